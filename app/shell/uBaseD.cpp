@@ -1,0 +1,70 @@
+#include "uBaseD.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+TFrmBaseD::TFrmBaseD(QWidget *parent) : QDialog(parent)
+{
+    setFont(QFont(QStringLiteral("宋体"), 9));
+}
+
+QColor TFrmBaseD::dialogColor() { return QColor(255, 242, 222); }
+QColor TFrmBaseD::listPanelColor() { return QColor(208, 243, 255); }
+QColor TFrmBaseD::listToolbarColor() { return QColor(255, 227, 170); }
+QColor TFrmBaseD::editDialogColor() { return QColor(204, 236, 255); }
+QColor TFrmBaseD::queryToolbarColor() { return QColor(157, 231, 255); }
+
+void TFrmBaseD::setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, color);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+void TFrmBaseD::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        reject();
+}
+
+void TFrmBaseD::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        InitForm();
+}
+
+void TFrmBaseD::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyDown(event);
+    if (!event->isAccepted())
+        QDialog::keyPressEvent(event);
+}
+
+void TFrmBaseD::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        closeWindow();
+        return;
+    }
+    event->ignore();
+}
+
+bool TFrmBaseD::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            FormKeyDown(key);
+            if (key->isAccepted())
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmBaseD::bindKeyDown(QWidget *control) { control->installEventFilter(this); }

@@ -1,0 +1,36 @@
+#pragma once
+// The root of nearly every window: one initialisation hook run on every show, and Esc closing
+// the window. Dialogs run it modally; list windows and desks sit in the main window's MDI area.
+#include <QDialog>
+
+class TFrmBaseD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBaseD(QWidget *parent = nullptr);
+
+    /// Runs each time the window becomes visible; overrides call the inherited hook first.
+    virtual void InitForm() {}
+
+    // The window colours of the application, as the windows set them in InitForm.
+    static QColor dialogColor();        // dialogs, condition dialogs, finders, login
+    static QColor listPanelColor();     // list windows' panels, exit-backup window
+    static QColor listToolbarColor();   // list windows' tool bar and grid fixed cells
+    static QColor editDialogColor();    // edit dialogs
+    static QColor queryToolbarColor();  // query windows' tool bar and grid, finders' grid
+    /// Paints a widget's background in a colour (autoFillBackground with the window role).
+    static void setBackground(QWidget *widget, const QColor &color);
+
+    /// Closes the window as Esc does: an MDI child closes (and frees) its sub-window, a dialog
+    /// is rejected.
+    void closeWindow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    /// Key handler that descendants bind to their controls' key events (installEventFilter on
+    /// this form does that): Esc closes the window from any of them.
+    virtual void FormKeyDown(QKeyEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Makes Esc typed in child controls reach FormKeyDown.
+    void bindKeyDown(QWidget *control);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The data module: owns the one database connection of every window.
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+class TDMData {
+public:
+    TDMData() = default;
+    ~TDMData();   // DataModuleDestroy: closes the connection
+
+    enum class CreateResult { Ok, MissingIni, ConnectFailed };
+    /// DataModuleCreate without the message boxes: reads ConSQL.ini beside the program,
+    /// resolves DataPath and opens the connection.
+    CreateResult open();
+    /// DataModuleCreate as the program runs it: on failure shows "系统无法找到配置文件！" or
+    /// "连接失败,请重新设置数据连接！" and answers false (the caller ends the program).
+    bool DataModuleCreate();
+
+    /// The database file named by a "Path" value: a network path ("\\server\share\file",
+    /// taken with forward slashes) or an absolute path on a mounted share ("/mnt/..."); any
+    /// other value, or none, means Data/kelpo.dat in the program's folder.
+    static QString resolveDataPath(const QString &iniPath);
+
+    qj::db::Connection ADOConnection1;
+};
+
+/// The data module of the running program (set by the program start).
+extern TDMData *DMData;
+/// The full path of the database file, set when the data module opens.
+extern QString DataPath;

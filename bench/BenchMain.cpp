@@ -1,0 +1,16 @@
+// The main of every benchmark: a headless Qt application (grids paint offscreen).
+#include "platform/ui/Application.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qj::ui::Application app(argc, argv);
+    qj::ui::installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Reading 100,000 book copies with typed fields through the data layer, beside the same read
+// with the SQLite C API. Goal: the layer within 1.5x of the raw read.
+#include "RefLoad.h"
+
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kSql = "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
+
+qj::db::Connection &connection()
+{
+    static qj::db::Connection c;
+    if (!c.isOpen())
+        c.open(qj::bench::referenceDatabase());
+    return c;
+}
+
+void LayerTypedRead(benchmark::State &state)
+{
+    qj::db::Connection &c = connection();
+    for (auto _ : state) {
+        qj::db::Query q(c);
+        q.open(QString::fromLatin1(kSql));
+        double sum = 0;
+        for (int r = 0; r < q.recordCount(); ++r)
+            sum += q.value(r, 4).toDouble();
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = q.recordCount();
+    }
+}
+
+// The same rows read with the C API into the same C++ types (QString, QDate, double, int).
+void RawSqliteRead(benchmark::State &state)
+{
+    sqlite3 *db = connection().handle();
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, kSql, -1, &s, nullptr);
+        struct Row { QString code, name, publisher, writer; double price; QDate reg; QString out; int times; };
+        std::vector<Row> rows;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto text = [s](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                         sqlite3_column_bytes(s, c));
+            };
+            const QString reg = text(5);
+            rows.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(s, 4),
+                            QDate(reg.left(4).toInt(), reg.mid(5, 2).toInt(), reg.mid(8, 2).toInt()),
+                            text(6), sqlite3_column_int(s, 7)});
+        }
+        sqlite3_finalize(s);
+        double sum = 0;
+        for (const Row &r : rows)
+            sum += r.price;
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = double(rows.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(LayerTypedRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSqliteRead)->Unit(benchmark::kMillisecond);

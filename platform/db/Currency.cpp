@@ -1,0 +1,85 @@
+#include "Currency.h"
+
+#include <cmath>
+
+namespace qj::db {
+
+Currency Currency::fromDouble(double value)
+{
+    return fromUnits(std::int64_t(std::llround(value * Scale)));
+}
+
+Currency Currency::fromString(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    bool good = !t.isEmpty();
+    bool negative = false;
+    std::int64_t whole = 0, fraction = 0;
+    int fractionDigits = 0, i = 0, wholeDigits = 0;
+    if (good && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+'))) {
+        negative = t[0] == QLatin1Char('-');
+        i = 1;
+    }
+    for (; good && i < t.size() && t[i] != QLatin1Char('.'); ++i) {
+        if (!t[i].isDigit() || wholeDigits > 14)
+            good = false;
+        else
+            whole = whole * 10 + t[i].digitValue(), ++wholeDigits;
+    }
+    int roundDigit = 0;
+    if (good && i < t.size()) {
+        for (++i; good && i < t.size(); ++i) {
+            if (!t[i].isDigit())
+                good = false;
+            else if (fractionDigits < 4)
+                fraction = fraction * 10 + t[i].digitValue(), ++fractionDigits;
+            else if (fractionDigits++ == 4)
+                roundDigit = t[i].digitValue();
+        }
+    }
+    good = good && (wholeDigits > 0 || fractionDigits > 0);
+    if (ok)
+        *ok = good;
+    if (!good)
+        return {};
+    for (int d = std::min(fractionDigits, 4); d < 4; ++d)
+        fraction *= 10;
+    std::int64_t units = whole * Scale + fraction + (roundDigit >= 5 ? 1 : 0);
+    return fromUnits(negative ? -units : units);
+}
+
+QString Currency::toString(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    std::int64_t units = m_units;
+    int drop = 4 - decimals;
+    std::int64_t div = 1;
+    for (int d = 0; d < drop; ++d)
+        div *= 10;
+    // Round half away from zero to the wanted decimals.
+    std::int64_t absUnits = units < 0 ? -units : units;
+    std::int64_t rounded = (absUnits + div / 2) / div;
+    std::int64_t pow = 1;
+    for (int d = 0; d < decimals; ++d)
+        pow *= 10;
+    QString s = QString::number(rounded / pow);
+    if (decimals > 0)
+        s += QLatin1Char('.') + QString::number(rounded % pow).rightJustified(decimals, QLatin1Char('0'));
+    if (units < 0 && rounded != 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString Currency::toString() const
+{
+    QString s = toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+} // namespace qj::db

@@ -1,0 +1,684 @@
+#include "Dataset.h"
+
+#include <QTextCodec>
+#include <algorithm>
+
+namespace qj::db {
+
+FieldKind fieldKindFromDeclType(const QString &declType, int *size)
+{
+    const QString t = declType.trimmed().toUpper();
+    if (size)
+        *size = 0;
+    auto sizeIn = [&](int fallback) {
+        const int open = t.indexOf(QLatin1Char('('));
+        const int close = t.indexOf(QLatin1Char(')'));
+        if (open > 0 && close > open)
+            return t.mid(open + 1, close - open - 1).trimmed().toInt();
+        return fallback;
+    };
+    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))
+        || t.startsWith(QLatin1String("NVARCHAR")) || t.startsWith(QLatin1String("TEXT("))) {
+        if (size)
+            *size = sizeIn(255);
+        return FieldKind::Text;
+    }
+    if (t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t == QLatin1String("CLOB"))
+        return FieldKind::Memo;
+    if (t.startsWith(QLatin1String("DATE")))
+        return FieldKind::Date;
+    if (t == QLatin1String("LONG") || t == QLatin1String("INT") || t == QLatin1String("BIGINT"))
+        return FieldKind::Long;
+    if (t == QLatin1String("SMALLINT") || t == QLatin1String("SHORT"))
+        return FieldKind::Short;
+    if (t == QLatin1String("INTEGER"))
+        return FieldKind::AutoNumber;
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT"))
+        return FieldKind::Double;
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
+        return FieldKind::Currency;
+    if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
+        return FieldKind::Boolean;
+    if (t == QLatin1String("BLOB"))
+        return FieldKind::Binary;
+    if (size)
+        *size = 255;
+    return FieldKind::Text;
+}
+
+QString fieldKindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Text: return QStringLiteral("Text");
+    case FieldKind::Memo: return QStringLiteral("Memo");
+    case FieldKind::Date: return QStringLiteral("Date");
+    case FieldKind::Long: return QStringLiteral("Long");
+    case FieldKind::Short: return QStringLiteral("Short");
+    case FieldKind::Double: return QStringLiteral("Double");
+    case FieldKind::Currency: return QStringLiteral("Currency");
+    case FieldKind::Boolean: return QStringLiteral("Yes/No");
+    case FieldKind::AutoNumber: return QStringLiteral("AutoNumber");
+    case FieldKind::Binary: return QStringLiteral("Binary");
+    }
+    return {};
+}
+
+static QDate parseDate(const QString &s)
+{
+    // Stored dates are 'yyyy-MM-dd'; a time part, if any, is ignored.
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        bool a, b, c;
+        const int y = QStringView(s).mid(0, 4).toInt(&a);
+        const int m = QStringView(s).mid(5, 2).toInt(&b);
+        const int d = QStringView(s).mid(8, 2).toInt(&c);
+        if (a && b && c)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(s, Qt::ISODate);
+}
+
+QVariant coerceToKind(const QVariant &value, FieldKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const bool isCurrency = value.metaType() == QMetaType::fromType<Currency>();
+    auto emptyText = [&] {
+        return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    };
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        if (isCurrency)
+            return value.value<Currency>().toString();
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toString();
+    case FieldKind::Date:
+        if (value.typeId() == QMetaType::QDate)
+            return value;
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (emptyText())
+            return {};
+        {
+            const QDate d = parseDate(value.toString());
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber:
+        if (emptyText())
+            return {};
+        if (isCurrency)
+            return int(value.value<Currency>().units() / Currency::Scale);
+        return value.toInt();
+    case FieldKind::Double:
+        if (emptyText())
+            return {};
+        if (isCurrency)
+            return value.value<Currency>().toDouble();
+        return value.toDouble();
+    case FieldKind::Currency:
+        if (isCurrency)
+            return value;
+        if (emptyText())
+            return {};
+        if (value.typeId() == QMetaType::QString)
+            return QVariant::fromValue(Currency::fromString(value.toString()));
+        return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
+    case FieldKind::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed().toLower();
+            return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false"));
+        }
+        return value.toBool();
+    case FieldKind::Binary:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------- Field
+
+Field::Field(Dataset *dataset, int index, const QString &name, FieldKind kind, int size)
+    : m_dataset(dataset), m_index(index), m_name(name), m_kind(kind), m_size(size)
+{
+}
+
+QVariant Field::value() const { return m_dataset->currentValue(m_index); }
+void Field::setValue(const QVariant &value) { m_dataset->setCurrentValue(m_index, value); }
+bool Field::isNull() const { return value().isNull(); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    switch (m_kind) {
+    case FieldKind::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldKind::Currency: return v.value<Currency>().toString();
+    case FieldKind::Double: return QString::number(v.toDouble(), 'g', 15);
+    case FieldKind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    if (m_kind == FieldKind::Currency)
+        return int(v.value<Currency>().units() / Currency::Scale);
+    return v.toInt();
+}
+
+double Field::asDouble() const
+{
+    const QVariant v = value();
+    if (m_kind == FieldKind::Currency)
+        return v.value<Currency>().toDouble();
+    return v.toDouble();
+}
+
+Currency Field::asCurrency() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (m_kind == FieldKind::Currency)
+        return v.value<Currency>();
+    if (v.typeId() == QMetaType::QString)
+        return Currency::fromString(v.toString());
+    return Currency::fromDouble(v.toDouble());
+}
+
+bool Field::asBoolean() const { return value().toBool(); }
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return parseDate(v.toString());
+}
+
+QByteArray Field::asBytes() const { return value().toByteArray(); }
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::~Dataset() = default;
+
+Field *Dataset::findField(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name.toLower());
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
+}
+
+Field &Dataset::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw DbError(QStringLiteral("字段 '%1' 不存在").arg(name));
+}
+
+Field &Dataset::typedField(const QString &name, FieldKind expected) const
+{
+    Field &f = fieldByName(name);
+    if (f.kind() != expected)
+        throw DbError(QStringLiteral("字段 '%1' 类型不符: 应为 %2, 实为 %3")
+                          .arg(name, fieldKindName(expected), fieldKindName(f.kind())));
+    return f;
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    for (const auto &f : m_fields)
+        names << f->name();
+    return names;
+}
+
+void Dataset::setFieldDefs(const std::vector<FieldDef> &defs)
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    for (const FieldDef &d : defs) {
+        const int index = int(m_fields.size());
+        m_fields.push_back(std::make_unique<Field>(this, index, d.name, d.kind, d.size));
+        m_fieldIndex.insert(d.name.toLower(), index);
+    }
+}
+
+Dataset::Row Dataset::makeRow() const
+{
+    Row r;
+    r.values.resize(m_fields.size());
+    return r;
+}
+
+void Dataset::setRows(std::vector<Row> rows)
+{
+    m_rows = std::move(rows);
+    for (Row &r : m_rows)
+        r.id = m_nextId++;
+}
+
+void Dataset::setActive(bool active)
+{
+    if (active) {
+        m_state = State::Browse;
+        m_modified = false;
+        moveTo(m_rows.empty() ? -1 : 0, false);
+        m_bof = true;
+        notify(DatasetEvent::Opened);
+    } else {
+        m_state = State::Inactive;
+        m_rows.clear();
+        m_current = -1;
+        m_eof = m_bof = true;
+        notify(DatasetEvent::Closed);
+    }
+}
+
+void Dataset::notify(DatasetEvent event)
+{
+    if (m_disableCount > 0)
+        return;
+    const auto observers = m_observers;   // an observer may remove itself
+    for (DatasetObserver *o : observers)
+        o->datasetEvent(*this, event);
+}
+
+void Dataset::addObserver(DatasetObserver *observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void Dataset::removeObserver(DatasetObserver *observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
+                      m_observers.end());
+}
+
+void Dataset::disableControls() { ++m_disableCount; }
+
+void Dataset::enableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0)
+        notify(DatasetEvent::DataChanged);
+}
+
+void Dataset::moveTo(int row, bool notifyObservers)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const int count = recordCount();
+    if (count == 0) {
+        m_current = -1;
+        m_eof = m_bof = true;
+    } else {
+        m_current = std::clamp(row, 0, count - 1);
+        m_bof = row < 0;
+        m_eof = row >= count;
+        if (row >= 0 && row < count)
+            m_bof = m_eof = false;
+    }
+    if (notifyObservers)
+        notify(DatasetEvent::RecordMoved);
+}
+
+void Dataset::setRecNo(int row) { moveTo(row); }
+
+void Dataset::first()
+{
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last()
+{
+    moveTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next()
+{
+    if (m_current + 1 >= recordCount()) {
+        if (m_state == State::Edit || m_state == State::Insert)
+            post();
+        m_eof = true;
+        return;
+    }
+    moveTo(m_current + 1);
+}
+
+void Dataset::prior()
+{
+    if (m_current <= 0) {
+        if (m_state == State::Edit || m_state == State::Insert)
+            post();
+        m_bof = true;
+        return;
+    }
+    moveTo(m_current - 1);
+}
+
+void Dataset::moveBy(int distance)
+{
+    if (distance != 0)
+        moveTo(m_current + distance);
+}
+
+QVariant Dataset::value(int row, int column) const
+{
+    if ((m_state == State::Edit && row == m_current)
+        || (m_state == State::Insert && row == m_insertAt))
+        return m_editBuffer.values[size_t(column)];
+    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+        return {};
+    return m_rows[size_t(row)].values[size_t(column)];
+}
+
+QVariant Dataset::value(int row, const QString &fieldName) const
+{
+    return value(row, fieldByName(fieldName).index());
+}
+
+QVariant Dataset::currentValue(int column) const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_editBuffer.values[size_t(column)];
+    if (m_current < 0)
+        return {};
+    return m_rows[size_t(m_current)].values[size_t(column)];
+}
+
+void Dataset::setCurrentValue(int column, const QVariant &value)
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("数据集未打开"));
+    if (m_state == State::Browse)
+        edit();
+    m_editBuffer.values[size_t(column)] = coerceToKind(value, m_fields[size_t(column)]->kind());
+    m_modified = true;
+    notify(DatasetEvent::RecordChanged);
+}
+
+Dataset::Bookmark Dataset::bookmark() const { return bookmarkAt(m_current); }
+
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return 0;
+    return m_rows[size_t(row)].id;
+}
+
+int Dataset::rowOf(Bookmark bookmark) const
+{
+    if (bookmark == 0)
+        return -1;
+    // Rows keep their ids in order unless sorted; a linear scan keeps this simple and is only
+    // used for user-driven jumps.
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == bookmark)
+            return int(i);
+    return -1;
+}
+
+bool Dataset::gotoBookmark(Bookmark bookmark)
+{
+    const int row = rowOf(bookmark);
+    if (row < 0)
+        return false;
+    moveTo(row);
+    return true;
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive,
+                     bool partial)
+{
+    const Field &f = fieldByName(fieldName);
+    const int column = f.index();
+    const QVariant wanted = coerceToKind(value, f.kind());
+    const bool text = f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo;
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString wantedText = wanted.toString();
+    for (int row = 0; row < recordCount(); ++row) {
+        const QVariant &v = m_rows[size_t(row)].values[size_t(column)];
+        bool match;
+        if (text) {
+            const QString s = v.toString();
+            match = partial ? s.startsWith(wantedText, cs) : s.compare(wantedText, cs) == 0;
+        } else if (f.kind() == FieldKind::Currency) {
+            match = !v.isNull() && !wanted.isNull() && v.value<Currency>() == wanted.value<Currency>();
+        } else {
+            match = v.isNull() ? wanted.isNull() : (!wanted.isNull() && v == wanted);
+        }
+        if (match) {
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("数据集未打开"));
+    if (m_current < 0) {
+        append();
+        return;
+    }
+    m_editBuffer = m_rows[size_t(m_current)];
+    m_state = State::Edit;
+    notify(DatasetEvent::StateChanged);
+}
+
+void Dataset::insert()
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("数据集未打开"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_editBuffer = makeRow();
+    m_insertAt = m_current < 0 ? 0 : m_current;
+    // The new record is shown in place: make room for it now.
+    m_rows.insert(m_rows.begin() + m_insertAt, m_editBuffer);
+    m_current = m_insertAt;
+    m_eof = m_bof = false;
+    m_state = State::Insert;
+    notify(DatasetEvent::DataChanged);
+    notify(DatasetEvent::StateChanged);
+}
+
+void Dataset::append()
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("数据集未打开"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_editBuffer = makeRow();
+    m_insertAt = recordCount();
+    m_rows.push_back(m_editBuffer);
+    m_current = m_insertAt;
+    m_eof = m_bof = false;
+    m_state = State::Insert;
+    notify(DatasetEvent::DataChanged);
+    notify(DatasetEvent::StateChanged);
+}
+
+void Dataset::post()
+{
+    if (m_state == State::Edit) {
+        Row &stored = m_rows[size_t(m_current)];
+        applyUpdate(stored, m_editBuffer);   // may throw: the edit stays open
+        stored = m_editBuffer;
+        m_state = State::Browse;
+    } else if (m_state == State::Insert) {
+        applyInsert(m_editBuffer);
+        m_editBuffer.id = m_nextId++;
+        m_rows[size_t(m_insertAt)] = m_editBuffer;
+        m_current = m_insertAt;
+        m_insertAt = -1;
+        m_state = State::Browse;
+    } else {
+        return;
+    }
+    m_modified = false;
+    notify(DatasetEvent::StateChanged);
+    notify(DatasetEvent::RecordChanged);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Insert) {
+        m_rows.erase(m_rows.begin() + m_insertAt);
+        m_current = std::min(m_insertAt, recordCount() - 1);
+        m_insertAt = -1;
+        m_state = State::Browse;
+        m_modified = false;
+        notify(DatasetEvent::DataChanged);
+        notify(DatasetEvent::StateChanged);
+    } else if (m_state == State::Edit) {
+        m_state = State::Browse;
+        m_modified = false;
+        notify(DatasetEvent::RecordChanged);
+        notify(DatasetEvent::StateChanged);
+    }
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_current < 0)
+        return;
+    applyDelete(m_rows[size_t(m_current)]);
+    m_rows.erase(m_rows.begin() + m_current);
+    if (m_current >= recordCount())
+        m_current = recordCount() - 1;
+    m_eof = m_bof = m_rows.empty();
+    notify(DatasetEvent::DataChanged);
+}
+
+void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descending)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    struct Key {
+        int column;
+        bool desc;
+        bool text;
+    };
+    std::vector<Key> keys;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const Field &f = fieldByName(fieldNames[i]);
+        keys.push_back({f.index(), i < descending.size() && descending[i],
+                        f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo});
+    }
+    static QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    // Text keys are encoded once, not on every comparison.
+    std::vector<std::vector<QByteArray>> encoded(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        for (const Key &k : keys)
+            encoded[r].push_back(k.text ? gbk->fromUnicode(m_rows[r].values[size_t(k.column)].toString())
+                                        : QByteArray());
+    std::vector<size_t> order(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto compare = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const QVariant &va = m_rows[a].values[size_t(keys[k].column)];
+            const QVariant &vb = m_rows[b].values[size_t(keys[k].column)];
+            int c;
+            if (va.isNull() || vb.isNull())
+                c = int(!va.isNull()) - int(!vb.isNull());
+            else if (keys[k].text)
+                c = encoded[a][k] < encoded[b][k] ? -1 : (encoded[b][k] < encoded[a][k] ? 1 : 0);
+            else
+                c = QVariant::compare(va, vb) == QPartialOrdering::Less
+                        ? -1
+                        : (QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1 : 0);
+            if (va.metaType() == QMetaType::fromType<Currency>() && !va.isNull() && !vb.isNull())
+                c = va.value<Currency>() < vb.value<Currency>() ? -1 : (vb.value<Currency>() < va.value<Currency>() ? 1 : 0);
+            if (c != 0)
+                return keys[k].desc ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(order.begin(), order.end(), compare);
+    const Bookmark current = bookmark();
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
+    const int row = rowOf(current);
+    m_current = row >= 0 ? row : (m_rows.empty() ? -1 : 0);
+    notify(DatasetEvent::DataChanged);
+}
+
+// ---------------------------------------------------------------- MemTable
+
+void MemTable::create(const std::vector<FieldDef> &defs)
+{
+    close();
+    setFieldDefs(defs);
+    setRows({});
+    setActive(true);
+}
+
+void MemTable::copyFrom(const Dataset &source)
+{
+    close();
+    std::vector<FieldDef> defs;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const Field &f = source.field(i);
+        defs.push_back({f.name(), f.kind(), f.size()});
+    }
+    setFieldDefs(defs);
+    std::vector<Row> rows;
+    rows.reserve(size_t(source.recordCount()));
+    for (int r = 0; r < source.recordCount(); ++r) {
+        Row row = makeRow();
+        for (int c = 0; c < source.fieldCount(); ++c)
+            row.values[size_t(c)] = source.value(r, c);
+        rows.push_back(std::move(row));
+    }
+    setRows(std::move(rows));
+    setActive(true);
+}
+
+void MemTable::close()
+{
+    if (isActive())
+        setActive(false);
+}
+
+void MemTable::emptyTable()
+{
+    if (!isActive())
+        return;
+    cancel();
+    setRows({});
+    setActive(true);
+}
+
+void MemTable::appendRecord(const QVariantList &values)
+{
+    append();
+    for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+        field(i).setValue(values[i]);
+    post();
+}
+
+} // namespace qj::db

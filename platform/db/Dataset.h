@@ -1,0 +1,219 @@
+#pragma once
+// Client-side datasets: a table of typed rows with a cursor, fields by name (case-insensitive),
+// bookmarks, in-memory editing and observers. Query fills one from SQL; MemTable is one in memory.
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace qj::db {
+
+enum class FieldKind { Text, Memo, Date, Long, Short, Double, Currency, Boolean, AutoNumber, Binary };
+
+/// The kind of a column from its declared type in the schema ("VARCHAR(30)" is Text of 30,
+/// "TEXT" Memo, "DATE", "LONG", "SMALLINT", "DOUBLE", "CURRENCY", "BOOLEAN", "INTEGER" for the
+/// AutoNumber key, "BLOB"); size receives the text length.
+FieldKind fieldKindFromDeclType(const QString &declType, int *size = nullptr);
+QString fieldKindName(FieldKind kind);
+/// Converts a value to the kind's C++ form (QString, QDate, int, double, Currency, bool,
+/// QByteArray); a null or empty value for a non-text kind gives a null QVariant.
+QVariant coerceToKind(const QVariant &value, FieldKind kind);
+
+class Dataset;
+
+class Field {
+public:
+    Field(Dataset *dataset, int index, const QString &name, FieldKind kind, int size);
+
+    QString name() const { return m_name; }
+    FieldKind kind() const { return m_kind; }
+    int size() const { return m_size; }
+    int index() const { return m_index; }
+    Dataset *dataset() const { return m_dataset; }
+
+    /// The value in the current record (null when the dataset is empty).
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    bool isNull() const;
+    void clear() { setValue(QVariant()); }
+
+    QString asString() const;
+    int asInteger() const;
+    double asDouble() const;
+    Currency asCurrency() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QByteArray asBytes() const;
+
+    // Presentation, set by column layouts and read by grids.
+    QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
+    void setDisplayLabel(const QString &label) { m_displayLabel = label; }
+    int displayWidth() const { return m_displayWidth; }
+    void setDisplayWidth(int width) { m_displayWidth = width; }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+private:
+    Dataset *m_dataset;
+    int m_index;
+    QString m_name;
+    FieldKind m_kind;
+    int m_size;
+    QString m_displayLabel;
+    int m_displayWidth = 0;
+    bool m_visible = true;
+    bool m_readOnly = false;
+};
+
+/// What a dataset tells its observers (the data sources of grids and edits).
+enum class DatasetEvent { Opened, Closed, RecordMoved, DataChanged, RecordChanged, StateChanged, LayoutChanged };
+
+class DatasetObserver {
+public:
+    virtual ~DatasetObserver() = default;
+    virtual void datasetEvent(Dataset &dataset, DatasetEvent event) = 0;
+};
+
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0;
+};
+
+class Dataset {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = quint64;   // stable for the life of a row; 0 is no row
+
+    virtual ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) { return *m_fields[size_t(index)]; }
+    const Field &field(int index) const { return *m_fields[size_t(index)]; }
+    /// The field of that name, any letter case; nullptr when there is none.
+    Field *findField(const QString &name) const;
+    /// The field of that name; throws DbError when there is none.
+    Field &fieldByName(const QString &name) const;
+    /// The field, checked to be of the expected kind: a window binding a Currency field to a
+    /// Double column fails here (DbError), as it would on opening its data.
+    Field &typedField(const QString &name, FieldKind expected) const;
+    QStringList fieldNames() const;
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    /// The current record, 0-based; -1 when the dataset is empty.
+    int recNo() const { return m_current; }
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    /// Direct access to any record without moving the cursor (grids paint this way).
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString &fieldName) const;
+
+    Bookmark bookmark() const;
+    Bookmark bookmarkAt(int row) const;
+    bool bookmarkValid(Bookmark bookmark) const { return rowOf(bookmark) >= 0; }
+    bool gotoBookmark(Bookmark bookmark);
+    int rowOf(Bookmark bookmark) const;
+
+    /// Moves to the first record whose field equals value (text: without case, or as a prefix
+    /// with partial); false, without moving, when none does.
+    bool locate(const QString &fieldName, const QVariant &value, bool caseInsensitive = true,
+                bool partial = false);
+
+    // Editing. Query writes posts and deletes through to its update table; MemTable keeps them.
+    void edit();
+    void insert();   // a new record before the current one
+    void append();   // a new record at the end
+    void post();
+    void cancel();
+    void remove();   // deletes the current record
+    bool isModified() const { return m_modified; }
+
+    /// Sorts the records (the cursor follows its record). Text compares in GBK byte order, so
+    /// Chinese sorts as the library's staff expect; nulls come first.
+    void sortBy(const QStringList &fieldNames, const QList<bool> &descending = {});
+
+    void addObserver(DatasetObserver *observer);
+    void removeObserver(DatasetObserver *observer);
+    /// While disabled (counted), observers hear nothing; enabling tells them DataChanged.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+protected:
+    Dataset() = default;
+    struct Row {
+        Bookmark id = 0;
+        std::vector<QVariant> values;
+    };
+
+    void setFieldDefs(const std::vector<FieldDef> &defs);
+    void setRows(std::vector<Row> rows);
+    Row makeRow() const;
+    void setActive(bool active);
+    void notify(DatasetEvent event);
+    const std::vector<Row> &rows() const { return m_rows; }
+
+    // Write-through hooks, called inside post() and remove() before the change is kept; a throw
+    // leaves the dataset as it was.
+    virtual void applyInsert(Row &row) { (void)row; }
+    virtual void applyUpdate(const Row &before, Row &after) { (void)before; (void)after; }
+    virtual void applyDelete(const Row &row) { (void)row; }
+
+private:
+    friend class Field;
+    QVariant currentValue(int column) const;
+    void setCurrentValue(int column, const QVariant &value);
+    void moveTo(int row, bool notifyObservers = true);
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;   // lower-case name -> index
+    std::vector<Row> m_rows;
+    Row m_editBuffer;                   // the record being edited or inserted
+    int m_insertAt = -1;
+    State m_state = State::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    Bookmark m_nextId = 1;
+    std::vector<DatasetObserver *> m_observers;
+    int m_disableCount = 0;
+};
+
+/// An in-memory dataset with the same field model.
+class MemTable : public Dataset {
+public:
+    MemTable() = default;
+    explicit MemTable(const std::vector<FieldDef> &defs) { create(defs); }
+    /// Defines the fields and opens the table empty.
+    void create(const std::vector<FieldDef> &defs);
+    /// Copies the fields and records of another dataset and opens.
+    void copyFrom(const Dataset &source);
+    void close();
+    void emptyTable();
+    /// Appends a whole record (values in field order, coerced to each field's kind).
+    void appendRecord(const QVariantList &values);
+};
+
+} // namespace qj::db

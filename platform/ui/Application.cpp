@@ -1,0 +1,60 @@
+#include "Application.h"
+
+#include "Prompt.h"
+#include "SilentAbort.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace qj {
+
+bool guarded(const std::function<void()> &f, QWidget *parent)
+{
+    try {
+        f();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        ui::showUnhandledError(QString::fromUtf8(e.what()), parent);
+    }
+    return false;
+}
+
+namespace ui {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        showUnhandledError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void installFontSubstitutions()
+{
+    const QStringList families = QFontDatabase::families();
+    QString target;
+    for (const char *candidate : {"Noto Serif CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {
+        if (families.contains(QString::fromUtf8(candidate))) {
+            target = QString::fromUtf8(candidate);
+            break;
+        }
+    }
+    if (target.isEmpty())
+        return;
+    for (const char *name : {"宋体", "SimSun", "新宋体", "NSimSun"})
+        QFont::insertSubstitution(QString::fromUtf8(name), target);
+}
+
+void showUnhandledError(const QString &text, QWidget *parent)
+{
+    message(parent, QApplication::applicationName(), text, PromptIcon::Error);
+}
+
+} // namespace ui
+} // namespace qj

@@ -1,0 +1,201 @@
+// The data layer over a real database made from db/schema.sql.
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qj::db;
+
+TEST(Currency, IsExactFixedPoint)
+{
+    EXPECT_EQ(Currency::fromString(QStringLiteral("0.35")) * 3, Currency::fromString(QStringLiteral("1.05")));
+    EXPECT_EQ((Currency::fromString(QStringLiteral("0.35")) * 3).toString(), QStringLiteral("1.05"));
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).toString(), QStringLiteral("0.3"));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-2.5")).toString(2), QStringLiteral("-2.50"));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("12")).units(), 120000);
+    bool ok = true;
+    Currency::fromString(QStringLiteral("1.2.3"), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(FieldKinds, FollowTheDeclaredColumnTypes)
+{
+    struct Case { const char *decl; FieldKind kind; int size; };
+    const Case cases[] = {
+        {"VARCHAR(30)", FieldKind::Text, 30}, {"TEXT", FieldKind::Memo, 0},
+        {"DATE", FieldKind::Date, 0},         {"LONG", FieldKind::Long, 0},
+        {"SMALLINT", FieldKind::Short, 0},    {"DOUBLE", FieldKind::Double, 0},
+        {"CURRENCY", FieldKind::Currency, 0}, {"BOOLEAN", FieldKind::Boolean, 0},
+        {"INTEGER", FieldKind::AutoNumber, 0}, {"BLOB", FieldKind::Binary, 0},
+    };
+    for (const Case &c : cases) {
+        int size = -1;
+        EXPECT_EQ(fieldKindFromDeclType(QString::fromLatin1(c.decl), &size), c.kind) << c.decl;
+        EXPECT_EQ(size, c.size) << c.decl;
+    }
+}
+
+class DataLayer : public ::testing::Test {
+protected:
+    qj::test::TestDatabase db{false};
+    Connection &c = db.connection();
+};
+
+TEST_F(DataLayer, QueryDeliversTypedFieldsAndACurrencyIsNotADouble)
+{
+    c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ExceedDay, ExceedFund, IsPay)"
+                          " values (?,?,?,?,?,?,?)"),
+           {QStringLiteral("B001"), QStringLiteral("R1"), QStringLiteral("已还"), QDate(2013, 5, 20),
+            3.0, QVariant::fromValue(Currency::fromString(QStringLiteral("1.05"))), true});
+    Query q(c);
+    q.open(QStringLiteral("select * from borrowinfo where code = ?"), {QStringLiteral("b001")});
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("BORROWDATE")).asDate(), QDate(2013, 5, 20));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("State")).asString(), QStringLiteral("已还"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).kind(), FieldKind::Currency);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(), QStringLiteral("1.05"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedDay")).kind(), FieldKind::Double);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("ReturnDate")).isNull());
+    EXPECT_THROW(q.typedField(QStringLiteral("ExceedDay"), FieldKind::Currency), DbError);
+    EXPECT_NO_THROW(q.typedField(QStringLiteral("ExceedFund"), FieldKind::Currency));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("NoSuchField")), DbError);
+}
+
+TEST_F(DataLayer, AQuoteInAValueIsJustText)
+{
+    const QString evil = QStringLiteral("x' or ''='");
+    c.exec(QStringLiteral("insert into Readerinfo (Code, Name) values (?, ?)"), {evil, evil});
+    Query q(c);
+    q.open(QStringLiteral("select Name from Readerinfo where Code = ?"), {QStringLiteral("nobody' or ''='")});
+    EXPECT_TRUE(q.isEmpty());
+    q.open(QStringLiteral("select Name from Readerinfo where Code = ?"), {evil});
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Name")).asString(), evil);
+}
+
+TEST_F(DataLayer, AFailingSecondStatementRollsBackTheFirst)
+{
+    c.exec(QStringLiteral("insert into Bookinfo (Code, Name) values ('B1', 'x')"));
+    try {
+        TransactionGuard t(c);
+        c.exec(QStringLiteral("update Bookinfo set IsOut = '外借' where Code = 'B1'"));
+        c.exec(QStringLiteral("insert into NoSuchTable values (1)"));
+        t.commit();
+        FAIL() << "the second statement should fail";
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_TRUE(c.scalar(QStringLiteral("select IsOut from Bookinfo where Code='B1'")).isNull());
+    // And a committed one stays.
+    {
+        TransactionGuard t(c);
+        c.exec(QStringLiteral("update Bookinfo set IsOut = '外借' where Code = 'B1'"));
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select IsOut from Bookinfo where Code='B1'")).toString(), QStringLiteral("外借"));
+}
+
+TEST_F(DataLayer, TransactionsAreNeverNested)
+{
+    TransactionGuard t(c);
+    EXPECT_THROW(c.beginTransaction(), DbError);
+}
+
+TEST_F(DataLayer, PostAndRemoveWriteThroughToTheUpdateTable)
+{
+    Query q(c);
+    q.open(QStringLiteral("select * from ReaderType"));
+    q.setUpdateTable(QStringLiteral("ReaderType"), {QStringLiteral("Code")});
+    q.append();
+    q.fieldByName(QStringLiteral("Code")).setValue(QStringLiteral("教师"));
+    q.fieldByName(QStringLiteral("CeQty")).setValue(5);
+    q.fieldByName(QStringLiteral("LimitDay")).setValue(30);
+    q.post();
+    EXPECT_EQ(c.scalar(QStringLiteral("select LimitDay from ReaderType where Code='教师'")).toInt(), 30);
+    q.edit();
+    q.fieldByName(QStringLiteral("LimitDay")).setValue(60);
+    q.post();
+    EXPECT_EQ(c.scalar(QStringLiteral("select LimitDay from ReaderType where Code='教师'")).toInt(), 60);
+    q.remove();
+    EXPECT_FALSE(c.scalar(QStringLiteral("select count(*) from ReaderType where Code='教师'")).toInt());
+}
+
+TEST_F(DataLayer, CursorBookmarksLocateAndGbkSort)
+{
+    MemTable t({{QStringLiteral("State"), FieldKind::Text, 4}, {QStringLiteral("N"), FieldKind::Long, 0}});
+    t.appendRecord({QStringLiteral("未还"), 1});
+    t.appendRecord({QStringLiteral("新借"), 2});
+    t.appendRecord({QStringLiteral("未还"), 3});
+    t.first();
+    EXPECT_TRUE(t.bof());
+    t.next();
+    const auto mark = t.bookmark();
+    // "State DESC" in GBK order puts 新借 (D0C2) above 未还 (CEB4).
+    t.sortBy({QStringLiteral("State")}, {true});
+    EXPECT_EQ(t.value(0, 0).toString(), QStringLiteral("新借"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("N")).asInteger(), 2);   // the cursor followed its row
+    t.last();
+    EXPECT_TRUE(t.gotoBookmark(mark));
+    EXPECT_EQ(t.recNo(), 0);
+    EXPECT_TRUE(t.locate(QStringLiteral("N"), 3));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    EXPECT_FALSE(t.locate(QStringLiteral("N"), 9));
+    t.remove();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(t.bookmarkValid(t.bookmarkAt(5)));
+}
+
+TEST_F(DataLayer, CancelledInsertLeavesNoRecord)
+{
+    MemTable t({{QStringLiteral("A"), FieldKind::Text, 10}});
+    t.appendRecord({QStringLiteral("x")});
+    t.insert();
+    EXPECT_EQ(t.state(), Dataset::State::Insert);
+    t.fieldByName(QStringLiteral("A")).setValue(QStringLiteral("y"));
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("A")).asString(), QStringLiteral("x"));
+}
+
+// Opening follows the program's rule: an existing database of this system, never a new file.
+TEST(ConnectionOpen, RefusesWhatIsNotADatabaseOfThisSystem)
+{
+    QTemporaryDir dir;
+    Connection c;
+    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    EXPECT_FALSE(c.open(missing));
+    EXPECT_FALSE(QFile::exists(missing)) << "a missing file must not be created";
+
+    const QString text = dir.filePath(QStringLiteral("text.dat"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database at all, just some text in a file");
+    f.close();
+    EXPECT_FALSE(c.open(text));
+
+    const QString other = dir.filePath(QStringLiteral("other.dat"));
+    sqlite3 *raw = nullptr;
+    sqlite3_open(other.toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "create table t(x)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    EXPECT_FALSE(c.open(other));
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
+{
+    qj::test::TestDatabase db(false);
+    sqlite3 *holder = nullptr;
+    sqlite3_open(db.databasePath().toUtf8().constData(), &holder);
+    sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    Connection c;
+    c.setBusyTimeout(50);
+    EXPECT_FALSE(c.open(db.databasePath()));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(c.open(db.databasePath()));
+}

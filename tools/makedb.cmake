@@ -1,0 +1,10 @@
+# Builds a database file from SQL scripts: cmake -DSQLITE3=... -DOUT=... -DSQL="a.sql;b.sql" -P makedb.cmake
+file(REMOVE ${OUT} ${OUT}.tmp)
+foreach(script IN LISTS SQL)
+  execute_process(COMMAND ${SQLITE3} -bail ${OUT}.tmp ".read ${script}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${OUT}.tmp)
+    message(FATAL_ERROR "${script}: ${err}")
+  endif()
+endforeach()
+file(RENAME ${OUT}.tmp ${OUT})
