@@ -6,3 +6,7 @@ endif()
 if(NOT EXISTS ${DIR}/ConSQL.ini)
   file(WRITE ${DIR}/ConSQL.ini "[Server]\r\nPath=\r\n")
 endif()
+# Program files (not user data) follow the source.
+if(EXISTS ${RESOURCES}/Ime.DCT)
+  file(COPY_FILE ${RESOURCES}/Ime.DCT ${DIR}/Ime.DCT ONLY_IF_DIFFERENT)
+endif()

@@ -1,0 +1,98 @@
+// The data module finds its database from ConSQL.ini beside the program and never creates one.
+#include "app/shell/uDMData.h"
+#include "platform/ui/AppPaths.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeIni(const QString &dir, const QByteArray &path)
+{
+    QFile f(QDir(dir).filePath(QStringLiteral("ConSQL.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Server]\r\nPath=" + path + "\r\n");
+}
+
+struct ProgramDir {
+    explicit ProgramDir(const QString &dir) { qj::setProgramDir(dir); }
+    ~ProgramDir() { qj::setProgramDir({}); }
+};
+
+} // namespace
+
+TEST(DataPathRule, OnlyASharedPathLeavesTheLocalFile)
+{
+    qj::setProgramDir(QStringLiteral("/opt/kelpo"));
+    struct Case { const char *ini; const char *expected; };
+    const Case cases[] = {
+        {"", "/opt/kelpo/Data/kelpo.dat"},
+        {"D:\\lib\\kelpo.dat", "/opt/kelpo/Data/kelpo.dat"},
+        {"Data/other.dat", "/opt/kelpo/Data/kelpo.dat"},
+        {"\\\\server\\share\\kelpo.dat", "//server/share/kelpo.dat"},
+        {"/mnt/library/kelpo.dat", "/mnt/library/kelpo.dat"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TDMData::resolveDataPath(QString::fromUtf8(c.ini)), QString::fromUtf8(c.expected)) << c.ini;
+    qj::setProgramDir({});
+}
+
+TEST(DataModuleCreate, WithoutTheIniFileTheProgramEnds)
+{
+    QTemporaryDir dir;
+    ProgramDir p(dir.path());
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    TDMData dm;
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("系统无法找到配置文件！"));
+}
+
+TEST(DataModuleCreate, AnEmptyPathOpensTheLocalDatabase)
+{
+    qj::test::TestDatabase db;
+    ProgramDir p(db.dir());
+    writeIni(db.dir(), "");
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
+    EXPECT_EQ(DataPath, db.databasePath());
+    EXPECT_TRUE(dm.ADOConnection1.isOpen());
+}
+
+TEST(DataModuleCreate, ASharedPathOpensThatFile)
+{
+    qj::test::TestDatabase shared;
+    QTemporaryDir programDir;
+    ProgramDir p(programDir.path());
+    writeIni(programDir.path(), shared.databasePath().toUtf8());
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
+    EXPECT_EQ(dm.ADOConnection1.path(), shared.databasePath());
+}
+
+TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
+{
+    QTemporaryDir dir;
+    ProgramDir p(dir.path());
+    writeIni(dir.path(), "");
+    const QString local = QDir(dir.path()).filePath(QStringLiteral("Data/kelpo.dat"));
+    {
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        TDMData dm;
+        EXPECT_FALSE(dm.DataModuleCreate());
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("连接失败,请重新设置数据连接！"));
+        EXPECT_FALSE(QFile::exists(local));
+    }
+    QDir(dir.path()).mkpath(QStringLiteral("Data"));
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
+}
