@@ -48,9 +48,15 @@ void RawSqliteRead(benchmark::State &state)
                 return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                          sqlite3_column_bytes(s, c));
             };
-            const QString reg = text(5);
+            const char *d = reinterpret_cast<const char *>(sqlite3_column_text(s, 5));
+            auto num = [d](int from, int len) {
+                int v = 0;
+                for (int i = from; i < from + len; ++i)
+                    v = v * 10 + (d[i] - '0');
+                return v;
+            };
             rows.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(s, 4),
-                            QDate(reg.left(4).toInt(), reg.mid(5, 2).toInt(), reg.mid(8, 2).toInt()),
+                            d ? QDate(num(0, 4), num(5, 2), num(8, 2)) : QDate(),
                             text(6), sqlite3_column_int(s, 7)});
         }
         sqlite3_finalize(s);

@@ -25,17 +25,18 @@ static FieldKind kindOfValue(int sqliteType)
 
 static QVariant readColumn(sqlite3_stmt *s, int c, FieldKind kind)
 {
-    const int type = sqlite3_column_type(s, c);
-    if (type == SQLITE_NULL)
-        return {};
     switch (kind) {
     case FieldKind::Text:
-    case FieldKind::Memo:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                 sqlite3_column_bytes(s, c));
+    case FieldKind::Memo: {
+        // A NULL column gives a null pointer: no separate type call needed on the hot path.
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+        if (!t)
+            return {};
+        return QString::fromUtf8(t, sqlite3_column_bytes(s, c));
+    }
     case FieldKind::Date: {
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-        const int n = sqlite3_column_bytes(s, c);
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+        const int n = t ? sqlite3_column_bytes(s, c) : 0;
         if (n >= 10 && t[4] == '-' && t[7] == '-') {
             auto num = [t](int from, int len) {
                 int v = 0;
@@ -52,6 +53,13 @@ static QVariant readColumn(sqlite3_stmt *s, int c, FieldKind kind)
         }
         return {};
     }
+    default:
+        break;
+    }
+    const int type = sqlite3_column_type(s, c);
+    if (type == SQLITE_NULL)
+        return {};
+    switch (kind) {
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::AutoNumber:
@@ -70,8 +78,9 @@ static QVariant readColumn(sqlite3_stmt *s, int c, FieldKind kind)
     case FieldKind::Binary:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)),
                           sqlite3_column_bytes(s, c));
+    default:
+        return {};
     }
-    return {};
 }
 
 void Query::open()
@@ -83,6 +92,7 @@ void Query::open()
     const int columns = sqlite3_column_count(s);
     std::vector<FieldDef> defs(static_cast<size_t>(columns));
     std::vector<bool> known(size_t(columns), true);
+    std::vector<bool> declared(size_t(columns), true);
     for (int c = 0; c < columns; ++c) {
         defs[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(s, c));
         const char *decl = sqlite3_column_decltype(s, c);
@@ -91,11 +101,10 @@ void Query::open()
             defs[size_t(c)].kind = fieldKindFromDeclType(QString::fromLatin1(decl), &size);
             defs[size_t(c)].size = size;
         } else {
-            known[size_t(c)] = false;   // an expression: typed by its first non-null value
+            known[size_t(c)] = declared[size_t(c)] = false;   // an expression: typed by its first non-null value
         }
     }
     std::vector<Row> rows;
-    std::vector<std::vector<int>> rawTypes;   // only for columns without a declared type
     bool anyUnknown = std::find(known.begin(), known.end(), false) != known.end();
     while (st.step()) {
         if (anyUnknown) {
@@ -109,18 +118,18 @@ void Query::open()
             anyUnknown = std::find(known.begin(), known.end(), false) != known.end();
         }
         Row row;
-        row.values.resize(size_t(columns));
+        row.values.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c) {
             FieldKind kind = defs[size_t(c)].kind;
-            if (kind == FieldKind::Long && sqlite3_column_type(s, c) == SQLITE_FLOAT
-                && !sqlite3_column_decltype(s, c)) {
+            if (kind == FieldKind::Long && !declared[size_t(c)]
+                && sqlite3_column_type(s, c) == SQLITE_FLOAT) {
                 // An expression column typed Long from an earlier integer row: promote.
                 defs[size_t(c)].kind = kind = FieldKind::Double;
                 for (Row &earlier : rows)
                     if (!earlier.values[size_t(c)].isNull())
                         earlier.values[size_t(c)] = earlier.values[size_t(c)].toDouble();
             }
-            row.values[size_t(c)] = readColumn(s, c, kind);
+            row.values.push_back(readColumn(s, c, kind));
         }
         rows.push_back(std::move(row));
     }
