@@ -1,0 +1,38 @@
+#pragma once
+// The preview window of prepared pages: page navigation, zoom, print and PDF export.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class TRMReport;
+
+class TRMPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRMPreview(TRMReport *report, QWidget *parent = nullptr);
+
+    int currentPage() const { return m_page; }   // 0-based
+    void setCurrentPage(int page);
+    /// The zoom as a factor of the printed size (1 = 100%).
+    double zoom() const;
+    void setZoomText(const QString &text);
+    /// Asks for a file name and writes the prepared pages as PDF.
+    void exportPdf();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+
+    TRMReport *m_report;
+    int m_page = 0;
+    QComboBox *m_zoom;
+    QLabel *m_pageLabel;
+    QLabel *m_image;
+    QScrollArea *m_scroll;
+    QToolButton *m_first, *m_prior, *m_next, *m_last;
+};

@@ -1,0 +1,431 @@
+#include "platform/reports/RMReport.h"
+#include "platform/reports/RMDesigner.h"
+#include "platform/reports/RMPreview.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/AppPaths.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+using namespace qj::reports;
+
+namespace {
+
+// Stands for the page count until the last page is known.
+const QString PagesToken = QStringLiteral("\x01PAGES\x01");
+
+int formatDecimals(const QString &format)
+{
+    const int dot = format.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(format.size() - dot - 1);
+}
+
+QString groupThousands(const QString &number)
+{
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    QString digits = negative ? number.mid(1) : number;
+    const int dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString rest = dot < 0 ? QString() : digits.mid(dot);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
+}
+
+QString formatNumber(double value, const QString &format)
+{
+    QString text;
+    if (format.isEmpty()) {
+        text = QString::number(value, 'f', 4);
+        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+            text.chop(1);
+        return text;
+    }
+    text = QString::number(value, 'f', formatDecimals(format));
+    return format.contains(QLatin1Char(',')) ? groupThousands(text) : text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool TRMDBDataSet::isOpen() const { return m_dataset && m_dataset->isActive(); }
+
+int TRMDBDataSet::recordCount() const { return isOpen() ? m_dataset->recordCount() : 0; }
+
+QStringList TRMDBDataSet::fieldNames() const
+{
+    return m_dataset ? m_dataset->fieldNames() : QStringList();
+}
+
+bool TRMDBDataSet::hasField(const QString &name) const
+{
+    return m_dataset && m_dataset->findField(name) != nullptr;
+}
+
+QVariant TRMDBDataSet::value(int row, const QString &fieldName) const
+{
+    if (!isOpen() || row < 0 || row >= m_dataset->recordCount())
+        return {};
+    const qj::db::Field *field = m_dataset->findField(fieldName);
+    if (!field)
+        return {};
+    return m_dataset->value(row, field->index());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TRMReport::setVariable(const QString &name, const QString &value)
+{
+    m_variables.insert(name.toLower(), value);
+}
+
+QString TRMReport::variable(const QString &name) const { return m_variables.value(name.toLower()); }
+
+bool TRMReport::load(const QString &path)
+{
+    QString file = path;
+    if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
+        file += QStringLiteral(".rmf");
+    m_pages.clear();
+    m_fileName = file;
+    ReportTemplate t;
+    if (!t.load(file, &m_error)) {
+        m_template = ReportTemplate();
+        m_loaded = false;
+        return false;
+    }
+    m_template = std::move(t);
+    m_loaded = true;
+    m_error.clear();
+    return true;
+}
+
+void TRMReport::setTemplate(const ReportTemplate &t, const QString &fileName)
+{
+    m_template = t;
+    m_fileName = fileName;
+    m_loaded = true;
+    m_pages.clear();
+}
+
+QString TRMReport::title() const
+{
+    if (!m_template.title.isEmpty())
+        return m_template.title;
+    return QFileInfo(m_fileName).fileName();
+}
+
+QString TRMReport::valueText(const QVariant &value, const QString &format) const
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.metaType() == QMetaType::fromType<qj::db::Currency>()) {
+        const auto c = value.value<qj::db::Currency>();
+        return format.isEmpty() ? c.toString() : formatNumber(c.toDouble(), format);
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    case QMetaType::QDateTime:
+        return value.toDateTime().date().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    case QMetaType::Bool: {
+        // "限制;不限制" names the two states as the lists show them.
+        const QStringList names = format.split(QLatin1Char(';'));
+        if (names.size() == 2)
+            return value.toBool() ? names[0] : names[1];
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble(), format);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return format.isEmpty() ? value.toString() : formatNumber(value.toDouble(), format);
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+QString TRMReport::fieldText(const ReportObject &object, int row) const
+{
+    if (m_dataSet && m_dataSet->hasField(object.field))
+        return valueText(m_dataSet->value(row, object.field), object.format);
+    return variable(object.field);
+}
+
+QString TRMReport::expandText(const QString &text, int row, int page) const
+{
+    static const QRegularExpression expr(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    QString out;
+    qsizetype last = 0;
+    auto it = expr.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        QString name = m.captured(1).trimmed();
+        QString format;
+        if (const int colon = int(name.indexOf(QLatin1Char(':'))); colon > 0) {
+            format = name.mid(colon + 1);
+            name = name.left(colon).trimmed();
+        }
+        if (name.startsWith(QLatin1Char('#'))) {
+            const QString fn = name.mid(1).toLower();
+            if (fn == QLatin1String("page"))
+                out += QString::number(page);
+            else if (fn == QLatin1String("pages"))
+                out += PagesToken;
+            else if (fn == QLatin1String("date"))
+                out += qj::clockToday().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+            else if (fn == QLatin1String("time"))
+                out += qj::clockNow().time().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format);
+            else if (fn == QLatin1String("line"))
+                out += QString::number(row + 1);
+            else if (fn == QLatin1String("count"))
+                out += QString::number(m_dataSet ? m_dataSet->recordCount() : 0);
+            else if (fn == QLatin1String("title"))
+                out += title();
+            else if (fn.startsWith(QLatin1String("sum(")) && fn.endsWith(QLatin1Char(')'))) {
+                const QString field = name.mid(5, name.size() - 6).trimmed();
+                double sum = 0;
+                const int n = m_dataSet ? m_dataSet->recordCount() : 0;
+                for (int r = 0; r < n; ++r) {
+                    const QVariant v = m_dataSet->value(r, field);
+                    sum += v.metaType() == QMetaType::fromType<qj::db::Currency>()
+                               ? v.value<qj::db::Currency>().toDouble()
+                               : v.toDouble();
+                }
+                out += formatNumber(sum, format.isEmpty() ? QStringLiteral("0.00") : format);
+            }
+            continue;
+        }
+        if (m_dataSet && m_dataSet->hasField(name))
+            out += valueText(m_dataSet->value(row, name), format);
+        else
+            out += variable(name);
+    }
+    out += text.mid(last);
+    return out;
+}
+
+void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPointF &origin,
+                          double width, int row, int pageNo) const
+{
+    for (const ReportObject &o : band.objects) {
+        PageItem item;
+        item.rect = o.rect.translated(origin);
+        if (o.kind != ObjectKind::Line && item.rect.right() > origin.x() + width + 0.01)
+            item.rect.setRight(std::max(item.rect.left(), origin.x() + width));
+        item.font = o.font();
+        item.align = o.align;
+        item.wordWrap = o.wordWrap;
+        item.frame = o.frame;
+        item.color = o.color;
+        item.fill = o.fill;
+        item.penWidth = o.penWidth;
+        switch (o.kind) {
+        case ObjectKind::Text:
+            item.kind = PageItem::Kind::Text;
+            item.text = expandText(o.text, row, pageNo);
+            break;
+        case ObjectKind::Field:
+            item.kind = PageItem::Kind::Text;
+            item.text = fieldText(o, row);
+            break;
+        case ObjectKind::Line:
+            item.kind = PageItem::Kind::Line;
+            break;
+        case ObjectKind::Rect:
+            item.kind = PageItem::Kind::Rect;
+            break;
+        case ObjectKind::Picture: {
+            item.kind = PageItem::Kind::Image;
+            item.keepAspect = o.keepAspect;
+            if (!o.field.isEmpty()) {
+                const QVariant v = m_dataSet ? m_dataSet->value(row, o.field) : QVariant();
+                if (v.metaType().id() == QMetaType::QByteArray)
+                    item.image = QImage::fromData(v.toByteArray());
+                else if (!v.toString().isEmpty())
+                    item.image = QImage(QFileInfo(v.toString()).isAbsolute()
+                                            ? v.toString() : qj::programPath(v.toString()));
+            } else if (!o.imageData.isEmpty()) {
+                item.image = QImage::fromData(o.imageData);
+            } else if (!o.file.isEmpty()) {
+                item.image = QImage(QFileInfo(o.file).isAbsolute() ? o.file : qj::programPath(o.file));
+            }
+            if (item.image.isNull())
+                continue;
+            break;
+        }
+        case ObjectKind::Barcode: {
+            item.kind = PageItem::Kind::Barcode;
+            item.text = o.field.isEmpty() ? expandText(o.text, row, pageNo) : fieldText(o, row);
+            if (item.text.isEmpty())
+                continue;   // nothing to encode on this record: leave the place blank
+            item.barcode = encodeBarcode(o.symbology, item.text, o.showText);
+            break;
+        }
+        }
+        page.items.push_back(std::move(item));
+    }
+}
+
+bool TRMReport::prepare()
+{
+    m_pages.clear();
+    if (!m_loaded)
+        return false;
+
+    const ReportPageSetup &setup = m_template.page;
+    const QRectF area = setup.printable();
+    const ReportBand *pageHeader = m_template.band(BandKind::PageHeader);
+    const ReportBand *columnHeader = m_template.band(BandKind::ColumnHeader);
+    const ReportBand *data = m_template.band(BandKind::MasterData);
+    const ReportBand *pageFooter = m_template.band(BandKind::PageFooter);
+    const ReportBand *summary = m_template.band(BandKind::Summary);
+    const double footerTop = area.bottom() - (pageFooter ? pageFooter->height : 0);
+
+    double y = area.top();
+    int lastRow = 0;
+    auto finishPage = [&]() {
+        if (m_pages.empty())
+            return;
+        if (pageFooter)
+            placeBand(*pageFooter, m_pages.back(), QPointF(area.left(), footerTop), area.width(),
+                      lastRow, int(m_pages.size()));
+    };
+    auto startPage = [&](int row) {
+        finishPage();
+        ReportPage page;
+        page.size = QSizeF(setup.width, setup.height);
+        m_pages.push_back(std::move(page));
+        const int pageNo = int(m_pages.size());
+        y = area.top();
+        for (const ReportBand *b : {pageHeader, columnHeader}) {
+            if (!b)
+                continue;
+            placeBand(*b, m_pages.back(), QPointF(area.left(), y), area.width(), row, pageNo);
+            y += b->height;
+        }
+    };
+
+    const int records = m_dataSet ? m_dataSet->recordCount() : 0;
+    if (data && data->height > 0) {
+        const int columns = std::max(1, data->columns);
+        const double cellWidth = data->columnWidth > 0
+            ? data->columnWidth
+            : (area.width() - data->columnGap * (columns - 1)) / columns;
+        int column = 0;
+        for (int row = 0; row < records; ++row) {
+            if (column == 0 && (m_pages.empty() || y + data->height > footerTop + 0.001))
+                startPage(row);
+            lastRow = row;
+            const double x = area.left() + column * (cellWidth + data->columnGap);
+            placeBand(*data, m_pages.back(), QPointF(x, y), cellWidth, row, int(m_pages.size()));
+            if (++column == columns) {
+                column = 0;
+                y += data->height;
+            }
+        }
+        if (column != 0)
+            y += data->height;
+    }
+    // A report with no data still shows its headings and totals; a label sheet shows nothing.
+    const bool hasFrame = (pageHeader && !pageHeader->objects.empty())
+                          || (columnHeader && !columnHeader->objects.empty())
+                          || (summary && !summary->objects.empty());
+    if (m_pages.empty() && hasFrame)
+        startPage(0);
+    if (summary && !m_pages.empty()) {
+        if (y + summary->height > footerTop + 0.001)
+            startPage(std::max(0, records - 1));
+        placeBand(*summary, m_pages.back(), QPointF(area.left(), y), area.width(),
+                  std::max(0, records - 1), int(m_pages.size()));
+    }
+    finishPage();
+
+    const QString total = QString::number(m_pages.size());
+    for (ReportPage &page : m_pages)
+        for (PageItem &item : page.items)
+            if (item.text.contains(PagesToken))
+                item.text.replace(PagesToken, total);
+    return true;
+}
+
+bool TRMReport::print(QPrinter &printer) const
+{
+    if (m_pages.empty())
+        return false;
+    const ReportPageSetup &setup = m_template.page;
+    const bool landscape = setup.landscape();
+    const QSizeF portrait = landscape ? QSizeF(setup.height, setup.width) : QSizeF(setup.width, setup.height);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
+                                                QPageSize::ExactMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(title());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+    int first = 0, last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::min(printer.fromPage() - 1, last);
+        last = std::clamp(printer.toPage() - 1, first, last);
+    }
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        paintPage(painter, m_pages[size_t(i)], dpiX, dpiY, false);
+    }
+    return painter.end();
+}
+
+bool TRMReport::printToPdf(const QString &path) const
+{
+    if (m_pages.empty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return print(printer);
+}
+
+void TRMReport::showPreview(QWidget *parent)
+{
+    TRMPreview preview(this, parent);
+    qj::ui::execDialog(preview);
+}
+
+void TRMReport::printPrepared(QWidget *parent)
+{
+    if (m_pages.empty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    dialog.setMinMax(1, pageCount());
+    if (qj::ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    print(printer);
+}
+
+void TRMReport::design(QWidget *parent)
+{
+    TRMDesigner designer(this, parent);
+    qj::ui::execDialog(designer);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The report component of the printing windows: load a template, prepare pages from the bound
+// dataset, preview, print, open the designer. Templates refer to the dataset's fields by name.
+#include "platform/reports/ReportPage.h"
+#include "platform/reports/ReportTemplate.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace qj::db {
+class Dataset;
+}
+
+/// The report's view of a dataset (a query or an in-memory table); windows switch the dataset
+/// it points at, as the label window does between its two tables.
+class TRMDBDataSet {
+public:
+    TRMDBDataSet() = default;
+    explicit TRMDBDataSet(qj::db::Dataset *dataset) : m_dataset(dataset) {}
+
+    void setDataSet(qj::db::Dataset *dataset) { m_dataset = dataset; }
+    qj::db::Dataset *dataSet() const { return m_dataset; }
+
+    bool isOpen() const;
+    int recordCount() const;
+    QStringList fieldNames() const;
+    bool hasField(const QString &name) const;
+    /// The value of a field (any letter case) in a record; invalid when there is no such field.
+    QVariant value(int row, const QString &fieldName) const;
+
+private:
+    qj::db::Dataset *m_dataset = nullptr;
+};
+
+class TRMReport {
+public:
+    TRMReport() = default;
+
+    void setDataSet(TRMDBDataSet *dataSet) { m_dataSet = dataSet; }
+    TRMDBDataSet *dataSet() const { return m_dataSet; }
+    /// Values outside the dataset, printed by [Name] where the dataset has no such field
+    /// (the library's name, the rules on the back of reader cards).
+    void setVariable(const QString &name, const QString &value);
+    QString variable(const QString &name) const;
+
+    /// Loads a template; ".rmf" is appended when the path has no extension and no such file
+    /// exists. False when nothing was loaded (the report then holds no template).
+    bool load(const QString &path);
+    bool isLoaded() const { return m_loaded; }
+    QString fileName() const { return m_fileName; }
+    QString errorText() const { return m_error; }
+    qj::reports::ReportTemplate &reportTemplate() { return m_template; }
+    const qj::reports::ReportTemplate &reportTemplate() const { return m_template; }
+    void setTemplate(const qj::reports::ReportTemplate &t, const QString &fileName = {});
+    /// The preview's title: the template's title, else its file name.
+    QString title() const;
+
+    /// Builds the pages from the bound dataset; false when no template is loaded.
+    bool prepare();
+    const std::vector<qj::reports::ReportPage> &pages() const { return m_pages; }
+    int pageCount() const { return int(m_pages.size()); }
+
+    /// The preview window over the prepared pages (modal, through the prompt seam).
+    void showPreview(QWidget *parent = nullptr);
+    /// Asks for a printer and prints the prepared pages; nothing happens when there are none.
+    void printPrepared(QWidget *parent = nullptr);
+    /// Prints the prepared pages on a set-up printer (or PDF writer); false without pages.
+    bool print(QPrinter &printer) const;
+    /// Writes the prepared pages to a PDF file.
+    bool printToPdf(const QString &path) const;
+    /// Opens the designer on the loaded template (an empty one when nothing is loaded).
+    void design(QWidget *parent = nullptr);
+
+    /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
+    QString expandText(const QString &text, int row, int page) const;
+
+private:
+    QString fieldText(const qj::reports::ReportObject &object, int row) const;
+    QString valueText(const QVariant &value, const QString &format) const;
+    void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page,
+                   const QPointF &origin, double width, int row, int pageNo) const;
+
+    TRMDBDataSet *m_dataSet = nullptr;
+    QHash<QString, QString> m_variables;   // lower-case name -> value
+    qj::reports::ReportTemplate m_template;
+    bool m_loaded = false;
+    QString m_fileName;
+    QString m_error;
+    std::vector<qj::reports::ReportPage> m_pages;
+};

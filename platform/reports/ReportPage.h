@@ -1,0 +1,76 @@
+#pragma once
+// Prepared pages as display lists in millimetres, painted onto any device (preview image,
+// designer canvas, printer, PDF) at that device's resolution, so print and PDF stay sharp.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace qj::reports {
+
+/// A barcode as libzint lays it out, in its own units; painted by scaling into a rectangle.
+struct BarcodeShape {
+    struct Text {
+        QPointF pos;        // baseline point; halign tells which point of the text it is
+        double size = 0;
+        int halign = 0;     // 0 centre, 1 left, 2 right
+        QString text;
+    };
+    QSizeF size;
+    QVector<QRectF> bars;
+    QVector<QRectF> circles;    // bounding squares of dots (dot codes)
+    QVector<QPointF> hexagonCentres;
+    double hexagonDiameter = 0;
+    QVector<Text> texts;
+    bool square = false;        // matrix codes keep their proportions
+    QString error;              // set when the data cannot be encoded
+};
+
+/// The zint symbology for a name ("code128", "ean13", "qrcode" or a number); 0 when unknown.
+int barcodeSymbology(const QString &name);
+/// The names the designer offers.
+QStringList barcodeSymbologyNames();
+/// Encodes data with libzint; an error leaves bars empty and sets error.
+std::shared_ptr<const BarcodeShape> encodeBarcode(const QString &symbology, const QString &data,
+                                                  bool showText);
+/// Draws the shape filling target (device units); text uses the font's family.
+void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &shape,
+                  const QColor &color, const QString &fontFamily);
+
+struct PageItem {
+    enum class Kind { Text, Line, Rect, Image, Barcode };
+    Kind kind = Kind::Text;
+    QRectF rect;                // millimetres on the page; a line runs from topLeft to bottomRight
+    QString text;
+    QFont font;                 // point size as printed
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;
+    int frame = 0;              // FrameSide bits
+    QColor color = Qt::black;
+    QColor fill;
+    double penWidth = 0.2;      // millimetres
+    QImage image;
+    bool keepAspect = true;
+    std::shared_ptr<const BarcodeShape> barcode;
+};
+
+struct ReportPage {
+    QSizeF size;                // millimetres
+    std::vector<PageItem> items;
+};
+
+/// Paints one item; dpi is the resolution at which one millimetre is drawn on the device.
+void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY);
+/// Paints a whole page (white background included when paper is true).
+void paintPage(QPainter &painter, const ReportPage &page, double dpiX, double dpiY, bool paper = true);
+/// Renders a page to an image at the given resolution.
+QImage renderPage(const ReportPage &page, double dpi);
+
+} // namespace qj::reports

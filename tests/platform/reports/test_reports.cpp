@@ -1,0 +1,431 @@
+// The report layer: templates load and prepare over the datasets their windows bind, pages go
+// to PDF with barcodes drawn by libzint, labels fill across the page, and the designer edits and
+// saves templates.
+#include "platform/reports/RMDesigner.h"
+#include "platform/reports/RMPreview.h"
+#include "platform/reports/RMReport.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Clock.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qj::reports;
+using qj::db::FieldKind;
+using qj::db::MemTable;
+
+namespace {
+
+QString shippedTemplate(const QString &name)
+{
+    return QStringLiteral(KELPO_SOURCE_DIR "/report/") + name;
+}
+
+std::vector<const PageItem *> itemsOfKind(const ReportPage &page, PageItem::Kind kind)
+{
+    std::vector<const PageItem *> items;
+    for (const PageItem &item : page.items)
+        if (item.kind == kind)
+            items.push_back(&item);
+    return items;
+}
+
+QStringList pageTexts(const ReportPage &page)
+{
+    QStringList texts;
+    for (const PageItem *item : itemsOfKind(page, PageItem::Kind::Text))
+        texts << item->text;
+    return texts;
+}
+
+/// The barcode table of the label window, filled with consecutive numbers.
+void fillBarcodes(MemTable &table, int from, int count)
+{
+    table.create({{QStringLiteral("Barcode"), FieldKind::Text, 20}});
+    for (int n = from; n < from + count; ++n)
+        table.appendRecord({QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0'))});
+}
+
+bool runTool(const QString &tool, const QStringList &args, QByteArray *out = nullptr)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        return false;
+    QProcess p;
+    p.start(path, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return false;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+TEST(ReportEngine, aTemplatePreparesAndPrintsToPdfWithItsBarcodes)
+{
+    MemTable labels;
+    fillBarcodes(labels, 98, 4);
+    TRMDBDataSet dataSet(&labels);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(shippedTemplate(QStringLiteral("PrintBar.rmf"))));
+    ASSERT_TRUE(report.prepare());
+    ASSERT_EQ(report.pageCount(), 1);
+
+    const auto barcodes = itemsOfKind(report.pages()[0], PageItem::Kind::Barcode);
+    ASSERT_EQ(barcodes.size(), 4u);
+    for (const PageItem *b : barcodes) {
+        ASSERT_TRUE(b->barcode);
+        EXPECT_TRUE(b->barcode->error.isEmpty()) << b->barcode->error.toStdString();
+        EXPECT_GT(b->barcode->bars.size(), 20);
+    }
+    EXPECT_EQ(barcodes[0]->text, QStringLiteral("A000098"));
+    EXPECT_EQ(barcodes[3]->text, QStringLiteral("A000101"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_TRUE(report.printToPdf(pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    file.close();
+
+    QByteArray text;
+    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_TRUE(text.contains("A000098"));
+    EXPECT_TRUE(text.contains("A000101"));
+
+    // The bars are really on the paper: the first label's area of the rendered page is inked.
+    ASSERT_TRUE(runTool(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}));
+    QImage png(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(png.isNull());
+    const QRectF mm = barcodes[0]->rect;
+    const double px = 50 / 25.4;
+    int dark = 0;
+    for (int y = int(mm.top() * px); y < int(mm.bottom() * px); ++y)
+        for (int x = int(mm.left() * px); x < int(mm.right() * px); ++x)
+            dark += qGray(png.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 100);
+}
+
+TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
+{
+    QTemporaryDir dir;
+    QFile::copy(shippedTemplate(QStringLiteral("BookPubData.rmf")), dir.filePath(QStringLiteral("BookPubData.rmf")));
+    QFile plain(dir.filePath(QStringLiteral("Plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not a template");
+    plain.close();
+
+    struct Case {
+        const char *path;
+        bool loads;
+    };
+    // ".rmf" is added only to a path without extension that names no file.
+    const Case cases[] = {
+        {"BookPubData.rmf", true},
+        {"BookPubData", true},
+        {"NoSuchReport.rmf", false},
+        {"NoSuchReport", false},
+        {"Plain", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        TRMReport report;
+        EXPECT_EQ(report.load(dir.filePath(QString::fromLatin1(c.path))), c.loads);
+        EXPECT_EQ(report.prepare(), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(report.pageCount(), 0);
+            EXPECT_FALSE(report.printToPdf(dir.filePath(QStringLiteral("none.pdf"))));
+        }
+    }
+    // A failed load drops the template loaded before it, and printing without pages asks nothing.
+    TRMReport report;
+    ASSERT_TRUE(report.load(dir.filePath(QStringLiteral("BookPubData"))));
+    EXPECT_FALSE(report.load(dir.filePath(QStringLiteral("NoSuchReport"))));
+    EXPECT_FALSE(report.prepare());
+    qj::test::ScriptedPrompt prompt;
+    report.printPrepared();
+    EXPECT_TRUE(prompt.requests().empty());
+}
+
+TEST(ReportEngine, everyShippedTemplatePrintsOnlyFieldsOfTheDatasetItsWindowBinds)
+{
+    qj::test::TestDatabase db;
+    struct Case {
+        const char *file;
+        const char *source;       // table or saved query of the window's list; empty: label table
+        QStringList variables;    // names the window gives besides the dataset
+    };
+    const Case cases[] = {
+        {"BookData.rmf", "Bookinfo", {}},
+        {"BookDataPre.rmf", "BookinfoPre", {}},
+        {"BookPubData.rmf", "BookPub", {}},
+        {"BookRejectData.rmf", "QryReject", {}},
+        {"BookShortData.rmf", "BookShort", {}},
+        {"MagzData.rmf", "Magzinfo", {}},
+        {"MagzOrderData.rmf", "MagzOrder", {}},
+        {"MagzRejectData.rmf", "QryReject1", {}},
+        {"ReaderData.rmf", "Readerinfo", {}},
+        {"ReadertypeData.rmf", "ReaderType", {}},
+        {"ReaderCard.rmf", "Readerinfo", {QStringLiteral("CorpName")}},
+        {"ReaderCardB.rmf", "Readerinfo", {QStringLiteral("Rcardmemo")}},
+        {"PrintBar.rmf", "", {}},
+        {"PrintLab.rmf", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        qj::db::Query query(db.connection());
+        MemTable labels;
+        qj::db::Dataset *dataset = &query;
+        if (*c.source) {
+            query.open(QStringLiteral("select * from %1").arg(QString::fromLatin1(c.source)));
+        } else if (QString::fromLatin1(c.file) == QLatin1String("PrintBar.rmf")) {
+            fillBarcodes(labels, 1, 3);
+            dataset = &labels;
+        } else {
+            labels.create({{QStringLiteral("Scode1"), FieldKind::Text, 20}, {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                           {QStringLiteral("Scode3"), FieldKind::Text, 20}, {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+            dataset = &labels;
+        }
+        TRMDBDataSet dataSet(dataset);
+        TRMReport report;
+        report.setDataSet(&dataSet);
+        ASSERT_TRUE(report.load(shippedTemplate(QString::fromLatin1(c.file)))) << report.errorText().toStdString();
+        EXPECT_FALSE(report.reportTemplate().title.isEmpty());
+        for (const QString &name : report.reportTemplate().referencedNames())
+            EXPECT_TRUE(dataSet.hasField(name) || c.variables.contains(name)) << name.toStdString();
+        EXPECT_TRUE(report.prepare());
+    }
+}
+
+TEST(ReportEngine, labelsFillAcrossThenDownAndBreakPages)
+{
+    MemTable marks;
+    marks.create({{QStringLiteral("Scode1"), FieldKind::Text, 20}, {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode3"), FieldKind::Text, 20}, {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+    for (int i = 1; i <= 32; ++i)
+        marks.appendRecord({QStringLiteral("I247.5"), QString::number(i), QString(), QString()});
+    TRMDBDataSet dataSet(&marks);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(shippedTemplate(QStringLiteral("PrintLab.rmf"))));
+    const ReportBand *band = report.reportTemplate().band(BandKind::MasterData);
+    ASSERT_TRUE(band);
+    ASSERT_TRUE(report.prepare());
+
+    const QRectF area = report.reportTemplate().page.printable();
+    const int perRow = band->columns;
+    const int rowsPerPage = int(area.height() / band->height);
+    const int perPage = perRow * rowsPerPage;
+    ASSERT_EQ(report.pageCount(), (32 + perPage - 1) / perPage);
+
+    // Book numbers in reading order: across a row, then the next row.
+    std::vector<std::pair<QPointF, QString>> numbers;
+    for (const PageItem &item : report.pages()[0].items)
+        if (item.kind == PageItem::Kind::Text && item.font.pointSizeF() == 13 && item.text != QLatin1String("I247.5"))
+            numbers.push_back({item.rect.topLeft(), item.text});
+    ASSERT_EQ(int(numbers.size()), perPage);
+    const double step = band->columnWidth + band->columnGap;
+    EXPECT_NEAR(numbers[1].first.x() - numbers[0].first.x(), step, 0.01);
+    EXPECT_NEAR(numbers[size_t(perRow)].first.y() - numbers[0].first.y(), band->height, 0.01);
+    EXPECT_EQ(numbers[size_t(perRow)].second, QString::number(perRow + 1));
+    EXPECT_LE(numbers.back().first.y(), area.bottom());
+}
+
+TEST(ReportEngine, listReportsNumberPagesFormatValuesAndTotalAtTheEnd)
+{
+    qj::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });
+    MemTable books;
+    books.create({{QStringLiteral("Code"), FieldKind::Text, 30}, {QStringLiteral("Name"), FieldKind::Text, 100},
+                  {QStringLiteral("BookPrice"), FieldKind::Double, 0}, {QStringLiteral("RegDate"), FieldKind::Date, 0},
+                  {QStringLiteral("IsLimit"), FieldKind::Boolean, 0}});
+    for (int i = 1; i <= 70; ++i)
+        books.appendRecord({QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("中文图书%1").arg(i),
+                            12.5, QDate(2023, 1, 2), i % 2 == 0});
+    ReportTemplate t;
+    t.title = QStringLiteral("图书编目");
+    auto addText = [](ReportBand &b, QRectF r, QString text, QString field = {}, QString format = {}) {
+        ReportObject o;
+        o.kind = field.isEmpty() ? ObjectKind::Text : ObjectKind::Field;
+        o.rect = r;
+        o.text = text;
+        o.field = field;
+        o.format = format;
+        b.objects.push_back(o);
+    };
+    ReportBand &header = t.ensureBand(BandKind::PageHeader);
+    addText(header, {0, 0, 100, 8}, QStringLiteral("[#Title] 打印日期：[#Date]"));
+    ReportBand &data = t.ensureBand(BandKind::MasterData);
+    data.height = 7;
+    addText(data, {0, 0, 20, 7}, {}, QStringLiteral("Code"));
+    addText(data, {20, 0, 60, 7}, QStringLiteral("[Name] / [RegDate]"));
+    addText(data, {80, 0, 20, 7}, {}, QStringLiteral("BookPrice"), QStringLiteral("0.00"));
+    addText(data, {100, 0, 20, 7}, {}, QStringLiteral("IsLimit"), QStringLiteral("限制;不限制"));
+    ReportBand &footer = t.ensureBand(BandKind::PageFooter);
+    addText(footer, {0, 0, 100, 8}, QStringLiteral("第 [#Page] 页  共 [#Pages] 页"));
+    ReportBand &summary = t.ensureBand(BandKind::Summary);
+    addText(summary, {0, 0, 100, 8}, QStringLiteral("共 [#Count] 本  价格合计：[#Sum(BookPrice)]"));
+
+    TRMDBDataSet dataSet(&books);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    report.setTemplate(t, QStringLiteral("BookData.rmf"));
+    ASSERT_TRUE(report.prepare());
+    ASSERT_GE(report.pageCount(), 2);
+
+    const QStringList first = pageTexts(report.pages().front());
+    const QStringList last = pageTexts(report.pages().back());
+    const QString pages = QString::number(report.pageCount());
+    EXPECT_TRUE(first.contains(QStringLiteral("图书编目 打印日期：2024-03-05")));
+    EXPECT_TRUE(first.contains(QStringLiteral("第 1 页  共 %1 页").arg(pages)));
+    EXPECT_TRUE(last.contains(QStringLiteral("第 %1 页  共 %1 页").arg(pages)));
+    EXPECT_TRUE(first.contains(QStringLiteral("B0001")));
+    EXPECT_TRUE(first.contains(QStringLiteral("中文图书1 / 2023-01-02")));
+    EXPECT_TRUE(first.contains(QStringLiteral("12.50")));
+    EXPECT_TRUE(first.contains(QStringLiteral("不限制")));
+    EXPECT_TRUE(first.contains(QStringLiteral("限制")));
+    EXPECT_TRUE(last.contains(QStringLiteral("共 70 本  价格合计：875.00")));
+    EXPECT_FALSE(first.contains(QStringLiteral("共 70 本  价格合计：875.00")));
+
+    // Nothing lies in the footer's place but the footer.
+    const QRectF area = t.page.printable();
+    for (const ReportPage &page : report.pages())
+        for (const PageItem &item : page.items) {
+            if (!item.text.startsWith(QStringLiteral("第 "))) {
+                EXPECT_LE(item.rect.bottom(), area.bottom() - footer.height + 0.01) << item.text.toStdString();
+            }
+        }
+    qj::setClock({});
+}
+
+TEST(ReportPreview, showsThePreparedPagesUnderTheReportsTitle)
+{
+    MemTable labels;
+    fillBarcodes(labels, 1, 40);
+    TRMDBDataSet dataSet(&labels);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(shippedTemplate(QStringLiteral("PrintBar.rmf"))));
+    ASSERT_TRUE(report.prepare());
+    ASSERT_EQ(report.pageCount(), 2);
+
+    qj::test::ScriptedPrompt prompt;
+    QString title, pageText;
+    int pageAfterNext = -1;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TRMPreview *>(r.dialog);
+        EXPECT_TRUE(preview);
+        if (preview) {
+            title = preview->windowTitle();
+            preview->setCurrentPage(1);
+            pageAfterNext = preview->currentPage();
+            for (QLabel *label : preview->findChildren<QLabel *>())
+                if (label->text().startsWith(QStringLiteral("第 ")))
+                    pageText = label->text();
+        }
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    report.showPreview();
+    EXPECT_EQ(title, QStringLiteral("条码标签"));
+    EXPECT_EQ(pageAfterNext, 1);
+    EXPECT_EQ(pageText, QStringLiteral("第 2 / 2 页"));
+}
+
+TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PrintBar.rmf"));
+    ASSERT_TRUE(QFile::copy(shippedTemplate(QStringLiteral("PrintBar.rmf")), path));
+    MemTable labels;
+    fillBarcodes(labels, 1, 3);
+    TRMDBDataSet dataSet(&labels);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(path));
+
+    TRMDesigner designer(&report);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    ReportTemplate &t = designer.editedTemplate();
+    const int band = 0;
+    designer.select(band, -1);
+
+    // A text placed with the mouse: the tool, then a click on the band.
+    auto *canvas = designer.findChild<QWidget *>(QStringLiteral("DesignCanvas"));
+    ASSERT_TRUE(canvas);
+    const int before = int(t.bands[band].objects.size());
+    for (QAction *a : designer.findChildren<QAction *>())
+        if (a->objectName() == QLatin1String("Addtext"))
+            a->trigger();
+    ASSERT_TRUE(designer.pendingTool().has_value());
+    const double px = 96.0 / 25.4 * 1.5;
+    const QPoint place = (designer.bandArea(band).topLeft() + QPointF(20 * px, 2 * px)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, place);
+    ASSERT_EQ(int(t.bands[band].objects.size()), before + 1);
+    ASSERT_EQ(designer.selectedObject(), before);
+    ReportObject *text = &t.bands[band].objects.back();
+    EXPECT_EQ(text->kind, ObjectKind::Text);
+
+    // Dragged 10 mm right with the mouse, then moved and resized from the keyboard.
+    const QPointF startMm = text->rect.topLeft();
+    const QPoint grab = place + QPoint(5, 5);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(int(10 * px), 0), canvas->mapToGlobal(grab + QPoint(int(10 * px), 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(int(10 * px), 0));
+    EXPECT_NEAR(text->rect.left() - startMm.x(), 10, 0.51);
+    EXPECT_NEAR(text->rect.top(), startMm.y(), 0.01);
+    const QSizeF size = text->rect.size();
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(text->rect.top(), startMm.y() + 0.5, 0.01);
+    EXPECT_NEAR(text->rect.width(), size.width() + 0.5, 0.01);
+
+    text->text = QStringLiteral("图书馆 [Barcode]");
+    QFont font(QStringLiteral("宋体"), 12);
+    font.setBold(true);
+    designer.setSelectedFont(font);
+
+    // Every other kind of object, then one deleted again.
+    for (ObjectKind kind : {ObjectKind::Field, ObjectKind::Line, ObjectKind::Rect, ObjectKind::Picture, ObjectKind::Barcode})
+        ASSERT_TRUE(designer.addObject(kind));
+    ASSERT_EQ(int(t.bands[band].objects.size()), before + 6);
+    designer.select(band, before + 2);   // the line
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    ASSERT_EQ(int(t.bands[band].objects.size()), before + 5);
+    EXPECT_TRUE(designer.isModified());
+    ASSERT_TRUE(designer.save());
+    EXPECT_FALSE(designer.isModified());
+
+    ReportTemplate saved;
+    ASSERT_TRUE(saved.load(path));
+    const auto &objects = saved.bands[band].objects;
+    ASSERT_EQ(int(objects.size()), before + 5);
+    EXPECT_EQ(objects[size_t(before)].text, QStringLiteral("图书馆 [Barcode]"));
+    EXPECT_EQ(objects[size_t(before)].fontSize, 12);
+    EXPECT_TRUE(objects[size_t(before)].bold);
+    std::vector<ObjectKind> kinds;
+    for (size_t i = size_t(before); i < objects.size(); ++i)
+        kinds.push_back(objects[i].kind);
+    EXPECT_EQ(kinds, (std::vector<ObjectKind>{ObjectKind::Text, ObjectKind::Field, ObjectKind::Rect,
+                                              ObjectKind::Picture, ObjectKind::Barcode}));
+    // The report holds the saved design, and the saved file prepares.
+    EXPECT_EQ(report.reportTemplate().toJson(), saved.toJson());
+    EXPECT_TRUE(report.prepare());
+}
