@@ -29,6 +29,20 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
         throw lastError(db, sql);
 }
 
+Statement::Statement(Connection &connection, const QString &sql)
+    : m_db(connection.handle()), m_sql(sql), m_cache(&connection)
+{
+    m_stmt = connection.acquireStatement(sql);
+}
+
+Statement::~Statement()
+{
+    if (m_cache)
+        m_cache->releaseStatement(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
+
 void Statement::bind(const QVariantList &params)
 {
     sqlite3_reset(m_stmt);
@@ -159,8 +173,44 @@ bool Connection::open(const QString &path, QString *error)
     return true;
 }
 
+sqlite3_stmt *Connection::acquireStatement(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    if (sqlite3_stmt *cached = m_statements.take(sql))
+        return cached;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw lastError(m_db, sql);
+    return stmt;
+}
+
+void Connection::releaseStatement(const QString &sql, sqlite3_stmt *statement)
+{
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    // A small cache: the few statements of the hot paths stay; a flood of one-off texts is
+    // dropped rather than kept growing.
+    if (!m_db || m_statements.contains(sql) || m_statements.size() >= 200) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_statements.insert(sql, statement);
+}
+
+void Connection::clearStatementCache()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+}
+
 void Connection::close()
 {
+    clearStatementCache();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -178,7 +228,7 @@ void Connection::setBusyTimeout(int milliseconds)
 
 int Connection::exec(const QString &sql, const QVariantList &params)
 {
-    Statement st(m_db, sql);
+    Statement st(*this, sql);
     st.bind(params);
     while (st.step()) {
     }
@@ -199,7 +249,7 @@ void Connection::execScript(const QString &sql)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    Statement st(m_db, sql);
+    Statement st(*this, sql);
     st.bind(params);
     if (!st.step())
         return {};

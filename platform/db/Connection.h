@@ -2,11 +2,13 @@
 // The one connection of the program to its SQLite database file.
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qj::db {
 
@@ -43,7 +45,14 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    /// Prepared statements are kept per SQL text and reused: the desks run the same few
+    /// statements for every code entered. Internal to the data layer.
+    sqlite3_stmt *acquireStatement(const QString &sql);
+    void releaseStatement(const QString &sql, sqlite3_stmt *statement);
+
 private:
+    void clearStatementCache();
+    QHash<QString, sqlite3_stmt *> m_statements;
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_inTransaction = false;

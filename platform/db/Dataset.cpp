@@ -239,6 +239,14 @@ QStringList Dataset::fieldNames() const
 
 void Dataset::setFieldDefs(const std::vector<FieldDef> &defs)
 {
+    // Re-opening with the same columns keeps the fields, and with them the labels, widths and
+    // visibility a column layout gave them.
+    bool same = defs.size() == m_fields.size();
+    for (size_t i = 0; same && i < defs.size(); ++i)
+        same = m_fields[i]->kind() == defs[i].kind && m_fields[i]->size() == defs[i].size
+               && m_fields[i]->name() == defs[i].name;
+    if (same)
+        return;
     m_fields.clear();
     m_fieldIndex.clear();
     for (const FieldDef &d : defs) {
@@ -281,7 +289,7 @@ void Dataset::setActive(bool active)
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (m_disableCount > 0)
+    if (m_disableCount > 0 && event != DatasetEvent::UpdateRecord)
         return;
     const auto observers = m_observers;   // an observer may remove itself
     for (DatasetObserver *o : observers)
@@ -470,6 +478,8 @@ void Dataset::edit()
         return;
     if (m_state == State::Inactive)
         throw DbError(QStringLiteral("数据集未打开"));
+    if (m_readOnly)
+        throw DbError(QStringLiteral("数据集只读, 不能修改"));
     if (m_current < 0) {
         append();
         return;
@@ -483,6 +493,8 @@ void Dataset::insert()
 {
     if (m_state == State::Inactive)
         throw DbError(QStringLiteral("数据集未打开"));
+    if (m_readOnly)
+        throw DbError(QStringLiteral("数据集只读, 不能修改"));
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_editBuffer = makeRow();
@@ -500,6 +512,8 @@ void Dataset::append()
 {
     if (m_state == State::Inactive)
         throw DbError(QStringLiteral("数据集未打开"));
+    if (m_readOnly)
+        throw DbError(QStringLiteral("数据集只读, 不能修改"));
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_editBuffer = makeRow();
@@ -514,6 +528,8 @@ void Dataset::append()
 
 void Dataset::post()
 {
+    if (m_state == State::Edit || m_state == State::Insert)
+        notify(DatasetEvent::UpdateRecord);
     if (m_state == State::Edit) {
         Row &stored = m_rows[size_t(m_current)];
         applyUpdate(stored, m_editBuffer);   // may throw: the edit stays open
@@ -562,6 +578,8 @@ void Dataset::remove()
         cancel();
     if (m_current < 0)
         return;
+    if (m_readOnly)
+        throw DbError(QStringLiteral("数据集只读, 不能修改"));
     applyDelete(m_rows[size_t(m_current)]);
     m_rows.erase(m_rows.begin() + m_current);
     if (m_current >= recordCount())

@@ -74,7 +74,10 @@ private:
 };
 
 /// What a dataset tells its observers (the data sources of grids and edits).
-enum class DatasetEvent { Opened, Closed, RecordMoved, DataChanged, RecordChanged, StateChanged, LayoutChanged };
+/// UpdateRecord is told at the start of post(), even while controls are disabled, so a control
+/// holding text not yet written (a grid's cell editor) can write it into the record first.
+enum class DatasetEvent { Opened, Closed, RecordMoved, DataChanged, RecordChanged, StateChanged, LayoutChanged,
+                          UpdateRecord };
 
 class DatasetObserver {
 public:
@@ -148,6 +151,11 @@ public:
     void cancel();
     void remove();   // deletes the current record
     bool isModified() const { return m_modified; }
+    /// A read-only dataset refuses edit, insert, append and remove (DbError); controls ask
+    /// canModify() before offering them.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    bool canModify() const { return isActive() && !m_readOnly; }
 
     /// Sorts the records (the cursor follows its record). Text compares in GBK byte order, so
     /// Chinese sorts as the library's staff expect; nulls come first.
@@ -199,6 +207,7 @@ private:
     Bookmark m_nextId = 1;
     std::vector<DatasetObserver *> m_observers;
     int m_disableCount = 0;
+    bool m_readOnly = false;
 };
 
 /// An in-memory dataset with the same field model.

@@ -86,7 +86,7 @@ static QVariant readColumn(sqlite3_stmt *s, int c, FieldKind kind)
 void Query::open()
 {
     close();
-    Statement st(m_connection.handle(), m_sql);
+    Statement st(m_connection, m_sql);
     st.bind(m_params);
     sqlite3_stmt *s = st.handle();
     const int columns = sqlite3_column_count(s);

@@ -8,10 +8,15 @@
 
 namespace qj::db {
 
+class Connection;
+
 class Statement {
 public:
     Statement(sqlite3 *db, const QString &sql);
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    /// Borrows the prepared statement from the connection's cache (prepares it the first time)
+    /// and gives it back on destruction.
+    Statement(Connection &connection, const QString &sql);
+    ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
@@ -25,6 +30,7 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    Connection *m_cache = nullptr;
 };
 
 /// The engine's last error on db as a DbError.
