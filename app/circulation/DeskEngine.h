@@ -1,0 +1,143 @@
+#pragma once
+// The rules of a lending desk without its widgets: the reader with the limits of the reader's
+// type, the working list (the reader's open loans plus the rows entered at the desk), the checks
+// of every code entered, and the three saves. TMDIBase and its desks show this state and hand
+// it the operator's input; tests drive it directly against a real database.
+#include "app/circulation/DeskProfile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qj::circ {
+
+/// The reader panel of the desk, as the operator sees it.
+struct ReaderPanel {
+    QString code;        // EditRCode
+    QString name;        // EditRName
+    QString sortCode;    // EditRsort
+    QString department;  // EditDept
+    QString onLoan;      // EditBeQty
+    QString allowance;   // EditCeQty
+    QString deposit;     // EditDepo
+    QString photo;       // path of the picture shown (kept when the next reader has none)
+};
+
+/// The operator's choices that need a window: the finders for an ambiguous code. An empty
+/// answer means the operator chose nothing.
+struct DeskPickers {
+    /// Several copies match the typed code or ISBN: pick one copy (book finder).
+    std::function<QString(const QString &text)> pickItem;
+    /// Several open loans match: pick one loan (loan finder).
+    std::function<QString(const QString &text)> pickLoan;
+};
+
+class DeskEngine {
+public:
+    DeskEngine(qj::db::Connection &connection, const DeskProfile &profile);
+
+    const DeskProfile &profile() const { return m_profile; }
+    qj::db::Connection &connection() const { return m_connection; }
+    void setPickers(DeskPickers pickers) { m_pickers = std::move(pickers); }
+
+    DeskMode mode() const { return m_mode; }
+    /// Switches the mode; the desk is cleared as any switch does.
+    void setMode(DeskMode mode);
+    QString layoutCode() const { return m_profile.layoutFor(m_mode); }
+
+    const ReaderPanel &reader() const { return m_reader; }
+    /// Empties the reader panel and the working list and sets the batch total to 0; the reader
+    /// type's limits stay until the next reader is loaded.
+    void clear();
+    /// Loads the reader with that code, the limits of the reader's type and the working list.
+    /// An unknown code or a stopped reader (outside return mode) leaves the code empty.
+    void loadReader(const QString &code);
+
+    /// The code typed at the desk (Enter): refuses borrowing without a reader, then hands the
+    /// code to the mode's entry. True when a row was added or marked.
+    bool enterCode(const QString &text);
+    bool addBorrowItem(const QString &text);
+    bool addRenewItem(const QString &text);
+    bool addReturnItem(const QString &text);
+
+    /// The working list: the reader's open loans and the rows of this batch. Closed (inactive)
+    /// while no reader is loaded.
+    qj::db::MemTable &list() { return m_list; }
+    const qj::db::MemTable &list() const { return m_list; }
+    /// Number of entries in this batch (EditQty).
+    int batchCount() const { return m_batchCount; }
+
+    // Reader-type values of the loaded reader.
+    bool readerLimited() const { return m_readerLimited; }
+    int maxRenewals() const { return m_maxRenewals; }
+    int maxOnLoan() const { return m_maxOnLoan; }
+    int onLoanCount() const { return m_onLoanCount; }
+    int loanDays() const { return m_loanDays; }
+
+    /// The state of a working-list row, or an empty text for a row that does not exist.
+    QString rowState(int row) const;
+    /// Borrow mode, double-click: the due date to offer in the picker, or an invalid date when
+    /// the row is not a loan whose date can be changed.
+    bool canPickDueDate(int row) const;
+    void setDueDate(int row, const QDate &date);
+    /// Renew and return modes, double-click: renew or return that row after the same checks as
+    /// the code entry. True when the row changed.
+    bool renewRow(int row);
+    bool returnRow(int row);
+    /// "删除明细": borrow mode only; a new loan gives its place in the limit back.
+    void deleteDetail(int row);
+    /// Del in the grid: deletes the row in every mode; a new loan also gives its place back.
+    void deleteRow(int row);
+
+    /// Shows the refusal and answers false when the batch cannot be saved.
+    bool canSave() const;
+    /// Saves the batch of the current mode in one transaction and shows the success message.
+    /// On a database error: rollback, "存盘失败！" and a silent abort (the list stays).
+    /// Returns the codes returned by a return save (empty otherwise).
+    QStringList save();
+    void saveBorrow();
+    void saveRenew();
+    QStringList saveReturn();
+
+    /// Overdue days and fine of a loan due on dueDate and returned on the business date.
+    static int overdueDays(const QDate &dueDate, const QDate &today);
+    qj::db::Currency fineFor(int overdueDays) const;
+
+private:
+    void loadList();
+    void defineEmptyList();
+    QString listSql() const;
+    static bool refuse(const QString &message);
+    bool listHasCode(const QString &code) const;
+    int rowOfCode(const QString &code) const;
+    /// Finds the open loan for a renewal or return; fills code (and loads the reader when none
+    /// is entered). False after showing the refusal.
+    bool findOpenLoan(QString &code, const QString &noLoanOfReader, const QString &noLoan);
+    /// Checks 2 to 4 of a renewal; the refusal message for another reader's reservation varies.
+    bool renewalAllowed(const QString &code, const QString &reservedMessage);
+    void markRenewed(int row);
+    void markReturned(int row);
+    void appendRow(const QString &code, const QString &state, const QDate &due,
+                   const QVariantList &itemValues);
+    void sortList();
+    void runSave(const std::function<void()> &statements, const QString &successText);
+
+    qj::db::Connection &m_connection;
+    const DeskProfile &m_profile;
+    DeskPickers m_pickers;
+    DeskMode m_mode = DeskMode::Borrow;
+    ReaderPanel m_reader;
+    qj::db::MemTable m_list;
+    int m_batchCount = 0;
+    bool m_readerLimited = false;
+    int m_maxRenewals = 0;
+    int m_maxOnLoan = 0;
+    int m_onLoanCount = 0;
+    int m_loanDays = 0;
+    bool m_readerTypeKnown = false;
+};
+
+} // namespace qj::circ

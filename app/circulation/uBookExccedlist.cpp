@@ -1,0 +1,110 @@
+#include "app/circulation/uBookExccedlist.h"
+
+#include "app/circulation/uReaderDetail.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uFindCode.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/Query.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using qj::circ::ListProfile;
+
+TFrmBookExceedList::TFrmBookExceedList(QWidget *parent)
+    : TFrmBookExceedList(ListProfile::books(), parent)
+{
+}
+
+TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *parent)
+    : TFrmBaseD(parent), m_profile(profile)
+{
+    setObjectName(QStringLiteral("FrmBookExceedList"));
+    setWindowTitle(QStringLiteral("图书逾期未还"));
+    auto *layout = new QVBoxLayout(this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    m_model = new TDatasetGridModel(this);
+    const bool p = m_profile.periodical;
+    std::vector<TDatasetGridModel::Column> columns{
+        {QStringLiteral("RName"), QStringLiteral("读者姓名"), p ? 68 : 88},
+        {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), p ? 78 : 97},
+        {QStringLiteral("Code"), m_profile.itemWord + QStringLiteral("编号"), p ? 75 : 93},
+        {QStringLiteral("BName"), m_profile.itemWord + QStringLiteral("名称"), p ? 137 : 180}};
+    if (p) {
+        columns.push_back({QStringLiteral("Orderyear"), QStringLiteral("年度"), 55});
+        columns.push_back({QStringLiteral("PeriodNo"), QStringLiteral("期号"), 80});
+    }
+    m_model->setColumns(columns);
+    DBGrid1->setModel(m_model);
+    m_model->applyWidths(*DBGrid1);
+    layout->addWidget(DBGrid1, 1);
+    auto *buttons = new QHBoxLayout;
+    BtLook = new QPushButton(QStringLiteral("联系"), this);
+    BtLook->setObjectName(QStringLiteral("BtLook"));
+    BtClose = new QPushButton(QStringLiteral("关闭"), this);
+    BtClose->setObjectName(QStringLiteral("BtClose"));
+    buttons->addStretch(1);
+    for (QPushButton *b : {BtLook, BtClose}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(BtLook, &QPushButton::clicked, this, [this] { BtLookClick(); });
+    connect(BtClose, &QPushButton::clicked, this, [this] { BtCloseClick(); });
+    bindKeyDown(DBGrid1);
+    AdoqDest = std::make_unique<qj::db::Query>(DMData->ADOConnection1);
+    m_model->setDataset(AdoqDest.get());
+    resize(p ? 500 : 480, 300);
+}
+
+TFrmBookExceedList::~TFrmBookExceedList() { m_model->setDataset(nullptr); }
+
+void TFrmBookExceedList::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(this, QColor(242, 228, 185));
+    QPalette pal = DBGrid1->horizontalHeader()->palette();
+    pal.setColor(QPalette::Button, QColor(255, 216, 134));
+    DBGrid1->horizontalHeader()->setPalette(pal);
+    // Read once: the list is the morning's call sheet, not a live view.
+    if (m_opened)
+        return;
+    m_opened = true;
+    // A loan due on the business date itself is not overdue yet.
+    AdoqDest->open(QStringLiteral("select * from %1 where State='未还' and ReturnDate<?").arg(m_profile.loanQuery),
+                   {BusinessDate});
+    if (!AdoqDest->isEmpty())
+        DBGrid1->selectRow(0);
+}
+
+void TFrmBookExceedList::BtLookClick()
+{
+    if (!AdoqDest->isActive() || AdoqDest->isEmpty())
+        return;
+    const int row = std::max(0, DBGrid1->currentIndex().row());
+    showReaderCard(this, AdoqDest->value(row, QStringLiteral("Rcode")).toString());
+}
+
+void TFrmBookExceedList::BtCloseClick()
+{
+    if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
+        parentWidget()->close();
+    else
+        close();
+}
+
+void TFrmBookExceedList::closeEvent(QCloseEvent *event)
+{
+    AdoqDest->close();
+    TFrmBaseD::closeEvent(event);
+}

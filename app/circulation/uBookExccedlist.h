@@ -1,0 +1,39 @@
+#pragma once
+// The open loans whose due date has passed, read once when the window opens, with the
+// borrower's contact card. Opened after login when the settings ask for it.
+#include "app/circulation/CirculationLists.h"
+#include "app/shell/uBaseD.h"
+
+#include <memory>
+
+class QPushButton;
+class QTableView;
+class TDatasetGridModel;
+
+namespace qj::db {
+class Query;
+}
+
+class TFrmBookExceedList : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmBookExceedList(QWidget *parent = nullptr);
+    ~TFrmBookExceedList() override;
+    void InitForm() override;
+
+    QTableView *DBGrid1;
+    QPushButton *BtLook, *BtClose;
+    std::unique_ptr<qj::db::Query> AdoqDest;
+
+    void BtLookClick();
+    void BtCloseClick();
+
+protected:
+    TFrmBookExceedList(const qj::circ::ListProfile &profile, QWidget *parent);
+    void closeEvent(QCloseEvent *event) override;   // FormClose
+
+private:
+    const qj::circ::ListProfile &m_profile;
+    TDatasetGridModel *m_model;
+    bool m_opened = false;
+};

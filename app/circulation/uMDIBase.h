@@ -1,0 +1,80 @@
+#pragma once
+// The lending desk window: toolbar, mode switch, reader panel, working list and batch total.
+// It shows the state of a DeskEngine and hands it the operator's input; the book and
+// periodical desks differ only by the engine's profile and their captions.
+#include "app/circulation/DeskEngine.h"
+#include "app/shell/uBaseD.h"
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class TDatasetGridModel;
+
+class TMDIBase : public TFrmBaseD {
+    Q_OBJECT
+public:
+    ~TMDIBase() override;
+
+    void InitForm() override;
+    virtual void AddItem();
+    virtual bool CanSave();
+    virtual void LoadReader();
+    virtual void SetupGridColumns(const QString &code);
+
+    qj::circ::DeskEngine &engine() { return *m_engine; }
+
+    // Fields of the desk.
+    QString HelpTopic;
+    QString ModeTable;
+    QString KeyColumn;
+
+    // Components.
+    QWidget *Panel5, *Panel2, *Panel1, *Panel6;
+    QToolButton *BtSave, *BtClear, *BtExit, *SbtDest, *SbtReaderinfo, *BtInterface, *BtHelp;
+    QRadioButton *Rb1, *Rb2, *Rb3;
+    QLineEdit *EditRCode, *EditBCode, *EditRName, *EditRsort, *EditDept, *EditCeQty, *EditBeQty,
+        *EditDepo, *EditQty;
+    QToolButton *SbtReader, *SbtBook;
+    QLabel *Label4, *Label6, *Label7, *LabelBCode, *Image1;
+    QTableView *DBGrid1;
+    QMenu *PopupMenu1;
+    QAction *N1, *AtBorrow, *AtRenew, *AtReturn;
+
+    // Handlers.
+    virtual void BtSaveClick();
+    virtual void BtClearClick();
+    void BtExitClick();
+    void BtHelpClick();
+    void BtInterfaceClick();
+    void SbtReaderClick();
+    virtual void SbtBookClick() {}
+    virtual void SbtDestClick() {}
+    void SbtReaderinfoClick();
+    virtual void DBGrid1DblClick() {}
+    virtual void N1Click();
+    /// Deletes the current row (Del in the grid).
+    void deleteCurrentRow();
+    /// Shows the engine's reader panel, batch total and photo.
+    void showReader();
+    /// The working-list row under the grid's cursor (-1 for none).
+    int currentRow() const;
+
+protected:
+    TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent = nullptr);
+    void closeEvent(QCloseEvent *event) override;   // FormClose
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Keys of the window and of every control (the key table of the desks).
+    bool handleKey(QObject *watched, QKeyEvent *key);
+
+    std::unique_ptr<qj::circ::DeskEngine> m_engine;
+    TDatasetGridModel *m_model = nullptr;
+
+private:
+    void buildWindow();
+};

@@ -1,0 +1,7 @@
+#include "app/circulation/uMagzDest.h"
+
+TFrmMagzDest::TFrmMagzDest(QWidget *parent)
+    : TFrmBookDest(qj::circ::ListProfile::periodicals(), parent)
+{
+    setObjectName(QStringLiteral("FrmMagzDest"));
+}

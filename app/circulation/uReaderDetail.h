@@ -1,0 +1,33 @@
+#pragma once
+// The contact card of one reader: code, name, department, e-mail, telephones and address,
+// read-only, opened from the desks and the reservation and overdue lists to call the reader.
+#include "app/shell/uBaseD.h"
+
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace qj::db {
+class Query;
+}
+
+class TFrmReaderDetail : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmReaderDetail(QWidget *parent = nullptr);
+    ~TFrmReaderDetail() override;
+
+    /// Opens the reader's row and fills the card; the caller adds the phone lines to Memo1.
+    void openReader(const QString &code);
+
+    std::unique_ptr<qj::db::Query> ADOqReader;
+    QLineEdit *EditCode, *EditName, *EditDept, *Editmail;
+    QPlainTextEdit *Memo1, *MemoAddr;
+    QPushButton *SpeedButton1, *BtClose;
+};
+
+/// Shows the card of a reader with the three telephone lines, modally (the desks' F7, the
+/// lists' "联系"). Nothing happens for an empty code.
+void showReaderCard(QWidget *parent, const QString &readerCode);

@@ -1,0 +1,68 @@
+// The program: application object, title, splash, data module, main window, message loop.
+#include "PictureArt.h"
+#include "uDMData.h"
+#include "uMain.h"
+#include "uPublic.h"
+#include "uStartup.h"
+
+#include "platform/ui/Application.h"
+
+#include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QThread>
+#include <QTranslator>
+
+#if __has_include("app/circulation/CirculationWindows.h")
+#include "app/circulation/CirculationWindows.h"
+#define KELPO_HAS_CIRCULATION 1
+#endif
+
+int main(int argc, char **argv)
+{
+    qj::ui::Application app(argc, argv);
+    qj::ui::installFontSubstitutions();
+    QApplication::setApplicationName(AppTitle);
+    QApplication::setApplicationDisplayName(AppTitle);
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    QApplication::setWindowIcon(pictureIcon(PictureGlyph::Book));
+    // Qt's own texts (the buttons of message boxes, the calendar) in Chinese as well.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    // The splash stays on screen for two seconds, painted, then hides (it lives until the end).
+    TFrmStartup splash;
+    splash.show();
+    splash.repaint();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(20);
+    }
+    splash.hide();
+
+    // Dates are formatted by the program itself as "yyyy-MM-dd"; no system setting is changed.
+    TDMData dataModule;
+    DMData = &dataModule;
+    if (!dataModule.DataModuleCreate())
+        return 1;
+
+    int result = 0;
+    {
+        TFrmMain mainWindow;
+#ifdef KELPO_HAS_CIRCULATION
+        registerCirculationWindows(mainWindow);
+#endif
+        // Filling the screen also where no window manager maximises the window.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            mainWindow.setGeometry(screen->availableGeometry());
+        mainWindow.showMaximized();
+        result = app.exec();
+    }
+    ClearSessionValues();
+    DMData = nullptr;
+    return result;
+}

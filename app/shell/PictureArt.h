@@ -1,0 +1,22 @@
+#pragma once
+// The program's pictures, drawn by code: the splash picture, the main window's background and
+// the glyphs of its picture buttons.
+#include <QIcon>
+#include <QPixmap>
+
+class QPainter;
+class QRect;
+
+enum class PictureGlyph {
+    Book, Magazine, Reader, BorrowBook, BorrowMagazine, Query, Overdue, OverdueMagazine,
+    ClassStats, ClassStatsMagazine, DayCheck, Lock
+};
+
+/// A picture button's icon (a rounded tile with a white glyph).
+QIcon pictureIcon(PictureGlyph glyph);
+
+/// The splash picture with the product title.
+QPixmap splashPicture(const QSize &size, const QString &title);
+
+/// Paints the main window's background into rect (stretched to it).
+void paintMainBackground(QPainter &painter, const QRect &rect, const QString &title);

@@ -1,0 +1,29 @@
+#pragma once
+// The operator's own password change: the old password is checked against the stored hash and
+// the new one is stored as a new hash.
+#include "uBaseD.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TFrmChangePassword : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmChangePassword(QWidget *parent = nullptr);
+    void InitForm() override;
+
+    QWidget *Panel1;
+    QLineEdit *EditOld;
+    QLineEdit *EditNew;
+    QLineEdit *EditNew1;
+    QPushButton *BtSave;    // 确定
+    QPushButton *BtClose;   // 取消
+
+    void BtSaveClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clearEntries();
+};

@@ -1,0 +1,49 @@
+#include "uFindBook.h"
+
+#include "platform/db/Query.h"
+
+std::function<void(QWidget *)> TFrmFindBook::addBookDialog;
+
+std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
+{
+    using M = MatchKind;
+    return {
+        {QStringLiteral("按编码查找"), QStringLiteral("code"),
+         {QStringLiteral("(a.code like ? or a.BookIsbn=?)"), {M::Prefix, M::Exact}}},
+        {nameCaption, QStringLiteral("Name"),
+         {QStringLiteral("((a.Name like ?)  or (a.Py like ?) or (a.Wb like ?) or (a.Wbh like ?))"),
+          {M::Contains, M::Prefix, M::Prefix, M::Prefix}}},
+        {QStringLiteral("按类别查找"), QStringLiteral("Sortcode"),
+         {QStringLiteral("a.Sortcode like ?"), {M::Contains}}},
+    };
+}
+
+TFrmFindBook::TFrmFindBook(QWidget *parent) : TFrmFindCode(parent)
+{
+    setObjectName(QStringLiteral("FrmFindBook"));
+    FinderSpec s;
+    s.caption = QStringLiteral("选择图书");
+    s.selectSql = QStringLiteral(
+        "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate from Bookinfo a "
+        "left join (select Code,ReturnDate from Borrowinfo where State='未还') b on a.Code=b.Code");
+    s.initialSql = s.selectSql + QStringLiteral(" limit 1000");
+    s.orderSql = QStringLiteral(" order by a.code");
+    s.limitSql = QStringLiteral(" limit 1000");
+    s.modes = itemFinderModes(QStringLiteral("按中文名称"));
+    s.columns = {{QStringLiteral("isout"), QStringLiteral("状态"), 40},
+                 {QStringLiteral("Code"), QStringLiteral("编号"), 80},
+                 {QStringLiteral("Name"), QStringLiteral("中文名称"), 180},
+                 {QStringLiteral("BookIsbn"), QStringLiteral("ISBN号"), 110},
+                 {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
+                 {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), 80},
+                 {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
+    setSpec(std::move(s));
+}
+
+void TFrmFindBook::BtAddClick()
+{
+    if (!addBookDialog)
+        return;
+    addBookDialog(this);
+    Edit1Change();
+}

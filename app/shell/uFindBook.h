@@ -1,0 +1,20 @@
+#pragma once
+// Picks a book copy by code or ISBN, by title (or its search codes) or by class code; shows
+// whether each copy is out and when it is due.
+#include "uFindCode.h"
+
+#include <functional>
+
+/// The three search modes of the item finders (books, periodicals and their loans); the
+/// second mode's caption differs between the two.
+std::vector<FinderMode> itemFinderModes(const QString &nameCaption);
+
+class TFrmFindBook : public TFrmFindCode {
+    Q_OBJECT
+public:
+    explicit TFrmFindBook(QWidget *parent = nullptr);
+    void BtAddClick() override;
+
+    /// Opens the book edit dialog in add mode; set by the catalogue once it exists.
+    static std::function<void(QWidget *parent)> addBookDialog;
+};

@@ -1,0 +1,363 @@
+#include "uFindCode.h"
+
+#include "uDMData.h"
+
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using qj::db::Currency;
+
+// ---- TDatasetGridModel ------------------------------------------------------------------------
+
+TDatasetGridModel::TDatasetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+TDatasetGridModel::~TDatasetGridModel()
+{
+    if (m_dataset)
+        m_dataset->removeObserver(this);
+}
+
+void TDatasetGridModel::setDataset(qj::db::Dataset *dataset)
+{
+    beginResetModel();
+    if (m_dataset)
+        m_dataset->removeObserver(this);
+    m_dataset = dataset;
+    if (m_dataset)
+        m_dataset->addObserver(this);
+    resolveFields();
+    endResetModel();
+}
+
+void TDatasetGridModel::setColumns(std::vector<Column> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    resolveFields();
+    endResetModel();
+}
+
+void TDatasetGridModel::resolveFields()
+{
+    m_fieldIndex.assign(m_columns.size(), -1);
+    if (!m_dataset || !m_dataset->isActive())
+        return;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (const qj::db::Field *f = m_dataset->findField(m_columns[i].field))
+            m_fieldIndex[i] = f->index();
+}
+
+void TDatasetGridModel::applyWidths(QTableView &view) const
+{
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        view.setColumnWidth(i, m_columns[size_t(i)].width);
+}
+
+int TDatasetGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataset || !m_dataset->isActive())
+        return 0;
+    return m_dataset->recordCount();
+}
+
+int TDatasetGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString TDatasetGridModel::displayText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().toString();
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default: return value.toString();
+    }
+}
+
+QVariant TDatasetGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_dataset || !m_dataset->isActive()
+        || index.row() >= m_dataset->recordCount())
+        return {};
+    const int field = m_fieldIndex[size_t(index.column())];
+    if (field < 0)
+        return {};
+    const QVariant v = m_dataset->value(index.row(), field);
+    if (role == Qt::DisplayRole)
+        return displayText(v);
+    if (role == Qt::TextAlignmentRole) {
+        const auto kind = m_dataset->field(field).kind();
+        using K = qj::db::FieldKind;
+        if (kind == K::Long || kind == K::Short || kind == K::Double || kind == K::Currency)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant TDatasetGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < int(m_columns.size())) {
+        if (role == Qt::DisplayRole)
+            return m_columns[size_t(section)].title;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TDatasetGridModel::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent event)
+{
+    if (event == qj::db::DatasetEvent::RecordMoved)
+        return;
+    beginResetModel();
+    resolveFields();
+    endResetModel();
+}
+
+// ---- TFrmFindCode -----------------------------------------------------------------------------
+
+TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
+{
+    setObjectName(QStringLiteral("FrmFindCode"));
+    buildWindow();
+}
+
+TFrmFindCode::~TFrmFindCode()
+{
+    m_model->setDataset(nullptr);
+}
+
+qj::db::Connection &TFrmFindCode::connection() const { return DMData->ADOConnection1; }
+
+void TFrmFindCode::buildWindow()
+{
+    resize(620, 420);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *top = new QHBoxLayout(Panel2);
+    top->setContentsMargins(2, 2, 2, 2);
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    TbCaption = new QToolButton(Panel2);
+    TbCaption->setObjectName(QStringLiteral("TbCaption"));
+    TbCaption->setToolTip(QStringLiteral("查找方式切换,快捷键F6"));
+    TbCaption->setPopupMode(QToolButton::InstantPopup);
+    TbCaption->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    TbCaption->setMenu(PopupMenu1);
+    top->addWidget(Edit1, 1);
+    top->addWidget(TbCaption);
+    layout->addWidget(Panel2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->verticalHeader()->setVisible(false);
+    m_model = new TDatasetGridModel(this);
+    DBGrid1->setModel(m_model);
+    layout->addWidget(DBGrid1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    BtAdd = new QPushButton(QStringLiteral("增加(&A)"), this);
+    BtAdd->setObjectName(QStringLiteral("BtAdd"));
+    BtConfirm = new QPushButton(QStringLiteral("确定(&C)"), this);
+    BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
+    BtCancel = new QPushButton(QStringLiteral("退出(&E)"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    for (QPushButton *b : {BtAdd, BtConfirm, BtCancel})
+        b->setAutoDefault(false);
+    buttons->addWidget(BtAdd);
+    buttons->addStretch(1);
+    buttons->addWidget(BtConfirm);
+    buttons->addWidget(BtCancel);
+    layout->addLayout(buttons);
+
+    connect(BtConfirm, &QPushButton::clicked, this, [this] { BtConfirmClick(); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
+    connect(BtAdd, &QPushButton::clicked, this, [this] { BtAddClick(); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { BtConfirmClick(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { Edit1Change(); });
+    Edit1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+}
+
+void TFrmFindCode::setSpec(FinderSpec spec)
+{
+    m_spec = std::move(spec);
+    setWindowTitle(m_spec.caption);
+    m_model->setColumns(m_spec.columns);
+    m_model->applyWidths(*DBGrid1);
+    BtAdd->setVisible(m_spec.addVisible);
+    Panel2->setVisible(!m_spec.modes.empty());
+    PopupMenu1->clear();
+    modeItems.clear();
+    for (int i = 0; i < int(m_spec.modes.size()); ++i) {
+        QAction *item = PopupMenu1->addAction(m_spec.modes[size_t(i)].caption);
+        item->setObjectName(QStringLiteral("N%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, i] { selectMode(i); });
+        modeItems << item;
+    }
+    if (!m_spec.modes.empty())
+        TbCaption->setText(m_spec.modes.front().caption);
+}
+
+void TFrmFindCode::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(this, dialogColor());
+    setBackground(Panel2, dialogColor());
+    QPalette p = DBGrid1->horizontalHeader()->palette();
+    p.setColor(QPalette::Button, queryToolbarColor());
+    DBGrid1->horizontalHeader()->setPalette(p);
+    SearchMode = 0;
+    if (!m_spec.modes.empty())
+        TbCaption->setText(m_spec.modes.front().caption);
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    m_query = std::make_unique<qj::db::Query>(connection());
+    ADOQuery1 = m_query.get();
+    m_model->setDataset(ADOQuery1);
+    runInitial();
+    if (m_spec.presetSearch && !m_spec.modes.empty()) {
+        Edit1->setText(SelectedCode);
+        // A preset text searches at once; otherwise the initial rows stay until the operator types.
+        if (!SelectedCode.isEmpty())
+            search(SelectedCode);
+        Edit1->setFocus();
+    } else {
+        DBGrid1->setFocus();
+    }
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(0);
+}
+
+void TFrmFindCode::runInitial()
+{
+    ADOQuery1->open(m_spec.initialSql, m_spec.initialParams);
+}
+
+void TFrmFindCode::search(const QString &text)
+{
+    if (m_spec.modes.empty() || !ADOQuery1)
+        return;
+    const FinderMode &mode = m_spec.modes[size_t(std::clamp(SearchMode, 0, int(m_spec.modes.size()) - 1))];
+    QVariantList params;
+    for (MatchKind m : mode.condition.matches) {
+        switch (m) {
+        case MatchKind::Prefix: params << text + QLatin1Char('%'); break;
+        case MatchKind::Contains: params << QLatin1Char('%') + text + QLatin1Char('%'); break;
+        case MatchKind::Exact: params << text; break;
+        }
+    }
+    params += m_spec.extraParams;
+    ADOQuery1->open(m_spec.selectSql + QStringLiteral(" where ") + mode.condition.sql
+                        + m_spec.extraCondition + m_spec.orderSql + m_spec.limitSql,
+                    params);
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(0);
+}
+
+void TFrmFindCode::Edit1Change() { search(Edit1->text()); }
+
+void TFrmFindCode::selectMode(int mode)
+{
+    if (mode < 0 || mode >= int(m_spec.modes.size()))
+        return;
+    SearchMode = mode;
+    TbCaption->setText(m_spec.modes[size_t(mode)].caption);
+    if (ADOQuery1 && ADOQuery1->isActive())
+        ADOQuery1->sortBy({m_spec.modes[size_t(mode)].sortField});
+}
+
+void TFrmFindCode::chooseCurrent()
+{
+    if (!ADOQuery1 || !ADOQuery1->isActive() || ADOQuery1->isEmpty())
+        return;
+    int row = DBGrid1->currentIndex().row();
+    if (row < 0)
+        row = 0;
+    SelectedCode = ADOQuery1->value(row, QStringLiteral("code")).toString();
+    if (m_model->columnCount() > 1 && ADOQuery1->findField(QStringLiteral("Name")))
+        SelectedName = ADOQuery1->value(row, QStringLiteral("Name")).toString();
+}
+
+void TFrmFindCode::BtConfirmClick()
+{
+    chooseCurrent();
+    accept();
+}
+
+void TFrmFindCode::BtCancelClick()
+{
+    SelectedCode.clear();
+    SelectedName.clear();
+    reject();
+    if (ADOQuery1)
+        ADOQuery1->close();
+}
+
+void TFrmFindCode::BtAddClick() {}
+
+void TFrmFindCode::FormKeyDown(QKeyEvent *event)
+{
+    // Esc leaves without a choice: handing the typed text back would look like a chosen code.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        BtCancelClick();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
+bool TFrmFindCode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (key->key() == Qt::Key_Escape) {
+            FormKeyDown(key);
+            return true;
+        }
+        if (key->key() == Qt::Key_F6 && !m_spec.modes.empty()) {
+            selectMode(SearchMode);
+            return true;
+        }
+        if (watched == Edit1 && (enter || key->key() == Qt::Key_Down)) {
+            DBGrid1->setFocus();
+            if (!DBGrid1->currentIndex().isValid() && m_model->rowCount() > 0)
+                DBGrid1->selectRow(0);
+            return true;
+        }
+        if (watched == DBGrid1 && enter) {
+            BtConfirmClick();
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The pick-one-record dialogs: the operator types part of a code, a name or a class, the list
+// follows each keystroke, and the chosen row's code goes back to the caller. A derived finder
+// only describes its query, its search modes and its columns (FinderSpec).
+#include "uBaseD.h"
+
+#include "platform/db/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QAction;
+
+namespace qj::db {
+class Connection;
+class Query;
+}
+
+/// A read-only table model over a dataset's records, with the columns named by field. The
+/// finders, the desks and the circulation lists show their datasets through it.
+class TDatasetGridModel : public QAbstractTableModel, public qj::db::DatasetObserver {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title;
+        int width = 80;
+    };
+
+    explicit TDatasetGridModel(QObject *parent = nullptr);
+    ~TDatasetGridModel() override;
+
+    /// Shows the dataset (nullptr: nothing) with these columns.
+    void setDataset(qj::db::Dataset *dataset);
+    qj::db::Dataset *dataset() const { return m_dataset; }
+    void setColumns(std::vector<Column> columns);
+    const std::vector<Column> &columns() const { return m_columns; }
+    /// Applies the columns' titles and widths to a view showing this model.
+    void applyWidths(QTableView &view) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    /// A value as the grids show it: dates "yyyy-MM-dd", money without trailing zeros.
+    static QString displayText(const QVariant &value);
+
+    void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
+
+private:
+    qj::db::Dataset *m_dataset = nullptr;
+    std::vector<Column> m_columns;
+    std::vector<int> m_fieldIndex;   // per column, -1 when the dataset has no such field
+    void resolveFields();
+};
+
+/// How a search text becomes a LIKE or = value.
+enum class MatchKind { Prefix, Contains, Exact };
+
+struct FinderCondition {
+    QString sql;                    // with one "?" per entry of matches
+    std::vector<MatchKind> matches;
+};
+
+struct FinderMode {
+    QString caption;     // the mode item's caption, shown on TbCaption
+    QString sortField;   // the result is sorted by it when the mode is chosen
+    FinderCondition condition;
+};
+
+/// What a finder queries and shows.
+struct FinderSpec {
+    QString caption;
+    /// The query before any search (all rows, or the first ones).
+    QString initialSql;
+    /// The search: selectSql + " where " + condition + extraCondition + orderSql + limitSql.
+    QString selectSql;
+    QString extraCondition;     // e.g. " and b.Rcode=?" (bound to extraParams)
+    QVariantList extraParams;
+    QVariantList initialParams;
+    QString orderSql;
+    QString limitSql;
+    std::vector<FinderMode> modes;      // empty: no search panel
+    std::vector<TDatasetGridModel::Column> columns;
+    bool addVisible = true;
+    bool presetSearch = true;           // SelectedCode goes into the search edit
+};
+
+class TFrmFindCode : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmFindCode(QWidget *parent = nullptr);
+    ~TFrmFindCode() override;
+
+    void InitForm() override;
+
+    /// 0 by code, 1 by name or search codes, 2 by the third column.
+    int SearchMode = 0;
+    /// In: the search text to start with. Out: the chosen row's code (empty: nothing chosen).
+    QString SelectedCode;
+    /// Out: the chosen row's Name, when the grid shows more than one column.
+    QString SelectedName;
+
+    QTableView *DBGrid1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QToolButton *TbCaption = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QList<QAction *> modeItems;   // N1, N2, N3
+    QPushButton *BtConfirm = nullptr;
+    QPushButton *BtCancel = nullptr;
+    QPushButton *BtAdd = nullptr;
+    qj::db::Query *ADOQuery1 = nullptr;
+
+    virtual void BtConfirmClick();
+    virtual void BtCancelClick();
+    /// "增加(&A)": the finders that can add a record open its edit dialog; the base does nothing.
+    virtual void BtAddClick();
+    /// Re-runs the search for the text in Edit1 with the current mode.
+    void Edit1Change();
+    /// Chooses a search mode (the mode items and F6).
+    void selectMode(int mode);
+
+    TDatasetGridModel *gridModel() const { return m_model; }
+    const FinderSpec &spec() const { return m_spec; }
+
+protected:
+    /// Derived finders describe themselves here (in their constructors).
+    void setSpec(FinderSpec spec);
+    qj::db::Connection &connection() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void FormKeyDown(QKeyEvent *event) override;
+
+private:
+    void buildWindow();
+    void runInitial();
+    void search(const QString &text);
+    void chooseCurrent();
+
+    FinderSpec m_spec;
+    TDatasetGridModel *m_model = nullptr;
+    std::unique_ptr<qj::db::Query> m_query;
+    bool m_initialised = false;
+};

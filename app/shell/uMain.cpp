@@ -1,0 +1,625 @@
+#include "uMain.h"
+
+#include "PictureArt.h"
+#include "ProgramEnd.h"
+#include "uChangePassword.h"
+#include "uDMData.h"
+#include "uKeyPassword.h"
+#include "uLogin.h"
+#include "uPublic.h"
+#include "uShortCut.h"
+#include "uSysDate.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/AppPaths.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+TFrmMain *FrmMain = nullptr;
+
+namespace {
+
+// The maker's pages behind "技术支持" and "常见问题".
+const QString SupportPage = QStringLiteral("https://kelpo.example.com/support");
+const QString QuestionPage = QStringLiteral("https://kelpo.example.com/faq");
+
+/// The MDI area with the window's background picture stretched over it.
+class MainMdiArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        paintMainBackground(p, viewport()->rect(), AppTitle);
+    }
+};
+
+} // namespace
+
+const std::vector<std::pair<int, QStringList>> &TFrmMain::moduleItems()
+{
+    static const std::vector<std::pair<int, QStringList>> items = {
+        {0, {"NBookSet"}},        {1, {"NBookSortSet"}},   {2, {"NBookWordSet"}},
+        {3, {"NReaderSet"}},      {4, {"NReaderSortSet"}}, {5, {"NReaderWordSet"}},
+        {6, {"NBookReject"}},     {7, {"NBookShort"}},     {9, {"NBorrow"}},
+        {10, {"NFine"}},          {12, {"NQryBorrow"}},    {13, {"NQtyLent"}},
+        {14, {"NQryExcced"}},     {15, {"NQrystat"}},      {16, {"NDayCheck"}},
+        {17, {"NOperatorRight"}}, {18, {"NParameter"}},    {19, {"NBackup"}},
+        {20, {"NRestore", "Nupdate"}},                     {21, {"NClearData"}},
+        {22, {"NQryOperator"}},   {23, {"NMagzSet"}},      {24, {"NMagzOrder"}},
+        {25, {"NMagzReject"}},    {26, {"NBorrowMagz"}},   {27, {"NFineMagz"}},
+        {28, {"NQryBorrow1"}},    {29, {"NQryLent1"}},     {30, {"NQryExceed1"}},
+        {31, {"NQryStat1"}},      {32, {"NDayCheck1"}},    {33, {"NQryOperator1"}},
+        {34, {"NBookPreSet"}},
+    };
+    return items;
+}
+
+TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    FrmMain = this;
+    setObjectName(QStringLiteral("FrmMain"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    setWindowTitle(AppTitle);
+
+    m_mdiArea = new MainMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("Image2"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCentralWidget(m_mdiArea);
+
+    buildMenus();
+    buildPictureButtons();
+    buildStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TFrmMain::~TFrmMain()
+{
+    if (FrmMain == this)
+        FrmMain = nullptr;
+}
+
+QMenu *TFrmMain::addMenu(QMenu *parent, const QString &caption, const QString &name)
+{
+    QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->setFont(font());   // pop-ups are windows of their own and do not inherit it
+    menu->menuAction()->setObjectName(name);
+    m_actions.insert(name, menu->menuAction());
+    return menu;
+}
+
+QAction *TFrmMain::addItem(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    m_actions.insert(name, action);
+    return action;
+}
+
+void TFrmMain::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu *m, const char *caption, const char *name) {
+        return addItem(m, QString::fromUtf8(caption), QString::fromLatin1(name));
+    };
+    auto sub = [this](QMenu *m, const char *caption, const char *name) {
+        return addMenu(m, QString::fromUtf8(caption), QString::fromLatin1(name));
+    };
+
+    QMenu *base = sub(nullptr, "【基本资料】", "MenuBaseInfo");
+    item(base, "图书分类", "NBookSortSet");
+    item(base, "图书词库", "NBookWordSet");
+    item(base, "出版社设置", "N21");
+    base->addSeparator();
+    item(base, "图书预编", "NBookPreSet");
+    item(base, "图书编目", "NBookSet");
+    item(base, "图书征订", "NBookShort");
+    item(base, "图书报废", "NBookReject");
+    base->addSeparator();
+    item(base, "期刊编目", "NMagzSet");
+    item(base, "期刊征订", "NMagzOrder");
+    item(base, "期刊报废", "NMagzReject");
+    base->addSeparator();
+    item(base, "打印条码书标", "NBarcode");
+    base->addSeparator();
+    item(base, "读者管理", "NReaderSet");
+    item(base, "读者类别", "NReaderSortSet");
+    item(base, "读者词库", "NReaderWordSet");
+    base->addSeparator();
+    item(base, "退出", "NExit");
+
+    QMenu *bill = sub(nullptr, "【借还管理】", "MenuBill");
+    item(bill, "借还图书", "NBorrow");
+    item(bill, "图书罚款", "NFine");
+    bill->addSeparator();
+    item(bill, "借还期刊", "NBorrowMagz");
+    item(bill, "期刊罚款", "NFineMagz");
+
+    QMenu *query = sub(nullptr, "【图书报表】", "MenuQuery");
+    item(query, "借阅查询", "NQryBorrow");
+    item(query, "还书及罚款查询", "NQtyLent");
+    item(query, "逾期列表", "NQryExcced");
+    QMenu *stat = sub(query, "借阅排名", "NQrystat");
+    item(stat, "借阅读者排行榜", "NBorrowList");
+    item(stat, "借阅图书排行榜", "NBorrowList1");
+    item(query, "图书分类统计", "NQryBookSort");
+    item(query, "图书借还分类统计", "NQryBorrows");
+    item(query, "操作员查询", "NQryOperator");
+    query->addSeparator();
+    QMenu *day = sub(query, "每日盘点", "NDayCheck");
+    item(day, "每日进书", "NDayIn");
+    item(day, "每日借书", "NDayBorrow");
+    item(day, "每日还书", "NDayLent");
+    item(day, "每日报损", "NDayReject");
+    item(query, "预约查询", "NDest");
+
+    QMenu *magz = sub(nullptr, "【期刊报表】", "N16");
+    item(magz, "借阅查询", "NQryBorrow1");
+    item(magz, "还书及罚款查询", "NQryLent1");
+    item(magz, "逾期列表", "NQryExceed1");
+    QMenu *stat1 = sub(magz, "借阅排名", "NQryStat1");
+    item(stat1, "借阅读者排行榜", "NBorrowListq");
+    item(stat1, "借阅期刊排行榜", "NBorrowListq1");
+    item(magz, "期刊分类统计", "NQryMagzSort");
+    item(magz, "期刊借还分类统计", "NQryBorrowqs");
+    item(magz, "操作员查询", "NQryOperator1");
+    magz->addSeparator();
+    QMenu *day1 = sub(magz, "每日盘点", "NDayCheck1");
+    item(day1, "每日进书", "N37");
+    item(day1, "每日借书", "N38");
+    item(day1, "每日还书", "N40");
+    item(day1, "每日报损", "N39");
+    item(magz, "预约查询", "NDest1");
+
+    QMenu *sys = sub(nullptr, "【系统 管理】", "MenuSystem");
+    item(sys, "更换操作员", "NChangeOperator");
+    item(sys, "更换口令", "NChangePassword");
+    item(sys, "操作员及权限", "NOperatorRight");
+    item(sys, "系统设置", "NParameter");
+    sys->addSeparator();
+    item(sys, "数据修复", "NCopa");
+    item(sys, "数据备份", "NBackup");
+    item(sys, "数据恢复", "NRestore");
+    item(sys, "数据清理", "NClearData");
+    sys->addSeparator();
+    item(sys, "数据升级", "Nupdate");
+
+    QMenu *help = sub(nullptr, "【系统帮助】", "H1");
+    item(help, "帮助主题", "MenuItemContents")->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction *chk = item(help, "快捷菜单", "NChkMenu");
+    chk->setCheckable(true);
+    chk->setChecked(true);
+    help->addSeparator();
+    item(help, "技术支持", "N9");
+    item(help, "常见问题", "N6");
+    item(help, "关于本软件", "MenuItemAbout");
+
+    // The shortcut keys belong to the items' own actions, so a module right governs them too.
+    const std::pair<const char *, QKeyCombination> shortcuts[] = {
+        {"NBookSet", Qt::CTRL | Qt::Key_F2},   {"NMagzSet", Qt::CTRL | Qt::Key_F3},
+        {"NReaderSet", Qt::CTRL | Qt::Key_F4}, {"NBorrow", Qt::CTRL | Qt::Key_F5},
+        {"NBorrowMagz", Qt::CTRL | Qt::Key_F6}, {"NQryBorrow", Qt::CTRL | Qt::Key_F7},
+    };
+    for (const auto &[name, key] : shortcuts)
+        findAction(QString::fromLatin1(name))->setShortcut(QKeySequence(key));
+
+    // The two overdue lists share a caption in their menus; their buttons say which is which.
+    findAction(QStringLiteral("NQryExcced"))->setIconText(QStringLiteral("图书逾期"));
+    findAction(QStringLiteral("NQryExceed1"))->setIconText(QStringLiteral("期刊逾期"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(font());
+    for (const char *name : {"NDayIn", "NDayBorrow", "NDayLent", "NDayReject"})
+        PopupMenu1->addAction(findAction(QString::fromLatin1(name)));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->setFont(font());
+    for (const char *name : {"NBorrowList", "NBorrowList1"})
+        PopupMenu2->addAction(findAction(QString::fromLatin1(name)));
+
+    auto on = [this](const char *name, void (TFrmMain::*handler)()) {
+        connect(findAction(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, handler] { qj::guarded([this, handler] { (this->*handler)(); }, this); });
+    };
+    on("NExit", &TFrmMain::NExitClick);
+    on("NChangeOperator", &TFrmMain::NChangeOperatorClick);
+    on("NChangePassword", &TFrmMain::NChangePasswordClick);
+    on("NChkMenu", &TFrmMain::NChkMenuClick);
+    on("MenuItemContents", &TFrmMain::MenuItemContentsClick);
+    on("MenuItemAbout", &TFrmMain::MenuItemAboutClick);
+    on("N9", &TFrmMain::N9Click);
+    on("N6", &TFrmMain::N6Click);
+}
+
+QToolButton *TFrmMain::makeButton(const QString &name, const QString &target, int glyph)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(40, 40));
+    button->setMinimumWidth(84);
+    if (!target.isEmpty()) {
+        // The glyph goes on the action: the button follows its action on every change.
+        QAction *action = findAction(target);
+        action->setIcon(pictureIcon(PictureGlyph(glyph)));
+        button->setDefaultAction(action);
+    } else {
+        button->setIcon(pictureIcon(PictureGlyph(glyph)));
+    }
+    m_buttons.insert(name, button);
+    return button;
+}
+
+void TFrmMain::buildPictureButtons()
+{
+    // Each picture button runs (and is enabled with) the action of its menu item.
+    auto iconOf = [](PictureGlyph g) { return int(g); };
+    struct Def {
+        const char *name;
+        const char *target;
+        PictureGlyph glyph;
+    };
+    const Def navigation[] = {
+        {"GbtBookSet", "NBookSet", PictureGlyph::Book},
+        {"GbtBorrow", "NBorrow", PictureGlyph::BorrowBook},
+        {"GbtQryBorrow", "NQryBorrow", PictureGlyph::Query},
+        {"GbtQryExceed", "NQryExcced", PictureGlyph::Overdue},
+        {"GbtQryBookSort", "NQryBookSort", PictureGlyph::ClassStats},
+        {nullptr, nullptr, PictureGlyph::Book},
+        {"GbtMagzSet", "NMagzSet", PictureGlyph::Magazine},
+        {"GbtBorrowq", "NBorrowMagz", PictureGlyph::BorrowMagazine},
+        {"GbtQryExceed1", "NQryExceed1", PictureGlyph::OverdueMagazine},
+        {"GbtQryMagzSort", "NQryMagzSort", PictureGlyph::ClassStatsMagazine},
+    };
+    const Def quick[] = {
+        {"GbtBookSet1", "NBookSet", PictureGlyph::Book},
+        {"GbtMagzSet1", "NMagzSet", PictureGlyph::Magazine},
+        {"GbtQryBorrow1", "NBorrow", PictureGlyph::BorrowBook},
+        {"GbtQryBorrowq1", "NBorrowMagz", PictureGlyph::BorrowMagazine},
+    };
+
+    auto *top = new QToolBar(QStringLiteral("常用"), this);
+    top->setObjectName(QStringLiteral("ToolBar1"));
+    top->setMovable(false);
+    top->setFloatable(false);
+    top->setContextMenuPolicy(Qt::PreventContextMenu);
+    top->setIconSize(QSize(32, 32));
+    for (const Def &d : quick)
+        top->addWidget(makeButton(QString::fromLatin1(d.name), QString::fromLatin1(d.target), iconOf(d.glyph)));
+    top->addSeparator();
+    top->addWidget(makeButton(QStringLiteral("GbtReaderSet"), QStringLiteral("NReaderSet"), iconOf(PictureGlyph::Reader)));
+    // The daily check button pops up its menu where the mouse is released; it is enabled with
+    // the "每日盘点" sub-menu it stands for.
+    QToolButton *dayCheck = makeButton(QStringLiteral("GbtDayCheck"), QString(), iconOf(PictureGlyph::DayCheck));
+    dayCheck->setText(QStringLiteral("每日盘点"));
+    dayCheck->setToolTip(QStringLiteral("每日盘点"));
+    connect(dayCheck, &QToolButton::released, this, [this] { GbtDayCheckMouseUp(); });
+    QAction *dayMenu = findAction(QStringLiteral("NDayCheck"));
+    connect(dayMenu, &QAction::enabledChanged, dayCheck, &QWidget::setEnabled);
+    top->addWidget(dayCheck);
+    top->addSeparator();
+    QToolButton *lock = makeButton(QStringLiteral("tXJGifButton8"), QString(), iconOf(PictureGlyph::Lock));
+    lock->setText(QStringLiteral("锁定系统"));
+    lock->setToolTip(QStringLiteral("锁定系统"));
+    connect(lock, &QToolButton::clicked, this, [this] { qj::guarded([this] { tXJGifButton8Click(); }, this); });
+    top->addWidget(lock);
+    addToolBar(Qt::TopToolBarArea, top);
+
+    auto *side = new QToolBar(QStringLiteral("导航"), this);
+    side->setObjectName(QStringLiteral("ToolBar2"));
+    side->setMovable(false);
+    side->setFloatable(false);
+    side->setContextMenuPolicy(Qt::PreventContextMenu);
+    side->setIconSize(QSize(32, 32));
+    side->setOrientation(Qt::Vertical);
+    for (const Def &d : navigation) {
+        if (!d.name)
+            side->addSeparator();
+        else
+            side->addWidget(makeButton(QString::fromLatin1(d.name), QString::fromLatin1(d.target), iconOf(d.glyph)));
+    }
+    addToolBar(Qt::LeftToolBarArea, side);
+}
+
+void TFrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[3] = {250, 200, 180};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        if (i < 2) {
+            panel->setFixedWidth(widths[i]);
+            panel->setAlignment(Qt::AlignCenter);
+        } else {
+            panel->setMinimumWidth(widths[i]);
+        }
+        bar->addWidget(panel);
+        m_panels[i] = panel;
+    }
+}
+
+QAction *TFrmMain::findAction(const QString &componentName) const
+{
+    return m_actions.value(componentName, nullptr);
+}
+
+QToolButton *TFrmMain::pictureButton(const QString &componentName) const
+{
+    return m_buttons.value(componentName, nullptr);
+}
+
+QLabel *TFrmMain::statusPanel(int index) const
+{
+    return index >= 0 && index < 3 ? m_panels[index] : nullptr;
+}
+
+QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        QWidget *open = sub->widget();
+        if (open && open->metaObject()->inherits(&windowClass)) {
+            sub->show();
+            open->show();
+            m_mdiArea->setActiveSubWindow(sub);
+            sub->raise();
+            return open;
+        }
+    }
+
+    QWidget *child = factory();
+    const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    const QMargins frame = sub->contentsMargins();
+    sub->resize(wanted.width() + frame.left() + frame.right(),
+                wanted.height() + frame.top() + frame.bottom());
+    if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        const QSize area = m_mdiArea->viewport()->size();
+        sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 4));
+    }
+    sub->show();
+    m_mdiArea->setActiveSubWindow(sub);
+    return child;
+}
+
+void TFrmMain::centreMdiChild(QWidget *child)
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() == child) {
+            const QSize area = m_mdiArea->viewport()->size();
+            sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+            return;
+        }
+    }
+}
+
+void TFrmMain::addAfterLoginHook(std::function<void()> hook) { m_afterLogin.push_back(std::move(hook)); }
+
+void TFrmMain::addExitHook(std::function<void()> hook) { m_exitHooks.push_back(std::move(hook)); }
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce || event->spontaneous())
+        return;
+    m_shownOnce = true;
+    // After the window has painted, so the login dialog appears over it.
+    if (m_loginOnShow)
+        QTimer::singleShot(0, this, [this] { qj::guarded([this] { InitForm(); }, this); });
+}
+
+void TFrmMain::InitForm()
+{
+    if (!runLoginSequence())
+        endProgram();
+}
+
+void LoadAcctInfo(qj::db::Connection &connection)
+{
+    qj::db::Query q(connection);
+    q.open(QStringLiteral("select * from AcctInfo "));
+    if (q.isEmpty()) {
+        // The row holds the defaults the program then works with, so the next start reads the
+        // same values as this one.
+        q.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
+                              "PerFine1,InDay) values(?,0,1,1,0,0,30)"),
+               {AppTitle});
+        q.open(QStringLiteral("select * from AcctInfo "));
+    }
+    q.first();
+    LibraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
+    BookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
+    PeriodicalFinePerDay = qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
+    ChargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
+    WarnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
+    PromptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
+    NewItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
+}
+
+bool TFrmMain::runLoginSequence()
+{
+    const QString code = RunLogin();
+    if (code.isEmpty())
+        return false;
+    CurrentUserCode = code;
+    AskBusinessDate();
+
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {CurrentUserCode});
+    CurrentUserName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
+
+    LoadAcctInfo(DMData->ADOConnection1);
+    setWindowTitle(LibraryName);
+    ApplyUserRights();
+
+    m_panels[0]->setText(AppTitle);
+    refreshOperatorPanel();
+    Timer1Timer();
+    Timer1->start();
+
+    for (const auto &hook : m_afterLogin)
+        qj::guarded(hook, this);
+    return true;
+}
+
+void TFrmMain::ApplyUserRights()
+{
+    // Every governed item starts disabled: a module is usable only by an explicit right, and
+    // a change of operator leaves nothing of the previous operator's rights behind.
+    for (const auto &[id, names] : moduleItems())
+        for (const QString &name : names)
+            findAction(name)->setEnabled(false);
+
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {CurrentUserCode});
+    for (q.first(); !q.eof(); q.next()) {
+        const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
+        const bool allowed = q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
+        for (const auto &[moduleId, names] : moduleItems())
+            if (moduleId == id)
+                for (const QString &name : names)
+                    findAction(name)->setEnabled(allowed);
+    }
+}
+
+QString TFrmMain::dateLine(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("今天是 %1年%2月%3日 ").arg(date.year()).arg(date.month()).arg(date.day())
+           + QStringLiteral(" 星期") + WeekdayName(date.dayOfWeek() % 7);
+}
+
+void TFrmMain::Timer1Timer() { m_panels[2]->setText(dateLine(BusinessDate)); }
+
+void TFrmMain::refreshOperatorPanel()
+{
+    m_panels[1]->setText(QStringLiteral("管理员：") + CurrentUserName);
+}
+
+void TFrmMain::NChangeOperatorClick()
+{
+    const QString code = RunLogin();
+    if (code.isEmpty())
+        return;
+    CurrentUserCode = code;
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {code});
+    CurrentUserName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
+    ApplyUserRights();
+    refreshOperatorPanel();
+}
+
+void TFrmMain::NChangePasswordClick()
+{
+    TFrmChangePassword dialog(this);
+    qj::ui::execDialog(dialog);
+}
+
+void TFrmMain::NExitClick() { close(); }
+
+void TFrmMain::NChkMenuClick()
+{
+    findAction(QStringLiteral("NChkMenu"))->setChecked(true);
+    TFrmShortCut dialog(this);
+    qj::ui::execDialog(dialog);
+}
+
+void TFrmMain::MenuItemContentsClick()
+{
+    qj::ui::openExternal(qj::programPath(QStringLiteral("KelpoBook.chm")));
+}
+
+void TFrmMain::MenuItemAboutClick()
+{
+    qj::ui::message(this, QStringLiteral("关于本软件"), AppTitle, qj::ui::PromptIcon::Information);
+}
+
+void TFrmMain::N9Click() { qj::ui::openExternal(SupportPage); }
+
+void TFrmMain::N6Click() { qj::ui::openExternal(QuestionPage); }
+
+void TFrmMain::tXJGifButton8Click() { LockScreen(); }
+
+void TFrmMain::GbtDayCheckMouseUp() { PopupMenu1->popup(QCursor::pos()); }
+
+void TFrmMain::GbtRankMouseUp() { PopupMenu2->popup(QCursor::pos()); }
+
+void TFrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Esc belongs to the child windows; the main window stays open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TFrmMain::endProgram()
+{
+    m_ending = true;
+    Timer1->stop();
+    EndProgram();
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_ending || CurrentUserCode.isEmpty()) {
+        event->accept();
+        return;
+    }
+    if (qj::ui::message(this, QStringLiteral("提示！"), QStringLiteral("确定退出青简图书馆管理系统？"),
+                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    // A window with unsaved work (a desk's working list) asks its own question; when the
+    // operator keeps it open, the program keeps running rather than dropping those rows.
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    DMData->ADOConnection1.close();
+    for (const auto &hook : m_exitHooks)
+        qj::guarded(hook, this);
+    event->accept();
+    endProgram();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The main window: a maximised MDI frame with the menu tree, the picture buttons, the shortcut
+// keys and the status bar. Showing it the first time runs the login sequence.
+//
+// Every menu item is one QAction (found by its component name); the picture buttons and the
+// shortcut keys use the same QAction, so an operator's module right enables or disables all
+// three together. The windows of the other subsystems are wired to these actions by their
+// register functions (see app/main.cpp).
+#include <QHash>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QToolBar;
+
+namespace qj::db {
+class Connection;
+}
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    /// The QAction of a menu item (or of a sub-menu) by its component name, e.g. "NBorrow";
+    /// nullptr for an unknown name.
+    QAction *findAction(const QString &componentName) const;
+    /// A picture button by its component name, e.g. "GbtBookSet".
+    QToolButton *pictureButton(const QString &componentName) const;
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QMenu *popupMenu1() const { return PopupMenu1; }
+    QMenu *popupMenu2() const { return PopupMenu2; }
+    /// Status bar panel 0 (product title), 1 (operator) or 2 (date line).
+    QLabel *statusPanel(int index) const;
+
+    /// Opens the MDI child of class T: when a window of that class (or a descendant) is open it
+    /// is brought forward and nothing is created; otherwise T is created in the MDI area.
+    template <class T>
+    T *OpenMdiChild()
+    {
+        return static_cast<T *>(OpenMdiChild(T::staticMetaObject, [] { return new T; }));
+    }
+    QWidget *OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory);
+    /// Moves an MDI child so that it is centred in the MDI area (the overdue lists at login).
+    void centreMdiChild(QWidget *child);
+
+    /// Runs at the end of every login sequence (e.g. opening the overdue lists).
+    void addAfterLoginHook(std::function<void()> hook);
+    /// Runs when the program ends through the exit question, after the connection was closed
+    /// (exit backup and compaction).
+    void addExitHook(std::function<void()> hook);
+
+    /// The login sequence; runs once, when the window is first shown. A cancelled login ends
+    /// the program.
+    virtual void InitForm();
+    /// The login sequence itself: false when the login was cancelled (nothing else was done).
+    bool runLoginSequence();
+    /// Enables each module's items by the operator's UserModule rows; every governed item is
+    /// first disabled, so a module without a row stays disabled.
+    void ApplyUserRights();
+    /// The date line for the business date, e.g. "今天是 2013年5月5日  星期日".
+    static QString dateLine(const QDate &date);
+    void Timer1Timer();
+
+    /// Whether showing the window starts the login (tests switch it off).
+    void setLoginOnShow(bool on) { m_loginOnShow = on; }
+    /// True once the program has been told to end (cancelled login, "退出").
+    bool isEnding() const { return m_ending; }
+
+    // Menu handlers of the shell's own items.
+    void NChangeOperatorClick();
+    void NChangePasswordClick();
+    void NExitClick();
+    void NChkMenuClick();
+    void MenuItemContentsClick();
+    void MenuItemAboutClick();
+    void N9Click();
+    void N6Click();
+    void tXJGifButton8Click();
+    void GbtDayCheckMouseUp();
+    /// Pops up the ranking menu at the mouse (a ranking button's handler; no button uses it).
+    void GbtRankMouseUp();
+
+    /// Module id -> the component names of the menu items it governs.
+    static const std::vector<std::pair<int, QStringList>> &moduleItems();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;   // FormKeyDown: Esc does not close
+
+private:
+    QMenu *addMenu(QMenu *parent, const QString &caption, const QString &name);
+    QAction *addItem(QMenu *menu, const QString &caption, const QString &name);
+    void buildMenus();
+    void buildPictureButtons();
+    void buildStatusBar();
+    QToolButton *makeButton(const QString &name, const QString &target, int glyph);
+    void endProgram();
+    void refreshOperatorPanel();
+
+    QMdiArea *m_mdiArea = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QLabel *m_panels[3] = {};
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QToolButton *> m_buttons;
+    std::vector<std::function<void()>> m_afterLogin;
+    std::vector<std::function<void()>> m_exitHooks;
+    bool m_loginOnShow = true;
+    bool m_shownOnce = false;
+    bool m_ending = false;
+};
+
+/// The main window of the running program.
+extern TFrmMain *FrmMain;
+
+/// Reads the settings row of AcctInfo into the settings values, first creating the row with
+/// the defaults when the table is empty (so every later start reads the same values).
+void LoadAcctInfo(qj::db::Connection &connection);

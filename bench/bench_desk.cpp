@@ -1,0 +1,174 @@
+// The book desk on the reference load: checking and adding one book code, and saving a batch
+// of ten loans, each beside the same SQL run directly on SQLite. Goals: one code under 2 ms,
+// the desk within 1.5x of the direct SQL.
+#include "RefLoad.h"
+
+#include "app/circulation/DeskEngine.h"
+#include "app/shell/uPublic.h"
+#include "platform/ui/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Answers every box at once: a reservation offer is declined, a notice acknowledged.
+class QuietPrompt : public qj::ui::PromptResponder {
+public:
+    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override
+    {
+        const int b = (r.buttons & QMessageBox::No) ? QMessageBox::No
+                      : (r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+        return {b, {}, true};
+    }
+};
+
+struct Library {
+    QTemporaryDir dir;
+    qj::db::Connection connection;
+    QuietPrompt prompt;
+
+    Library()
+    {
+        // Saves write, so the benchmark works on a copy of the shared reference file.
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("desk.dat"));
+        QFile::copy(qj::bench::referenceDatabase(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        connection.open(path);
+        connection.execScript(QStringLiteral(
+            "insert or replace into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
+            " values('基准',100,1,0,30,10,0,15);"));
+        connection.beginTransaction();
+        for (int i = 1; i <= 20000; ++i) {
+            connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
+                            {QStringLiteral("RB%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+            connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
+                            {QStringLiteral("RD%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+        }
+        connection.commit();
+        qj::ui::setResponder(&prompt);
+        BusinessDate = QDate(2013, 5, 20);
+        CurrentUserName = QStringLiteral("管理员");
+    }
+};
+
+Library &library()
+{
+    static Library lib;
+    return lib;
+}
+
+// Copies that are not on loan in the reference load (its open loans have codes ending in 1).
+QString freeCode(int n)
+{
+    const int base = ((n / 9) * 10 + 2 + n % 9) % 100000;
+    return QStringLiteral("%1").arg(base == 0 ? 100000 : base, 8, 10, QLatin1Char('0'));
+}
+
+void DeskCheckAndAddOneCode(benchmark::State &state)
+{
+    Library &lib = library();
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    desk.loadReader(QStringLiteral("R000001"));
+    int n = 0;
+    for (auto _ : state) {
+        const bool added = desk.enterCode(freeCode(n++));
+        state.PauseTiming();
+        if (added)
+            desk.deleteRow(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DeskCheckAndAddOneCode)->Unit(benchmark::kMillisecond);
+
+// The same look-ups with the C API: prepared for each code, every column read as text.
+void DirectCheckOneCode(benchmark::State &state)
+{
+    sqlite3 *db = library().connection.handle();
+    const char *const sqls[] = {
+        "select * from Bookinfo where code=?1",
+        "select * from Borrowinfo where code=?1 and State='未还'",
+        "select * from Borrowinfo where code=?1 and State='预约' and Rcode<>?2",
+        "select * from Borrowinfo where code=?1 and Rcode=?2"};
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray code = freeCode(n++).toUtf8();
+        int rows = 0;
+        for (const char *sql : sqls) {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            if (sqlite3_bind_parameter_count(s) > 1)
+                sqlite3_bind_text(s, 2, "R000001", -1, SQLITE_STATIC);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    benchmark::DoNotOptimize(QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+                ++rows;
+            }
+            sqlite3_finalize(s);
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(DirectCheckOneCode)->Unit(benchmark::kMillisecond);
+
+int g_nextCode = 50000;
+
+void DeskSaveTenLoans(benchmark::State &state)
+{
+    Library &lib = library();
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    int reader = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
+        while (desk.batchCount() < 10)
+            desk.enterCode(freeCode(g_nextCode++));
+        state.ResumeTiming();
+        desk.save();
+    }
+}
+BENCHMARK(DeskSaveTenLoans)->Unit(benchmark::kMillisecond);
+
+void DirectSaveTenLoans(benchmark::State &state)
+{
+    sqlite3 *db = library().connection.handle();
+    const char *const perLoan[] = {
+        "delete from Borrowinfo where Rcode=?1 and Code=?2 and State='预约'",
+        "update Bookinfo set isout='外借',times=times+1,Borrowman=?3,BorrowDate='2013-05-20' where Code=?2",
+        "update Readerinfo set BookQty=BookQty+1 where Code=?1",
+        "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
+        "values(?2,?1,'未还','2013-05-20','2013-06-19','管理员')"};
+    auto run = [db](const char *sql, const QByteArray &reader, const QByteArray &code) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        const int params = sqlite3_bind_parameter_count(s);
+        if (params >= 1)
+            sqlite3_bind_text(s, 1, reader.constData(), int(reader.size()), SQLITE_TRANSIENT);
+        if (params >= 2)
+            sqlite3_bind_text(s, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        if (params >= 3)
+            sqlite3_bind_text(s, 3, "基准读者", -1, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+    };
+    int reader = 0;
+    for (auto _ : state) {
+        const QByteArray r = QStringLiteral("RD%1").arg(++reader, 5, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray code = freeCode(g_nextCode++).toUtf8();
+            for (const char *sql : perLoan)
+                run(sql, r, code);
+        }
+        run("update Readerinfo set times=times+1,BorrowDate='2013-05-20' where Code=?1", r, {});
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(DirectSaveTenLoans)->Unit(benchmark::kMillisecond);
+
+} // namespace

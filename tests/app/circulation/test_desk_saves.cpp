@@ -1,0 +1,198 @@
+// Saving a batch at the book desk: what the database holds afterwards, and that a failure
+// anywhere in the batch leaves nothing of it stored.
+#include "DeskFixture.h"
+
+#include "platform/ui/SilentAbort.h"
+
+using qj::circ::DeskMode;
+using qj::test::DeskTest;
+using qj::test::ScriptedPrompt;
+using Btn = QMessageBox::StandardButton;
+
+namespace {
+
+class DeskSave : public DeskTest {
+protected:
+    QString text(const QString &sql, const QVariantList &params = {})
+    {
+        return scalar(sql, params).toString();
+    }
+    int number(const QString &sql, const QVariantList &params = {})
+    {
+        return scalar(sql, params).toInt();
+    }
+};
+
+TEST_F(DeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
+{
+    auto d = desk();
+    d->loadReader(QStringLiteral("R001"));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B003")));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    ASSERT_TRUE(d->canSave());
+    d->save();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三借书成功,本次借出2本！")});
+
+    for (const QString code : {QStringLiteral("B001"), QStringLiteral("B003")}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(text("select State from Borrowinfo where Code=? and Rcode='R001'", {code}), QStringLiteral("未还"));
+        EXPECT_EQ(text("select BorrowDate from Borrowinfo where Code=?", {code}), QStringLiteral("2013-05-20"));
+        EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code=?", {code}), QStringLiteral("2013-06-19"));
+        EXPECT_EQ(text("select Operator from Borrowinfo where Code=?", {code}), QStringLiteral("管理员甲"));
+        EXPECT_EQ(number("select IsPay from Borrowinfo where Code=?", {code}), 0);
+        EXPECT_EQ(text("select IsOut from Bookinfo where Code=?", {code}), QStringLiteral("外借"));
+        EXPECT_EQ(number("select Times from Bookinfo where Code=?", {code}), 1);
+        EXPECT_EQ(text("select Borrowman from Bookinfo where Code=?", {code}), QStringLiteral("张三"));
+        EXPECT_EQ(text("select BorrowDate from Bookinfo where Code=?", {code}), QStringLiteral("2013-05-20"));
+    }
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 2);
+    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(text("select BorrowDate from Readerinfo where Code='R001'"), QStringLiteral("2013-05-20"));
+}
+
+TEST_F(DeskSave, AReservationIsStoredWithoutDueDateAndOutsideTheBatchTotal)
+{
+    auto d = desk();
+    d->loadReader(QStringLiteral("R001"));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Yes).button(Btn::Ok);
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B010")));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    d->save();
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("张三借书成功,本次借出1本！"));
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B010' and Rcode='R001' and State='预约'"
+                     " and BorrowDate='2013-05-20' and ReturnDate is null and Operator='管理员甲'"), 1);
+    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B010'"), QStringLiteral("外借"));
+    EXPECT_EQ(number("select Times from Bookinfo where Code='B010'"), 3) << "a reservation is no loan";
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 1);
+}
+
+TEST_F(DeskSave, LendingABookToTheReaderWhoReservedItFulfilsTheReservation)
+{
+    auto d = desk();
+    d->loadReader(QStringLiteral("R002"));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok).button(Btn::Ok);
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B011")));
+    d->save();
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B011' and State='预约'"), 0);
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B011' and State='未还' and Rcode='R002'"), 1);
+}
+
+TEST_F(DeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlone)
+{
+    auto d = desk();
+    d->loadReader(QStringLiteral("R002"));   // only the loan of B010 is listed
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    ASSERT_TRUE(d->canSave());
+    d->save();
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("李四借书成功,本次借出0本！"));
+    EXPECT_EQ(number("select Times from Readerinfo where Code='R002'"), 3);
+    EXPECT_TRUE(scalar("select BorrowDate from Readerinfo where Code='R002'").isNull());
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B010' and State='未还'"), 1);
+}
+
+TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    auto d = desk(DeskMode::Renew);
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    d->save();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三续借成功,本次续借1本！")});
+    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-06-19"));
+    EXPECT_EQ(text("select RenewDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(number("select RenewTimes from Borrowinfo where Code='B001' and State='未还'"), 1);
+    EXPECT_EQ(text("select BorrowDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-05-11"));
+    EXPECT_EQ(text("select Operator from Borrowinfo where Code='B001'"), QStringLiteral("甲"));
+    EXPECT_EQ(number("select Times from Bookinfo where Code='B001'"), 1);
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 0);
+}
+
+TEST_F(DeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
+{
+    ChargeOverdueFines = true;
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
+    db->connection().exec(QStringLiteral("update Bookinfo set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'"));
+    auto d = desk(DeskMode::Return);
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B002")));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    const QStringList returned = d->save();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三还书成功,本次还书2本！")});
+    EXPECT_EQ(returned.size(), 2);
+
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='未还'"), 0);
+    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B002' and State='已还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(number("select ExceedDay from Borrowinfo where Code='B002' and State='已还'"), 3);
+    EXPECT_EQ(scalar("select ExceedFund from Borrowinfo where Code='B002' and State='已还'").toDouble(), 1.05);
+    EXPECT_EQ(number("select ExceedDay from Borrowinfo where Code='B001' and State='已还'"), 0);
+    EXPECT_EQ(scalar("select ExceedFund from Borrowinfo where Code='B001' and State='已还'").toDouble(), 0.0);
+    EXPECT_EQ(number("select IsPay from Borrowinfo where Code='B002' and State='已还'"), 0);
+    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B002'"), QString());
+    EXPECT_EQ(text("select Borrowman from Bookinfo where Code='B002'"), QString());
+    EXPECT_EQ(text("select BorrowDate from Bookinfo where Code='B002'"), QStringLiteral("2013-04-17"))
+        << "the book keeps its last loan date";
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(number("select Overdue from Readerinfo where Code='R001'"), 1) << "one of the two was late";
+}
+
+TEST_F(DeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
+{
+    // The third statement of the second loan (the reader's count reaching 2) fails as a full
+    // disk or a lost network share would.
+    db->connection().execScript(QStringLiteral(
+        "create trigger fail_second before update of BookQty on Readerinfo when new.BookQty=2 "
+        "begin select raise(abort,'disk I/O error'); end;"));
+    auto d = desk();
+    d->loadReader(QStringLiteral("R001"));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B003")));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    EXPECT_THROW(d->save(), qj::SilentAbort);
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_FALSE(db->connection().inTransaction());
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='未还'"), 0);
+    EXPECT_TRUE(scalar("select IsOut from Bookinfo where Code='B001'").isNull());
+    EXPECT_EQ(number("select Times from Bookinfo where Code='B001'"), 0);
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(d->list().recordCount(), 2) << "the batch stays on the screen";
+    EXPECT_EQ(d->batchCount(), 2);
+}
+
+TEST_F(DeskSave, ABatchNeedsAReaderAndRows)
+{
+    auto d = desk();
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok).button(Btn::Ok);
+    EXPECT_FALSE(d->canSave());
+    d->loadReader(QStringLiteral("R001"));   // no loans yet
+    EXPECT_FALSE(d->canSave());
+    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请输入读者编号,否则不能存盘!"),
+                                              QStringLiteral("请输入借书明细资料,否则不能存盘!")}));
+}
+
+TEST_F(DeskSave, AChangedDueDateIsStoredWithTheLoan)
+{
+    auto d = desk();
+    d->loadReader(QStringLiteral("R001"));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ASSERT_TRUE(d->canPickDueDate(0));
+    d->setDueDate(0, QDate(2013, 6, 1));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    d->save();
+    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B001'"), QStringLiteral("2013-06-01"));
+}
+
+} // namespace

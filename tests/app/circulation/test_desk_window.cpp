@@ -1,0 +1,161 @@
+// The desk and the circulation lists as the operator uses them: real widgets over a real
+// database, keys typed into the fields, boxes answered by the script.
+#include "DeskFixture.h"
+
+#include "app/circulation/uBookDest.h"
+#include "app/circulation/uBookExccedlist.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/shell/uDMData.h"
+#include "platform/db/Query.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using qj::test::DeskTest;
+using qj::test::ScriptedPrompt;
+using Btn = QMessageBox::StandardButton;
+
+namespace {
+
+class DeskWindow : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        db->useAsProgramDir();
+        dataModule = std::make_unique<TDMData>();
+        ASSERT_EQ(dataModule->open(), TDMData::CreateResult::Ok);
+        DMData = dataModule.get();
+    }
+    void TearDown() override
+    {
+        DMData = nullptr;
+        dataModule.reset();
+        DeskTest::TearDown();
+    }
+    void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    std::unique_ptr<TDMData> dataModule;
+};
+
+TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
+{
+    TFrmBorrowBill desk;
+    desk.resize(820, 520);
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    EXPECT_EQ(desk.windowTitle(), QStringLiteral("借还图书"));
+    EXPECT_EQ(desk.BtSave->text(), QStringLiteral("确定借书(F2/Enter)"));
+    EXPECT_EQ(desk.ModeTable, QStringLiteral("Borrowinfo"));
+
+    type(desk.EditRCode, QStringLiteral("R002"));   // Enter moves on and loads the reader
+    EXPECT_EQ(desk.EditRName->text(), QStringLiteral("李四"));
+    EXPECT_EQ(desk.EditCeQty->text(), QStringLiteral("10"));
+    for (const char *code : {"B001", "B002", "B008"})
+        type(desk.EditBCode, QString::fromLatin1(code));
+    EXPECT_EQ(desk.EditQty->text(), QStringLiteral("3"));
+    EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 4) << "three new loans above the loan of B010";
+    EXPECT_EQ(desk.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("图书编号"));
+    EXPECT_TRUE(desk.EditBCode->text().isEmpty());
+    const QString png = QStringLiteral(KELPO_BINARY_DIR "/desk_three_books.png");
+    desk.grab().save(png);
+
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::No);
+        EXPECT_FALSE(desk.close());
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据未存盘，是否退出？"));
+    }
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    QTest::keyClick(desk.EditBCode, Qt::Key_F2);
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("李四借书成功,本次借出3本！"));
+    EXPECT_TRUE(desk.EditRCode->text().isEmpty()) << "a saved batch clears the desk";
+    EXPECT_EQ(db->connection().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R002'")).toInt(), 4);
+    EXPECT_TRUE(desk.close());
+}
+
+TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)
+{
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    QTest::keyClick(desk.EditRCode, Qt::Key_F10);
+    EXPECT_TRUE(desk.Rb2->isChecked());
+    EXPECT_EQ(desk.ModeTable, QStringLiteral("Renewinfo"));
+    EXPECT_EQ(desk.Label6->text(), QStringLiteral("本次续借:"));
+    QTest::keyClick(desk.EditRCode, Qt::Key_F11);
+    EXPECT_EQ(desk.BtSave->text(), QStringLiteral("确定还书(F2/ENTER)"));
+    EXPECT_EQ(desk.DBGrid1->toolTip(), QStringLiteral("双击记录,归还此书!"));
+    QTest::keyClick(desk.EditRCode, Qt::Key_F9);
+    EXPECT_EQ(desk.Label6->text(), QStringLiteral("本次借书:"));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    type(desk.EditBCode, QStringLiteral("B001"));
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("请先输入读者编号!"));
+}
+
+TEST_F(DeskWindow, AReturnSaveListsTheReservationsOfTheReturnedBooks)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    db->connection().exec(QStringLiteral(
+        "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B001','R002','预约','2013-05-15')"));
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    desk.Rb3->click();
+    type(desk.EditBCode, QStringLiteral("B001"));
+    type(desk.EditBCode, QStringLiteral("B003"));
+    QStringList reserved;
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok).handle([&](const qj::ui::PromptRequest &r) {
+        auto *dest = qobject_cast<TFrmBookDest *>(r.dialog);
+        if (dest)
+            for (int i = 0; i < dest->AdoqDest->recordCount(); ++i)
+                reserved << dest->AdoqDest->value(i, QStringLiteral("Code")).toString() + QLatin1Char('/')
+                                + dest->AdoqDest->value(i, QStringLiteral("ReaderName")).toString();
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    type(desk.EditBCode, QString());   // Enter on an empty code saves
+    EXPECT_EQ(prompt.messages().first(), QStringLiteral("张三还书成功,本次还书2本！"));
+    EXPECT_EQ(reserved, QStringList{QStringLiteral("B001/李四")});
+}
+
+TEST_F(DeskWindow, TheOverdueListLeavesOutLoansDueToday)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-19"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-20"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-21"));
+    TFrmBookExceedList list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("图书逾期未还"));
+    ASSERT_EQ(list.AdoqDest->recordCount(), 1);
+    EXPECT_EQ(list.AdoqDest->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
+    EXPECT_EQ(list.DBGrid1->model()->data(list.DBGrid1->model()->index(0, 1)).toString(), QStringLiteral("2013-05-19"));
+}
+
+TEST_F(DeskWindow, TheReservationListSearchesAllReservationsAndDeletesOne)
+{
+    TFrmBookDest dest;
+    dest.openForReader(QStringLiteral("R001"));
+    EXPECT_EQ(dest.AdoqDest->recordCount(), 0);
+    dest.show();
+    dest.EditCode->setText(QStringLiteral("骆驼"));
+    dest.EditCodeKeyPress();
+    ASSERT_EQ(dest.AdoqDest->recordCount(), 1);
+    dest.BtDeleteClick();
+    EXPECT_EQ(dest.AdoqDest->recordCount(), 0);
+    EXPECT_EQ(db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo where State='预约'")).toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+// The main window: login sequence, settings row, module rights, shortcut keys, status bar,
+// MDI children, Esc and the exit question.
+#include "ShellFixture.h"
+
+#include "uBaseD.h"
+#include "uMain.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+
+using qj::test::ScriptedPrompt;
+
+namespace {
+
+class ListChild : public TFrmBaseD {
+    Q_OBJECT
+public:
+    ListChild() { resize(300, 200); }
+    void InitForm() override
+    {
+        TFrmBaseD::InitForm();
+        ++initCount;
+    }
+    int initCount = 0;
+};
+
+class DerivedListChild : public ListChild {
+    Q_OBJECT
+};
+
+class OtherChild : public TFrmBaseD {
+    Q_OBJECT
+};
+
+// Stands for a desk whose operator answers "no" to leaving unsaved rows.
+class UnsavedChild : public TFrmBaseD {
+    Q_OBJECT
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (ConfirmExitUnsaved(this))
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = std::make_unique<TFrmMain>();
+        main->setLoginOnShow(false);
+    }
+    void TearDown() override
+    {
+        CurrentUserCode.clear();   // no exit question while the window is destroyed
+        main.reset();
+        ShellTest::TearDown();
+    }
+
+    bool login(const QString &code, const QString &password, const QDate &date = QDate(2013, 5, 5))
+    {
+        ScriptedPrompt prompt;
+        prompt.handle(loginWith(code, password)).handle(confirmDate(date));
+        return main->runLoginSequence();
+    }
+
+    bool enabled(const char *name)
+    {
+        if (QAction *a = main->findAction(QString::fromLatin1(name)))
+            return a->isEnabled();
+        QToolButton *b = main->pictureButton(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b && b->isEnabled();
+    }
+
+    std::unique_ptr<TFrmMain> main;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsItUses)
+{
+    ASSERT_EQ(count(QStringLiteral("AcctInfo")), 0);
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
+    EXPECT_EQ(CurrentUserCode, QStringLiteral("Admin"));
+    EXPECT_EQ(CurrentUserName, QStringLiteral("系统管理员"));
+    EXPECT_EQ(BusinessDate, QDate(2013, 5, 5));
+    EXPECT_EQ(LibraryName, AppTitle);
+    EXPECT_EQ(main->windowTitle(), AppTitle);
+    EXPECT_EQ(NewItemDays, 30);
+    EXPECT_EQ(BookFinePerDay, qj::db::Currency());
+    EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency());
+    EXPECT_FALSE(ChargeOverdueFines);
+    EXPECT_TRUE(WarnOverdueAtStart);
+    EXPECT_TRUE(PromptReborrow);
+    EXPECT_EQ(main->statusPanel(0)->text(), AppTitle);
+    EXPECT_EQ(main->statusPanel(1)->text(), QStringLiteral("管理员：系统管理员"));
+    EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("今天是 2013年5月5日  星期日"));
+
+    // The second start reads the same values from the row the first one wrote.
+    ClearSessionValues();
+    NewItemDays = 0;
+    LoadAcctInfo(conn());
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
+    EXPECT_EQ(NewItemDays, 30);
+    EXPECT_EQ(LibraryName, AppTitle);
+    EXPECT_TRUE(WarnOverdueAtStart);
+}
+
+TEST_F(MainWindowTest, anExistingSettingsRowIsReadAndNothingIsAdded)
+{
+    conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay) "
+                               "values('城东图书馆',1,0,0,0.5,0.25,14)"));
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("城东图书馆"));
+    EXPECT_EQ(BookFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.5")));
+    EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.25")));
+    EXPECT_TRUE(ChargeOverdueFines);
+    EXPECT_FALSE(WarnOverdueAtStart);
+    EXPECT_EQ(NewItemDays, 14);
+}
+
+TEST_F(MainWindowTest, aCancelledLoginEndsTheProgramAndDoesNothingElse)
+{
+    ScriptedPrompt prompt;
+    prompt.handle(loginWith(QStringLiteral("Admin"), QString(), LoginAction::Cancel));
+    main->InitForm();
+    EXPECT_TRUE(programEnded);
+    EXPECT_TRUE(CurrentUserCode.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 0);
+}
+
+TEST_F(MainWindowTest, afterLoginHooksRunAtTheEndOfTheLogin)
+{
+    QString seenOperator;
+    main->addAfterLoginHook([&] { seenOperator = CurrentUserCode; });
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    EXPECT_EQ(seenOperator, QStringLiteral("Admin"));
+}
+
+TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisable)
+{
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+    grant(QStringLiteral("Lee"), 0, true);    // 图书编目
+    grant(QStringLiteral("Lee"), 9, false);   // 借还图书
+    grant(QStringLiteral("Lee"), 20, true);   // 数据恢复 and 数据升级
+    grant(QStringLiteral("Lee"), 16, false);  // 每日盘点
+    ASSERT_TRUE(login(QStringLiteral("Lee"), QStringLiteral("pw")));
+
+    const std::pair<const char *, bool> expected[] = {
+        {"NBookSet", true},      {"GbtBookSet", true},     {"GbtBookSet1", true},
+        {"NBorrow", false},      {"GbtBorrow", false},     {"GbtQryBorrow1", false},
+        {"NRestore", true},      {"Nupdate", true},
+        {"NDayCheck", false},    {"GbtDayCheck", false},
+        // no row for the module: disabled
+        {"NFine", false},        {"NMagzSet", false},      {"GbtMagzSet", false},
+        {"NReaderSet", false},   {"GbtReaderSet", false},  {"NQryBorrow", false},
+        {"GbtQryBorrow", false}, {"NBookPreSet", false},   {"NQrystat", false},
+        // a button shares its item's action, so it follows the item's module too
+        {"NQryExceed1", false},  {"GbtQryExceed1", false},
+        // not governed by any right
+        {"N21", true},           {"NBarcode", true},       {"NQryBookSort", true},
+        {"NDest", true},         {"NChangeOperator", true}, {"NChangePassword", true},
+        {"NCopa", true},         {"NExit", true},          {"MenuItemContents", true},
+        {"GbtQryBookSort", true}, {"GbtQryMagzSort", true},
+        {"tXJGifButton8", true},
+    };
+    for (const auto &[name, on] : expected)
+        EXPECT_EQ(enabled(name), on) << name;
+}
+
+TEST_F(MainWindowTest, aChangeOfOperatorResetsEveryRightBeforeApplyingTheNewOnes)
+{
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+    grant(QStringLiteral("Lee"), 0, true);
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    EXPECT_TRUE(enabled("NFine"));
+    EXPECT_TRUE(enabled("NBorrow"));
+
+    ScriptedPrompt prompt;
+    prompt.handle(loginWith(QStringLiteral("Lee"), QStringLiteral("pw")));
+    main->findAction(QStringLiteral("NChangeOperator"))->trigger();
+    EXPECT_EQ(CurrentUserCode, QStringLiteral("Lee"));
+    EXPECT_EQ(main->statusPanel(1)->text(), QStringLiteral("管理员：李明"));
+    EXPECT_TRUE(enabled("NBookSet"));
+    EXPECT_FALSE(enabled("NFine")) << "Admin's right must not stay with Lee";
+    EXPECT_FALSE(enabled("NBorrow"));
+    EXPECT_FALSE(enabled("GbtBorrow"));
+    EXPECT_EQ(BusinessDate, QDate(2013, 5, 5)) << "the business date is not asked again";
+}
+
+TEST_F(MainWindowTest, aCancelledChangeOfOperatorKeepsTheCurrentOne)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    ScriptedPrompt prompt;
+    prompt.handle(loginWith(QStringLiteral("Admin"), QString(), LoginAction::Cancel));
+    main->NChangeOperatorClick();
+    EXPECT_EQ(CurrentUserCode, QStringLiteral("Admin"));
+    EXPECT_TRUE(enabled("NBorrow"));
+}
+
+TEST_F(MainWindowTest, aShortcutKeyRunsItsItemOnlyWhileTheModuleIsAllowed)
+{
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+    grant(QStringLiteral("Lee"), 0, false);
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    int bookSet = 0;
+    QObject::connect(main->findAction(QStringLiteral("NBookSet")), &QAction::triggered, [&] { ++bookSet; });
+    QTest::keyClick(main.get(), Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(bookSet, 1) << "Ctrl+F2 opens 图书编目 for Admin";
+
+    CurrentUserCode = QStringLiteral("Lee");
+    main->ApplyUserRights();
+    QTest::keyClick(main.get(), Qt::Key_F2, Qt::ControlModifier);
+    main->pictureButton(QStringLiteral("GbtBookSet"))->click();
+    EXPECT_EQ(bookSet, 1) << "a disabled module's shortcut and button do nothing";
+}
+
+TEST_F(MainWindowTest, theMenusCarryTheirCaptionsAndShortcuts)
+{
+    const std::pair<const char *, const char *> captions[] = {
+        {"MenuBaseInfo", "【基本资料】"}, {"MenuBill", "【借还管理】"}, {"MenuQuery", "【图书报表】"},
+        {"N16", "【期刊报表】"}, {"MenuSystem", "【系统 管理】"}, {"H1", "【系统帮助】"},
+        {"NBookSet", "图书编目"}, {"N21", "出版社设置"}, {"NQtyLent", "还书及罚款查询"},
+        {"NBorrowListq1", "借阅期刊排行榜"}, {"N39", "每日报损"}, {"Nupdate", "数据升级"},
+        {"NChkMenu", "快捷菜单"}, {"MenuItemAbout", "关于本软件"},
+    };
+    for (const auto &[name, caption] : captions) {
+        QAction *a = main->findAction(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << name;
+    }
+    EXPECT_EQ(main->findAction(QStringLiteral("NQryBorrow"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    EXPECT_EQ(main->findAction(QStringLiteral("MenuItemContents"))->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(main->findAction(QStringLiteral("NChkMenu"))->isChecked());
+    EXPECT_EQ(main->popupMenu1()->actions().size(), 4);
+    EXPECT_EQ(main->popupMenu1()->actions().first(), main->findAction(QStringLiteral("NDayIn")));
+    EXPECT_EQ(main->popupMenu2()->actions().size(), 2);
+}
+
+TEST(DateLine, theStatusBarDateLineNamesTheDayOfTheBusinessDate)
+{
+    const std::pair<QDate, const char *> cases[] = {
+        {QDate(2013, 5, 5), "今天是 2013年5月5日  星期日"},
+        {QDate(2013, 12, 31), "今天是 2013年12月31日  星期二"},
+        {QDate(2024, 2, 29), "今天是 2024年2月29日  星期四"},
+        {QDate(2014, 1, 4), "今天是 2014年1月4日  星期六"},
+    };
+    for (const auto &[date, line] : cases)
+        EXPECT_EQ(TFrmMain::dateLine(date), QString::fromUtf8(line));
+}
+
+TEST_F(MainWindowTest, theTimerShowsTheBusinessDateNotTheComputersDate)
+{
+    BusinessDate = QDate(2013, 12, 31);
+    main->Timer1Timer();
+    EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("今天是 2013年12月31日  星期二"));
+}
+
+TEST_F(MainWindowTest, openMdiChildKeepsOneWindowPerClass)
+{
+    main->resize(1000, 700);
+    main->show();
+    ListChild *first = main->OpenMdiChild<ListChild>();
+    ListChild *again = main->OpenMdiChild<ListChild>();
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(first->initCount, 1);
+
+    OtherChild *other = main->OpenMdiChild<OtherChild>();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), other);
+    main->OpenMdiChild<ListChild>();
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), first) << "an open one comes forward";
+
+    // A descendant counts as an open window of its base class.
+    main->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DerivedListChild *derived = main->OpenMdiChild<DerivedListChild>();
+    EXPECT_EQ(main->OpenMdiChild<ListChild>(), derived);
+}
+
+TEST_F(MainWindowTest, escClosesAChildWindowButNotTheMainWindow)
+{
+    main->show();
+    QPointer<ListChild> child = main->OpenMdiChild<ListChild>();
+    QTest::keyClick(child.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(child.isNull()) << "the child is closed and freed";
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, initFormRunsOnEveryShow)
+{
+    ListChild child;
+    child.show();
+    child.hide();
+    child.show();
+    EXPECT_EQ(child.initCount, 2);
+}
+
+TEST_F(MainWindowTest, closingAsksTheExitQuestionAndOnlyYesEnds)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    main->show();
+    bool exitHookRan = false;
+    main->addExitHook([&] { exitHookRan = true; });
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::No);
+        main->findAction(QStringLiteral("NExit"))->trigger();
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("确定退出青简图书馆管理系统？"));
+        EXPECT_EQ(prompt.requests().back().title, QStringLiteral("提示！"));
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(programEnded);
+    }
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Yes);
+        main->close();
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(exitHookRan);
+        EXPECT_TRUE(programEnded);
+        EXPECT_FALSE(conn().isOpen());
+    }
+}
+
+TEST_F(MainWindowTest, aWindowKeepingUnsavedWorkKeepsTheProgramRunning)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    main->show();
+    main->OpenMdiChild<UnsavedChild>();
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Yes).button(QMessageBox::No);
+        main->close();
+        EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("确定退出青简图书馆管理系统？"),
+                                                  QStringLiteral("数据未存盘，是否退出？")}));
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(programEnded);
+        EXPECT_TRUE(conn().isOpen());
+    }
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Yes).button(QMessageBox::Yes);
+    main->close();
+    EXPECT_TRUE(programEnded);
+}
+
+#include "test_main.moc"
