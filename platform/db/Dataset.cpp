@@ -489,36 +489,25 @@ void Dataset::edit()
     notify(DatasetEvent::StateChanged);
 }
 
-void Dataset::insert()
+void Dataset::insert() { beginInsert(m_current < 0 ? 0 : m_current); }
+
+void Dataset::append() { beginInsert(recordCount()); }
+
+void Dataset::beginInsert(int at)
 {
     if (m_state == State::Inactive)
         throw DbError(QStringLiteral("数据集未打开"));
     if (m_readOnly)
         throw DbError(QStringLiteral("数据集只读, 不能修改"));
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (m_state == State::Edit || m_state == State::Insert) {
         post();
+        if (at > recordCount())
+            at = recordCount();
+    }
     m_editBuffer = makeRow();
-    m_insertAt = m_current < 0 ? 0 : m_current;
+    m_insertAt = at;
     // The new record is shown in place: make room for it now.
     m_rows.insert(m_rows.begin() + m_insertAt, m_editBuffer);
-    m_current = m_insertAt;
-    m_eof = m_bof = false;
-    m_state = State::Insert;
-    notify(DatasetEvent::DataChanged);
-    notify(DatasetEvent::StateChanged);
-}
-
-void Dataset::append()
-{
-    if (m_state == State::Inactive)
-        throw DbError(QStringLiteral("数据集未打开"));
-    if (m_readOnly)
-        throw DbError(QStringLiteral("数据集只读, 不能修改"));
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
-    m_editBuffer = makeRow();
-    m_insertAt = recordCount();
-    m_rows.push_back(m_editBuffer);
     m_current = m_insertAt;
     m_eof = m_bof = false;
     m_state = State::Insert;

@@ -193,6 +193,7 @@ private:
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
     void moveTo(int row, bool notifyObservers = true);
+    void beginInsert(int at);
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;   // lower-case name -> index
