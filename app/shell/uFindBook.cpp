@@ -47,3 +47,18 @@ void TFrmFindBook::BtAddClick()
     addBookDialog(this);
     Edit1Change();
 }
+
+void setLoanFinderQueries(FinderSpec &s, const QString &selectSql, const QString &readerCode)
+{
+    s.selectSql = selectSql;
+    s.initialSql = selectSql;
+    if (!readerCode.isEmpty()) {
+        s.initialSql += QStringLiteral(" where b.Rcode=?");
+        s.initialParams = {readerCode};
+        s.extraCondition = QStringLiteral(" and b.Rcode=?");
+        s.extraParams = {readerCode};
+    }
+    s.initialSql += QStringLiteral(" limit 1000");
+    s.orderSql = QStringLiteral(" order by a.code");
+    s.limitSql = QStringLiteral(" limit 1000");
+}

@@ -8,6 +8,9 @@
 /// The three search modes of the item finders (books, periodicals and their loans); the
 /// second mode's caption differs between the two.
 std::vector<FinderMode> itemFinderModes(const QString &nameCaption);
+/// The loan finders' queries over the open loans "b" of selectSql, restricted to one reader
+/// when readerCode is given, the first thousand rows in code order.
+void setLoanFinderQueries(FinderSpec &spec, const QString &selectSql, const QString &readerCode);
 
 class TFrmFindBook : public TFrmFindCode {
     Q_OBJECT

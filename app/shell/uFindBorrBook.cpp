@@ -8,20 +8,11 @@ TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
     setObjectName(QStringLiteral("FrmFindBorrBook"));
     FinderSpec s;
     s.caption = QStringLiteral("选择借出图书");
-    s.selectSql = QStringLiteral(
+    setLoanFinderQueries(s, QStringLiteral(
         "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"
         "b.Rcode,b.RName  from (select Code,ReturnDate,BorrowDate,Rcode,RName from QryBorrow "
-        "where State='未还') b left join Bookinfo a  on a.Code=b.Code");
-    s.initialSql = s.selectSql;
-    if (!ReaderCode.isEmpty()) {
-        s.initialSql += QStringLiteral(" where b.Rcode=?");
-        s.initialParams = {ReaderCode};
-        s.extraCondition = QStringLiteral(" and b.Rcode=?");
-        s.extraParams = {ReaderCode};
-    }
-    s.initialSql += QStringLiteral(" limit 1000");
-    s.orderSql = QStringLiteral(" order by a.code");
-    s.limitSql = QStringLiteral(" limit 1000");
+        "where State='未还') b left join Bookinfo a  on a.Code=b.Code"),
+                         ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按中文名称"));
     s.columns = {{QStringLiteral("isout"), QStringLiteral("状态"), 40},
                  {QStringLiteral("Code"), QStringLiteral("编号"), 80},

@@ -8,21 +8,12 @@ TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
     setObjectName(QStringLiteral("FrmFindBorrMagz"));
     FinderSpec s;
     s.caption = QStringLiteral("选择借出期刊");
-    s.selectSql = QStringLiteral(
+    setLoanFinderQueries(s, QStringLiteral(
         "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"
         "b.ReturnDate,b.BorrowDate,b.Rcode,b.RName  from (select x.Code,x.ReturnDate,x.BorrowDate,"
         "x.Rcode,r.Name as RName from Borrowinfo1 x left join Readerinfo r on x.Rcode=r.Code "
-        "where x.State='未还') b left join Magzinfo a  on a.Code=b.Code");
-    s.initialSql = s.selectSql;
-    if (!ReaderCode.isEmpty()) {
-        s.initialSql += QStringLiteral(" where b.Rcode=?");
-        s.initialParams = {ReaderCode};
-        s.extraCondition = QStringLiteral(" and b.Rcode=?");
-        s.extraParams = {ReaderCode};
-    }
-    s.initialSql += QStringLiteral(" limit 1000");
-    s.orderSql = QStringLiteral(" order by a.code");
-    s.limitSql = QStringLiteral(" limit 1000");
+        "where x.State='未还') b left join Magzinfo a  on a.Code=b.Code"),
+                         ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按期刊名称"));
     s.columns = {{QStringLiteral("isout"), QStringLiteral("状态"), 40},
                  {QStringLiteral("Code"), QStringLiteral("编号"), 80},
