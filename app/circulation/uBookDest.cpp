@@ -35,13 +35,8 @@ TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
     top->addWidget(EditCode, 1);
     layout->addLayout(top);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     m_model = new TDatasetGridModel(this);
     const bool p = m_profile.periodical;
     std::vector<TDatasetGridModel::Column> columns{

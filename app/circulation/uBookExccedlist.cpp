@@ -26,13 +26,8 @@ TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *pare
     setObjectName(QStringLiteral("FrmBookExceedList"));
     setWindowTitle(QStringLiteral("图书逾期未还"));
     auto *layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     m_model = new TDatasetGridModel(this);
     const bool p = m_profile.periodical;
     std::vector<TDatasetGridModel::Column> columns{

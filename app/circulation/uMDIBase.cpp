@@ -163,12 +163,7 @@ void TMDIBase::buildWindow()
     grid->setColumnStretch(7, 1);
     layout->addWidget(Panel1);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setFixedWidth(14);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_model = new TDatasetGridModel(this);

@@ -171,12 +171,7 @@ void TFrmFindCode::buildWindow()
     top->addWidget(TbCaption);
     layout->addWidget(Panel2);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
     m_model = new TDatasetGridModel(this);
     DBGrid1->setModel(m_model);
@@ -360,4 +355,15 @@ bool TFrmFindCode::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TFrmBaseD::eventFilter(watched, event);
+}
+
+QTableView *newRecordGrid(QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    return grid;
 }

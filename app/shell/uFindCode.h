@@ -26,6 +26,10 @@ class Query;
 
 /// A read-only table model over a dataset's records, with the columns named by field. The
 /// finders, the desks and the circulation lists show their datasets through it.
+/// The plain record grid of the finders, desks and circulation lists: whole rows selected one
+/// at a time, read-only, 20-pixel rows, named "DBGrid1".
+QTableView *newRecordGrid(QWidget *parent);
+
 class TDatasetGridModel : public QAbstractTableModel, public qj::db::DatasetObserver {
     Q_OBJECT
 public:
