@@ -1,0 +1,1628 @@
+#include "uXJDBGrid.h"
+
+#include "lib/controls/uXJGraphics.h"
+#include "lib/controls/uXJStdUtils.h"
+#include "lib/grid/uXJDBGridInplaceEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+using qj::db::Dataset;
+using qj::db::Field;
+using qj::db::FieldKind;
+
+namespace {
+
+/// cl3DLight: the light face of 3-D elements, the colour of selected rows and restyled cells.
+const QColor kLight3D(0xE3, 0xE3, 0xE3);
+const QColor kReceiptFixed(0xF0, 0xF0, 0xF0);
+
+TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
+{
+    TSWGridOptions g;
+    if (o & dgEditing) g |= goEditing;
+    if (o & dgAlwaysShowEditor) g |= goAlwaysShowEditor;
+    if (o & dgColumnResize) g |= goColSizing | goColMoving;
+    if (o & dgColLines) g |= goFixedVertLine | goVertLine;
+    if (o & dgRowLines) g |= goFixedHorzLine | goHorzLine;
+    if (o & dgTabs) g |= goTabs;
+    if (o & dgRowSelect) g |= goRowSelect;
+    if (o & dgReceiptMode) g |= goReceiptMode;
+    return g;
+}
+
+bool isTimeKind(const Field *f) { return f && f->kind() == FieldKind::Date; }
+
+/// A raised inner edge around a heading that keeps its own fill colour.
+void drawRaisedEdge(QPainter &p, const QRect &r, const QPalette &pal, bool left = true, bool top = true)
+{
+    if (r.isEmpty())
+        return;
+    const QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark);
+    if (top)
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
+    if (left)
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), dark);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TGridDataLink
+
+void TGridDataLink::activeChanged() { m_grid->LinkActive(active()); m_modified = false; }
+
+void TGridDataLink::dataSetChanged()
+{
+    m_grid->updateRowCount();
+    m_grid->updateScrollBar();
+    m_grid->updateActive();
+    m_grid->InvalidateGrid();
+    m_modified = false;
+}
+
+void TGridDataLink::dataSetScrolled(int distance) { m_grid->Scroll(distance); }
+
+void TGridDataLink::layoutChanged()
+{
+    const bool was = m_grid->m_layoutFromDataset;
+    m_grid->m_layoutFromDataset = true;
+    m_grid->LayoutChanged();
+    m_grid->m_layoutFromDataset = was;
+}
+
+void TGridDataLink::recordChanged(Field *field)
+{
+    (void)field;
+    m_grid->recordChanged();
+}
+
+void TGridDataLink::editingChanged() { m_grid->invalidateIndicator(); }
+
+void TGridDataLink::focusControl(Field *field)
+{
+    if (!field)
+        return;
+    for (int i = 0; i < m_grid->m_columns.Count(); ++i)
+        if (m_grid->m_columns[i]->Field() == field) {
+            m_grid->setSelectedIndex(i);
+            m_grid->ShowEditor();
+            return;
+        }
+}
+
+void TGridDataLink::updateData()
+{
+    if (!m_modified)
+        return;
+    m_modified = false;
+    Field *f = m_grid->SelectedField();
+    if (f && f->kind() != FieldKind::Boolean)
+        f->setValue(m_grid->m_editText);
+}
+
+// ---------------------------------------------------------------- TBookmarkList
+
+qj::db::Dataset::Bookmark TBookmarkList::current() const
+{
+    qj::db::Dataset *ds = m_grid->Dataset();
+    if (!ds || !ds->isActive())
+        throw qj::db::DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    return ds->bookmark();
+}
+
+bool TBookmarkList::Find(qj::db::Dataset::Bookmark bookmark, int *index) const
+{
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), bookmark);
+    if (index)
+        *index = int(it - m_items.begin());
+    return it != m_items.end() && *it == bookmark;
+}
+
+bool TBookmarkList::CurrentRowSelected() const
+{
+    const qj::db::Dataset::Bookmark b = current();
+    return b != 0 && Find(b);
+}
+
+void TBookmarkList::setCurrentRowSelected(bool selected)
+{
+    const qj::db::Dataset::Bookmark b = current();
+    if (b == 0)
+        return;
+    int index = 0;
+    const bool found = Find(b, &index);
+    if (found == selected)
+        return;
+    if (selected)
+        m_items.insert(m_items.begin() + index, b);
+    else
+        m_items.erase(m_items.begin() + index);
+    m_grid->InvalidateGrid();
+}
+
+void TBookmarkList::Clear()
+{
+    if (m_items.empty())
+        return;
+    m_items.clear();
+    m_grid->InvalidateGrid();
+}
+
+void TBookmarkList::Refresh()
+{
+    qj::db::Dataset *ds = m_grid->Dataset();
+    if (!ds)
+        return;
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                 [&](qj::db::Dataset::Bookmark b) { return !ds->bookmarkValid(b); }),
+                  m_items.end());
+}
+
+// ---------------------------------------------------------------- TXJCustomDBGrid
+
+TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
+    : TXJCustomGrid(parent), m_columns(this), m_dataLink(this), m_bookmarks(this),
+      m_titleRoot(std::make_unique<THeadTreeNode>(QStringLiteral("根接点"), 10, 0))
+{
+    m_titleFont = font();
+    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
+                | dgConfirmDelete | dgCancelOnExit;
+    TXJCustomGrid::setOptions(baseOptionsFor(m_options));
+    setScrollBars(TScrollStyle::ssHorizontal);
+    setColCount(2);
+    setRowCount(2);
+    setColor(QColor(Qt::white));
+    // The record bar stands beside the cells: it moves the dataset, not the rows of the grid.
+    m_vertBar = new QScrollBar(Qt::Vertical, this);
+    m_vertBar->setFocusPolicy(Qt::NoFocus);
+    m_vertBar->hide();
+    connect(m_vertBar, &QScrollBar::actionTriggered, this, [this](int action) { vertScrollAction(action); });
+    LayoutChanged();
+}
+
+TXJCustomDBGrid::~TXJCustomDBGrid()
+{
+    m_dataLink.setDataSource(nullptr);
+}
+
+void TXJCustomDBGrid::setDataSource(qj::db::DataSource *source)
+{
+    if (source == m_dataLink.dataSource())
+        return;
+    m_bookmarks.Clear();
+    m_dataLink.setDataSource(source);
+    LinkActive(m_dataLink.active());
+}
+
+void TXJCustomDBGrid::setOptions(TXJDBGridOptions options)
+{
+    if (options & dgRowSelect)
+        options &= ~TXJDBGridOptions(dgEditing | dgAlwaysShowEditor);
+    const TXJDBGridOptions relayout = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator
+                                      | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
+    const TXJDBGridOptions changed = options ^ m_options;
+    if (!changed)
+        return;
+    m_options = options;
+    if ((changed & dgMultiSelect) && !(options & dgMultiSelect))
+        m_bookmarks.Clear();
+    TXJCustomGrid::setOptions(baseOptionsFor(options));
+    if (changed & relayout)
+        LayoutChanged();
+    else
+        InvalidateGrid();
+}
+
+void TXJCustomDBGrid::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    HideEditor();
+    LayoutChanged();
+}
+
+void TXJCustomDBGrid::setFrozenCols(int count)
+{
+    if (count < 0 && count == m_frozenCols)
+        return;
+    m_frozenCols = count;
+    LayoutChanged();
+}
+
+void TXJCustomDBGrid::setTitleFont(const QFont &font)
+{
+    m_titleFont = font;
+    LayoutChanged();
+}
+
+void TXJCustomDBGrid::setTitleFontColor(const QColor &color)
+{
+    m_titleFontColor = color;
+    invalidateTitles();
+}
+
+int TXJCustomDBGrid::SelectedIndex() const { return RawToDataColumn(Col()); }
+
+void TXJCustomDBGrid::setSelectedIndex(int index)
+{
+    const int raw = DataToRawColumn(index);
+    if (raw >= m_indicatorOffset && raw < ColCount())
+        MoveColRow(raw, Row(), true, true);
+}
+
+TXJColumn *TXJCustomDBGrid::SelectedColumn() const
+{
+    const int i = SelectedIndex();
+    return i >= 0 && i < m_columns.Count() ? m_columns[i] : nullptr;
+}
+
+Field *TXJCustomDBGrid::SelectedField() const
+{
+    TXJColumn *c = SelectedColumn();
+    return c ? c->Field() : nullptr;
+}
+
+TXJColumn *TXJCustomDBGrid::FindColumnByFieldName(const QString &name) const
+{
+    for (int i = 0; i < m_columns.Count(); ++i)
+        if (m_columns[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return m_columns[i];
+    return nullptr;
+}
+
+TXJColumn *TXJCustomDBGrid::FindColumnByTitle(const QString &caption) const
+{
+    for (int i = 0; i < m_columns.Count(); ++i)
+        if (m_columns[i]->Title()->Caption().compare(caption, Qt::CaseInsensitive) == 0)
+            return m_columns[i];
+    return nullptr;
+}
+
+QString TXJCustomDBGrid::GridKeyHint()
+{
+    return QStringLiteral(" [+键]: 选择当前记录 ") + QStringLiteral(" [CTRL键] + [F键]: 查找当前列 ");
+}
+
+void TXJCustomDBGrid::BeginLayout()
+{
+    ++m_layoutLock;
+}
+
+void TXJCustomDBGrid::EndLayout()
+{
+    if (m_layoutLock > 0 && --m_layoutLock == 0 && m_layoutPending)
+        LayoutChanged();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TXJCustomDBGrid::LayoutChanged()
+{
+    if (m_layoutLock > 0 || m_columns.UpdateCount() > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    if (m_inLayout)
+        return;
+    m_layoutPending = false;
+    internalLayout();
+}
+
+void TXJCustomDBGrid::internalLayout()
+{
+    m_inLayout = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_inLayout};
+
+    HideEditor();
+    m_indicatorOffset = (m_options & dgIndicator) ? 1 : 0;
+    qj::db::Dataset *ds = Dataset();
+    const bool active = linkActive();
+
+    // Bind the columns: a window's own columns by name, the grid's default ones one per field.
+    if (m_columns.State() == TXJDBGridColumnsState::csDefault) {
+        if (active) {
+            m_columns.BeginUpdate();
+            m_columns.RebuildColumns(ds, false);
+            for (int i = 0; i < m_columns.Count(); ++i)
+                m_columns[i]->m_visible = m_columns[i]->m_field->isVisible();
+            m_columns.EndUpdate();
+        } else if (m_columns.Count() > 0) {
+            m_columns.BeginUpdate();
+            m_columns.Clear();
+            m_columns.EndUpdate();
+        }
+        m_layoutPending = false;
+    } else {
+        for (int i = 0; i < m_columns.Count(); ++i) {
+            TXJColumn *c = m_columns[i];
+            c->m_field = (active && ds) ? ds->findField(c->FieldName()) : nullptr;
+        }
+    }
+
+    // Frozen columns: the first FrozenCols showing columns, with the hidden ones among and
+    // directly after them, become fixed columns of the base grid.
+    int hidden = 0;
+    int shown = 0;
+    int i = 0;
+    for (; i < m_columns.Count() && shown < m_frozenCols; ++i) {
+        if (m_columns[i]->Showing())
+            ++shown;
+        else
+            ++hidden;
+    }
+    for (; i < m_columns.Count() && !m_columns[i]->Showing(); ++i)
+        ++hidden;
+    const int frozen = std::max(0, std::min(m_frozenCols, shown));
+    BeginUpdate();
+    setColCount(std::max(1, m_columns.Count() + m_indicatorOffset));
+    int fixed = m_indicatorOffset + ((active || m_columns.State() == TXJDBGridColumnsState::csCustomized)
+                                         ? frozen + hidden : hidden);
+    fixed = std::min(fixed, ColCount() - 1);
+    if (frozen == 0 && hidden > 0 && m_frozenCols == 0)
+        fixed = m_indicatorOffset;   // nothing is frozen: hidden leading columns need not be fixed
+    setFixedCols(std::max(0, fixed));
+
+    // Rows: titles, then the records of the link's window.
+    m_titleOffset = (m_options & dgTitles) ? 1 : 0;
+    const int lineExtra = (m_options & dgRowLines) ? GridLineWidth() : 0;
+    if (DefaultRowHeight() <= 25) {
+        const int textRow = QFontMetrics(font()).height() + 3 + lineExtra;
+        setDefaultRowHeight(std::max(20, textRow));
+    }
+    if (m_titleOffset > 0 && RowCount() < 2)
+        setRowCount(2);
+    setFixedRows(m_titleOffset);
+    if (m_titleOffset > 0) {
+        const int titleRow = QFontMetrics(m_titleFont).height() + 4;
+        setRowHeights(0, titleRow);
+        // The title tree: bands over the columns whose captions share a first word.
+        try {
+            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
+        } catch (const ETitleTreeError &) {
+            // Leave a plain one-level title behind so that the grid still paints, then report.
+            m_titleRoot->FreeAllChild();
+            m_leaves.assign(size_t(m_columns.Count()), {});
+            for (int c = 0; c < m_columns.Count(); ++c) {
+                m_leaves[size_t(c)].FColumn = m_columns[c];
+                if (m_columns[c]->Showing())
+                    m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(),
+                                                                 m_columns[c]->Title()->Caption(),
+                                                                 titleRow, m_columns[c]->Width());
+            }
+            CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
+            setRowHeights(0, std::max(titleRow, m_titleRoot->Height - 1));
+            EndUpdate();
+            throw;
+        }
+        const int h = CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
+        setRowHeights(0, std::max(titleRow, h - 1));
+    } else {
+        m_titleRoot->FreeAllChild();
+        m_leaves.clear();
+    }
+    EndUpdate();
+
+    updateRowCount();
+    SetColumnAttributes();
+    updateActive();
+    updateScrollBar();
+    InvalidateGrid();
+}
+
+void TXJCustomDBGrid::SetColumnAttributes()
+{
+    qj::db::Dataset *ds = Dataset();
+    for (int i = 0; i < m_columns.Count(); ++i) {
+        TXJColumn *c = m_columns[i];
+        Field *f = c->Field();
+        const bool stop = c->Showing() && !c->ReadOnly() && linkActive() && f && !f->isReadOnly()
+                          && ds && c->TabStop();
+        setTabStops(i + m_indicatorOffset, stop);
+        setColWidths(i + m_indicatorOffset, c->Showing() ? std::max(0, c->Width()) : 0);
+    }
+    if (m_options & dgIndicator) {
+        setColWidths(0, 11);
+        setTabStops(0, false);
+    }
+    if (ColCount() > 0 && ColWidths(0) < 20)
+        setColWidths(0, 20);
+}
+
+int TXJCustomDBGrid::titleHeight() const
+{
+    int h = 0;
+    for (int r = 0; r < m_titleOffset && r < RowCount(); ++r)
+        h += RowHeights(r) + ((m_options & dgRowLines) ? GridLineWidth() : 0);
+    return h;
+}
+
+void TXJCustomDBGrid::updateRowCount()
+{
+    const int line = (m_options & dgRowLines) ? GridLineWidth() : 0;
+    const int avail = viewport()->height() - titleHeight();
+    const int rows = std::max(1, avail / std::max(1, DefaultRowHeight() + line));
+    m_dataLink.setBufferCount(rows);
+    const int records = linkActive() ? m_dataLink.recordCount() : 0;
+    m_updatingCell = true;
+    setRowCount(std::max(m_titleOffset + 1, m_titleOffset + records));
+    m_updatingCell = false;
+}
+
+void TXJCustomDBGrid::updateActive()
+{
+    if (!linkActive())
+        return;
+    const int row = m_titleOffset + m_dataLink.activeRecord();
+    if (row >= RowCount())
+        return;
+    int col = Col();
+    if (col < m_indicatorOffset)
+        col = std::min(m_indicatorOffset, ColCount() - 1);
+    if (row != Row() || col != Col()) {
+        m_updatingCell = true;
+        MoveColRow(col, row, true, false);
+        m_updatingCell = false;
+    }
+    if (m_indicatorArrowRow != row)
+        invalidateIndicator();
+}
+
+void TXJCustomDBGrid::Scroll(int distance)
+{
+    (void)distance;
+    updateRowCount();
+    updateActive();
+    updateScrollBar();
+    InvalidateGrid();
+    if (editorShowing())
+        InvalidateEditor();
+}
+
+void TXJCustomDBGrid::LinkActive(bool active)
+{
+    (void)active;
+    m_bookmarks.Clear();
+    LayoutChanged();
+}
+
+void TXJCustomDBGrid::recordChanged()
+{
+    if (m_updatingCell)
+        return;
+    InvalidateRow(Row());
+    if (editorShowing() && !m_dataLink.Modified())
+        InvalidateEditor();
+}
+
+void TXJCustomDBGrid::hostColumnChanged(TXJColumn *column)
+{
+    const int raw = DataToRawColumn(column->Index());
+    if (raw >= 0 && raw < ColCount() && column->Showing())
+        setColWidths(raw, std::max(0, column->Width()));
+    InvalidateCol(raw);
+}
+
+void TXJCustomDBGrid::invalidateTitles()
+{
+    for (int r = 0; r < m_titleOffset; ++r)
+        InvalidateRow(r);
+}
+
+void TXJCustomDBGrid::invalidateIndicator()
+{
+    if (m_indicatorOffset > 0)
+        InvalidateCol(0);
+}
+
+// ---------------------------------------------------------------- vertical record bar
+
+void TXJCustomDBGrid::positionScrollBar()
+{
+    const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool show = linkActive() && Dataset() && Dataset()->recordCount() > 0;
+    if (viewportMargins().right() != (show ? w : 0))
+        setViewportMargins(0, 0, show ? w : 0, 0);
+    if (show) {
+        const QRect vp = viewport()->geometry();
+        const QRect bar(vp.right() + 1, vp.top(), w, vp.height());
+        if (m_vertBar->geometry() != bar)
+            m_vertBar->setGeometry(bar);
+        if (!m_vertBar->isVisible())
+            m_vertBar->show();
+    } else if (m_vertBar->isVisible()) {
+        m_vertBar->hide();
+    }
+}
+
+void TXJCustomDBGrid::updateScrollBar()
+{
+    m_settingBar = true;
+    positionScrollBar();
+    qj::db::Dataset *ds = Dataset();
+    if (linkActive() && ds) {
+        // Our datasets are sequenced: the bar runs by record number.
+        const int page = m_dataLink.bufferCount();
+        m_vertBar->setRange(1, std::max(1, ds->recordCount()));
+        m_vertBar->setPageStep(page);
+        m_vertBar->setSingleStep(1);
+        m_vertBar->setValue(ds->recNo() + 1);
+    }
+    m_settingBar = false;
+}
+
+void TXJCustomDBGrid::vertScrollAction(int action)
+{
+    qj::db::Dataset *ds = Dataset();
+    if (!linkActive() || !ds || m_settingBar)
+        return;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: moveRecord(1, false); break;
+    case QAbstractSlider::SliderSingleStepSub: moveRecord(-1, false); break;
+    case QAbstractSlider::SliderPageStepAdd: clearSelection(); moveRecord(m_dataLink.bufferCount(), false); break;
+    case QAbstractSlider::SliderPageStepSub: clearSelection(); moveRecord(-m_dataLink.bufferCount(), false); break;
+    case QAbstractSlider::SliderToMinimum: ds->first(); break;
+    case QAbstractSlider::SliderToMaximum: ds->last(); break;
+    case QAbstractSlider::SliderMove: {
+        const int target = m_vertBar->sliderPosition() - 1;
+        if (allowColExit())
+            ds->setRecNo(target);
+        break;
+    }
+    default: break;
+    }
+    updateScrollBar();
+}
+
+void TXJCustomDBGrid::resizeEvent(QResizeEvent *event)
+{
+    TXJCustomGrid::resizeEvent(event);
+    positionScrollBar();
+    updateRowCount();
+    updateActive();
+    updateScrollBar();
+}
+
+// ---------------------------------------------------------------- drawing
+
+bool TXJCustomDBGrid::isFrozenColumn(int rawCol) const
+{
+    return rawCol >= m_indicatorOffset && rawCol < FixedCols();
+}
+
+bool TXJCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString &value, TSWGridDrawState state)
+{
+    (void)value;
+    if (isFrozenColumn(DataToRawColumn(dataCol)))
+        return false;
+    if ((m_options & dgMultiSelect) && linkActive()) {
+        qj::db::Dataset *ds = Dataset();
+        const qj::db::Dataset::Bookmark b = ds->bookmarkAt(m_dataLink.firstRecord() + dataRow);
+        if (b && m_bookmarks.Contains(b))
+            return true;
+    }
+    return (state & gdSelected) && ((m_options & dgAlwaysShowSelection) || hasFocus() || editorShowing())
+           && (m_updateLock == 0 || (m_options & dgRowSelect));
+}
+
+void TXJCustomDBGrid::WriteText(QPainter &painter, const QRect &rect, int dx, int dy,
+                                const QString &text, Qt::Alignment alignment)
+{
+    (void)dy;
+    const QFontMetrics fm(painter.font());
+    const int width = fm.horizontalAdvance(text);
+    int x;
+    if (alignment & Qt::AlignRight)
+        x = rect.right() + 1 - width - 3;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    else
+        x = rect.left() + dx;
+    const int y = rect.top() + rect.height() / 2 - fm.height() / 2;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(QPoint(x, y + fm.ascent()), text);
+    painter.restore();
+}
+
+void TXJCustomDBGrid::DrawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled)
+{
+    const QRect box(rect.left() + (rect.width() - 13) / 2, rect.top() + (rect.height() - 13) / 2, 13, 13);
+    painter.save();
+    painter.setPen(QPen(enabled ? QColor(Qt::black) : QColor(Qt::gray), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (checked) {
+        QPen tick(enabled ? QColor(Qt::black) : QColor(Qt::gray), 2);
+        painter.setPen(tick);
+        painter.drawLine(box.left() + 3, box.top() + 6, box.left() + 5, box.top() + 9);
+        painter.drawLine(box.left() + 5, box.top() + 9, box.left() + 10, box.top() + 3);
+    }
+    painter.restore();
+}
+
+void TXJCustomDBGrid::paintEvent(QPaintEvent *event)
+{
+    // Every paint draws every heading level: the marks only say what this paint has done.
+    m_titleRoot->ClearDrawn();
+    TXJCustomGrid::paintEvent(event);
+}
+
+void TXJCustomDBGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state)
+{
+    if (col < m_indicatorOffset) {
+        if (row >= m_titleOffset || m_indicatorOffset > 0)
+            DrawIndicatorCell(painter, row, rect);
+        return;
+    }
+    const int dataCol = RawToDataColumn(col);
+    if (dataCol < 0 || dataCol >= m_columns.Count())
+        return;
+    if (row < m_titleOffset) {
+        DrawTitleCell(painter, dataCol, rect, state);
+        return;
+    }
+    TXJColumn *column = m_columns[dataCol];
+    if (!column->Showing())
+        return;
+    const bool frozen = isFrozenColumn(col);
+    if (!linkActive()) {
+        painter.fillRect(rect, Color());
+        return;
+    }
+    const int dataRow = row - m_titleOffset;
+    const int record = m_dataLink.firstRecord() + dataRow;
+    qj::db::Dataset *ds = Dataset();
+    if (record >= ds->recordCount()) {
+        painter.fillRect(rect, frozen ? Color() : column->Color());
+        return;
+    }
+    Field *field = column->Field();
+    const QVariant value = field ? ds->value(record, field->index()) : QVariant();
+    QString text = field ? FieldDisplayText(*field, value) : QString();
+
+    QFont f = column->Font();
+    QColor fore = column->FontColor();
+    QColor back = column->Color();
+    if (HighlightCell(dataCol, dataRow, text, state)) {
+        back = palette().color(QPalette::Highlight);
+        fore = palette().color(QPalette::HighlightedText);
+    }
+    const qj::db::Dataset::Bookmark mark = ds->bookmarkAt(record);
+    if ((m_options & dgSelectedBar) && mark && m_bookmarks.Contains(mark)) {
+        back = kLight3D;
+        fore = Qt::black;
+    }
+    QColor styled = fore;
+    GetCellTextStyle(field ? field->name() : column->FieldName(), text, styled);
+    if (styled != fore) {
+        f.setBold(true);
+        back = kLight3D;
+        fore = styled;
+    }
+    if (!isEnabled())
+        fore = Qt::gray;
+    if (frozen) {
+        back = Color();
+        fore = Qt::black;
+    }
+    painter.fillRect(rect, back);
+    painter.setFont(f);
+    painter.setPen(fore);
+    if (DefaultDrawing()) {
+        if (field && field->kind() == FieldKind::Boolean)
+            DrawCheckBox(painter, rect, value.toBool(), isEnabled());
+        else
+            WriteText(painter, rect, 2, 2, text, column->Alignment());
+    }
+    if (m_columns.State() == TXJDBGridColumnsState::csDefault)
+        DrawDataCell(rect, field, state);
+    DrawColumnCell(rect, dataCol, column, state);
+    // The focus rectangle of the current cell is the base grid's.
+}
+
+void TXJCustomDBGrid::DrawIndicatorCell(QPainter &painter, int row, const QRect &rect)
+{
+    painter.fillRect(rect, FixedColor());
+    if (!(m_options & dgReceiptMode))
+        qj::controls::DrawButtonFrame(painter, rect, row == m_pressedIndicatorRow && row >= m_titleOffset,
+                                      palette());
+    if (row < m_titleOffset || !linkActive())
+        return;
+    qj::db::Dataset *ds = Dataset();
+    const int record = m_dataLink.firstRecord() + row - m_titleOffset;
+    if (record >= ds->recordCount())
+        return;
+    const bool active = record == ds->recNo();
+    const qj::db::Dataset::Bookmark mark = ds->bookmarkAt(record);
+    const bool selected = mark && m_bookmarks.Contains(mark);
+    if (!active && !selected)
+        return;
+    QString picture;
+    if (selected)
+        picture = active ? QStringLiteral("SWDBMULTIARROW") : QStringLiteral("SWDBMULTIDOT");
+    else if (ds->state() == qj::db::Dataset::State::Edit)
+        picture = QStringLiteral("SWDBEDIT");
+    else if (ds->state() == qj::db::Dataset::State::Insert)
+        picture = QStringLiteral("SWDBINSERT");
+    else
+        picture = QStringLiteral("SWDBGARROW");
+    const QPixmap pm = XJBitmapResource(picture);
+    const int x = rect.right() - 1 - pm.width();
+    const int y = rect.top() + (rect.height() - pm.height()) / 2 + 1;
+    painter.drawPixmap(x, y, pm);
+    if (active)
+        m_indicatorArrowRow = row;
+}
+
+void TXJCustomDBGrid::DrawTitleCell(QPainter &painter, int dataCol, const QRect &rect, TSWGridDrawState state)
+{
+    (void)state;
+    if (size_t(dataCol) >= m_leaves.size())
+        return;
+    const TXJLeafCol &lc = m_leaves[size_t(dataCol)];
+    THeadTreeNode *leaf = lc.FLeaf;
+    if (!leaf)
+        return;
+    const bool receipt = m_options & dgReceiptMode;
+    const bool colLines = m_options & dgColLines;
+    const QColor fixed = FixedColor();
+    const QColor ink = lc.FColumn->Title()->FontColor();
+    painter.setFont(lc.FColumn->Title()->Font());
+
+    // The leaf: the bottom part of the title cell.
+    QRect leafRect(rect.left(), rect.bottom() + 1 - leaf->Height, rect.width(), leaf->Height);
+    leafRect.setTop(std::max(leafRect.top(), rect.top()));
+    painter.fillRect(leafRect, fixed);
+    if (!receipt)
+        drawRaisedEdge(painter, leafRect.adjusted(0, 0, 1, 0), palette());
+    painter.setPen(ink);
+    WriteText(painter, leafRect, 1, 1, leaf->Text, Qt::AlignHCenter);
+
+    // The bands above it, each drawn as this column's slice of the whole band, so every band
+    // of every level is complete whichever of its columns are in view.
+    const int indicatorRight = m_indicatorOffset > 0 ? CellRect(0, 0).right() : -1;
+    THeadTreeNode *node = leaf;
+    int bottom = leafRect.top() - 1;
+    int nodeLeft = rect.left();
+    while (node->Host && node->Host != m_titleRoot.get()) {
+        THeadTreeNode *band = node->Host;
+        // The band starts left of this node by the widths of the siblings before it.
+        int left = nodeLeft;
+        for (THeadTreeNode *s = band->Child; s != node; s = s->Next)
+            left -= s->Width + (colLines ? 1 : 0);
+        QRect bandRect(left, bottom + 1 - band->Height, band->Width, band->Height);
+        int dx = 1;
+        if (indicatorRight >= 0 && bandRect.left() <= indicatorRight) {
+            bandRect.setLeft(indicatorRight + 1 + 1);
+            dx = 0;
+        }
+        const QRect slice = bandRect.intersected(QRect(rect.left(), rect.top(), rect.width() + 1, rect.height()));
+        painter.save();
+        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.fillRect(bandRect, fixed);
+        if (!receipt && colLines && (m_options & dgRowLines))
+            drawRaisedEdge(painter, bandRect, palette(), dx != 0, true);
+        painter.setPen(ink);
+        WriteText(painter, bandRect, dx, 1, band->Text, Qt::AlignHCenter);
+        painter.setPen(receipt ? LineColor() : QColor(Qt::black));
+        painter.drawLine(bandRect.left(), bandRect.bottom() + 1, bandRect.right() + 1, bandRect.bottom() + 1);
+        painter.restore();
+        band->Drawn = true;
+        bottom = bandRect.top() - 1;
+        nodeLeft = left;
+        node = band;
+    }
+}
+
+void TXJCustomDBGrid::DrawDataCell(const QRect &rect, Field *field, TSWGridDrawState state)
+{
+    if (OnDrawDataCell)
+        OnDrawDataCell(this, rect, field, state);
+}
+
+void TXJCustomDBGrid::DrawColumnCell(const QRect &rect, int dataCol, TXJColumn *column, TSWGridDrawState state)
+{
+    if (OnDrawColumnCell)
+        OnDrawColumnCell(this, rect, dataCol, column, state);
+}
+
+// ---------------------------------------------------------------- events
+
+void TXJCustomDBGrid::CellClick(TXJColumn *column)
+{
+    if (OnCellClick)
+        OnCellClick(column);
+}
+
+void TXJCustomDBGrid::TitleClick(TXJColumn *column)
+{
+    if (OnTitleClick)
+        OnTitleClick(column);
+}
+
+void TXJCustomDBGrid::ColEnter()
+{
+    if (OnColEnter)
+        OnColEnter(this);
+}
+
+void TXJCustomDBGrid::ColExit(bool &canExit, QString &err)
+{
+    if (OnColExit)
+        OnColExit(this, canExit, err);
+}
+
+void TXJCustomDBGrid::CellTextChange(const QString &text, QWidget *&imePad)
+{
+    if (OnCellTextChange)
+        OnCellTextChange(this, text, imePad);
+}
+
+void TXJCustomDBGrid::CellImeCode(int itemIndex, QString &code)
+{
+    if (OnCellImeCode)
+        OnCellImeCode(this, itemIndex, code);
+}
+
+void TXJCustomDBGrid::GetCellTextStyle(const QString &fieldName, QString &text, QColor &color)
+{
+    if (OnGetCellTextStyle)
+        OnGetCellTextStyle(this, fieldName, text, color);
+}
+
+void TXJCustomDBGrid::HotKeyHint(const QString &text)
+{
+    if (OnHotKeyHint)
+        OnHotKeyHint(this, text);
+}
+
+void TXJCustomDBGrid::EditButtonClick()
+{
+    if (OnEditButtonClick) {
+        if (!m_readOnly)
+            OnEditButtonClick(this);
+        return;
+    }
+    if (m_readOnly) {
+        ShowPopupEditor(SelectedColumn());
+        return;
+    }
+    Field *f = SelectedField();
+    if (isTimeKind(f)) {
+        if (ShowSetQueryDateHook)
+            ShowSetQueryDateHook(f, this);
+    } else if (ShowFieldLookupHook) {
+        ShowFieldLookupHook(this);
+    }
+}
+
+void TXJCustomDBGrid::ShowPopupEditor(TXJColumn *column, int x, int y)
+{
+    // Only nested dataset fields have a popup editor, and our datasets have none.
+    (void)column;
+    (void)x;
+    (void)y;
+}
+
+// ---------------------------------------------------------------- editing hooks
+
+bool TXJCustomDBGrid::editorShowing() const
+{
+    return InplaceEditor() && InplaceEditor()->IsVisible();
+}
+
+bool TXJCustomDBGrid::datasetCanModify() const
+{
+    qj::db::Dataset *ds = Dataset();
+    return ds && ds->canModify();
+}
+
+TXJInplaceEdit *TXJCustomDBGrid::CreateEditor() { return new TXJDBGridInplaceEdit(this); }
+
+bool TXJCustomDBGrid::CanEditShow() const
+{
+    return m_layoutLock == 0 && !m_inLayout && linkActive() && TXJCustomGrid::CanEditShow();
+}
+
+bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
+{
+    Field *f = SelectedField();
+    if (!f || !linkActive())
+        return false;
+    switch (f->kind()) {
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber:
+        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+');
+    case FieldKind::Double:
+    case FieldKind::Currency:
+        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+') || key == QLatin1Char('.')
+               || key == QLatin1Char('e') || key == QLatin1Char('E');
+    case FieldKind::Date:
+        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('/');
+    case FieldKind::Binary:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TXJCustomDBGrid::CanEditModify()
+{
+    if (m_readOnly || !linkActive() || m_dataLink.readOnly())
+        return false;
+    TXJColumn *c = SelectedColumn();
+    Field *f = SelectedField();
+    if (!c || c->ReadOnly() || !f || f->isReadOnly() || !datasetCanModify())
+        return false;
+    m_dataLink.edit();
+    return m_dataLink.editing();
+}
+
+QString TXJCustomDBGrid::GetEditText(int col, int row)
+{
+    (void)col;
+    (void)row;
+    Field *f = SelectedField();
+    m_editText = f && f->kind() != FieldKind::Boolean ? FieldDisplayText(*f, f->value()) : QString();
+    return m_editText;
+}
+
+void TXJCustomDBGrid::SetEditText(int col, int row, const QString &value)
+{
+    (void)col;
+    (void)row;
+    if (value == m_editText)
+        return;
+    m_editText = value;
+    if (linkActive() && CanEditModify())
+        m_dataLink.Modified(true);
+}
+
+QString TXJCustomDBGrid::GetEditMask(int col, int row)
+{
+    (void)col;
+    (void)row;
+    return QString();
+}
+
+int TXJCustomDBGrid::GetEditLimit()
+{
+    Field *f = SelectedField();
+    return f && f->kind() == FieldKind::Text ? f->size() : 0;
+}
+
+void TXJCustomDBGrid::ColumnMoved(int fromIndex, int toIndex)
+{
+    const int from = RawToDataColumn(fromIndex);
+    const int to = RawToDataColumn(toIndex);
+    if (from < 0 || to < 0)
+        return;
+    m_columns.Move(from, to);
+    if (OnColumnMoved)
+        OnColumnMoved(this, from, to);
+}
+
+void TXJCustomDBGrid::ColWidthsChanged()
+{
+    TXJCustomGrid::ColWidthsChanged();
+    if (m_inLayout)
+        return;
+    // A width dragged by the operator becomes the column's.
+    BeginLayout();
+    for (int i = 0; i < m_columns.Count(); ++i) {
+        TXJColumn *c = m_columns[i];
+        const int raw = DataToRawColumn(i);
+        if (raw < ColCount() && c->Showing() && ColWidths(raw) != c->Width())
+            c->SetWidth(ColWidths(raw));
+    }
+    m_layoutPending = false;
+    EndLayout();
+    if (m_options & dgTitles) {
+        m_inLayout = true;
+        try {
+            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, RowHeights(0));
+            setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
+        } catch (const ETitleTreeError &) {
+        }
+        m_inLayout = false;
+        invalidateTitles();
+    }
+}
+
+void TXJCustomDBGrid::TopLeftChanged()
+{
+    TXJCustomGrid::TopLeftChanged();
+    if (m_options & dgTitles)
+        invalidateTitles();
+}
+
+void TXJCustomDBGrid::TimedScroll(TGridScrollDirection direction)
+{
+    if (linkActive()) {
+        if (direction & sdUp)
+            moveRecord(-m_dataLink.activeRecord() - 1, false);
+        if (direction & sdDown)
+            moveRecord(m_dataLink.recordCount() - m_dataLink.activeRecord(), false);
+    }
+    if (direction & (sdLeft | sdRight))
+        TXJCustomGrid::TimedScroll(direction & (sdLeft | sdRight));
+}
+
+// ---------------------------------------------------------------- moving
+
+void TXJCustomDBGrid::showColExitError(const QString &err)
+{
+    if (!err.isEmpty())
+        qj::controls::MsgDlgOK(qj::controls::icInformation, QStringLiteral("提示"), err);
+}
+
+bool TXJCustomDBGrid::allowColExit()
+{
+    if (editorShowing())
+        SetEditText(Col(), Row(), InplaceEditor()->text());
+    m_dataLink.updateRecord();
+    if (m_inColExit)
+        return true;
+    bool canExit = true;
+    QString err;
+    m_inColExit = true;
+    try {
+        ColExit(canExit, err);
+    } catch (...) {
+        m_inColExit = false;
+        throw;
+    }
+    m_inColExit = false;
+    if (!canExit)
+        showColExitError(err);
+    return canExit;
+}
+
+void TXJCustomDBGrid::clearSelection()
+{
+    if (m_options & dgMultiSelect)
+        m_bookmarks.Clear();
+    m_selectionAnchor = 0;
+}
+
+void TXJCustomDBGrid::moveCol(int rawCol, int direction)
+{
+    if (!linkActive())
+        return;
+    const int first = m_indicatorOffset;
+    const int last = ColCount() - 1;
+    if (last < first)
+        return;
+    rawCol = std::clamp(rawCol, first, last);
+    // Zero-width (hidden) columns are passed over in the direction of travel.
+    int step = direction >= 0 ? 1 : -1;
+    int c = rawCol;
+    while (c >= first && c <= last && ColWidths(c) <= 0)
+        c += step;
+    if (c < first || c > last) {
+        step = -step;
+        c = rawCol;
+        while (c >= first && c <= last && ColWidths(c) <= 0)
+            c += step;
+        if (c < first || c > last)
+            return;
+    }
+    if (c == Col())
+        return;
+    if (!allowColExit())
+        return;
+    if (!(m_options & dgAlwaysShowEditor))
+        HideEditor();
+    m_updatingCell = true;
+    MoveColRow(c, Row(), true, true);
+    m_updatingCell = false;
+    ColEnter();
+    InvalidateRow(Row());
+}
+
+void TXJCustomDBGrid::moveRecord(int distance, bool select)
+{
+    qj::db::Dataset *ds = Dataset();
+    if (!linkActive() || !ds || distance == 0)
+        return;
+    if (!allowColExit())
+        return;
+    // An insert that was never typed into is dropped when the operator moves off it.
+    if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()) {
+        const bool atEnd = ds->recNo() == ds->recordCount() - 1;
+        if (distance > 0 && atEnd)
+            return;
+        if (distance > 0 || atEnd) {
+            ds->cancel();
+            if (distance < 0) {
+                // The cancelled record was the last one: the cursor is on the record above.
+                updateActive();
+                InvalidateGrid();
+                return;
+            }
+        }
+    }
+    const qj::db::Dataset::Bookmark before = ds->bookmark();
+    const bool wasLast = ds->recNo() == ds->recordCount() - 1;
+    if ((m_options & dgMultiSelect) && select) {
+        if (m_selectionAnchor == 0)
+            m_selectionAnchor = before;
+    } else if (m_options & dgMultiSelect) {
+        m_bookmarks.Clear();
+        m_selectionAnchor = 0;
+    }
+    m_dataLink.moveBy(distance);
+    if (distance > 0 && wasLast && ds->recNo() == ds->recordCount() - 1) {
+        // Down on the last record: add a record where adding is allowed; the cursor goes to
+        // the first data column in any case.
+        if (ds->canModify() && !m_readOnly && (m_options & dgEditing)) {
+            if (m_options & dgAllowAdd)
+                ds->append();
+            HideEditor();
+            m_updatingCell = true;
+            int first = m_indicatorOffset;
+            while (first < ColCount() - 1 && ColWidths(first) <= 0)
+                ++first;
+            MoveColRow(first, Row(), true, true);
+            m_updatingCell = false;
+            ColEnter();
+        }
+    }
+    if ((m_options & dgMultiSelect) && select && m_selectionAnchor) {
+        // Shift extends from the anchor; a move back toward it deselects the row left behind.
+        const int anchorRow = ds->rowOf(m_selectionAnchor);
+        const int fromRow = ds->rowOf(before);
+        const int toRow = ds->recNo();
+        const bool towardAnchor = std::abs(toRow - anchorRow) < std::abs(fromRow - anchorRow);
+        if (towardAnchor) {
+            if (ds->gotoBookmark(before)) {
+                m_bookmarks.setCurrentRowSelected(false);
+                ds->setRecNo(toRow);
+            }
+        } else {
+            const int lo = std::min(anchorRow, toRow), hi = std::max(anchorRow, toRow);
+            ds->disableControls();
+            for (int r = lo; r <= hi; ++r) {
+                ds->setRecNo(r);
+                m_bookmarks.setCurrentRowSelected(true);
+            }
+            ds->setRecNo(toRow);
+            ds->enableControls();
+        }
+    }
+    updateScrollBar();
+}
+
+void TXJCustomDBGrid::tabMove(bool back)
+{
+    qj::db::Dataset *ds = Dataset();
+    if (!linkActive() || !ds)
+        return;
+    const int first = m_indicatorOffset;
+    const int last = ColCount() - 1;
+    auto stop = [&](int c) { return TabStops(c) && ColWidths(c) > 0; };
+    int c = Col();
+    if (!back) {
+        for (++c; c <= last && !stop(c); ++c) {}
+        if (c <= last) {
+            moveCol(c, 1);
+            return;
+        }
+        // Past the last column: the first column of the next row.
+        const int row = ds->recNo();
+        const bool appendable = (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly;
+        if (row >= ds->recordCount() - 1 && !appendable)
+            return;
+        moveRecord(1, false);
+        if (ds->recNo() == row)
+            return;
+        for (c = first; c <= last && !stop(c); ++c) {}
+        if (c <= last) {
+            m_inColExit = true;
+            moveCol(c, 1);
+            m_inColExit = false;
+        }
+    } else {
+        for (--c; c >= first && !stop(c); --c) {}
+        if (c >= first) {
+            moveCol(c, -1);
+            return;
+        }
+        if (ds->recNo() <= 0)
+            return;
+        const int row = ds->recNo();
+        moveRecord(-1, false);
+        if (ds->recNo() == row)
+            return;
+        for (c = last; c >= first && !stop(c); --c) {}
+        if (c >= first) {
+            m_inColExit = true;
+            moveCol(c, -1);
+            m_inColExit = false;
+        }
+    }
+}
+
+void TXJCustomDBGrid::toggleCurrentRow()
+{
+    if (!linkActive() || Dataset()->isEmpty())
+        return;
+    m_bookmarks.setCurrentRowSelected(!m_bookmarks.CurrentRowSelected());
+}
+
+void TXJCustomDBGrid::deleteRecords(bool fromEditor)
+{
+    qj::db::Dataset *ds = Dataset();
+    if (!linkActive() || !ds)
+        return;
+    if ((!fromEditor && editorShowing()) || m_readOnly || ds->isEmpty() || !ds->canModify())
+        return;
+    if ((m_options & dgConfirmDelete)
+        && !qj::controls::MsgDlgOKCancel(QStringLiteral("询问"), QStringLiteral("您是否确定删除?"), 2))
+        return;
+    if (m_bookmarks.Count() > 0) {
+        std::vector<qj::db::Dataset::Bookmark> marks;
+        for (int i = 0; i < m_bookmarks.Count(); ++i)
+            marks.push_back(m_bookmarks.Items(i));
+        if (!fromEditor)
+            std::reverse(marks.begin(), marks.end());
+        ds->disableControls();
+        try {
+            for (qj::db::Dataset::Bookmark b : marks)
+                if (ds->gotoBookmark(b))
+                    ds->remove();
+        } catch (...) {
+            ds->enableControls();
+            m_bookmarks.Refresh();
+            throw;
+        }
+        ds->enableControls();
+        m_bookmarks.Clear();
+    } else {
+        ds->remove();
+    }
+    InvalidateGrid();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
+{
+    qj::db::Dataset *ds = Dataset();
+    if (!linkActive() || !ds)
+        return TXJCustomGrid::KeyDown(event);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool keypad = mods & Qt::KeypadModifier;
+    int key = event->key();
+    if (layoutDirection() == Qt::RightToLeft) {
+        if (key == Qt::Key_Left) key = Qt::Key_Right;
+        else if (key == Qt::Key_Right) key = Qt::Key_Left;
+    }
+    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp
+                 || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End))
+        clearSelection();
+
+    const bool rowSelect = m_options & dgRowSelect;
+    int dataCols = 0;
+    for (int i = 0; i < m_columns.Count(); ++i)
+        dataCols += m_columns[i]->Showing() ? 1 : 0;
+
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (alt)
+            return false;
+        if (ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            toggleCurrentRow();
+            return true;
+        }
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(m_options & dgTabs))
+            return false;
+        tabMove(shift || key == Qt::Key_Backtab);
+        return true;
+    case Qt::Key_Escape:
+        m_escKey = true;
+        if (ds->state() == qj::db::Dataset::State::Edit || ds->state() == qj::db::Dataset::State::Insert) {
+            m_dataLink.Modified(false);
+            ds->cancel();
+        }
+        clearSelection();
+        if (!(m_options & dgAlwaysShowEditor))
+            HideEditor();
+        InvalidateGrid();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = m_dataLink.bufferCount();
+        if (ctrl) {
+            moveRecord(key == Qt::Key_PageUp ? -m_dataLink.activeRecord()
+                                              : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
+                       false);
+        } else {
+            clearSelection();
+            moveRecord(key == Qt::Key_PageUp ? -page : page, false);
+        }
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl) {
+            if (!allowColExit())
+                return true;
+            key == Qt::Key_Home ? ds->first() : ds->last();
+        } else if (dataCols == 1 || rowSelect) {
+            clearSelection();
+            if (!allowColExit())
+                return true;
+            key == Qt::Key_Home ? ds->first() : ds->last();
+        } else {
+            moveCol(key == Qt::Key_Home ? m_indicatorOffset : ColCount() - 1,
+                    key == Qt::Key_Home ? 1 : -1);
+        }
+        updateScrollBar();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (ctrl) {
+            moveCol(key == Qt::Key_Left ? m_indicatorOffset : ColCount() - 1, key == Qt::Key_Left ? 1 : -1);
+        } else if (rowSelect) {
+            moveRecord(key == Qt::Key_Left ? -1 : 1, false);
+        } else {
+            moveCol(Col() + (key == Qt::Key_Left ? -1 : 1), key == Qt::Key_Left ? -1 : 1);
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (ctrl) {
+            moveRecord(key == Qt::Key_Up ? -m_dataLink.activeRecord()
+                                         : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
+                       false);
+        } else {
+            moveRecord(key == Qt::Key_Up ? -1 : 1, shift);
+        }
+        return true;
+    case Qt::Key_Insert:
+        if ((m_options & dgEditing) && (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly
+            && !ctrl && !shift) {
+            if (!allowColExit())
+                return true;
+            clearSelection();
+            ds->insert();
+            updateActive();
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (ctrl) {
+            deleteRecords(true);
+            return true;
+        }
+        if (editorShowing())
+            return false;
+        deleteRecords(false);
+        return true;
+    case Qt::Key_Plus:
+        if (keypad) {
+            toggleCurrentRow();
+            return true;
+        }
+        break;
+    case Qt::Key_F2:
+        ShowEditor();
+        return true;
+    case Qt::Key_F:
+        if (ctrl) {
+            TXJColumn *c = SelectedColumn();
+            if (ds->isEmpty() || !c || !c->Field() || isTimeKind(c->Field())) {
+                QApplication::beep();
+                return true;
+            }
+            if (FindBoxHook)
+                FindBoxHook(this);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return TXJCustomGrid::KeyDown(event);
+}
+
+bool TXJCustomDBGrid::KeyPress(QKeyEvent *event)
+{
+    m_escKey = false;
+    return TXJCustomGrid::KeyPress(event);
+}
+
+// ---------------------------------------------------------------- mouse and focus
+
+bool TXJCustomDBGrid::acquireFocus()
+{
+    if (!hasFocus() && !(InplaceEditor() && InplaceEditor()->hasFocus()))
+        setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void TXJCustomDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (!acquireFocus())
+        return;
+    const QPoint pos = event->position().toPoint();
+    const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+    m_titleRightPressed = false;
+    m_gridStateAtPress = 0;
+    if (Sizing(pos.x(), pos.y())) {
+        m_dataLink.updateRecord();
+        m_gridStateAtPress = 1;
+        TXJCustomGrid::mousePressEvent(event);
+        return;
+    }
+    if (cell.X < 0 || cell.Y < 0)
+        return;
+    // The indicator: press the button of the row and toggle its selection.
+    if (event->button() == Qt::LeftButton && (m_options & dgIndicator) && cell.X < m_indicatorOffset) {
+        m_pressedIndicatorRow = cell.Y;
+        m_indicatorPressed = true;
+        InvalidateCell(0, cell.Y);
+        if (cell.Y >= m_titleOffset && linkActive()) {
+            const int distance = cell.Y - Row();
+            if (distance == 0 || allowColExit()) {
+                m_dataLink.moveBy(distance);
+                toggleCurrentRow();
+            }
+        }
+        return;
+    }
+    if (cell.Y < m_titleOffset) {
+        if (event->button() == Qt::RightButton && cell.X >= m_indicatorOffset)
+            m_titleRightPressed = true;
+        if (m_options & dgColumnResize)
+            TXJCustomGrid::mousePressEvent(event);
+        return;
+    }
+    if (!linkActive())
+        return;
+    const bool sameCell = cell.X == Col() && cell.Y == Row();
+    if (!sameCell) {
+        if (!allowColExit())
+            return;
+        if (!(m_options & dgAlwaysShowEditor))
+            HideEditor();
+        m_inColExit = true;
+        m_dataLink.moveBy(cell.Y - Row());
+        if (cell.X >= m_indicatorOffset && cell.X != Col())
+            moveCol(cell.X, cell.X >= Col() ? 1 : -1);
+        m_inColExit = false;
+        updateScrollBar();
+    }
+    if (m_options & dgMultiSelect) {
+        if (event->modifiers() & Qt::ControlModifier)
+            toggleCurrentRow();
+        else {
+            m_bookmarks.Clear();
+            m_bookmarks.setCurrentRowSelected(true);
+        }
+    }
+    if (event->button() == Qt::LeftButton && (sameCell || (m_options & dgAlwaysShowEditor))
+        && !(m_options & dgRowSelect))
+        ShowEditor();
+}
+
+void TXJCustomDBGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_titleRightPressed) {
+        m_titleRightPressed = false;
+        if (TitleMenuHook)
+            TitleMenuHook(this, event->globalPosition().toPoint());
+        return;
+    }
+    if (m_indicatorPressed) {
+        m_indicatorPressed = false;
+        const int row = m_pressedIndicatorRow;
+        m_pressedIndicatorRow = -1;
+        InvalidateCell(0, row);
+        return;
+    }
+    const TGridState state = GridState();
+    const bool sized = m_gridStateAtPress == 1 || state == TGridState::gsColSizing
+                       || state == TGridState::gsRowSizing;
+    TXJCustomGrid::mouseReleaseEvent(event);
+    if (sized)
+        return;
+    if (editorShowing() && InplaceEditor()->geometry().contains(pos))
+        return;
+    const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+    if (event->button() != Qt::LeftButton || cell.X < m_indicatorOffset || cell.Y < 0)
+        return;
+    const int dataCol = RawToDataColumn(cell.X);
+    if (dataCol >= m_columns.Count())
+        return;
+    if (cell.Y < m_titleOffset)
+        TitleClick(m_columns[dataCol]);
+    else
+        CellClick(SelectedColumn());
+}
+
+void TXJCustomDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    TXJCustomGrid::mouseDoubleClickEvent(event);
+}
+
+void TXJCustomDBGrid::wheelEvent(QWheelEvent *event)
+{
+    if (!linkActive()) {
+        TXJCustomGrid::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        moveRecord(-steps, false);
+    event->accept();
+}
+
+void TXJCustomDBGrid::focusInEvent(QFocusEvent *event)
+{
+    TXJCustomGrid::focusInEvent(event);
+    if (!editorShowing())
+        HotKeyHint(GridKeyHint());
+    if (m_options & dgRowSelect)
+        InvalidateRow(Row());
+}
+
+void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    // Losing the focus leaves the editor, its list and the pad as they are.
+    QAbstractScrollArea::focusOutEvent(event);
+    InvalidateRow(Row());
+    QWidget *to = QApplication::focusWidget();
+    const bool leaving = to && to != this && !isAncestorOf(to) && (!InplaceEditor() || to != InplaceEditor());
+    qj::db::Dataset *ds = Dataset();
+    if (!leaving || !linkActive() || !ds)
+        return;
+    // Leaving the grid: an untouched new record goes, typed text is written into the record.
+    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()
+        && !m_dataLink.Modified()) {
+        ds->cancel();
+        return;
+    }
+    try {
+        if (editorShowing())
+            SetEditText(Col(), Row(), InplaceEditor()->text());
+        m_dataLink.updateRecord();
+    } catch (...) {
+        setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+}
+
+bool TXJCustomDBGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        // Tab belongs to the grid (next column), not to the window's focus chain.
+        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (m_options & dgTabs)
+            && !(ke->modifiers() & Qt::AltModifier)) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
+    return TXJCustomGrid::event(event);
+}

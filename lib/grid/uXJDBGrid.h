@@ -1,0 +1,305 @@
+#pragma once
+// TXJCustomDBGrid / TXJDBGrid: the data grid of the list windows. Rows are the records of a data
+// source, columns come from the column collection, titles can be multi-level. Beyond an ordinary
+// data grid: Enter moves like Tab, Delete asks "您是否确定删除?", the keypad "+", Ctrl+Enter, the
+// indicator and Ctrl+click select rows, frozen leading columns, Boolean check boxes, a hook that
+// restyles a cell's text, and a column-exit veto.
+#include "lib/grid/uXJDBGridColumns.h"
+#include "lib/grid/uXJGrid.h"
+#include "platform/db/DataSource.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QScrollBar;
+class TXJCustomDBGrid;
+class TXJDBGridInplaceEdit;
+
+enum TXJDBGridOption : quint32 {
+    dgEditing = 1u << 0,
+    dgAlwaysShowEditor = 1u << 1,
+    dgTitles = 1u << 2,
+    dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4,
+    dgColLines = 1u << 5,
+    dgRowLines = 1u << 6,
+    dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8,
+    dgAlwaysShowSelection = 1u << 9,
+    dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11,
+    dgMultiSelect = 1u << 12,
+    dgAllowDelete = 1u << 13,
+    dgAllowAdd = 1u << 14,
+    dgReceiptMode = 1u << 15,
+    dgSelectedBar = 1u << 16,
+};
+Q_DECLARE_FLAGS(TXJDBGridOptions, TXJDBGridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TXJDBGridOptions)
+
+/// The grid's end of its data source: passes the dataset's events to the grid.
+class TGridDataLink : public qj::db::DataLink {
+public:
+    explicit TGridDataLink(TXJCustomDBGrid *grid) : m_grid(grid) {}
+    bool Modified() const { return m_modified; }
+    void Modified(bool on) { m_modified = on; }
+    /// Writes the editor's text into the selected field when it was changed.
+    using qj::db::DataLink::updateRecord;
+
+protected:
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void dataSetScrolled(int distance) override;
+    void layoutChanged() override;
+    void recordChanged(qj::db::Field *field) override;
+    void editingChanged() override;
+    void focusControl(qj::db::Field *field) override;
+    void updateData() override;
+
+private:
+    TXJCustomDBGrid *m_grid;
+    bool m_modified = false;
+};
+
+/// The selected rows: the bookmarks of their records, kept sorted.
+class TBookmarkList {
+public:
+    explicit TBookmarkList(TXJCustomDBGrid *grid) : m_grid(grid) {}
+    int Count() const { return int(m_items.size()); }
+    qj::db::Dataset::Bookmark Items(int index) const { return m_items.at(size_t(index)); }
+    /// Whether the current record is selected; setting it adds or removes it and repaints.
+    bool CurrentRowSelected() const;
+    void setCurrentRowSelected(bool selected);
+    bool Find(qj::db::Dataset::Bookmark bookmark, int *index = nullptr) const;
+    bool Contains(qj::db::Dataset::Bookmark bookmark) const { return Find(bookmark); }
+    void Clear();
+    /// Drops the bookmarks whose records are gone.
+    void Refresh();
+
+private:
+    qj::db::Dataset::Bookmark current() const;
+    TXJCustomDBGrid *m_grid;
+    std::vector<qj::db::Dataset::Bookmark> m_items;
+};
+
+class TXJCustomDBGrid : public TXJCustomGrid, public ColumnHost {
+    Q_OBJECT
+    friend class TGridDataLink;
+    friend class TBookmarkList;
+    friend class TXJDBGridInplaceEdit;
+
+public:
+    explicit TXJCustomDBGrid(QWidget *parent = nullptr);
+    ~TXJCustomDBGrid() override;
+
+    // ----- properties -----
+    qj::db::DataSource *DataSource() const { return m_dataLink.dataSource(); }
+    void setDataSource(qj::db::DataSource *source);
+    TXJDBGridOptions Options() const { return m_options; }
+    void setOptions(TXJDBGridOptions options);
+    bool ReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    int FrozenCols() const { return m_frozenCols; }
+    void setFrozenCols(int count);
+    QFont TitleFont() const { return m_titleFont; }
+    void setTitleFont(const QFont &font);
+    QColor TitleFontColor() const { return m_titleFontColor; }
+    void setTitleFontColor(const QColor &color);
+    TXJDBGridColumns &Columns() { return m_columns; }
+    const TXJDBGridColumns &Columns() const { return m_columns; }
+    TBookmarkList &SelectedRows() { return m_bookmarks; }
+    TGridDataLink &DataLink() { return m_dataLink; }
+    qj::db::Dataset *Dataset() const { return m_dataLink.dataset(); }
+
+    /// The data column of the current cell, its column and its field.
+    int SelectedIndex() const;
+    void setSelectedIndex(int index);
+    TXJColumn *SelectedColumn() const;
+    qj::db::Field *SelectedField() const;
+    TXJColumn *FindColumnByFieldName(const QString &name) const;
+    TXJColumn *FindColumnByTitle(const QString &caption) const;
+    /// The title tree of the last layout.
+    const THeadTreeNode *TitleRoot() const { return m_titleRoot.get(); }
+    const std::vector<TXJLeafCol> &Leaves() const { return m_leaves; }
+    int TitleOffset() const { return m_titleOffset; }
+    int IndicatorOffset() const { return m_indicatorOffset; }
+    /// The grid row of a record of the data link's window, and back.
+    int DataRowOf(int gridRow) const { return gridRow - m_titleOffset; }
+    /// The grid column of a data column, and back (-1 outside the data columns).
+    int RawToDataColumn(int col) const { return col - m_indicatorOffset; }
+    int DataToRawColumn(int col) const { return col + m_indicatorOffset; }
+    QScrollBar *RecordScrollBar() const { return m_vertBar; }
+
+    void BeginLayout();
+    void EndLayout();
+    void BeginUpdate() { ++m_updateLock; }
+    void EndUpdate() { if (m_updateLock > 0) --m_updateLock; }
+    /// Lays the grid out again from its columns and data source.
+    void LayoutChanged();
+
+    // ----- events -----
+    std::function<void(TXJColumn *column)> OnCellClick;
+    std::function<void(TXJColumn *column)> OnTitleClick;
+    std::function<void(QObject *sender)> OnColEnter;
+    std::function<void(QObject *sender, bool &canExit, QString &err)> OnColExit;
+    std::function<void(QObject *sender, const QString &cellText, QWidget *&imePad)> OnCellTextChange;
+    std::function<void(QObject *sender, const QString &hint)> OnHotKeyHint;
+    std::function<void(QObject *sender, int itemIndex, QString &code)> OnCellImeCode;
+    std::function<void(QObject *sender, const QString &fieldName, QString &text, QColor &color)>
+        OnGetCellTextStyle;
+    std::function<void(QObject *sender, int fromIndex, int toIndex)> OnColumnMoved;
+    std::function<void(QObject *sender, const QRect &rect, qj::db::Field *field, TSWGridDrawState state)>
+        OnDrawDataCell;
+    std::function<void(QObject *sender, const QRect &rect, int dataCol, TXJColumn *column,
+                       TSWGridDrawState state)> OnDrawColumnCell;
+    std::function<void(QObject *sender)> OnEditButtonClick;
+    std::function<void(QObject *sender)> OnSaveTitleClick;
+    /// Filled by the title-row menu and find box: show the menu at a point, open the find box.
+    std::function<void(TXJCustomDBGrid *grid, const QPoint &globalPos)> TitleMenuHook;
+    std::function<void(TXJCustomDBGrid *grid)> FindBoxHook;
+    /// The date dialog and the field lookup that the cell button opens when nothing else does.
+    std::function<void(qj::db::Field *field, TXJCustomDBGrid *grid)> ShowSetQueryDateHook;
+    std::function<void(TXJCustomDBGrid *grid)> ShowFieldLookupHook;
+
+    // ----- overridable event operations -----
+    virtual void CellClick(TXJColumn *column);
+    virtual void ColEnter();
+    virtual void DrawDataCell(const QRect &rect, qj::db::Field *field, TSWGridDrawState state);
+    virtual void DrawColumnCell(const QRect &rect, int dataCol, TXJColumn *column, TSWGridDrawState state);
+    virtual void TitleClick(TXJColumn *column);
+    virtual void EditButtonClick();
+    virtual void ColExit(bool &canExit, QString &err);
+    virtual void CellTextChange(const QString &text, QWidget *&imePad);
+    virtual void CellImeCode(int itemIndex, QString &code);
+    virtual void GetCellTextStyle(const QString &fieldName, QString &text, QColor &color);
+    virtual void HotKeyHint(const QString &text);
+    virtual void ShowPopupEditor(TXJColumn *column, int x = -1, int y = -1);
+
+    /// The hint given when the grid takes the focus with the editor hidden.
+    static QString GridKeyHint();
+
+    // ----- ColumnHost -----
+    QFont hostFont() const override { return font(); }
+    QFont hostTitleFont() const override { return m_titleFont; }
+    QColor hostTitleFontColor() const override { return m_titleFontColor; }
+    QColor hostColor() const override { return Color(); }
+    QColor hostFixedColor() const override { return FixedColor(); }
+    bool hostReadOnly() const override { return m_readOnly; }
+    int hostDefaultColWidth() const override { return DefaultColWidth(); }
+    bool hostShowsTitles() const override { return m_options & dgTitles; }
+    bool hostLinkActive() const override { return m_dataLink.active(); }
+    const qj::db::Dataset *hostDataset() const override { return m_dataLink.dataset(); }
+    bool hostLayoutFromDataset() const override { return m_layoutFromDataset; }
+    void hostColumnChanged(TXJColumn *column) override;
+    void hostColumnsChanged() override { LayoutChanged(); }
+
+    /// The key table of the data grid (public so the cell editor can pass keys on).
+    bool KeyDown(QKeyEvent *event) override;
+
+protected:
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state) override;
+    TXJInplaceEdit *CreateEditor() override;
+    bool CanEditShow() const override;
+    bool CanEditAcceptKey(QChar key) override;
+    bool CanEditModify() override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString &value) override;
+    QString GetEditMask(int col, int row) override;
+    int GetEditLimit() override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    void ColWidthsChanged() override;
+    void TopLeftChanged() override;
+    void TimedScroll(TGridScrollDirection direction) override;
+    bool KeyPress(QKeyEvent *event) override;
+
+    virtual bool HighlightCell(int dataCol, int dataRow, const QString &value, TSWGridDrawState state);
+    virtual void LinkActive(bool active);
+    virtual void Scroll(int distance);
+    virtual void SetColumnAttributes();
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+
+    void DrawTitleCell(QPainter &painter, int dataCol, const QRect &rect, TSWGridDrawState state);
+    void DrawIndicatorCell(QPainter &painter, int row, const QRect &rect);
+    /// Draws text in a cell as the grid does: vertically centred, offset dx from the side.
+    static void WriteText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text,
+                          Qt::Alignment alignment);
+    static void DrawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled = true);
+
+private:
+    void internalLayout();
+    void updateRowCount();
+    void updateActive();
+    void updateScrollBar();
+    void invalidateTitles();
+    void invalidateIndicator();
+    void recordChanged();
+    bool acquireFocus();
+    /// Posts pending editor text, then asks OnColExit; false when the handler refused.
+    bool allowColExit();
+    void showColExitError(const QString &err);
+    void moveCol(int rawCol, int direction);
+    /// Moves the record cursor by distance (Up, Down, pages) with the rules of inserts,
+    /// appends, the exit veto and the Shift selection.
+    void moveRecord(int distance, bool select);
+    void clearSelection();
+    void deleteRecords(bool fromEditor);
+    void toggleCurrentRow();
+    void tabMove(bool back);
+    void vertScrollAction(int action);
+    void positionScrollBar();
+    bool dataCellSelected(int col, int row) const;
+    bool isFrozenColumn(int rawCol) const;
+    int titleHeight() const;
+    bool editorShowing() const;
+    bool linkActive() const { return m_dataLink.active(); }
+    bool datasetCanModify() const;
+
+    TXJDBGridColumns m_columns;
+    TGridDataLink m_dataLink;
+    TBookmarkList m_bookmarks;
+    QFont m_titleFont;
+    QColor m_titleFontColor = Qt::black;
+    bool m_readOnly = false;
+    bool m_escKey = false;
+    bool m_layoutFromDataset = false;
+    TXJDBGridOptions m_options;
+    int m_titleOffset = 1;
+    int m_indicatorOffset = 1;
+    int m_updateLock = 0;
+    int m_layoutLock = 0;
+    bool m_layoutPending = false;
+    bool m_inColExit = false;
+    bool m_inLayout = false;
+    bool m_selecting = false;
+    int m_indicatorArrowRow = -1;
+    QString m_editText;
+    qj::db::Dataset::Bookmark m_selectionAnchor = 0;
+    int m_pressedIndicatorRow = -1;
+    bool m_titleRightPressed = false;
+    bool m_indicatorPressed = false;
+    std::unique_ptr<THeadTreeNode> m_titleRoot;
+    std::vector<TXJLeafCol> m_leaves;
+    int m_titleMargin = 5;
+    int m_frozenCols = 0;
+    bool m_updatingCell = false;
+    int m_gridStateAtPress = 0;
+    QScrollBar *m_vertBar = nullptr;
+    bool m_settingBar = false;
+};
+
+/// The data grid as windows place it; all of its logic is in TXJCustomDBGrid.
+class TXJDBGrid : public TXJCustomDBGrid {
+    Q_OBJECT
+public:
+    explicit TXJDBGrid(QWidget *parent = nullptr) : TXJCustomDBGrid(parent) {}
+};

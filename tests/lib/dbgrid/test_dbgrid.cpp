@@ -1,0 +1,576 @@
+// The data grid over an in-memory table: layout, drawing, keys, mouse, selection and the editor.
+#include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJDBGridInplaceEdit.h"
+#include "platform/ui/Clock.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qj::db;
+using qj::test::ScriptedPrompt;
+
+namespace {
+
+const QStringList kNames = {QStringLiteral("红楼梦"), QStringLiteral("西游记"), QStringLiteral("水浒传"),
+                            QStringLiteral("三国演义"), QStringLiteral("围城"), QStringLiteral("边城")};
+
+class DbGrid : public ::testing::Test {
+protected:
+    MemTable table{{{QStringLiteral("Barcode"), FieldKind::Text, 12},
+                    {QStringLiteral("Name"), FieldKind::Text, 40},
+                    {QStringLiteral("Price"), FieldKind::Currency, 0},
+                    {QStringLiteral("IsLoan"), FieldKind::Boolean, 0},
+                    {QStringLiteral("State"), FieldKind::Text, 10}}};
+    DataSource source;
+    std::unique_ptr<TXJDBGrid> grid;
+
+    void fill(int rows)
+    {
+        for (int i = 0; i < rows; ++i)
+            table.appendRecord({QStringLiteral("B%1").arg(i + 1, 5, 10, QLatin1Char('0')),
+                                kNames[i % kNames.size()], 20.5 + i, i % 2 == 0, QStringLiteral("在馆")});
+        table.first();
+    }
+
+    /// A grid with customised columns "条码", "图书_书名", "图书_定价", "借出", "状态".
+    void open(int rows, TXJDBGridOptions extra = {})
+    {
+        fill(rows);
+        source.setDataset(&table);
+        grid = std::make_unique<TXJDBGrid>();
+        grid->setFont(QFont(QStringLiteral("宋体"), 9));
+        grid->setTitleFont(QFont(QStringLiteral("宋体"), 9));
+        const char *captions[] = {"条码", "图书_书名", "图书_定价", "借出", "状态"};
+        const char *fields[] = {"Barcode", "Name", "Price", "IsLoan", "State"};
+        grid->Columns().BeginUpdate();
+        for (int i = 0; i < 5; ++i) {
+            TXJColumn *c = grid->Columns().Add();
+            c->SetFieldName(QString::fromLatin1(fields[i]));
+            c->Title()->SetCaption(QString::fromUtf8(captions[i]));
+        }
+        grid->Columns().EndUpdate();
+        grid->setOptions(grid->Options() | extra);
+        grid->setDataSource(&source);
+        grid->resize(640, 360);
+        grid->show();
+        QApplication::processEvents();
+    }
+
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(grid.get(), Qt::Key(k), mods);
+    }
+
+    QPoint cellCentre(int col, int row) const { return grid->CellRect(col, row).center(); }
+
+    void click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cellCentre(col, row));
+    }
+
+    QImage cellImage(int col, int row)
+    {
+        const QImage all = grid->viewport()->grab().toImage();
+        return all.copy(grid->CellRect(col, row));
+    }
+
+    int dataRowOfRecord(int record) const { return grid->TitleOffset() + record - grid->DataLink().firstRecord(); }
+};
+
+bool hasColour(const QImage &img, QRgb rgb)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+bool hasReddish(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+bool hasDark(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() < 80 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+    return false;
+}
+
+int countColour(const QImage &img, QRgb rgb)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+/// Answers the grid's notice (a modal message window) and remembers its text.
+qj::test::ScriptedPrompt::Handler acceptNotice(QString *seen)
+{
+    return [seen](const qj::ui::PromptRequest &r) {
+        if (seen) {
+            *seen = r.text;
+            if (r.dialog)
+                for (QWidget *w : r.dialog->findChildren<QWidget *>())
+                    if (auto *l = qobject_cast<QLabel *>(w))
+                        *seen += l->text();
+        }
+        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+    };
+}
+
+} // namespace
+
+TEST_F(DbGrid, LaysOutIndicatorTitlesAndOneRowPerRecordInView)
+{
+    open(100);
+    EXPECT_EQ(grid->ColCount(), 6);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->ColWidths(0), 20);   // the indicator column
+    EXPECT_EQ(grid->DefaultRowHeight(), 30);
+    EXPECT_GT(grid->RowCount(), 5);
+    EXPECT_EQ(grid->RowCount() - 1, grid->DataLink().bufferCount());
+    // "图书_书名" and "图书_定价" share a band over two leaves.
+    const auto &leaves = grid->Leaves();
+    ASSERT_EQ(leaves.size(), 5u);
+    EXPECT_EQ(leaves[1].FLeaf->Host, leaves[2].FLeaf->Host);
+    EXPECT_EQ(leaves[1].FLeaf->Host->Text, QStringLiteral("图书"));
+    EXPECT_EQ(grid->RowHeights(0), grid->TitleRoot()->Height - 1);
+}
+
+TEST_F(DbGrid, FrozenColumnsCountTheHiddenOnesAmongThem)
+{
+    open(10);
+    grid->Columns()[1]->SetVisible(false);
+    grid->setFrozenCols(2);
+    // Two showing columns frozen, and the hidden one between them: three data columns fixed.
+    EXPECT_EQ(grid->FixedCols(), 1 + 3);
+    EXPECT_EQ(grid->ColWidths(2), 0);
+    // A frozen column can still hold the current cell, and never draws as selected.
+    click(1, 2);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(table.recNo(), 1);
+    const QImage img = cellImage(1, 2);
+    EXPECT_EQ(img.pixel(img.width() - 6, 6) & 0xFFFFFF, 0xFFFFFFu);   // the grid colour, not the highlight
+}
+
+TEST_F(DbGrid, BooleanCellsAreCheckBoxesWithoutText)
+{
+    open(4);
+    const int row = dataRowOfRecord(0);   // IsLoan true
+    const QImage on = cellImage(4, row);
+    const QImage off = cellImage(4, row + 1);
+    // The box is 13 pixels square and centred: its frame is black, and the ticked box holds
+    // more ink than the empty one; nothing else is drawn (no "True"/"False").
+    const int cx = on.width() / 2, cy = on.height() / 2;
+    EXPECT_EQ(on.pixel(cx - 6, cy) & 0xFFFFFF, 0u);
+    EXPECT_GT(countColour(on, 0), countColour(off, 0));
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (std::abs(x - cx) > 8 || std::abs(y - cy) > 8) {
+                ASSERT_NE(off.pixel(x, y) & 0xFFFFFF, 0u) << "ink outside the box at " << x << "," << y;
+            }
+}
+
+TEST_F(DbGrid, TheTextStyleHookRestylesTheCell)
+{
+    open(4);
+    grid->OnGetCellTextStyle = [](QObject *, const QString &field, QString &text, QColor &color) {
+        if (field == QLatin1String("State"))
+            color = Qt::red;
+        if (field == QLatin1String("Barcode"))
+            text = QStringLiteral("改");
+    };
+    grid->viewport()->repaint();
+    const int row = dataRowOfRecord(1);
+    const QImage state = cellImage(5, row);
+    EXPECT_TRUE(hasReddish(state));                                 // red text
+    EXPECT_TRUE(hasColour(state, qRgb(0xE3, 0xE3, 0xE3)));          // on the light background
+    const QImage barcode = cellImage(1, row);
+    EXPECT_FALSE(hasColour(barcode, qRgb(0xE3, 0xE3, 0xE3)));       // only the text changed
+    EXPECT_TRUE(hasDark(barcode));
+    EXPECT_FALSE(hasReddish(barcode));
+}
+
+TEST_F(DbGrid, DeleteAsksFirstAndDeletesTheSelectedRowsOrTheCurrentOne)
+{
+    open(6, dgSelectedBar);
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Cancel);
+        key(Qt::Key_Delete);
+        EXPECT_EQ(table.recordCount(), 6);
+        ASSERT_EQ(prompt.requests().size(), 1u);
+        EXPECT_EQ(prompt.requests()[0].title, QStringLiteral("询问"));
+        EXPECT_EQ(prompt.requests()[0].text, QStringLiteral("您是否确定删除?"));
+        EXPECT_EQ(prompt.requests()[0].defaultButton, QMessageBox::Cancel);
+    }
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        key(Qt::Key_Delete);
+        EXPECT_EQ(table.recordCount(), 5);
+        EXPECT_EQ(table.value(0, 0).toString(), QStringLiteral("B00002"));
+    }
+    {
+        // Three selected rows go at once, and the selection with them.
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        key(Qt::Key_Down);
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        ASSERT_EQ(grid->SelectedRows().Count(), 3);
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        key(Qt::Key_Delete);
+        EXPECT_EQ(table.recordCount(), 2);
+        EXPECT_EQ(grid->SelectedRows().Count(), 0);
+        EXPECT_EQ(table.value(0, 0).toString(), QStringLiteral("B00003"));
+        EXPECT_EQ(table.value(1, 0).toString(), QStringLiteral("B00006"));
+    }
+    {
+        ScriptedPrompt prompt;   // nothing is asked on an empty dataset
+        table.emptyTable();
+        key(Qt::Key_Delete);
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        key(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(prompt.requests().empty());
+    }
+}
+
+TEST_F(DbGrid, DownOnTheLastRecordAppendsOnlyWithAllowAdd)
+{
+    struct Case { TXJDBGridOptions options; int records; Dataset::State state; };
+    const Case cases[] = {{{}, 3, Dataset::State::Browse}, {dgAllowAdd, 4, Dataset::State::Insert}};
+    for (const Case &c : cases) {
+        table.emptyTable();
+        grid.reset();
+        open(3, c.options);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        ASSERT_EQ(grid->Col(), 3);
+        table.last();
+        key(Qt::Key_Down);
+        EXPECT_EQ(table.recordCount(), c.records);
+        EXPECT_EQ(table.state(), c.state);
+        EXPECT_EQ(grid->Col(), 1);   // the first data column in any case
+        if (c.state == Dataset::State::Insert) {
+            // Moving up from the untouched new record drops it.
+            key(Qt::Key_Up);
+            EXPECT_EQ(table.recordCount(), 3);
+            EXPECT_EQ(table.state(), Dataset::State::Browse);
+        }
+    }
+}
+
+TEST_F(DbGrid, TheColumnExitVetoHoldsTheCursorAndShowsItsText)
+{
+    open(10);
+    bool allow = false;
+    grid->OnColExit = [&](QObject *, bool &canExit, QString &err) {
+        canExit = allow;
+        if (!allow)
+            err = QStringLiteral("请先输入条码");
+    };
+    const int col = grid->Col();
+    const int rec = table.recNo();
+    struct Move { const char *name; std::function<void()> act; };
+    const Move moves[] = {
+        {"Tab", [&] { key(Qt::Key_Tab); }},
+        {"Enter", [&] { key(Qt::Key_Return); }},
+        {"Right", [&] { key(Qt::Key_Right); }},
+        {"Down", [&] { key(Qt::Key_Down); }},
+        {"click another row", [&] { click(2, 3); }},
+        {"click another column", [&] { click(3, grid->Row()); }},
+    };
+    for (const Move &m : moves) {
+        ScriptedPrompt prompt;
+        QString seen;
+        prompt.handle(acceptNotice(&seen));
+        m.act();
+        EXPECT_EQ(grid->Col(), col) << m.name;
+        EXPECT_EQ(table.recNo(), rec) << m.name;
+        EXPECT_TRUE(seen.contains(QStringLiteral("请先输入条码"))) << m.name;
+        ASSERT_EQ(prompt.requests().size(), 1u) << m.name;
+    }
+    allow = true;
+    key(Qt::Key_Tab);
+    EXPECT_EQ(grid->Col(), col + 1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(table.recNo(), rec + 1);
+}
+
+TEST_F(DbGrid, PlusCtrlEnterTheIndicatorAndCtrlClickToggleTheRowsBookmark)
+{
+    open(10, dgMultiSelect | dgSelectedBar);
+    auto selected = [&] { return grid->SelectedRows().CurrentRowSelected(); };
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(selected());
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(selected());
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(selected());
+    key(Qt::Key_Enter, Qt::ControlModifier);
+    EXPECT_FALSE(selected());
+    // The main keyboard's "+" is not a selection key.
+    key(Qt::Key_Plus);
+    EXPECT_FALSE(selected());
+
+    click(0, 3);   // the indicator of the third row
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_TRUE(selected());
+    click(0, 3);
+    EXPECT_FALSE(selected());
+
+    click(2, 5, Qt::ControlModifier);
+    EXPECT_EQ(table.recNo(), 4);
+    EXPECT_TRUE(selected());
+    click(2, 5, Qt::ControlModifier);
+    EXPECT_FALSE(selected());
+}
+
+TEST_F(DbGrid, SelectedRowsShowAsALightBar)
+{
+    open(10, dgSelectedBar);
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        key(Qt::Key_Down);
+    }
+    grid->viewport()->repaint();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(hasColour(cellImage(5, r), qRgb(0xE3, 0xE3, 0xE3))) << r;
+    EXPECT_FALSE(hasColour(cellImage(5, 5), qRgb(0xE3, 0xE3, 0xE3)));
+    // With multi-select a plain move clears the selection; Shift extends it from the anchor.
+    grid->setOptions(grid->Options() | dgMultiSelect);
+    key(Qt::Key_Up);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 3);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 2);
+}
+
+TEST_F(DbGrid, EnterMovesLikeTabAndWrapsToTheNextRecord)
+{
+    open(5);
+    EXPECT_EQ(grid->Col(), 1);
+    for (int c = 2; c <= 5; ++c) {
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Col(), c);
+    }
+    key(Qt::Key_Return);
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_EQ(grid->Col(), 1);
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(table.recNo(), 0);
+    EXPECT_EQ(grid->Col(), 5);
+}
+
+TEST_F(DbGrid, TheGridsFocusGivesItsKeyHint)
+{
+    open(3);
+    QStringList hints;
+    grid->OnHotKeyHint = [&](QObject *, const QString &h) { hints << h; };
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(grid.get(), &in);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(), QStringLiteral(" [+键]: 选择当前记录  [CTRL键] + [F键]: 查找当前列 "));
+}
+
+TEST_F(DbGrid, TheRecordBarRunsByRecordNumber)
+{
+    open(200);
+    QScrollBar *bar = grid->RecordScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 200);
+    EXPECT_EQ(bar->value(), 1);
+    table.setRecNo(149);
+    EXPECT_EQ(bar->value(), 150);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(table.recNo(), 199);
+    EXPECT_EQ(grid->Row(), grid->RowCount() - 1);
+}
+
+// ---------------------------------------------------------------- the cell editor
+
+class CellEditor : public DbGrid {
+protected:
+    TXJDBGridInplaceEdit *editAt(int dataCol)
+    {
+        grid->activateWindow();
+        grid->setFocus();
+        grid->setSelectedIndex(dataCol);
+        grid->ShowEditor();
+        QApplication::processEvents();
+        auto *e = static_cast<TXJDBGridInplaceEdit *>(grid->InplaceEditor());
+        EXPECT_TRUE(e && e->isVisible());
+        return e;
+    }
+    void typeInto(QWidget *w, const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(QChar(ch).toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
+    void TearDown() override { qj::setClock({}); }
+};
+
+TEST_F(CellEditor, TheColumnDecidesTheEditStyle)
+{
+    open(3);
+    auto &cols = grid->Columns();
+    struct Case { const char *rule; std::function<void()> setup; int dataCol; TXJDBGridInplaceEdit::TEditStyle style; };
+    const Case cases[] = {
+        {"plain text", [] {}, 0, TXJDBGridInplaceEdit::esSimple},
+        {"ellipsis button", [&] { cols[0]->SetButtonStyle(cbsEllipsis); }, 0, TXJDBGridInplaceEdit::esEllipsis},
+        {"pick list", [&] { cols[4]->PickList() << QStringLiteral("在馆") << QStringLiteral("外借"); }, 4,
+         TXJDBGridInplaceEdit::esPickList},
+        {"a read-only column has no list", [&] { cols[4]->SetReadOnly(true); }, 4, TXJDBGridInplaceEdit::esSimple},
+        {"no button at all", [&] { cols[0]->SetButtonStyle(cbsNone); }, 0, TXJDBGridInplaceEdit::esSimple},
+    };
+    for (const Case &c : cases) {
+        c.setup();
+        TXJDBGridInplaceEdit *e = editAt(c.dataCol);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->EditStyle(), c.style) << c.rule;
+        EXPECT_EQ(e->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xE1)) << c.rule;
+        grid->HideEditor();
+    }
+}
+
+TEST_F(CellEditor, TheListIsAsHighAsItsItemsUpToDropDownRows)
+{
+    open(3);
+    TXJColumn *c = grid->Columns()[4];
+    for (int items : {3, 10}) {
+        c->PickList().clear();
+        for (int i = 0; i < items; ++i)
+            c->PickList() << QStringLiteral("状态%1").arg(i);
+        TXJDBGridInplaceEdit *e = editAt(4);
+        QTest::keyClick(e, Qt::Key_Down);
+        ASSERT_TRUE(e->ListVisible());
+        const int rows = std::min(items, 7);
+        EXPECT_EQ(e->PickList()->height(), rows * e->PickList()->ItemHeight() + 4) << items;
+        EXPECT_EQ(e->PickList()->count(), items);
+        EXPECT_TRUE(e->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() != e->PickList());
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_FALSE(e->ListVisible());
+        grid->HideEditor();
+    }
+}
+
+TEST_F(CellEditor, TypingSearchesTheListAndAPauseStartsAnew)
+{
+    open(3);
+    QDateTime now(QDate(2013, 5, 20), QTime(9, 0));
+    qj::setClock([&] { return now; });
+    TXJColumn *c = grid->Columns()[4];
+    c->PickList() << QStringLiteral("Beta") << QStringLiteral("Bravo") << QStringLiteral("Charlie")
+                  << QStringLiteral("Delta") << QStringLiteral("Bronze");
+    TXJDBGridInplaceEdit *e = editAt(4);
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);   // keypad "+" opens the list
+    ASSERT_TRUE(e->ListVisible());
+    auto current = [&] { return e->PickList()->currentItem() ? e->PickList()->currentItem()->text() : QString(); };
+    typeInto(e, QStringLiteral("b"));
+    EXPECT_EQ(current(), QStringLiteral("Beta"));
+    now = now.addMSecs(1500);
+    typeInto(e, QStringLiteral("r"));
+    EXPECT_EQ(current(), QStringLiteral("Bravo"));
+    now = now.addMSecs(1900);
+    typeInto(e, QStringLiteral("o"));
+    EXPECT_EQ(current(), QStringLiteral("Bronze"));
+    now = now.addMSecs(2001);
+    typeInto(e, QStringLiteral("d"));
+    EXPECT_EQ(e->PickList()->SearchText(), QStringLiteral("d"));
+    EXPECT_EQ(current(), QStringLiteral("Delta"));
+    // Enter takes the item into the field.
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_FALSE(e->ListVisible());
+    EXPECT_EQ(table.fieldByName(QStringLiteral("State")).asString(), QStringLiteral("Delta"));
+    EXPECT_EQ(e->text(), QStringLiteral("Delta"));
+}
+
+TEST_F(CellEditor, EscClosesTheListWithoutTakingTheItem)
+{
+    open(3);
+    TXJColumn *c = grid->Columns()[4];
+    c->PickList() << QStringLiteral("在馆") << QStringLiteral("外借") << QStringLiteral("报废");
+    TXJDBGridInplaceEdit *e = editAt(4);
+    QTest::keyClick(e, Qt::Key_Down);
+    ASSERT_TRUE(e->ListVisible());
+    EXPECT_EQ(e->PickList()->currentItem()->text(), QStringLiteral("在馆"));   // the field's value
+    QTest::keyClick(e, Qt::Key_Down);
+    EXPECT_EQ(e->PickList()->currentItem()->text(), QStringLiteral("外借"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(e->ListVisible());
+    EXPECT_EQ(table.fieldByName(QStringLiteral("State")).asString(), QStringLiteral("在馆"));
+}
+
+TEST_F(CellEditor, SpaceTogglesAYesNoCellThatShowsNoText)
+{
+    open(3);
+    TXJDBGridInplaceEdit *e = editAt(3);
+    ASSERT_TRUE(table.fieldByName(QStringLiteral("IsLoan")).asBoolean());
+    EXPECT_TRUE(e->text().isEmpty());
+    QTest::keyClick(e, Qt::Key_Space);
+    EXPECT_FALSE(table.fieldByName(QStringLiteral("IsLoan")).asBoolean());
+    EXPECT_TRUE(e->text().isEmpty());
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(table.fieldByName(QStringLiteral("IsLoan")).asBoolean());
+}
+
+TEST_F(CellEditor, KeypadPlusRunsTheCellButtonAndTheHintSaysSo)
+{
+    open(3);
+    int clicks = 0;
+    grid->OnEditButtonClick = [&](QObject *) { ++clicks; };
+    QStringList hints;
+    grid->OnHotKeyHint = [&](QObject *, const QString &h) { hints << h; };
+    grid->Columns()[0]->SetButtonStyle(cbsEllipsis);
+    grid->Columns()[0]->PickList() << QStringLiteral("甲");
+    TXJDBGridInplaceEdit *e = editAt(0);
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(e->text().contains(QLatin1Char('+')));
+    EXPECT_EQ(e->KeyHint(), QStringLiteral(" [↓键]:弹出下拉框  [+键]: 功能相当于点击右边按钮(如弹出对话框选择等)"));
+}
+
+TEST_F(CellEditor, TypedTextIsWrittenWhenTheOperatorMovesOn)
+{
+    open(3);
+    TXJDBGridInplaceEdit *e = editAt(1);
+    e->selectAll();
+    typeInto(e, QStringLiteral("abc"));
+    QTest::keyClick(e, Qt::Key_Return);   // Enter moves to the next column like Tab
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("abc"));
+    // Left in an empty cell goes back a column.
+    grid->setSelectedIndex(4);
+    table.fieldByName(QStringLiteral("State")).clear();
+    e = editAt(4);
+    ASSERT_TRUE(e->text().isEmpty());
+    QTest::keyClick(e, Qt::Key_Left);
+    EXPECT_EQ(grid->SelectedIndex(), 3);
+}
