@@ -148,7 +148,7 @@ void expectColumns(Connection &c, const TableCase &t, bool exact)
         }
     }
     if (exact) {
-        EXPECT_EQ(q.fieldCount(), expected.size()) << t.table << " has columns the Parts do not name: "
+        EXPECT_EQ(q.fieldCount(), expected.size()) << t.table << " has unexpected columns: "
                                                    << q.fieldNames().join(QLatin1Char(',')).toStdString();
     }
 }

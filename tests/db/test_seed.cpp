@@ -61,7 +61,7 @@ const char *const kWordLists[] = {"Booksupplier", "Bookattch", "Bookposi", "Book
                                   "BookPrint", "Booksize", "Readerdept", "ReaderAddr", "BookRemark"};
 
 // What each window's grid is bound to, so that every layout row names a field the window has
-// (SQL of the Parts, with the conditions left out). Calculated fields are listed apart.
+// (the windows' SQL, with the conditions left out). Calculated fields are listed apart.
 struct WindowData {
     const char *window;   // component name, or the layout code itself for desks and word lists
     const char *sql;
