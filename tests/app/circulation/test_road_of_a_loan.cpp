@@ -1,0 +1,127 @@
+// The road of a loan as a librarian walks it: log in, open "借还图书" from the main window, lend
+// two books, come back a week later with fines on, return one, and find the database agreeing.
+#include "app/circulation/CirculationWindows.h"
+#include "app/circulation/uBorrowBill.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "uMain.h"
+
+#include <QMdiSubWindow>
+
+using qj::test::ScriptedPrompt;
+using Btn = QMessageBox::StandardButton;
+
+namespace {
+
+class RoadOfALoan : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Five loan days, so a return a week later is two days overdue; 0.50 a day.
+        conn().execScript(QStringLiteral(
+            "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
+            " values ('短期',5,1,0,5,2,0,5);"
+            "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',0);"
+            "insert into Bookinfo(Code,Name,IsLimit,IsOut) values ('T1','平凡的世界','',''),('T2','活着','','');"
+            "insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
+            " values ('城南图书馆',1,0,1,0.5,0.3,30);"));
+    }
+    void TearDown() override
+    {
+        CurrentUserCode.clear();
+        main.reset();
+        ShellTest::TearDown();
+    }
+
+    /// Starts the program's main window and logs Admin in on a business date.
+    void start(const QDate &businessDate)
+    {
+        CurrentUserCode.clear();
+        main = std::make_unique<TFrmMain>();
+        main->setLoginOnShow(false);
+        registerCirculationWindows(*main);
+        ScriptedPrompt prompt;
+        prompt.handle(loginWith(QStringLiteral("Admin"), QString())).handle(confirmDate(businessDate));
+        ASSERT_TRUE(main->runLoginSequence());
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("城南图书馆"));
+    }
+
+    TFrmBorrowBill *openDesk()
+    {
+        main->findAction(QStringLiteral("NBorrow"))->trigger();
+        QMdiSubWindow *sub = main->mdiArea()->activeSubWindow();
+        return sub ? qobject_cast<TFrmBorrowBill *>(sub->widget()) : nullptr;
+    }
+
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    std::unique_ptr<TFrmMain> main;
+};
+
+TEST_F(RoadOfALoan, TwoBooksLentAndOneReturnedAWeekLateIsFined)
+{
+    start(QDate(2013, 5, 20));
+    TFrmBorrowBill *desk = openDesk();
+    ASSERT_NE(desk, nullptr);
+    type(desk->EditRCode, QStringLiteral("R100"));
+    type(desk->EditBCode, QStringLiteral("T1"));
+    type(desk->EditBCode, QStringLiteral("T2"));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        QTest::keyClick(desk->EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("周一借书成功,本次借出2本！"));
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R100' and State='未还'"
+                                           " and BorrowDate='2013-05-20' and ReturnDate='2013-05-25'"
+                                           " and Operator='系统管理员'")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where IsOut='外借' and Borrowman='周一'")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R100'")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Times from Readerinfo where Code='R100'")).toInt(), 1);
+
+    // The saved desk starts afresh, so closing the program asks only its own question.
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Yes);
+        main->close();
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("确定退出青简图书馆管理系统？")});
+        EXPECT_TRUE(programEnded);
+    }
+
+    // A week later.
+    ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
+    programEnded = false;
+    start(QDate(2013, 5, 27));
+    desk = openDesk();
+    ASSERT_NE(desk, nullptr);
+    QTest::keyClick(desk->EditRCode, Qt::Key_F11);
+    type(desk->EditBCode, QStringLiteral("T1"));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        QTest::keyClick(desk->EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("周一还书成功,本次还书1本！"));
+    }
+    qj::db::Query q(conn());
+    q.open(QStringLiteral("select * from Borrowinfo where Code='T1'"));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("State")).asString(), QStringLiteral("已还"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ReturnDate")).asDate(), QDate(2013, 5, 27));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedDay")).asDouble(), 2.0);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(), QStringLiteral("1"));
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T1'")).toString(), QString());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T2'")).toString(), QStringLiteral("外借"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R100'")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Overdue from Readerinfo where Code='R100'")).toInt(), 1);
+}
+
+} // namespace
