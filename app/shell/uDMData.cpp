@@ -3,13 +3,40 @@
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QTextCodec>
 
 TDMData *DMData = nullptr;
 QString DataPath;
 
 TDMData::~TDMData() { ADOConnection1.close(); }
+
+namespace {
+
+// ConSQL.ini is a GBK text file, as the library's other ini files are; a folder with a Chinese
+// name in "Path" must survive.
+QString readIniValue(const QString &file, const QString &section, const QString &key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QTextCodec::codecForName("GBK")->toUnicode(f.readAll());
+    bool inSection = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
 
 QString TDMData::resolveDataPath(const QString &iniPath)
 {
@@ -25,8 +52,7 @@ TDMData::CreateResult TDMData::open()
     const QString ini = qj::programPath(QStringLiteral("ConSQL.ini"));
     if (!QFileInfo::exists(ini))
         return CreateResult::MissingIni;
-    QSettings settings(ini, QSettings::IniFormat);
-    DataPath = resolveDataPath(settings.value(QStringLiteral("Server/Path")).toString().trimmed());
+    DataPath = resolveDataPath(readIniValue(ini, QStringLiteral("Server"), QStringLiteral("Path")));
     ADOConnection1.close();
     if (!ADOConnection1.open(DataPath))
         return CreateResult::ConnectFailed;

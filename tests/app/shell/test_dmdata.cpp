@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +73,24 @@ TEST(DataModuleCreate, ASharedPathOpensThatFile)
     TDMData dm;
     EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
     EXPECT_EQ(dm.ADOConnection1.path(), shared.databasePath());
+}
+
+TEST(DataModuleCreate, TheIniIsReadAsGbkSoAChineseFolderNameSurvives)
+{
+    QTemporaryDir programDir, shareRoot;
+    const QString folder = QDir(shareRoot.path()).filePath(QStringLiteral("图书馆"));
+    QDir().mkpath(folder + QStringLiteral("/Data"));
+    qj::test::TestDatabase shared;
+    const QString target = folder + QStringLiteral("/kelpo.dat");
+    ASSERT_TRUE(QFile::copy(shared.databasePath(), target));
+    ProgramDir p(programDir.path());
+    QFile ini(QDir(programDir.path()).filePath(QStringLiteral("ConSQL.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Server]\r\nPath=" + QTextCodec::codecForName("GBK")->fromUnicode(target) + "\r\n");
+    ini.close();
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
+    EXPECT_EQ(DataPath, target);
 }
 
 TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
