@@ -80,6 +80,7 @@ int TXJMsgdlg::Execute()
 
     auto *label = new QLabel(&form);
     label->setObjectName(QStringLiteral("lblMessage"));
+    label->setTextFormat(Qt::PlainText);   // a message is shown as written, "<" and all
     label->move(8, 8);
     auto *image = new QLabel(&form);
     image->setObjectName(QStringLiteral("imgIcon"));

@@ -1,5 +1,6 @@
 #include "uXJDBGrid.h"
 
+#include "lib/controls/XJColors.h"
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
@@ -751,7 +752,7 @@ void TXJCustomDBGrid::DrawIndicatorCell(QPainter &painter, int row, const QRect 
         return;
     QString picture;
     if (selected)
-        picture = active ? QStringLiteral("SWDBMULTIARROW") : QStringLiteral("SWDBMULTIDOT");
+        picture = QStringLiteral("SWDBMULTIDOT");   // the current row of a selection too
     else if (ds->state() == qj::db::Dataset::State::Edit)
         picture = QStringLiteral("SWDBEDIT");
     else if (ds->state() == qj::db::Dataset::State::Insert)
@@ -1133,25 +1134,25 @@ void TXJCustomDBGrid::moveCol(int rawCol, int direction)
     InvalidateRow(Row());
 }
 
-void TXJCustomDBGrid::moveRecord(int distance, bool select)
+bool TXJCustomDBGrid::moveRecord(int distance, bool select)
 {
     qj::db::Dataset *ds = Dataset();
     if (!linkActive() || !ds || distance == 0)
-        return;
+        return true;
     if (!allowColExit())
-        return;
+        return false;
     // An insert that was never typed into is dropped when the operator moves off it.
     if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()) {
         const bool atEnd = ds->recNo() == ds->recordCount() - 1;
         if (distance > 0 && atEnd)
-            return;
+            return true;
         if (distance > 0 || atEnd) {
             ds->cancel();
             if (distance < 0) {
                 // The cancelled record was the last one: the cursor is on the record above.
                 updateActive();
                 InvalidateGrid();
-                return;
+                return true;
             }
         }
     }
@@ -1204,6 +1205,7 @@ void TXJCustomDBGrid::moveRecord(int distance, bool select)
         }
     }
     updateScrollBar();
+    return true;
 }
 
 void TXJCustomDBGrid::tabMove(bool back)
@@ -1221,13 +1223,14 @@ void TXJCustomDBGrid::tabMove(bool back)
             moveCol(c, 1);
             return;
         }
-        // Past the last column: the first column of the next row.
+        // Past the last column: the first column of the next row. On the last record of an
+        // editable grid that is the new record or, without dgAllowAdd, the same record's first
+        // column, as Down does there; a grid that cannot be edited stays where it is.
         const int row = ds->recNo();
-        const bool appendable = (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly;
-        if (row >= ds->recordCount() - 1 && !appendable)
+        const int col = Col();
+        if (!moveRecord(1, false))
             return;
-        moveRecord(1, false);
-        if (ds->recNo() == row)
+        if (ds->recNo() == row && Col() == col)
             return;
         for (c = first; c <= last && !stop(c); ++c) {}
         if (c <= last) {
@@ -1625,4 +1628,30 @@ bool TXJCustomDBGrid::event(QEvent *event)
         }
     }
     return TXJCustomGrid::event(event);
+}
+
+// ---------------------------------------------------------------- TXJDBGrid
+
+void TXJDBGrid::DressControl(const qj::controls::TXJDressContext &context)
+{
+    // The title tree holds the captions: the grid is laid out again (once, by the end of the
+    // column update when a caption changed) so that it is rebuilt from the new ones.
+    bool translatedAny = false;
+    Columns().BeginUpdate();
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TXJColumnTitle *title = Columns()[i]->Title();
+        const QString caption = title->Caption();
+        const QString translated = context.translate(caption);
+        // An unchanged caption is not written back: a title that follows its field's label
+        // keeps following it.
+        if (translated != caption) {
+            title->SetCaption(translated);
+            translatedAny = true;
+        }
+    }
+    Columns().EndUpdate();
+    if (Columns().Count() > 0 && !translatedAny)
+        LayoutChanged();
+    if (context.settings && qj::controls::IsColourMarker(TitleFontColor()))
+        setTitleFontColor(context.settings->LabelColor);
 }

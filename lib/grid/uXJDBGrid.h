@@ -4,6 +4,7 @@
 // data grid: Enter moves like Tab, Delete asks "您是否确定删除?", the keypad "+", Ctrl+Enter, the
 // indicator and Ctrl+click select rows, frozen leading columns, Boolean check boxes, a hook that
 // restyles a cell's text, and a column-exit veto.
+#include "lib/controls/uFormDress.h"
 #include "lib/grid/uXJDBGridColumns.h"
 #include "lib/grid/uXJGrid.h"
 #include "platform/db/DataSource.h"
@@ -249,8 +250,8 @@ private:
     void showColExitError(const QString &err);
     void moveCol(int rawCol, int direction);
     /// Moves the record cursor by distance (Up, Down, pages) with the rules of inserts,
-    /// appends, the exit veto and the Shift selection.
-    void moveRecord(int distance, bool select);
+    /// appends, the exit veto and the Shift selection; false when the column exit vetoed it.
+    bool moveRecord(int distance, bool select);
     void clearSelection();
     void deleteRecords(bool fromEditor);
     void toggleCurrentRow();
@@ -298,8 +299,13 @@ private:
 };
 
 /// The data grid as windows place it; all of its logic is in TXJCustomDBGrid.
-class TXJDBGrid : public TXJCustomDBGrid {
+class TXJDBGrid : public TXJCustomDBGrid, public qj::controls::IXJDressable {
     Q_OBJECT
 public:
     explicit TXJDBGrid(QWidget *parent = nullptr) : TXJCustomDBGrid(parent) {}
+
+    /// The grid's share of the dialog dressing: its title captions are translated and the grid
+    /// is laid out again so that the heading bands show them; a title font in the colour marker
+    /// takes the configured label colour.
+    void DressControl(const qj::controls::TXJDressContext &context) override;
 };

@@ -45,6 +45,8 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &title, const
         return QMessageBox::StandardButton(g_responder->answer(r).button);
     }
     QMessageBox box(boxIcon(icon), title, text, buttons, parent);
+    // Messages carry user data (titles, names): show them as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());

@@ -169,6 +169,23 @@ TEST(TXJMsgdlg, ALineWiderThanSixtyPercentOfTheScreenWraps)
     EXPECT_EQ(seen.size.height(), seen.label.height() + 40 + 60);
 }
 
+TEST(TXJMsgdlg, AMessageThatLooksLikeMarkupIsShownAsWritten)
+{
+    const QString text = QStringLiteral("<b>条码</b>不能为空");
+    int shownWidth = 0, textWidth = 0;
+    ScriptedPrompt prompt;
+    prompt.handle([&](const PromptRequest &r) {
+        auto *label = r.dialog->findChild<QLabel *>(QStringLiteral("lblMessage"));
+        shownWidth = label->sizeHint().width();
+        textWidth = QFontMetrics(label->font()).horizontalAdvance(text);
+        return PromptAnswer{QDialog::Accepted, {}, true};
+    });
+    TXJMsgdlg dlg;
+    dlg.Message = {text};
+    dlg.Execute();
+    EXPECT_GE(shownWidth, textWidth);   // the tags are text, not a bold "条码"
+}
+
 TEST(TXJMsgdlg, IconSitsLeftOfTheMessage)
 {
     Seen seen;

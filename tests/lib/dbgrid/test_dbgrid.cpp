@@ -1,4 +1,5 @@
 // The data grid over an in-memory table: layout, drawing, keys, mouse, selection and the editor.
+#include "lib/controls/XJColors.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "platform/ui/Clock.h"
@@ -385,6 +386,63 @@ TEST_F(DbGrid, EnterMovesLikeTabAndWrapsToTheNextRecord)
     key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(table.recNo(), 0);
     EXPECT_EQ(grid->Col(), 5);
+}
+
+TEST_F(DbGrid, EnterPastTheLastColumnOfTheLastRecordGoesOnAsDownDoes)
+{
+    struct Case { const char *rule; TXJDBGridOptions options; bool readOnly; int records; int col; };
+    const Case cases[] = {
+        {"an editable grid goes to the first column of the same record", {}, false, 3, 1},
+        {"with dgAllowAdd a record is appended", dgAllowAdd, false, 4, 1},
+        {"a read-only grid stays where it is", {}, true, 3, 5},
+    };
+    for (const Case &c : cases) {
+        table.emptyTable();
+        grid.reset();
+        open(3, c.options);
+        grid->setReadOnly(c.readOnly);
+        table.last();
+        grid->setSelectedIndex(4);
+        ASSERT_EQ(grid->Col(), 5) << c.rule;
+        key(Qt::Key_Return);
+        EXPECT_EQ(table.recordCount(), c.records) << c.rule;
+        EXPECT_EQ(grid->Col(), c.col) << c.rule;
+    }
+}
+
+TEST_F(DbGrid, ASelectedRowShowsTheSelectionDotAlsoWhenItIsCurrent)
+{
+    open(10);
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_EQ(grid->SelectedRows().Count(), 2);
+    grid->viewport()->repaint();
+    const QImage other = cellImage(0, dataRowOfRecord(0));
+    const QImage current = cellImage(0, dataRowOfRecord(1));
+    EXPECT_TRUE(hasDark(current));
+    EXPECT_EQ(current, other);
+}
+
+TEST_F(DbGrid, TheDialogDressingTranslatesTheTitlesAndTakesTheTitleColourMarker)
+{
+    open(3);
+    QWidget form;
+    grid->setParent(&form);
+    grid->setTitleFontColor(qj::controls::clGreen());
+    const qj::controls::TXJDressSettings settings{QColor(Qt::gray), QColor(0x12, 0x34, 0x56)};
+    qj::controls::SetDressSettings(&settings);
+    qj::controls::LanguageMode = 3;
+    qj::controls::DressForm(form);
+    qj::controls::LanguageMode = 0;
+    qj::controls::SetDressSettings(nullptr);
+    grid->setParent(nullptr);
+    EXPECT_EQ(grid->Columns()[1]->Title()->Caption(), QStringLiteral("圖書_書名"));
+    // The heading band is rebuilt from the translated captions.
+    const THeadTreeNode *band = grid->Leaves()[1].FLeaf->Host;
+    ASSERT_NE(band, grid->TitleRoot());
+    EXPECT_EQ(band->Text, QStringLiteral("圖書"));
+    EXPECT_EQ(grid->TitleFontColor(), QColor(0x12, 0x34, 0x56));
 }
 
 TEST_F(DbGrid, TheGridsFocusGivesItsKeyHint)
