@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -53,10 +55,20 @@ TRMPreview::TRMPreview(TRMReport *report, QWidget *parent)
     m_zoom->addItem(QString::fromUtf8(ZoomWidth));
     m_zoom->addItem(QString::fromUtf8(ZoomPage));
     m_zoom->setCurrentText(QString::fromUtf8(ZoomWidth));
+    auto *open = toolButton(bar, QStringLiteral("打开(&O)"), QStringLiteral("打开保存的报表"));
+    auto *save = toolButton(bar, QStringLiteral("保存(&S)"), QStringLiteral("保存报表"));
     auto *print = toolButton(bar, QStringLiteral("打印(&P)"));
+    auto *find = toolButton(bar, QStringLiteral("查找(&F)"));
+    auto *setup = toolButton(bar, QStringLiteral("页面设置"));
+    auto *excel = toolButton(bar, QStringLiteral("导出Excel"));
     auto *pdf = toolButton(bar, QStringLiteral("导出PDF"));
     auto *exit = toolButton(bar, QStringLiteral("退出(&E)"));
+    open->setObjectName(QStringLiteral("BtOpen"));
+    save->setObjectName(QStringLiteral("BtSave"));
     print->setObjectName(QStringLiteral("BtPrint"));
+    find->setObjectName(QStringLiteral("BtFind"));
+    setup->setObjectName(QStringLiteral("BtPageSetup"));
+    excel->setObjectName(QStringLiteral("BtExcel"));
     pdf->setObjectName(QStringLiteral("BtPdf"));
     exit->setObjectName(QStringLiteral("BtExit"));
     barLayout->addWidget(m_first);
@@ -68,7 +80,12 @@ TRMPreview::TRMPreview(TRMReport *report, QWidget *parent)
     barLayout->addWidget(new QLabel(QStringLiteral("缩放:"), bar));
     barLayout->addWidget(m_zoom);
     barLayout->addSpacing(12);
+    barLayout->addWidget(open);
+    barLayout->addWidget(save);
     barLayout->addWidget(print);
+    barLayout->addWidget(find);
+    barLayout->addWidget(setup);
+    barLayout->addWidget(excel);
     barLayout->addWidget(pdf);
     barLayout->addStretch();
     barLayout->addWidget(exit);
@@ -94,6 +111,11 @@ TRMPreview::TRMPreview(TRMReport *report, QWidget *parent)
     connect(m_last, &QToolButton::clicked, this, [this] { setCurrentPage(m_report->pageCount() - 1); });
     connect(m_zoom, &QComboBox::currentTextChanged, this, [this] { refresh(); });
     connect(print, &QToolButton::clicked, this, [this] { m_report->printPrepared(this); });
+    connect(open, &QToolButton::clicked, this, &TRMPreview::openPrepared);
+    connect(save, &QToolButton::clicked, this, &TRMPreview::savePrepared);
+    connect(find, &QToolButton::clicked, this, &TRMPreview::findText);
+    connect(setup, &QToolButton::clicked, this, &TRMPreview::pageSetup);
+    connect(excel, &QToolButton::clicked, this, &TRMPreview::exportExcel);
     connect(pdf, &QToolButton::clicked, this, &TRMPreview::exportPdf);
     connect(exit, &QToolButton::clicked, this, &QDialog::reject);
     refresh();
@@ -153,6 +175,109 @@ void TRMPreview::exportPdf()
         path += QStringLiteral(".pdf");
     if (!m_report->printToPdf(path))
         qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("导出PDF失败！"),
+                        qj::ui::PromptIcon::Warning);
+}
+
+namespace {
+const char *const PreparedFilter = "报表文件 (*.rmp)";
+
+/// The path with the extension added when the operator typed none.
+QString withSuffix(QString path, const QString &suffix)
+{
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+} // namespace
+
+void TRMPreview::openPrepared()
+{
+    const QString path = qj::ui::openFileName(this, QStringLiteral("打开报表"), QString(),
+                                              QString::fromUtf8(PreparedFilter));
+    if (path.isEmpty())
+        return;
+    QString title;
+    if (!m_report->loadPrepared(path, &title)) {
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("不是保存的报表文件！"),
+                        qj::ui::PromptIcon::Warning);
+        return;
+    }
+    setWindowTitle(title);
+    setCurrentPage(0);
+}
+
+void TRMPreview::savePrepared()
+{
+    const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".rmp");
+    const QString path = withSuffix(qj::ui::saveFileName(this, QStringLiteral("保存报表"), suggested,
+                                                         QString::fromUtf8(PreparedFilter)),
+                                    QStringLiteral("rmp"));
+    if (path.isEmpty())
+        return;
+    if (!m_report->savePrepared(path))
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("保存报表失败！"),
+                        qj::ui::PromptIcon::Warning);
+}
+
+void TRMPreview::findText()
+{
+    QString text = m_findText;
+    if (!qj::ui::inputText(this, QStringLiteral("查找"), QStringLiteral("查找内容："), text)
+        || text.isEmpty())
+        return;
+    // Asking again for the same text goes on to the next page that holds it.
+    const int from = text == m_findText ? m_page + 1 : m_page;
+    m_findText = text;
+    int page = m_report->findText(text, from);
+    if (page < 0 && from > 0)
+        page = m_report->findText(text, 0);
+    if (page < 0) {
+        qj::ui::message(this, QStringLiteral("查找"), QStringLiteral("没有找到“%1”。").arg(text),
+                        qj::ui::PromptIcon::Information);
+        return;
+    }
+    setCurrentPage(page);
+}
+
+void TRMPreview::pageSetup()
+{
+    qj::reports::ReportPageSetup page = m_report->reportTemplate().page;
+    const bool landscape = page.landscape();
+    const QSizeF portrait = landscape ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
+                                                QPageSize::FuzzyMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(page.marginLeft, page.marginTop, page.marginRight,
+                                                page.marginBottom),
+                                      QPageLayout::Millimeter));
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    if (qj::ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);   // as printed, turned
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    page.width = paper.width();
+    page.height = paper.height();
+    page.marginLeft = margins.left();
+    page.marginTop = margins.top();
+    page.marginRight = margins.right();
+    page.marginBottom = margins.bottom();
+    m_report->setPageSetup(page);
+    setCurrentPage(0);
+}
+
+void TRMPreview::exportExcel()
+{
+    const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".xlsx");
+    const QString path = withSuffix(qj::ui::saveFileName(this, QStringLiteral("导出Excel"), suggested,
+                                                         QStringLiteral("Excel 文件 (*.xlsx)")),
+                                    QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    if (!m_report->exportToExcel(path))
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("导出Excel失败！"),
                         qj::ui::PromptIcon::Warning);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The preview window of prepared pages: page navigation, zoom, print and PDF export.
+// The preview window of prepared pages: page navigation, zoom, opening and saving prepared
+// pages, print, find, page setup, Excel and PDF export. The pages themselves cannot be edited.
 #include <QDialog>
 
 class QComboBox;
@@ -20,6 +21,17 @@ public:
     void setZoomText(const QString &text);
     /// Asks for a file name and writes the prepared pages as PDF.
     void exportPdf();
+    /// Asks for a file of prepared pages and shows it.
+    void openPrepared();
+    /// Asks for a file name and keeps the prepared pages there.
+    void savePrepared();
+    /// Asks for a text and shows the next page that holds it, starting after the current one
+    /// (and from the first page when nothing follows).
+    void findText();
+    /// The paper dialog; a changed paper prepares the pages again.
+    void pageSetup();
+    /// Asks for a file name and writes the pages' texts to an Excel workbook.
+    void exportExcel();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -30,6 +42,7 @@ private:
 
     TRMReport *m_report;
     int m_page = 0;
+    QString m_findText;
     QComboBox *m_zoom;
     QLabel *m_pageLabel;
     QLabel *m_image;

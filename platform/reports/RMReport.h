@@ -76,6 +76,22 @@ public:
     /// Opens the designer on the loaded template (an empty one when nothing is loaded).
     void design(QWidget *parent = nullptr);
 
+    /// Keeps the prepared pages in a file of our own ("*.rmp") so that a report run once can be
+    /// previewed or printed again later without the data; false when it cannot be written.
+    bool savePrepared(const QString &path) const;
+    /// Replaces the prepared pages by those of such a file; false (pages untouched) when the
+    /// file is missing or is not one. `title` receives the title of the report kept there.
+    bool loadPrepared(const QString &path, QString *title = nullptr);
+    /// The first page, from `fromPage` on, holding a printed text that contains `text`
+    /// (letter case aside); -1 when none does.
+    int findText(const QString &text, int fromPage = 0) const;
+    /// Writes the printed texts of the prepared pages into an Excel workbook, one sheet, each
+    /// text in the cell of its line and column on the page, pages one under the other.
+    bool exportToExcel(const QString &path) const;
+    /// Changes the paper (size, orientation, margins) of the loaded template and prepares the
+    /// pages again.
+    bool setPageSetup(const qj::reports::ReportPageSetup &page);
+
     /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
     QString expandText(const QString &text, int row, int page) const;
 

@@ -17,7 +17,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -428,4 +431,92 @@ TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
     // The report holds the saved design, and the saved file prepares.
     EXPECT_EQ(report.reportTemplate().toJson(), saved.toJson());
     EXPECT_TRUE(report.prepare());
+}
+
+TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
+{
+    MemTable types;
+    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
+                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
+                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
+                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
+    for (int i = 1; i <= 90; ++i)
+        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+    TRMDBDataSet dataSet(&types);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(shippedTemplate(QStringLiteral("ReadertypeData.rmf"))));
+    ASSERT_TRUE(report.prepare());
+    const int pages = report.pageCount();
+    ASSERT_GE(pages, 2);
+    const int lastPage = report.findText(QStringLiteral("类别90"));
+    ASSERT_EQ(lastPage, pages - 1);
+
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("读者类别.rmp"));
+    const QString sheet = dir.filePath(QStringLiteral("读者类别"));
+    qj::test::ScriptedPrompt prompt;
+    int foundPage = -1, foundAgainPage = -1;
+    QSizeF paperAfterSetup;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TRMPreview *>(r.dialog);
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return qj::ui::PromptAnswer{};
+        auto click = [&](const char *name) {
+            auto *button = preview->findChild<QToolButton *>(QString::fromLatin1(name));
+            EXPECT_TRUE(button) << name;
+            if (button)
+                button->click();
+        };
+        click("BtFind");
+        foundPage = preview->currentPage();
+        click("BtFind");   // the same text again: no later page holds it, so back to the first
+        foundAgainPage = preview->currentPage();
+        click("BtSave");
+        click("BtExcel");
+        click("BtPageSetup");
+        paperAfterSetup = report.pages().front().size;
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.text(QStringLiteral("类别90"));
+    prompt.text(QStringLiteral("类别90"));
+    prompt.text(kept);
+    prompt.text(sheet);
+    prompt.handle([](const qj::ui::PromptRequest &r) {
+        auto *setup = qobject_cast<QPageSetupDialog *>(r.dialog);
+        EXPECT_TRUE(setup);
+        if (setup)   // the operator turns the paper
+            setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+    });
+    const QSizeF paperBefore = report.pages().front().size;
+    const QStringList lastTexts = pageTexts(report.pages().back());
+    report.showPreview();
+    EXPECT_TRUE(prompt.allAnswered());
+    EXPECT_EQ(foundPage, lastPage);
+    EXPECT_EQ(foundAgainPage, lastPage);
+
+    // The kept pages come back without the data, texts and barcodes alike.
+    TRMReport reopened;
+    ASSERT_TRUE(reopened.loadPrepared(kept));
+    ASSERT_EQ(reopened.pageCount(), pages);
+    EXPECT_EQ(pageTexts(reopened.pages().back()), lastTexts);
+    EXPECT_EQ(reopened.findText(QStringLiteral("类别90")), lastPage);
+    EXPECT_FALSE(reopened.loadPrepared(shippedTemplate(QStringLiteral("ReadertypeData.rmf"))));
+    EXPECT_EQ(reopened.pageCount(), pages);
+
+    // The workbook holds the texts of the pages.
+    ASSERT_TRUE(QFile::exists(sheet + QStringLiteral(".xlsx")));
+    QByteArray strings;
+    if (runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), sheet + QStringLiteral(".xlsx"),
+                                          QStringLiteral("xl/sharedStrings.xml")}, &strings)) {
+        EXPECT_TRUE(QString::fromUtf8(strings).contains(QStringLiteral("类别90")));
+        EXPECT_TRUE(QString::fromUtf8(strings).contains(QStringLiteral("类别01")));
+    }
+
+    // A turned paper prepares the pages again, now across.
+    EXPECT_LT(paperBefore.width(), paperBefore.height());
+    EXPECT_GT(paperAfterSetup.width(), paperAfterSetup.height());
+    EXPECT_NEAR(paperAfterSetup.width(), paperBefore.height(), 0.5);
 }
