@@ -368,6 +368,10 @@ bool DeskEngine::renewalAllowed(const QString &code, const QString &reservedMess
         const QDate due = q.fieldByName(QStringLiteral("ReturnDate")).asDate();
         if (due.isValid() && due < BusinessDate)
             return refuse(QStringLiteral("此书已经超期,不能续借!"));
+        // Without its type the reader has no renewals and no loan days: say so, rather than
+        // "此书已经续借0次" from limits that do not exist.
+        if (!m_readerTypeKnown)
+            return refuse(QStringLiteral("读者类别\"%1\"不存在,不能续借!").arg(m_reader.sortCode));
         const int renewals = q.fieldByName(QStringLiteral("RenewTimes")).asInteger();
         if (renewals + 1 > m_maxRenewals)
             return refuse(QStringLiteral("此书已经续借%1次,不能续借了!").arg(renewals));
@@ -536,8 +540,11 @@ void DeskEngine::runSave(const std::function<void()> &statements, const QString 
         qj::db::TransactionGuard transaction(m_connection);
         statements();
         transaction.commit();
-    } catch (const qj::db::DbError &) {
-        // The guard has rolled back: nothing of the batch is stored and the list stays.
+    } catch (const qj::SilentAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        // A database or conversion error: the guard has rolled back, nothing of the batch is
+        // stored and the list stays.
         ShowInfo(QStringLiteral("存盘失败！"));
         qj::abortSilently();
     }

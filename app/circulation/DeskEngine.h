@@ -55,6 +55,10 @@ public:
     /// Loads the reader with that code, the limits of the reader's type and the working list.
     /// An unknown code or a stopped reader (outside return mode) leaves the code empty.
     void loadReader(const QString &code);
+    /// The operator emptied the reader code field: from now on no reader is entered (borrowing
+    /// and saving are refused, and the next renewal or return selects the borrower), while the
+    /// rest of the panel, the limits and the working list stay as they are.
+    void clearReaderCode() { m_reader.code.clear(); }
 
     /// The code typed at the desk (Enter): refuses borrowing without a reader, then hands the
     /// code to the mode's entry. True when a row was added or marked.

@@ -224,6 +224,12 @@ void TMDIBase::buildWindow()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
 
+    // The desk reads EditRCode whenever it needs the reader code (Part 3.101): a field the
+    // operator has emptied is no reader, even though nothing is reloaded until it is left.
+    connect(EditRCode, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_engine->clearReaderCode();
+    });
     for (QWidget *w : std::initializer_list<QWidget *>{EditRCode, EditBCode, EditRName, EditRsort,
                                                        EditDept, EditCeQty, EditBeQty, EditDepo, DBGrid1})
         w->installEventFilter(this);

@@ -45,13 +45,16 @@ void TFrmFindBook::BtAddClick()
     if (!addBookDialog)
         return;
     addBookDialog(this);
-    Edit1Change();
+    requery();
 }
 
 void setLoanFinderQueries(FinderSpec &s, const QString &selectSql, const QString &readerCode)
 {
     s.selectSql = selectSql;
     s.initialSql = selectSql;
+    s.initialParams.clear();
+    s.extraCondition.clear();
+    s.extraParams.clear();
     if (!readerCode.isEmpty()) {
         s.initialSql += QStringLiteral(" where b.Rcode=?");
         s.initialParams = {readerCode};

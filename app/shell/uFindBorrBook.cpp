@@ -3,16 +3,16 @@
 #include "uFindBook.h"
 
 TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent), ReaderCode(readerCode)
+    : TFrmFindCode(parent), ReaderCode(readerCode),
+      m_loanSelect(QStringLiteral(
+          "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"
+          "b.Rcode,b.RName  from (select Code,ReturnDate,BorrowDate,Rcode,RName from QryBorrow "
+          "where State='未还') b left join Bookinfo a  on a.Code=b.Code"))
 {
     setObjectName(QStringLiteral("FrmFindBorrBook"));
     FinderSpec s;
     s.caption = QStringLiteral("选择借出图书");
-    setLoanFinderQueries(s, QStringLiteral(
-        "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"
-        "b.Rcode,b.RName  from (select Code,ReturnDate,BorrowDate,Rcode,RName from QryBorrow "
-        "where State='未还') b left join Bookinfo a  on a.Code=b.Code"),
-                         ReaderCode);
+    setLoanFinderQueries(s, m_loanSelect, ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按中文名称"));
     s.columns = {{QStringLiteral("isout"), QStringLiteral("状态"), 40},
                  {QStringLiteral("Code"), QStringLiteral("编号"), 80},
@@ -25,4 +25,11 @@ TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
     s.addVisible = false;
     setSpec(std::move(s));
+}
+
+void TFrmFindBorrBook::InitForm()
+{
+    // The caller may have set ReaderCode after creating the finder (Part 1.112).
+    setLoanFinderQueries(specQueries(), m_loanSelect, ReaderCode);
+    TFrmFindCode::InitForm();
 }

@@ -7,5 +7,10 @@ class TFrmFindBorrBook : public TFrmFindCode {
 public:
     /// readerCode: only this reader's loans (the desks leave it empty).
     explicit TFrmFindBorrBook(QWidget *parent = nullptr, const QString &readerCode = {});
+    /// Optional reader filter, read when the finder is shown (the callers leave it empty).
     QString ReaderCode;
+    void InitForm() override;
+
+private:
+    QString m_loanSelect;
 };

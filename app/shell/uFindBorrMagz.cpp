@@ -3,17 +3,17 @@
 #include "uFindBook.h"
 
 TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent), ReaderCode(readerCode)
+    : TFrmFindCode(parent), ReaderCode(readerCode),
+      m_loanSelect(QStringLiteral(
+          "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"
+          "b.ReturnDate,b.BorrowDate,b.Rcode,b.RName  from (select x.Code,x.ReturnDate,x.BorrowDate,"
+          "x.Rcode,r.Name as RName from Borrowinfo1 x left join Readerinfo r on x.Rcode=r.Code "
+          "where x.State='未还') b left join Magzinfo a  on a.Code=b.Code"))
 {
     setObjectName(QStringLiteral("FrmFindBorrMagz"));
     FinderSpec s;
     s.caption = QStringLiteral("选择借出期刊");
-    setLoanFinderQueries(s, QStringLiteral(
-        "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"
-        "b.ReturnDate,b.BorrowDate,b.Rcode,b.RName  from (select x.Code,x.ReturnDate,x.BorrowDate,"
-        "x.Rcode,r.Name as RName from Borrowinfo1 x left join Readerinfo r on x.Rcode=r.Code "
-        "where x.State='未还') b left join Magzinfo a  on a.Code=b.Code"),
-                         ReaderCode);
+    setLoanFinderQueries(s, m_loanSelect, ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按期刊名称"));
     s.columns = {{QStringLiteral("isout"), QStringLiteral("状态"), 40},
                  {QStringLiteral("Code"), QStringLiteral("编号"), 80},
@@ -28,4 +28,11 @@ TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
     s.addVisible = false;
     setSpec(std::move(s));
+}
+
+void TFrmFindBorrMagz::InitForm()
+{
+    // The caller may have set ReaderCode after creating the finder (Part 1.112).
+    setLoanFinderQueries(specQueries(), m_loanSelect, ReaderCode);
+    TFrmFindCode::InitForm();
 }

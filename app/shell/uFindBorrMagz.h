@@ -6,5 +6,10 @@ class TFrmFindBorrMagz : public TFrmFindCode {
     Q_OBJECT
 public:
     explicit TFrmFindBorrMagz(QWidget *parent = nullptr, const QString &readerCode = {});
+    /// Optional reader filter, read when the finder is shown (the callers leave it empty).
     QString ReaderCode;
+    void InitForm() override;
+
+private:
+    QString m_loanSelect;
 };

@@ -280,6 +280,18 @@ void TFrmFindCode::search(const QString &text)
 
 void TFrmFindCode::Edit1Change() { search(Edit1->text()); }
 
+void TFrmFindCode::requery()
+{
+    if (!ADOQuery1)
+        return;
+    if (ADOQuery1->isActive())
+        ADOQuery1->open(ADOQuery1->sql(), ADOQuery1->params());
+    else
+        runInitial();
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(0);
+}
+
 void TFrmFindCode::selectMode(int mode)
 {
     if (mode < 0 || mode >= int(m_spec.modes.size()))

@@ -133,6 +133,8 @@ public:
     void Edit1Change();
     /// Chooses a search mode (the mode items and F6).
     void selectMode(int mode);
+    /// Runs the query shown again (after "增加(&A)" added a record).
+    void requery();
 
     TDatasetGridModel *gridModel() const { return m_model; }
     const FinderSpec &spec() const { return m_spec; }
@@ -140,6 +142,8 @@ public:
 protected:
     /// Derived finders describe themselves here (in their constructors).
     void setSpec(FinderSpec spec);
+    /// The spec's queries, for a finder that completes them from its fields when it is shown.
+    FinderSpec &specQueries() { return m_spec; }
     qj::db::Connection &connection() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormKeyDown(QKeyEvent *event) override;

@@ -34,5 +34,5 @@ void TFrmFindMagz::BtAddClick()
     if (!addMagzDialog)
         return;
     addMagzDialog(this);
-    Edit1Change();
+    requery();
 }

@@ -277,6 +277,23 @@ TEST_F(DeskTest, TheLoanFinderReceivesTheTypedTextAndItsChoiceIsChecked)
     EXPECT_EQ(d->rowState(0), QStringLiteral("续借"));
 }
 
+TEST_F(DeskTest, ARenewalForAReaderWhoseTypeIsMissingIsRefusedWithAClearMessage)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B003"), QStringLiteral("R004"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    auto d = desk(DeskMode::Renew);
+    d->loadReader(QStringLiteral("R002"));   // a teacher: two renewals, 60 days
+    ASSERT_EQ(d->maxRenewals(), 2);
+    d->loadReader(QStringLiteral("R004"));   // type "旧类别" has no row
+    EXPECT_EQ(d->maxRenewals(), 0) << "no limits are left over from the previous reader";
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    EXPECT_FALSE(d->enterCode(QStringLiteral("B003")));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("读者类别\"旧类别\"不存在,不能续借!")});
+    EXPECT_EQ(d->batchCount(), 0);
+    EXPECT_EQ(d->rowState(0), QStringLiteral("未还"));
+}
+
 TEST_F(DeskTest, ARenewalIsDueTheLoanDaysAfterToday)
 {
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));

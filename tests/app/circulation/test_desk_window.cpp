@@ -83,6 +83,49 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
     EXPECT_TRUE(desk.close());
 }
 
+TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    auto emptyReaderCode = [&] {
+        desk.EditRCode->setFocus();
+        QTest::keyClick(desk.EditRCode, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(desk.EditRCode, Qt::Key_Backspace);
+        ASSERT_TRUE(desk.EditRCode->text().isEmpty());
+        desk.EditBCode->setFocus(Qt::MouseFocusReason);   // leaving an empty field loads nothing
+    };
+
+    type(desk.EditRCode, QStringLiteral("R002"));
+    type(desk.EditBCode, QStringLiteral("B002"));
+    ASSERT_EQ(desk.EditQty->text(), QStringLiteral("1"));
+    emptyReaderCode();
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok).button(Btn::Ok);
+        type(desk.EditBCode, QStringLiteral("B003"));
+        QTest::keyClick(desk.EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请先输入读者编号!"),
+                                                  QStringLiteral("请输入读者编号,否则不能存盘!")}));
+    }
+    EXPECT_EQ(desk.EditQty->text(), QStringLiteral("1")) << "the batch stays on the screen";
+    EXPECT_EQ(db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R002' and State='未还'")).toInt(), 1)
+        << "only the loan of B010 from before";
+
+    // Return mode: with the field emptied, the next code selects its borrower again.
+    desk.Rb3->click();
+    type(desk.EditRCode, QStringLiteral("R002"));
+    emptyReaderCode();
+    type(desk.EditBCode, QStringLiteral("B001"));
+    EXPECT_EQ(desk.EditRCode->text(), QStringLiteral("R001"));
+    EXPECT_EQ(desk.EditRName->text(), QStringLiteral("张三"));
+    EXPECT_EQ(desk.EditQty->text(), QStringLiteral("1"));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Yes);
+    EXPECT_TRUE(desk.close());
+}
+
 TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)
 {
     TFrmBorrowBill desk;
