@@ -7,6 +7,7 @@
 #include "app/shell/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "app/shell/uSetInterface.h"
+#include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -224,7 +225,7 @@ void TMDIBase::buildWindow()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
 
-    // The desk reads EditRCode whenever it needs the reader code (Part 3.101): a field the
+    // The desk reads EditRCode whenever it needs the reader code: a field the
     // operator has emptied is no reader, even though nothing is reloaded until it is left.
     connect(EditRCode, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text.isEmpty())
@@ -321,7 +322,9 @@ void TMDIBase::BtExitClick()
 
 void TMDIBase::BtHelpClick()
 {
-    qj::ui::startProgram(QStringLiteral("HH.exe"), {QStringLiteral("Vozeduzuz.chm::") + HelpTopic});
+    // The help file opens in the desktop's viewer for it; such viewers take no topic argument,
+    // so the desk's topic name stays with the window for when one does.
+    qj::ui::openExternal(qj::programPath(QStringLiteral("Vozeduzuz.chm")));
 }
 
 void TMDIBase::BtInterfaceClick()
@@ -385,6 +388,15 @@ void TMDIBase::closeEvent(QCloseEvent *event)
 
 bool TMDIBase::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // F1 at the desk opens the desk's help, not the main window's: claim it before the
+        // main window's shortcut sees it.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         bool handled = false;
         qj::guarded([&] { handled = handleKey(watched, static_cast<QKeyEvent *>(event)); }, this);

@@ -29,7 +29,7 @@ TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
 
 void TFrmFindBorrBook::InitForm()
 {
-    // The caller may have set ReaderCode after creating the finder (Part 1.112).
+    // The caller may have set ReaderCode after creating the finder.
     setLoanFinderQueries(specQueries(), m_loanSelect, ReaderCode);
     TFrmFindCode::InitForm();
 }

@@ -32,7 +32,7 @@ TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
 
 void TFrmFindBorrMagz::InitForm()
 {
-    // The caller may have set ReaderCode after creating the finder (Part 1.112).
+    // The caller may have set ReaderCode after creating the finder.
     setLoanFinderQueries(specQueries(), m_loanSelect, ReaderCode);
     TFrmFindCode::InitForm();
 }

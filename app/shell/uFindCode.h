@@ -142,7 +142,7 @@ public:
 protected:
     /// Derived finders describe themselves here (in their constructors).
     void setSpec(FinderSpec spec);
-    /// The spec's queries, for a finder that completes them from its fields when it is shown.
+    /// The finder's queries, for a finder that completes them from its fields when it is shown.
     FinderSpec &specQueries() { return m_spec; }
     qj::db::Connection &connection() const;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -60,13 +60,15 @@ protected:
 
         EXPECT_EQ(prompt.messages(), c.messages);
         EXPECT_EQ(changed, c.changedCode != nullptr);
-        if (c.readerAfter)
+        if (c.readerAfter) {
             EXPECT_EQ(d->reader().code, QString::fromUtf8(c.readerAfter));
+        }
         if (!c.changedCode) {
             EXPECT_EQ(d->batchCount(), batchBefore);
             EXPECT_EQ(d->onLoanCount(), onLoanBefore);
-            if (c.readerAfter == nullptr)
+            if (c.readerAfter == nullptr) {
                 EXPECT_EQ(d->list().isActive() ? d->list().recordCount() : 0, rowsBefore);
+            }
             return;
         }
         const int row = rowOf(d->list(), QString::fromUtf8(c.changedCode));
@@ -74,8 +76,9 @@ protected:
         EXPECT_EQ(d->rowState(row), QString::fromUtf8(c.state));
         const bool counts = QString::fromUtf8(c.state) != LoanState::Reserved;
         EXPECT_EQ(d->batchCount(), batchBefore + (counts ? 1 : 0));
-        if (mode == DeskMode::Borrow)
+        if (mode == DeskMode::Borrow) {
             EXPECT_EQ(d->onLoanCount(), onLoanBefore + (counts ? 1 : 0));
+        }
         lastDesk = std::move(d);
         lastRow = row;
     }

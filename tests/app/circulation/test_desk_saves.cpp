@@ -35,7 +35,7 @@ TEST_F(DeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
     d->save();
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三借书成功,本次借出2本！")});
 
-    for (const QString code : {QStringLiteral("B001"), QStringLiteral("B003")}) {
+    for (const QString &code : {QStringLiteral("B001"), QStringLiteral("B003")}) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(text("select State from Borrowinfo where Code=? and Rcode='R001'", {code}), QStringLiteral("未还"));
         EXPECT_EQ(text("select BorrowDate from Borrowinfo where Code=?", {code}), QStringLiteral("2013-05-20"));

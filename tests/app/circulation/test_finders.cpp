@@ -1,4 +1,4 @@
-// The finders the desks open (Part 1.112): what each lists before and after a search, the
+// The finders the desks open: what each lists before and after a search, the
 // search modes and F6, what comes back to the caller, and the due-date picker.
 #include "DeskFixture.h"
 

@@ -5,6 +5,9 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "uMain.h"
 
+#include "platform/ui/Launcher.h"
+
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 using qj::test::ScriptedPrompt;
@@ -122,6 +125,25 @@ TEST_F(RoadOfALoan, TwoBooksLentAndOneReturnedAWeekLateIsFined)
     EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T2'")).toString(), QStringLiteral("外借"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R100'")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("select Overdue from Readerinfo where Code='R100'")).toInt(), 1);
+}
+
+TEST_F(RoadOfALoan, F1AtTheDeskOpensTheDesksHelpNotTheMainWindows)
+{
+    QStringList opened;
+    qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
+        opened << QFileInfo(r.target).fileName();
+        return true;
+    });
+    start(QDate(2013, 5, 20));
+    TFrmBorrowBill *desk = openDesk();
+    ASSERT_NE(desk, nullptr);
+    desk->EditBCode->setFocus();
+    QTest::keyClick(desk->EditBCode, Qt::Key_F1);
+    qj::ui::setLauncher({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Vozeduzuz.chm")});
+    ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    main->mdiArea()->closeAllSubWindows();
 }
 
 } // namespace
