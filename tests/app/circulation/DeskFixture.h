@@ -2,6 +2,7 @@
 // A small library for the desk tests: reader types, readers, books and loans in a fresh
 // database, the business date 2013-05-20 and an operator.
 #include "app/circulation/DeskEngine.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -74,6 +75,26 @@ protected:
     }
 
     std::unique_ptr<TestDatabase> db;
+};
+
+/// The same library opened by the program's data module, for the windows.
+class DeskWindowTest : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        db->useAsProgramDir();
+        dataModule = std::make_unique<TDMData>();
+        ASSERT_EQ(dataModule->open(), TDMData::CreateResult::Ok);
+        DMData = dataModule.get();
+    }
+    void TearDown() override
+    {
+        DMData = nullptr;
+        dataModule.reset();
+        DeskTest::TearDown();
+    }
+    std::unique_ptr<TDMData> dataModule;
 };
 
 } // namespace qj::test

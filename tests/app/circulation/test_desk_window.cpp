@@ -21,29 +21,14 @@ using Btn = QMessageBox::StandardButton;
 
 namespace {
 
-class DeskWindow : public DeskTest {
+class DeskWindow : public qj::test::DeskWindowTest {
 protected:
-    void SetUp() override
-    {
-        DeskTest::SetUp();
-        db->useAsProgramDir();
-        dataModule = std::make_unique<TDMData>();
-        ASSERT_EQ(dataModule->open(), TDMData::CreateResult::Ok);
-        DMData = dataModule.get();
-    }
-    void TearDown() override
-    {
-        DMData = nullptr;
-        dataModule.reset();
-        DeskTest::TearDown();
-    }
     void type(QLineEdit *edit, const QString &text)
     {
         edit->setFocus();
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    std::unique_ptr<TDMData> dataModule;
 };
 
 TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)

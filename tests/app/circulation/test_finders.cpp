@@ -21,22 +21,8 @@ using qj::test::DeskTest;
 
 namespace {
 
-class Finder : public DeskTest {
+class Finder : public qj::test::DeskWindowTest {
 protected:
-    void SetUp() override
-    {
-        DeskTest::SetUp();
-        db->useAsProgramDir();
-        dataModule = std::make_unique<TDMData>();
-        ASSERT_EQ(dataModule->open(), TDMData::CreateResult::Ok);
-        DMData = dataModule.get();
-    }
-    void TearDown() override
-    {
-        DMData = nullptr;
-        dataModule.reset();
-        DeskTest::TearDown();
-    }
     static QStringList codes(TFrmFindCode &f)
     {
         QStringList list;
@@ -44,7 +30,6 @@ protected:
             list << f.ADOQuery1->value(r, QStringLiteral("Code")).toString();
         return list;
     }
-    std::unique_ptr<TDMData> dataModule;
 };
 
 TEST_F(Finder, AReaderFinderPresetWithACodeShowsAtMostTwentyReadersBeginningWithIt)
