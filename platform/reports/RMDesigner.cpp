@@ -170,16 +170,7 @@ protected:
 
     void paintObject(QPainter &p, const ReportObject &o) const
     {
-        PageItem item;
-        item.rect = o.rect;
-        item.font = o.font();
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        item.color = o.color;
-        item.fill = o.fill;
-        item.penWidth = o.penWidth;
-        item.keepAspect = o.keepAspect;
+        PageItem item = styledItem(o);
         const double dpi = scale() * 25.4;
         switch (o.kind) {
         case ObjectKind::Text: item.kind = PageItem::Kind::Text; item.text = o.text; break;

@@ -224,17 +224,10 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
                           double width, int row, int pageNo) const
 {
     for (const ReportObject &o : band.objects) {
-        PageItem item;
+        PageItem item = styledItem(o);
         item.rect = o.rect.translated(origin);
         if (o.kind != ObjectKind::Line && item.rect.right() > origin.x() + width + 0.01)
             item.rect.setRight(std::max(item.rect.left(), origin.x() + width));
-        item.font = o.font();
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        item.color = o.color;
-        item.fill = o.fill;
-        item.penWidth = o.penWidth;
         switch (o.kind) {
         case ObjectKind::Text:
             item.kind = PageItem::Kind::Text;
@@ -252,7 +245,6 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
             break;
         case ObjectKind::Picture: {
             item.kind = PageItem::Kind::Image;
-            item.keepAspect = o.keepAspect;
             if (!o.field.isEmpty()) {
                 const QVariant v = m_dataSet ? m_dataSet->value(row, o.field) : QVariant();
                 if (v.metaType().id() == QMetaType::QByteArray)

@@ -255,4 +255,19 @@ QImage renderPage(const ReportPage &page, double dpi)
     return image;
 }
 
+PageItem styledItem(const ReportObject &o)
+{
+    PageItem item;
+    item.rect = o.rect;
+    item.font = o.font();
+    item.align = o.align;
+    item.wordWrap = o.wordWrap;
+    item.frame = o.frame;
+    item.color = o.color;
+    item.fill = o.fill;
+    item.penWidth = o.penWidth;
+    item.keepAspect = o.keepAspect;
+    return item;
+}
+
 } // namespace qj::reports

@@ -61,6 +61,11 @@ struct PageItem {
     std::shared_ptr<const BarcodeShape> barcode;
 };
 
+struct ReportObject;
+/// An item styled as the template object draws (rect, font, alignment, frame, colours, pen);
+/// the caller fills in its kind and content.
+PageItem styledItem(const ReportObject &object);
+
 struct ReportPage {
     QSizeF size;                // millimetres
     std::vector<PageItem> items;
