@@ -21,7 +21,7 @@ std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
 TFrmFindBook::TFrmFindBook(QWidget *parent) : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindBook"));
-    FinderSpec s;
+    FinderProfile s;
     s.caption = QStringLiteral("选择图书");
     s.selectSql = QStringLiteral(
         "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate from Bookinfo a "
@@ -37,7 +37,7 @@ TFrmFindBook::TFrmFindBook(QWidget *parent) : TFrmFindCode(parent)
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), 80},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
-    setSpec(std::move(s));
+    setProfile(std::move(s));
 }
 
 void TFrmFindBook::BtAddClick()
@@ -48,7 +48,7 @@ void TFrmFindBook::BtAddClick()
     requery();
 }
 
-void setLoanFinderQueries(FinderSpec &s, const QString &selectSql, const QString &readerCode)
+void setLoanFinderQueries(FinderProfile &s, const QString &selectSql, const QString &readerCode)
 {
     s.selectSql = selectSql;
     s.initialSql = selectSql;

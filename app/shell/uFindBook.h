@@ -10,7 +10,7 @@
 std::vector<FinderMode> itemFinderModes(const QString &nameCaption);
 /// The loan finders' queries over the open loans "b" of selectSql, restricted to one reader
 /// when readerCode is given, the first thousand rows in code order.
-void setLoanFinderQueries(FinderSpec &spec, const QString &selectSql, const QString &readerCode);
+void setLoanFinderQueries(FinderProfile &profile, const QString &selectSql, const QString &readerCode);
 
 class TFrmFindBook : public TFrmFindCode {
     Q_OBJECT

@@ -10,7 +10,7 @@ TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
           "where State='未还') b left join Bookinfo a  on a.Code=b.Code"))
 {
     setObjectName(QStringLiteral("FrmFindBorrBook"));
-    FinderSpec s;
+    FinderProfile s;
     s.caption = QStringLiteral("选择借出图书");
     setLoanFinderQueries(s, m_loanSelect, ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按中文名称"));
@@ -24,7 +24,7 @@ TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
     s.addVisible = false;
-    setSpec(std::move(s));
+    setProfile(std::move(s));
 }
 
 void TFrmFindBorrBook::InitForm()

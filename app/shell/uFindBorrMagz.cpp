@@ -11,7 +11,7 @@ TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
           "where x.State='未还') b left join Magzinfo a  on a.Code=b.Code"))
 {
     setObjectName(QStringLiteral("FrmFindBorrMagz"));
-    FinderSpec s;
+    FinderProfile s;
     s.caption = QStringLiteral("选择借出期刊");
     setLoanFinderQueries(s, m_loanSelect, ReaderCode);
     s.modes = itemFinderModes(QStringLiteral("按期刊名称"));
@@ -27,7 +27,7 @@ TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
     s.addVisible = false;
-    setSpec(std::move(s));
+    setProfile(std::move(s));
 }
 
 void TFrmFindBorrMagz::InitForm()

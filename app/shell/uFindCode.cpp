@@ -201,24 +201,24 @@ void TFrmFindCode::buildWindow()
     DBGrid1->installEventFilter(this);
 }
 
-void TFrmFindCode::setSpec(FinderSpec spec)
+void TFrmFindCode::setProfile(FinderProfile profile)
 {
-    m_spec = std::move(spec);
-    setWindowTitle(m_spec.caption);
-    m_model->setColumns(m_spec.columns);
+    m_profile = std::move(profile);
+    setWindowTitle(m_profile.caption);
+    m_model->setColumns(m_profile.columns);
     m_model->applyWidths(*DBGrid1);
-    BtAdd->setVisible(m_spec.addVisible);
-    Panel2->setVisible(!m_spec.modes.empty());
+    BtAdd->setVisible(m_profile.addVisible);
+    Panel2->setVisible(!m_profile.modes.empty());
     PopupMenu1->clear();
     modeItems.clear();
-    for (int i = 0; i < int(m_spec.modes.size()); ++i) {
-        QAction *item = PopupMenu1->addAction(m_spec.modes[size_t(i)].caption);
+    for (int i = 0; i < int(m_profile.modes.size()); ++i) {
+        QAction *item = PopupMenu1->addAction(m_profile.modes[size_t(i)].caption);
         item->setObjectName(QStringLiteral("N%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, i] { selectMode(i); });
         modeItems << item;
     }
-    if (!m_spec.modes.empty())
-        TbCaption->setText(m_spec.modes.front().caption);
+    if (!m_profile.modes.empty())
+        TbCaption->setText(m_profile.modes.front().caption);
 }
 
 void TFrmFindCode::InitForm()
@@ -230,8 +230,8 @@ void TFrmFindCode::InitForm()
     p.setColor(QPalette::Button, queryToolbarColor());
     DBGrid1->horizontalHeader()->setPalette(p);
     SearchMode = 0;
-    if (!m_spec.modes.empty())
-        TbCaption->setText(m_spec.modes.front().caption);
+    if (!m_profile.modes.empty())
+        TbCaption->setText(m_profile.modes.front().caption);
     if (m_initialised)
         return;
     m_initialised = true;
@@ -239,7 +239,7 @@ void TFrmFindCode::InitForm()
     ADOQuery1 = m_query.get();
     m_model->setDataset(ADOQuery1);
     runInitial();
-    if (m_spec.presetSearch && !m_spec.modes.empty()) {
+    if (m_profile.presetSearch && !m_profile.modes.empty()) {
         Edit1->setText(SelectedCode);
         // A preset text searches at once; otherwise the initial rows stay until the operator types.
         if (!SelectedCode.isEmpty())
@@ -254,14 +254,14 @@ void TFrmFindCode::InitForm()
 
 void TFrmFindCode::runInitial()
 {
-    ADOQuery1->open(m_spec.initialSql, m_spec.initialParams);
+    ADOQuery1->open(m_profile.initialSql, m_profile.initialParams);
 }
 
 void TFrmFindCode::search(const QString &text)
 {
-    if (m_spec.modes.empty() || !ADOQuery1)
+    if (m_profile.modes.empty() || !ADOQuery1)
         return;
-    const FinderMode &mode = m_spec.modes[size_t(std::clamp(SearchMode, 0, int(m_spec.modes.size()) - 1))];
+    const FinderMode &mode = m_profile.modes[size_t(std::clamp(SearchMode, 0, int(m_profile.modes.size()) - 1))];
     QVariantList params;
     for (MatchKind m : mode.condition.matches) {
         switch (m) {
@@ -270,9 +270,9 @@ void TFrmFindCode::search(const QString &text)
         case MatchKind::Exact: params << text; break;
         }
     }
-    params += m_spec.extraParams;
-    ADOQuery1->open(m_spec.selectSql + QStringLiteral(" where ") + mode.condition.sql
-                        + m_spec.extraCondition + m_spec.orderSql + m_spec.limitSql,
+    params += m_profile.extraParams;
+    ADOQuery1->open(m_profile.selectSql + QStringLiteral(" where ") + mode.condition.sql
+                        + m_profile.extraCondition + m_profile.orderSql + m_profile.limitSql,
                     params);
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);
@@ -294,12 +294,12 @@ void TFrmFindCode::requery()
 
 void TFrmFindCode::selectMode(int mode)
 {
-    if (mode < 0 || mode >= int(m_spec.modes.size()))
+    if (mode < 0 || mode >= int(m_profile.modes.size()))
         return;
     SearchMode = mode;
-    TbCaption->setText(m_spec.modes[size_t(mode)].caption);
+    TbCaption->setText(m_profile.modes[size_t(mode)].caption);
     if (ADOQuery1 && ADOQuery1->isActive())
-        ADOQuery1->sortBy({m_spec.modes[size_t(mode)].sortField});
+        ADOQuery1->sortBy({m_profile.modes[size_t(mode)].sortField});
 }
 
 void TFrmFindCode::chooseCurrent()
@@ -351,7 +351,7 @@ bool TFrmFindCode::eventFilter(QObject *watched, QEvent *event)
             FormKeyDown(key);
             return true;
         }
-        if (key->key() == Qt::Key_F6 && !m_spec.modes.empty()) {
+        if (key->key() == Qt::Key_F6 && !m_profile.modes.empty()) {
             selectMode(SearchMode);
             return true;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The pick-one-record dialogs: the operator types part of a code, a name or a class, the list
 // follows each keystroke, and the chosen row's code goes back to the caller. A derived finder
-// only describes its query, its search modes and its columns (FinderSpec).
+// only describes its query, its search modes and its columns (FinderProfile).
 #include "uBaseD.h"
 
 #include "platform/db/Dataset.h"
@@ -82,7 +82,7 @@ struct FinderMode {
 };
 
 /// What a finder queries and shows.
-struct FinderSpec {
+struct FinderProfile {
     QString caption;
     /// The query before any search (all rows, or the first ones).
     QString initialSql;
@@ -137,13 +137,13 @@ public:
     void requery();
 
     TDatasetGridModel *gridModel() const { return m_model; }
-    const FinderSpec &spec() const { return m_spec; }
+    const FinderProfile &profile() const { return m_profile; }
 
 protected:
     /// Derived finders describe themselves here (in their constructors).
-    void setSpec(FinderSpec spec);
+    void setProfile(FinderProfile profile);
     /// The finder's queries, for a finder that completes them from its fields when it is shown.
-    FinderSpec &specQueries() { return m_spec; }
+    FinderProfile &specQueries() { return m_profile; }
     qj::db::Connection &connection() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormKeyDown(QKeyEvent *event) override;
@@ -154,7 +154,7 @@ private:
     void search(const QString &text);
     void chooseCurrent();
 
-    FinderSpec m_spec;
+    FinderProfile m_profile;
     TDatasetGridModel *m_model = nullptr;
     std::unique_ptr<qj::db::Query> m_query;
     bool m_initialised = false;

@@ -7,7 +7,7 @@ std::function<void(QWidget *)> TFrmFindMagz::addMagzDialog;
 TFrmFindMagz::TFrmFindMagz(QWidget *parent) : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindMagz"));
-    FinderSpec s;
+    FinderProfile s;
     s.caption = QStringLiteral("选择期刊");
     s.selectSql = QStringLiteral(
         "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"
@@ -26,7 +26,7 @@ TFrmFindMagz::TFrmFindMagz(QWidget *parent) : TFrmFindCode(parent)
                  {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), 80},
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
-    setSpec(std::move(s));
+    setProfile(std::move(s));
 }
 
 void TFrmFindMagz::BtAddClick()

@@ -3,7 +3,7 @@
 TFrmFindReader::TFrmFindReader(QWidget *parent) : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindReader"));
-    FinderSpec s;
+    FinderProfile s;
     s.caption = QStringLiteral("选择读者");
     s.initialSql = QStringLiteral("select * from Readerinfo  order by code");
     s.selectSql = QStringLiteral("select * from Readerinfo");
@@ -26,5 +26,5 @@ TFrmFindReader::TFrmFindReader(QWidget *parent) : TFrmFindCode(parent)
                  {QStringLiteral("Department"), QStringLiteral("部门"), 100}};
     // The reader edit dialog belongs to the reader list; the finder offers no add here.
     s.addVisible = false;
-    setSpec(std::move(s));
+    setProfile(std::move(s));
 }
