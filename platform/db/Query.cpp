@@ -146,7 +146,6 @@ void Query::close()
 
 void Query::refresh()
 {
-    const Bookmark current = bookmark();
     const int row = recNo();
     QVariantList keyValues;
     for (const QString &k : m_keyFields)
@@ -168,7 +167,6 @@ void Query::refresh()
     }
     if (!found && row >= 0 && !isEmpty())
         setRecNo(std::min(row, recordCount() - 1));
-    (void)current;
 }
 
 int Query::exec() { return m_connection.exec(m_sql, m_params); }
