@@ -89,7 +89,11 @@ ReportTemplate TXJQueryGridPrinter::buildTemplate() const
     // 16 pixels as printed: 12 points.
     const double headerSize = PageHeaderFont.pixelSize() > 0 ? PageHeaderFont.pixelSize() * 72.0 / 96
                                                              : PageHeaderFont.pointSizeF();
-    ReportBand &header = t.ensureBand(BandKind::PageHeader);
+    // Bands live in one vector: all are made before any is filled, so none moves meanwhile.
+    for (BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
+                          BandKind::PageFooter, BandKind::Summary})
+        t.ensureBand(kind);
+    ReportBand &header = *t.band(BandKind::PageHeader);
     header.height = HeaderLines * HeaderLineHeight;
     for (int line = 1; line <= HeaderLines; ++line) {
         const QRectF rect(0, (line - 1) * HeaderLineHeight, across, HeaderLineHeight);
@@ -103,9 +107,9 @@ ReportTemplate TXJQueryGridPrinter::buildTemplate() const
         }
     }
 
-    ReportBand &titles = t.ensureBand(BandKind::ColumnHeader);
+    ReportBand &titles = *t.band(BandKind::ColumnHeader);
     titles.height = TitleRowHeight;
-    ReportBand &rows = t.ensureBand(BandKind::MasterData);
+    ReportBand &rows = *t.band(BandKind::MasterData);
     rows.height = RowHeight;
     std::vector<ReportObject> sums;
     bool anySum = false;
@@ -133,17 +137,15 @@ ReportTemplate TXJQueryGridPrinter::buildTemplate() const
         x += width;
     }
     // The footer row prints as the grid shows it: under the last record, when it sums anything.
-    if (anySum) {
-        ReportBand &footer = t.ensureBand(BandKind::Summary);
-        footer.height = RowHeight;
+    ReportBand &footer = *t.band(BandKind::Summary);
+    footer.height = anySum ? RowHeight : 0;
+    if (anySum)
         footer.objects = std::move(sums);
-    }
 
-    ReportBand &pageFooter = t.ensureBand(BandKind::PageFooter);
+    ReportBand &pageFooter = *t.band(BandKind::PageFooter);
     pageFooter.height = PageFooterHeight;
     pageFooter.objects.push_back(textObject(QRectF(0, 1, across, PageFooterHeight - 1),
                                             QStringLiteral("第[#Page]页 共[#Pages]页"), Qt::AlignHCenter, 9));
-    t.sortBands();
     return t;
 }
 
