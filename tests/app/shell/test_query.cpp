@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "uMDIBaseQuery.h"
+#include "uSetInterface.h"
 
 #include "lib/grid/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
@@ -11,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -119,6 +121,27 @@ TEST_F(QueryWindowTest, TheLayoutRowsGiveTheColumnsAndAWindowWithoutOneKeepsItsO
     w.N2->trigger();
     EXPECT_EQ(conn().scalar(QStringLiteral("select ColumnsLength from TableStructure where TableCode='QryBorrow' "
                                            "and ColumnsCode='Code'")).toInt(), 123);
+
+    // "界面控制": a column hidden in the setup dialog leaves the grid at once.
+    {
+        ScriptedPrompt prompt;
+        prompt.handle([](const qj::ui::PromptRequest &request) {
+            auto *d = qobject_cast<TFrmSetInterface *>(request.dialog);
+            EXPECT_NE(d, nullptr);
+            if (!d)
+                return qj::ui::PromptAnswer{};
+            d->show();
+            d->Adoqueryset->item(0, TFrmSetInterface::ColVisible)->setCheckState(Qt::Unchecked);
+            d->BitBtn1->click();
+            const int result = d->result();
+            d->hide();
+            return qj::ui::PromptAnswer{result, {}, true};
+        });
+        w.N3->trigger();
+    }
+    const std::vector<TXJQueryColumn> afterSetup = w.DBGridEh1->visibleColumns();
+    ASSERT_EQ(afterSetup.size(), 13u);
+    EXPECT_EQ(afterSetup[0].field, QStringLiteral("BName"));
 
     QueryProfile own = loansProfile(QStringLiteral("FrmQryNoLayout"));
     own.columns = {{QStringLiteral("Rcode"), QStringLiteral("读者"), 70}, {QStringLiteral("Code"), QStringLiteral("条码"), 80}};
