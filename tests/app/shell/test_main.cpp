@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisabl
 // and a login that breaks off before reading them leaves everything governed disabled.
 TEST_F(MainWindowTest, everyGovernedItemStaysDisabledUntilRightsAreReadForTheOperator)
 {
-    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
     struct Case {
         const char *name;
         std::function<void()> arrange;
@@ -203,12 +203,12 @@ TEST_F(MainWindowTest, everyGovernedItemStaysDisabledUntilRightsAreReadForTheOpe
         if (&c != cases) {   // each case on a fresh database and window
             TearDown();
             SetUp();
-            addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+            addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
         }
         c.arrange();
         if (c.loginRuns) {
             ScriptedPrompt prompt;
-            prompt.handle(loginWith(QStringLiteral("Lee"), QStringLiteral("pw"))).handle(confirmDate(QDate(2013, 5, 5)));
+            prompt.handle(loginWith(QStringLiteral("Lee"), QString())).handle(confirmDate(QDate(2013, 5, 5)));
             if (c.box)
                 prompt.button(QMessageBox::Ok);
             qj::guarded([this] { main->runLoginSequence(); });
