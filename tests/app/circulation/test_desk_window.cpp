@@ -5,15 +5,19 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -309,6 +313,35 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
         EXPECT_EQ(panel, c.panel);
         EXPECT_TRUE(desk.Image1->pixmap().isNull()) << "no photo of the previous reader";
     }
+}
+
+TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
+{
+    db->connection().exec(QStringLiteral(
+        "update Readerinfo set TelDay='027-87654321',TelNight='027-12345678',HandTel='13912345678' where Code='R001'"));
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    type(desk.EditRCode, QStringLiteral("R001"));
+    QStringList lines;
+    int hiddenHeight = -1;
+    ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *card = qobject_cast<TFrmReaderDetail *>(r.dialog);
+        if (card) {
+            card->show();
+            QTest::qWaitForWindowExposed(card);
+            lines = card->Memo1->toPlainText().split(QLatin1Char('\n'));
+            hiddenHeight = card->Memo1->verticalScrollBar()->maximum();
+            QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));
+            card->grab().save(QStringLiteral("/tmp/fix-desk-shots/contact_card.png"));
+        }
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    QTest::keyClick(desk.EditBCode, Qt::Key_F7);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("电话(日):027-87654321"), QStringLiteral("电话(夜):027-12345678"),
+                                  QStringLiteral("手机:13912345678")}));
+    EXPECT_EQ(hiddenHeight, 0) << "no line is scrolled out of the box";
 }
 
 TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)
