@@ -45,6 +45,14 @@ constexpr int MaxPointLegend = 60;
 
 QString valueText(double v) { return QString::number(v, 'g', 12); }
 
+/// A stored number as a plain number (money included).
+double numberOf(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<qj::db::Currency>())
+        return v.value<qj::db::Currency>().toDouble();
+    return v.toDouble();
+}
+
 QString legendText(const QString &label, double value, double total)
 {
     const double pct = total != 0 ? value * 100.0 / total : 0;
@@ -282,7 +290,7 @@ void TFrmdbGridChart::BtnOK1Click()
         TGridChartSeries s{lbx1Y->item(i)->text(), labels, {}};
         s.Values.reserve(rows);
         for (int row = 0; row < rows; ++row)
-            s.Values << ds->value(row, yField->index()).toDouble();
+            s.Values << numberOf(ds->value(row, yField->index()));
         series << s;
     }
     showSeries(*kind, series);
@@ -374,8 +382,12 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
             break;
         }
         case TGridChartKind::Bar: {
-            auto *bars = new QBarSeries;
-            bars->setName(s.Title);
+            // One bar series holds every column's set, so their bars stand side by side.
+            auto *bars = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries *>(chart->series().last());
+            if (!bars) {
+                bars = new QBarSeries;
+                chart->addSeries(bars);
+            }
             if (perPoint) {
                 for (int i = 0; i < s.Values.size(); ++i) {
                     auto *set = new QBarSet(legendText(s.Labels.value(i), s.Values[i], total));
@@ -387,7 +399,6 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 set->append(s.Values);
                 bars->append(set);
             }
-            chart->addSeries(bars);
             break;
         }
         case TGridChartKind::Line: {

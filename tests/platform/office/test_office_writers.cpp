@@ -1,5 +1,6 @@
 // The writers of files the operator names or opens elsewhere: zip packages, word-processor
 // documents, dBase tables, and the replacement of an older file only by a complete new one.
+#include "DocxReader.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
@@ -10,14 +11,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 using namespace qj::db;
+using qj::test::readDocx;
+using qj::test::unzipEntry;
 
 namespace {
 
@@ -32,15 +33,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-/// One entry of a zip, as the unzip tool reads it.
-QByteArray unzipEntry(const QString &zip, const QString &entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
-    p.waitForFinished(30000);
-    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
 }
 
 QString fromGbk(const QByteArray &bytes) { return QTextCodec::codecForName("GBK")->toUnicode(bytes); }
@@ -229,68 +221,6 @@ TEST(DbfWriterTest, AnOlderTableIsReplacedOnlyByACompleteOne)
 
 // ---------------------------------------------------------------- word-processor documents
 
-namespace {
-
-/// The table of a document as a reader sees it: rows of cell texts (breaks as "\n"), the grid's
-/// column count, which rows repeat as headings, and the paragraphs outside the table.
-struct DocxContent {
-    int gridColumns = 0;
-    std::vector<QStringList> rows;
-    std::vector<bool> headerRows;
-    QStringList paragraphs;
-    bool wellFormed = false;
-    QString font;
-};
-
-DocxContent readDocx(const QString &path)
-{
-    DocxContent d;
-    QXmlStreamReader x(unzipEntry(path, QStringLiteral("word/document.xml")));
-    int depthInTable = 0;
-    QString text;
-    QStringList row;
-    while (!x.atEnd()) {
-        x.readNext();
-        const QStringView name = x.qualifiedName();
-        if (x.isStartElement()) {
-            if (name == u"w:tbl")
-                ++depthInTable;
-            else if (name == u"w:gridCol")
-                ++d.gridColumns;
-            else if (name == u"w:tr") {
-                row.clear();
-                d.headerRows.push_back(false);
-            } else if (name == u"w:tblHeader")
-                d.headerRows.back() = true;
-            else if (name == u"w:p")
-                text.clear();
-            else if (name == u"w:t")
-                text += x.readElementText();
-            else if (name == u"w:br")
-                text += u'\n';
-            else if (name == u"w:tab")
-                text += u'\t';
-        } else if (x.isEndElement()) {
-            if (name == u"w:tbl")
-                --depthInTable;
-            else if (name == u"w:tc")
-                row << text;
-            else if (name == u"w:tr")
-                d.rows.push_back(row);
-            else if (name == u"w:p" && depthInTable == 0)
-                d.paragraphs << text;
-        }
-    }
-    d.wellFormed = !x.hasError();
-    QXmlStreamReader styles(unzipEntry(path, QStringLiteral("word/styles.xml")));
-    while (!styles.atEnd())
-        if (styles.readNext() == QXmlStreamReader::StartElement && styles.qualifiedName() == u"w:rFonts")
-            d.font = styles.attributes().value(QStringLiteral("w:eastAsia")).toString();
-    return d;
-}
-
-} // namespace
-
 TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBelow)
 {
     QTemporaryDir dir;
@@ -309,7 +239,7 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
                                        return true;
                                    },
                                    QStringLiteral("共2册"));
-    const DocxContent d = readDocx(path);
+    const qj::test::DocxContent d = readDocx(path);
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(d.gridColumns, 3);
     ASSERT_EQ(d.rows.size(), 3u);
