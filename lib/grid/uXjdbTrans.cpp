@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 using qj::db::FieldKind;
 using qj::office::encodeGbk;
@@ -32,30 +33,72 @@ std::vector<ShownColumn> shownColumns(const TXJCustomDBGrid &grid)
     return shown;
 }
 
-/// A file of the export, written whole to its temporary name.
+/// A file of the export, written whole to its temporary name. Lines gather in a buffer that is
+/// turned into GBK and written in large pieces.
 class ExportFile {
 public:
     explicit ExportFile(const QString &path) : m_file(path)
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw qj::office::OfficeError(QStringLiteral("无法写入文件：%1").arg(m_file.errorString()));
+            fail();
+        m_text.reserve(BufferSize + 4096);
+    }
+    /// The text of the line being made.
+    QString &text() { return m_text; }
+    void endLine()
+    {
+        m_text += QLatin1String("\r\n");
+        if (m_text.size() > BufferSize)
+            flushText();
+    }
+    void line(const QString &text)
+    {
+        m_text += text;
+        endLine();
     }
     void write(const QByteArray &bytes)
     {
         if (m_file.write(bytes) != bytes.size())
-            throw qj::office::OfficeError(QStringLiteral("无法写入文件：%1").arg(m_file.errorString()));
+            fail();
     }
-    void line(const QString &text) { write(encodeGbk(text) + "\r\n"); }
     void close()
     {
+        flushText();
         if (!m_file.flush())
-            throw qj::office::OfficeError(QStringLiteral("无法写入文件：%1").arg(m_file.errorString()));
+            fail();
         m_file.close();
     }
 
 private:
+    static constexpr qsizetype BufferSize = 64 * 1024;
+    void flushText()
+    {
+        write(encodeGbk(m_text));
+        m_text.clear();
+    }
+    [[noreturn]] void fail()
+    {
+        throw qj::office::OfficeError(QStringLiteral("无法写入文件：%1").arg(m_file.errorString()));
+    }
     QFile m_file;
+    QString m_text;
 };
+
+/// Appends the value between quote characters, each quote character in it doubled.
+void appendQuoted(QString &out, const QString &value, QChar quote)
+{
+    out += quote;
+    if (value.contains(quote)) {
+        for (const QChar ch : value) {
+            if (ch == quote)
+                out += quote;
+            out += ch;
+        }
+    } else {
+        out += value;
+    }
+    out += quote;
+}
 
 bool hasExtension(const QString &fileName)
 {
@@ -65,6 +108,14 @@ bool hasExtension(const QString &fileName)
 
 QString escapeHtml(const QString &text)
 {
+    bool plain = true;
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
@@ -89,9 +140,9 @@ void leaveOnLastRecord(qj::db::Dataset *ds)
 
 QString QuoteValue(const QString &value, QChar quote)
 {
-    QString doubled = value;
-    doubled.replace(quote, QString(2, quote));
-    return quote + doubled + quote;
+    QString quoted;
+    appendQuoted(quoted, value, quote);
+    return quoted;
 }
 
 QString JoinQuoted(const QStringList &values, QChar delimiter, QChar quote)
@@ -100,7 +151,7 @@ QString JoinQuoted(const QStringList &values, QChar delimiter, QChar quote)
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += delimiter;
-        line += QuoteValue(values[i], quote);
+        appendQuoted(line, values[i], quote);
     }
     return line;
 }
@@ -131,9 +182,20 @@ TDisabledControls::~TDisabledControls()
 
 QString ExportCellText(const qj::db::Field &field, const QVariant &value)
 {
-    if (field.kind() == FieldKind::Memo)
-        return value.isNull() ? QString() : value.toString();
-    return FieldDisplayText(field, value);
+    switch (field.kind()) {
+    case FieldKind::Text: return value.toString();
+    case FieldKind::Memo: return value.isNull() ? QString() : value.toString();
+    case FieldKind::Date: {
+        // "yyyy-MM-dd", as the grid shows it, without parsing a format for every cell.
+        const QDate d = value.toDate();
+        if (value.isNull() || !d.isValid())
+            return QString();
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        return QString::fromLatin1(text);
+    }
+    default: return FieldDisplayText(field, value);
+    }
 }
 
 void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const QString &fileName)
@@ -167,19 +229,22 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
     TDisabledControls quiet(ds);
     std::vector<qj::office::FileReplacement> files;
     files.push_back({textName, [&](const QString &temp) {
+        // Each line is JoinQuoted of the row's values, made straight in the file's buffer.
         ExportFile text(temp);
-        QStringList values;
+        QString &line = text.text();
         for (int row = 0; row < ds->recordCount(); ++row) {
-            values.clear();
-            for (const ShownColumn &c : columns) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const ShownColumn &c = columns[i];
+                if (i > 0)
+                    line += converter.Delimiter;
                 if (!c.field)
-                    values << QString();
+                    appendQuoted(line, QString(), u'"');
                 else if (isBlob(c))
-                    values << QString::number(blobBytes(c, row).size());
+                    appendQuoted(line, QString::number(blobBytes(c, row).size()), u'"');
                 else
-                    values << ExportCellText(*c.field, ds->value(row, c.field->index()));
+                    appendQuoted(line, ExportCellText(*c.field, ds->value(row, c.field->index())), u'"');
             }
-            text.line(JoinQuoted(values, converter.Delimiter, u'"'));
+            text.endLine();
         }
         text.close();
     }});
@@ -236,7 +301,12 @@ void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const 
                 attrs.clear();
                 if (converter.OnFormatCell)
                     converter.OnFormatCell(&converter, row + 2, ++n, c.fieldName, attrs, data);
-                html.line(QStringLiteral("<td nowrap ") + attrs + QStringLiteral(" >") + data + QStringLiteral(" </td>"));
+                html.text() += QLatin1String("<td nowrap ");
+                html.text() += attrs;
+                html.text() += QLatin1String(" >");
+                html.text() += data;
+                html.text() += QLatin1String(" </td>");
+                html.endLine();
             }
             html.line(QStringLiteral("</tr>"));
         }

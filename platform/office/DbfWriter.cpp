@@ -87,7 +87,7 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
     return columns;
 }
 
-void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value)
+void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
 {
     if (!value.isValid() || value.isNull()) {
         DBFWriteNULLAttribute(dbf, row, field);
@@ -96,7 +96,9 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     switch (c.kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        DBFWriteStringAttribute(dbf, row, field, gbkPrefix(encodeGbk(value.toString()), c.width).constData());
+        encodeGbk(value.toString(), bytes);
+        bytes.truncate(gbkPrefixLength(bytes, c.width));
+        DBFWriteStringAttribute(dbf, row, field, bytes.constData());
         break;
     case FieldKind::Long:
     case FieldKind::Short:
@@ -135,9 +137,10 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
             throw OfficeError(QStringLiteral("无法建立字段“%1”").arg(dataset.field(c.source).name()));
         }
     const int rows = dataset.recordCount();
+    QByteArray bytes;
     for (int row = 0; row < rows; ++row)
         for (size_t f = 0; f < columns.size(); ++f)
-            writeCell(dbf, row, int(f), columns[f], dataset.value(row, columns[f].source));
+            writeCell(dbf, row, int(f), columns[f], dataset.value(row, columns[f].source), bytes);
     const qint64 expected = qint64(dbf->nHeaderLength) + qint64(dbf->nRecordLength) * rows;
     DBFClose(dbf);
     // shapelib reports no failed write (a full disk): the file's size tells.

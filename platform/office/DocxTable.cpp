@@ -15,6 +15,7 @@ const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessi
 // Page sizes in twentieths of a point: A4 with 2 cm margins each side.
 constexpr int PageShort = 11906, PageLong = 16838, Margin = 1134;
 constexpr int TwipsPerPixel = 15;   // at the screen's 96 pixels per inch
+constexpr qsizetype BufferSize = 128 * 1024;
 
 const char *const ContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -63,6 +64,16 @@ bool xmlAllows(char32_t c)
            || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+void writeText(QXmlStreamWriter &x, const QString &text)
+{
+    x.writeStartElement(QStringLiteral("w:t"));
+    // Spaces at either end are kept only when the text says so.
+    if (text.front().isSpace() || text.back().isSpace())
+        x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    x.writeCharacters(text);
+    x.writeEndElement();
+}
+
 /// Writes a paragraph's runs: line breaks become breaks, tabs tabs, the rest text.
 void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false)
 {
@@ -77,12 +88,8 @@ void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false)
     const QString safe = xmlSafeText(text);
     qsizetype start = 0;
     auto flush = [&](qsizetype end) {
-        if (end <= start)
-            return;
-        x.writeStartElement(QStringLiteral("w:t"));
-        x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        x.writeCharacters(start == 0 && end == safe.size() ? safe : safe.mid(start, end - start));
-        x.writeEndElement();
+        if (end > start)
+            writeText(x, start == 0 && end == safe.size() ? safe : safe.mid(start, end - start));
     };
     for (qsizetype i = 0; i < safe.size(); ++i) {
         const QChar ch = safe[i];
@@ -131,9 +138,14 @@ void writeRow(QXmlStreamWriter &x, const QStringList &cells, int columnCount, bo
     }
     for (int c = 0; c < columnCount; ++c) {
         x.writeStartElement(QStringLiteral("w:tc"));
-        x.writeStartElement(QStringLiteral("w:p"));
-        writeRuns(x, c < cells.size() ? cells[c] : QString(), header);
-        x.writeEndElement();   // w:p
+        const QString text = c < cells.size() ? cells[c] : QString();
+        if (text.isEmpty()) {
+            x.writeEmptyElement(QStringLiteral("w:p"));
+        } else {
+            x.writeStartElement(QStringLiteral("w:p"));
+            writeRuns(x, text, header);
+            x.writeEndElement();   // w:p
+        }
         x.writeEndElement();   // w:tc
     }
     x.writeEndElement();   // w:tr
@@ -180,7 +192,16 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     const bool landscape = pixels * TwipsPerPixel > PageShort - 2 * Margin;
     const int textWidth = (landscape ? PageLong : PageShort) - 2 * Margin;
 
-    QXmlStreamWriter x(zip.beginEntry(QStringLiteral("word/document.xml")));
+    // The writer fills a text buffer that goes into the zip entry, as UTF-8, a large piece at a
+    // time: far cheaper than handing the entry every small piece the writer makes.
+    QIODevice *entry = zip.beginEntry(QStringLiteral("word/document.xml"));
+    QString buffer;
+    buffer.reserve(BufferSize + 4096);
+    auto flush = [&] {
+        entry->write(buffer.toUtf8());
+        buffer.clear();
+    };
+    QXmlStreamWriter x(&buffer);
     x.writeStartDocument(QStringLiteral("1.0"), true);
     x.writeStartElement(QStringLiteral("w:document"));
     x.writeNamespace(W, QStringLiteral("w"));
@@ -212,8 +233,11 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     for (const DocxColumn &c : columns)
         cells << c.caption;
     writeRow(x, cells, n, true);
-    for (cells.clear(); nextRow(cells); cells.clear())
+    for (cells.clear(); nextRow(cells); cells.clear()) {
         writeRow(x, cells, n, false);
+        if (buffer.size() > BufferSize)
+            flush();
+    }
     x.writeEndElement();   // w:tbl
 
     writeParagraph(x, QString());
@@ -233,8 +257,7 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     x.writeEndElement();   // w:body
     x.writeEndElement();   // w:document
     x.writeEndDocument();
-    if (x.hasError())
-        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(path));
+    flush();
     zip.close();
 }
 

@@ -84,6 +84,14 @@ TEST(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("书目.txt")});
 }
 
+TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
+{
+    const QString samples[] = {QStringLiteral("红楼梦 Dream"), QStringLiteral("€１２３，。【】〇"), QStringLiteral("鍮 龘 丂"),
+                               QStringLiteral("\u00e9\u00fc\u0416"), QString(), QStringLiteral("😀 x")};
+    for (const QString &s : samples)
+        EXPECT_EQ(qj::office::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s)) << s.toStdString();
+}
+
 TEST(GbkBytesTest, APrefixNeverCutsADoubleByteCharacter)
 {
     const QByteArray gbk = qj::office::encodeGbk(QStringLiteral("ab红楼梦"));
