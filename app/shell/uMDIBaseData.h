@@ -21,6 +21,7 @@
 // is read as the operator scrolls or in idle time; sort, locate, report and export see every
 // row, and no read stays open while the operator looks at the list.
 #include "uBaseD.h"
+#include "uBaseDataEdit.h"
 
 #include "platform/db/SqlCondition.h"
 
@@ -37,7 +38,6 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TFrmBaseDataEdit;
 class TFrmMain;
 class TRMDBDataSet;
 class TRMReport;

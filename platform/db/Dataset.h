@@ -203,10 +203,9 @@ private:
     /// The record, filled first when it is one still to be read.
     const Row &filledRow(int row) const
     {
-        const Row &r = m_rows[size_t(row)];
-        if (r.values.empty() && !m_fields.empty())
-            fetchRecord(row);
-        return r;
+        if (m_rows[size_t(row)].values.empty() && !m_fields.empty())
+            fetchRecord(row);   // may put every record in place anew (a sorted list)
+        return m_rows[size_t(row)];
     }
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
