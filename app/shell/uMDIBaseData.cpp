@@ -8,6 +8,7 @@
 #include "uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJExcelExport.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
@@ -477,7 +478,8 @@ void TMDIBaseData::N5Click()
 void TMDIBaseData::NExcelClick()
 {
     ADOqData->fetchAll();
-    // The export to a new workbook is the grid exporter's (TXJExcelExport::ExportGrid).
+    TXJExcelExport exporter;
+    exporter.ExportGrid(DBGrid1);
 }
 
 void TMDIBaseData::N1Click()

@@ -8,6 +8,7 @@
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/Launcher.h"
 
@@ -18,9 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
 #include <functional>
+
+#include "XlsxReader.h"
 
 using qj::test::ScriptedPrompt;
 
@@ -388,4 +392,34 @@ TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
 
     QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
+{
+    if (!qj::test::canReadWorkbooks())
+        GTEST_SKIP() << "no unzip tool to read the workbook back";
+    TestBookList w;
+    w.show();
+    TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
+    w.DBGrid1->OnTitleClick(name);
+    w.DBGrid1->OnTitleClick(name);   // descending, not yet read beyond the first chunk
+    ASSERT_FALSE(w.ADOqData->allFetched());
+    QTemporaryDir documents;
+    qj::office::setExportFolder(documents.path());
+    QStringList opened;
+    qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
+        opened << r.target;
+        return true;
+    });
+    w.NExcel->trigger();
+    qj::ui::setLauncher({});
+    qj::office::setExportFolder(QString());
+    ASSERT_EQ(opened.size(), 1);
+    qj::test::XlsxSheet sheet;
+    ASSERT_TRUE(sheet.load(opened.first()));
+    EXPECT_EQ(sheet.lastRow(), 61);   // the titles and all 60 copies
+    const QStringList order = codes(w);
+    ASSERT_TRUE(sheet.cell(QStringLiteral("A2")) && sheet.cell(QStringLiteral("A61")));
+    EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
+    EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
 }
