@@ -526,6 +526,8 @@ void TMDIBaseData::DBGrid1TitleClick(TXJColumn *column)
     m_idle->stop();
     ADOqData->orderBy(field, !ascending, m_profile.relocateField);
     column->Title()->SetCaption(withoutMark(caption) + (ascending ? kUp : kDown));
+    // The heading bands are made when the grid is laid out: a new caption shows after one.
+    DBGrid1->LayoutChanged();
     startIdleFetch();
     AfterQuery();
 }
@@ -537,6 +539,7 @@ void TMDIBaseData::markSortedTitle()
     if (TXJColumn *column = DBGrid1->FindColumnByFieldName(SortField))
         column->Title()->SetCaption(withoutMark(column->Title()->Caption())
                                     + (ADOqData->orderDescending() ? kDown : kUp));
+    DBGrid1->LayoutChanged();
 }
 
 // ---- keys and closing -------------------------------------------------------------------------

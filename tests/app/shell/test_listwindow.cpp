@@ -207,6 +207,10 @@ TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
     for (const auto &c : clicks) {
         w.DBGrid1->OnTitleClick(c.column);
         EXPECT_EQ(c.column->Title()->Caption(), c.caption);
+        // ...and the heading the grid draws says so too.
+        for (const TXJLeafCol &leaf : w.DBGrid1->Leaves())
+            if (leaf.FColumn == c.column && leaf.FLeaf)
+                EXPECT_EQ(leaf.FLeaf->Text, c.caption);
         EXPECT_EQ(w.SortField, c.field);
         EXPECT_EQ(w.ADOqData->recNo(), 0);
         EXPECT_EQ(codes(w), expected(c.field, c.desc)) << c.caption.toStdString();
