@@ -244,6 +244,7 @@ void TMDIBaseData::InitForm()
     if (!key.isEmpty())
         KeyField = key;
     buildColumns();
+    DBGrid1->setFocus();   // the keys move in the list; the quick search is a click away
     const QString first = m_profile.initialSql.isEmpty() ? m_profile.selectSql + m_profile.orderSql
                                                          : m_profile.initialSql;
     if (!first.trimmed().isEmpty())
@@ -436,9 +437,18 @@ void TMDIBaseData::SbtFindClick()
 
 // ---- print, export, layout --------------------------------------------------------------------
 
-void TMDIBaseData::BtPrintMouseUp() { PopupMenu2->popup(QCursor::pos()); }
+namespace {
+/// A tool button's menu: at the mouse when the button was clicked, under the button when its
+/// Alt key pressed it.
+void popUpFor(QToolButton *button, QMenu *menu)
+{
+    menu->popup(button->underMouse() ? QCursor::pos() : button->mapToGlobal(button->rect().bottomLeft()));
+}
+} // namespace
 
-void TMDIBaseData::BtInterfaceMouseUp() { PopupMenu1->popup(QCursor::pos()); }
+void TMDIBaseData::BtPrintMouseUp() { popUpFor(BtPrint, PopupMenu2); }
+
+void TMDIBaseData::BtInterfaceMouseUp() { popUpFor(BtInterface, PopupMenu1); }
 
 bool TMDIBaseData::loadReport()
 {

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "uMDIBaseData.h"
+#include "uMain.h"
 #include "uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -427,3 +430,33 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
     EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
 }
+
+namespace {
+/// A window class of its own, as every list window is: the main window opens one per class.
+class WiredBookList : public TestBookList {
+    Q_OBJECT
+};
+} // namespace
+
+TEST_F(ListWindow, ItsMenuItemOpensItOnceAndThenBringsItForward)
+{
+    TFrmMain main;
+    main.setLoginOnShow(false);
+    main.show();
+    wireListWindow<WiredBookList>(main, QStringLiteral("NBookSet"));
+    QAction *item = main.findAction(QStringLiteral("NBookSet"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);   // as the operator's rights would
+    item->trigger();
+    item->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    auto *w = qobject_cast<WiredBookList *>(main.mdiArea()->subWindowList().first()->widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ADOqData->recordCount(), 60);
+    // Esc in its grid closes the sub-window.
+    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+}
+
+#include "test_listwindow.moc"
