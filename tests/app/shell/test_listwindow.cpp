@@ -367,7 +367,7 @@ TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
     EXPECT_GE(w.RMReport1->findText(QStringLiteral("B060")), 0);
 }
 
-TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
+TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheLayoutCommandsWork)
 {
     TestBookList w;
     w.show();
@@ -396,6 +396,17 @@ TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
     }
     EXPECT_EQ(w.DBGrid1->Columns().Count(), columns - 1);
     EXPECT_FALSE(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+
+    // "保存界面" keeps the widths and the order the operator gave the columns.
+    w.DBGrid1->Columns()[0]->SetWidth(123);
+    w.DBGrid1->Columns().Move(0, 1);
+    w.N1->trigger();
+    auto stored = [&](const char *column) {
+        return conn().scalar(QStringLiteral("select %1 from TableStructure where TableCode='BookData' and "
+                                            "ColumnsCode='Code'").arg(QString::fromLatin1(column))).toInt();
+    };
+    EXPECT_EQ(stored("ColumnsLength"), 123);
+    EXPECT_EQ(stored("TableOrder"), 2);
 
     QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
