@@ -138,7 +138,7 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error)
+bool Connection::open(const QString &path, QString *error, OpenMode mode)
 {
     close();
     auto fail = [&](const QString &why) {
@@ -151,7 +151,9 @@ bool Connection::open(const QString &path, QString *error)
         return fail(QStringLiteral("文件不存在: ") + path);
     sqlite3 *db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(p.constData(), &db,
+                                   mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                                   nullptr);
     m_db = db;
     if (rc != SQLITE_OK)
         return fail(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开"));

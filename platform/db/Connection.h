@@ -22,7 +22,9 @@ public:
     /// Opens an existing database file of this system (never creates one). False, with the
     /// reason in error, when the file is missing, is not an SQLite database, lacks this system's
     /// tables, or cannot be read (locked exclusively by another process).
-    bool open(const QString &path, QString *error = nullptr);
+    /// ReadOnly never writes to the file (the source of a data upgrade).
+    enum class OpenMode { ReadWrite, ReadOnly };
+    bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
