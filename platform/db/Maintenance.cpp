@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -277,6 +278,17 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
 
 void copyCommonTables(Connection &source, Connection &target, const TableCopyRules &rules)
 {
+    // The whole copy is one transaction: with the engine's small default page cache it would
+    // spill pages to the file and read them back while the indexes fill. A larger cache for the
+    // copy's length only.
+    const QVariant cacheSize = target.scalar(QStringLiteral("PRAGMA cache_size"));
+    target.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    const auto restoreCache = qScopeGuard([&] {
+        try {
+            target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cacheSize.toLongLong()));
+        } catch (const DbError &) {
+        }
+    });
     const QStringList sourceTables = dataTableNames(source);
     QHash<QString, QString> targetTables;   // lower-case name -> name as the target has it
     for (const QString &table : dataTableNames(target))
