@@ -86,6 +86,10 @@ TUpDataPanel::TUpDataPanel(Place place, QWidget *parent) : QWidget(parent), m_pl
     Pb1->setValue(0);
     Pb1->setTextVisible(false);
     Pb1->setVisible(place == Place::SettingsPage);
+    // The bar's place stays reserved, so the window does not jump when it appears.
+    QSizePolicy keep = Pb1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Pb1->setSizePolicy(keep);
     layout->addWidget(Pb1);
 
     m_buttons = new QHBoxLayout;
