@@ -60,6 +60,17 @@ protected:
         return prompt.lastMessage();
     }
 
+    /// Adds 300 readers and deletes all of them but keep, so that the file
+    /// has free pages for a compaction to drop.
+    void leaveFreePages(const QString &keep)
+    {
+        qj::db::TransactionGuard t(conn());
+        for (int i = 0; i < 300; ++i)
+            addReader(QStringLiteral("R%1").arg(i));
+        t.commit();
+        conn().exec(QStringLiteral("delete from Readerinfo where Code <> ?"), {keep});
+    }
+
     /// Makes the data module use another database file, as ConSQL.ini naming a shared one does.
     void useSharedDatabase(qj::test::TestDatabase &shared)
     {
@@ -159,13 +170,7 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
 
 TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
 {
-    {
-        qj::db::TransactionGuard t(conn());
-        for (int i = 0; i < 300; ++i)
-            addReader(QStringLiteral("R%1").arg(i));
-        t.commit();
-    }
-    conn().exec(QStringLiteral("delete from Readerinfo"));
+    leaveFreePages(QStringLiteral(""));   // every reader goes
     const qint64 before = QFileInfo(db->databasePath()).size();
     QFile leftover(compactWorkFile());
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
@@ -220,13 +225,7 @@ TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted
 
 TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
 {
-    {
-        qj::db::TransactionGuard t(conn());
-        for (int i = 0; i < 300; ++i)
-            addReader(QStringLiteral("R%1").arg(i));
-        t.commit();
-    }
-    conn().exec(QStringLiteral("delete from Readerinfo where Code <> 'R1'"));
+    leaveFreePages(QStringLiteral("R1"));
     const qint64 before = QFileInfo(db->databasePath()).size();
 
     TFrmMain main;
