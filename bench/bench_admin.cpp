@@ -173,7 +173,7 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("fresh.dat"));
     qj::db::Connection source;
-    source.open(qj::bench::referenceDatabase(), nullptr, qj::db::Connection::OpenMode::ReadOnly);
+    source.open(qj::bench::referenceDatabase(), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
     for (auto _ : state) {
         state.PauseTiming();
         qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),

@@ -9,6 +9,7 @@
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ BackupResult askAndBackUp(QWidget *parent)
         file += QStringLiteral(".QJB");
     try {
         qj::db::backupDatabase(DMData->ADOConnection1, file);
-    } catch (const qj::db::DbError &) {
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
         return BackupResult::Failed;
     }
     return BackupResult::Done;
@@ -95,7 +97,8 @@ void NRestoreClick(TFrmMain *main)
     qj::db::Connection &c = DMData->ADOConnection1;
     try {
         qj::db::restoreDatabase(c, file, compactWorkFile());
-    } catch (const qj::db::DbError &) {
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
         ShowInfo(QStringLiteral("恢复不成功！"), main);
         return;
     }
@@ -118,7 +121,8 @@ void NCopaClick(QWidget *parent)
     progress->setProgress(20);
     try {
         qj::db::compactDatabase(DMData->ADOConnection1, compactWorkFile());
-    } catch (const qj::db::DbError &) {
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
         progress.reset();
         ShowInfo(QStringLiteral("数据整理出错！"), parent);
         return;
@@ -140,8 +144,9 @@ void ExitBackupAndCompact(QWidget *parent)
     }
     try {
         qj::db::compactDatabase(c, compactWorkFile());
-    } catch (const qj::db::DbError &) {
+    } catch (const qj::db::DbError &e) {
         // The database stays as it was; the program ends all the same.
+        qj::ui::logDbError(e);
     }
     c.close();
 }

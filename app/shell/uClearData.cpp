@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QApplication>
@@ -171,7 +172,8 @@ void TFrmClearData::BitBtn1Click()
     try {
         clearData(DMData->ADOConnection1, kind, DateFrom->date(), DateTo->date(),
                   [this](int percent) { setProgress(percent); });
-    } catch (const qj::db::DbError &) {
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
         normalCursor();
         ProgressBar1->hide();
         ShowInfo(QStringLiteral("清理不成功!"), this);

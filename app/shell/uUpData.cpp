@@ -6,6 +6,8 @@
 #include "uPublic.h"
 
 #include "platform/db/Maintenance.h"
+#include "platform/ui/DbErrorBox.h"
+#include "platform/ui/ProgramLog.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -142,9 +144,10 @@ bool TUpDataPanel::chooseSource(const QString &file)
     // Read-only: the old database is never changed by its upgrade.
     auto source = std::make_unique<qj::db::Connection>();
     QString why;
-    if (!source->open(file, &why, qj::db::Connection::OpenMode::ReadOnly)) {
+    if (!source->open(file, &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
+        qj::ui::writeLog(QStringLiteral("升级的原数据库无法打开: ") + why);
         qj::ui::message(this, AppTitle,
-                        QStringLiteral("所选文件不是本系统的数据库，不能用于升级！\n") + why,
+                        QStringLiteral("所选文件不是本系统的数据库，不能用于升级！\n(") + why + QLatin1Char(')'),
                         qj::ui::PromptIcon::Error);
         return false;
     }
@@ -173,7 +176,8 @@ bool TUpDataPanel::BitBtn1Click()
                         });
     } catch (const qj::db::DbError &e) {
         Pb1->setVisible(m_place == Place::SettingsPage);
-        ShowInfo(QStringLiteral("数据升级失败,数据未作任何改动！\n") + e.message(), this);
+        qj::ui::logDbError(e);
+        ShowInfo(QStringLiteral("数据升级失败,数据未作任何改动！\n") + qj::ui::dbErrorText(e), this);
         return false;
     }
     Pb1->setValue(Pb1->maximum());

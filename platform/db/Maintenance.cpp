@@ -19,7 +19,7 @@ namespace {
 void requireOpen(Connection &connection)
 {
     if (!connection.isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw DbError(DbErrorKind::NotConnected, QStringLiteral("数据库未连接"));
 }
 
 void tell(const StageHandler &onStage, MaintenanceStage stage)
@@ -132,7 +132,7 @@ QString checkDatabaseFile(const QString &path, Connection *reference)
 {
     Connection candidate;
     QString why;
-    if (!candidate.open(path, &why, Connection::OpenMode::ReadOnly))
+    if (!candidate.open(path, &why, nullptr, Connection::OpenMode::ReadOnly))
         return why;
     try {
         Statement check(candidate.handle(), QStringLiteral("PRAGMA quick_check"));
@@ -166,7 +166,8 @@ void backupDatabase(Connection &connection, const QString &targetFile, const Sta
     const QFileInfo target(targetFile);
     QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open())
-        throw DbError(QStringLiteral("无法写入 ") + targetFile + QStringLiteral(": ") + temp.errorString());
+        throw DbError(DbErrorKind::ReadOnly,
+                      QStringLiteral("无法写入 ") + targetFile + QStringLiteral(": ") + temp.errorString());
     temp.close();   // the name stays reserved, and the file is removed with temp unless kept
     copyDatabaseInto(connection.handle(), temp.fileName());
     tell(onStage, MaintenanceStage::Copied);
@@ -186,7 +187,7 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
         {
             Connection source;
             QString error;
-            if (!source.open(backupFile, &error, Connection::OpenMode::ReadOnly))
+            if (!source.open(backupFile, &error, nullptr, Connection::OpenMode::ReadOnly))
                 throw DbError(error);
             copyDatabaseInto(source.handle(), workFile);
         }
