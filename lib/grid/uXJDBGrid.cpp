@@ -62,11 +62,13 @@ void TGridDataLink::activeChanged() { m_grid->LinkActive(active()); m_modified =
 
 void TGridDataLink::dataSetChanged()
 {
+    m_modified = false;
     m_grid->updateRowCount();
     m_grid->updateScrollBar();
     m_grid->updateActive();
+    if (m_grid->editorShowing())
+        m_grid->InvalidateEditor();   // the records changed under it: show what is there now
     m_grid->InvalidateGrid();
-    m_modified = false;
 }
 
 void TGridDataLink::dataSetScrolled(int distance) { m_grid->Scroll(distance); }
@@ -85,7 +87,17 @@ void TGridDataLink::recordChanged(Field *field)
     m_grid->recordChanged();
 }
 
-void TGridDataLink::editingChanged() { m_grid->invalidateIndicator(); }
+void TGridDataLink::editingChanged()
+{
+    // An edit that ended without this link's text (cancelled, or posted by someone else) leaves
+    // nothing pending: the text typed for it goes, and the editor shows the record again.
+    if (!editing() && m_modified) {
+        m_modified = false;
+        if (m_grid->editorShowing())
+            m_grid->InvalidateEditor();
+    }
+    m_grid->invalidateIndicator();
+}
 
 void TGridDataLink::focusControl(Field *field)
 {
@@ -103,10 +115,10 @@ void TGridDataLink::updateData()
 {
     if (!m_modified)
         return;
-    m_modified = false;
     Field *f = m_grid->SelectedField();
     if (f && f->kind() != FieldKind::Boolean)
-        f->setValue(m_grid->m_editText);
+        f->setValue(m_grid->m_editText);   // a refused text stays pending (DbError)
+    m_modified = false;
 }
 
 // ---------------------------------------------------------------- TBookmarkList
@@ -316,6 +328,33 @@ void TXJCustomDBGrid::LayoutChanged()
         return;
     m_layoutPending = false;
     internalLayout();
+    // Captions that cannot be grouped are told once, after the grid is whole again; the
+    // same captions laid out again are not told again.
+    if (m_titleError.isEmpty()) {
+        m_titleErrorShown.clear();
+    } else if (m_titleError != m_titleErrorShown) {
+        m_titleErrorShown = m_titleError;
+        qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), m_titleError);
+    }
+}
+
+QString TXJCustomDBGrid::buildTitles(int titleRow)
+{
+    try {
+        BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
+        return {};
+    } catch (const ETitleTreeError &e) {
+        // One-level titles: every showing column under its own caption.
+        m_titleRoot->FreeAllChild();
+        m_leaves.assign(size_t(m_columns.Count()), {});
+        for (int c = 0; c < m_columns.Count(); ++c) {
+            m_leaves[size_t(c)].FColumn = m_columns[c];
+            if (m_columns[c]->Showing())
+                m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(), m_columns[c]->Title()->Caption(),
+                                                             titleRow, m_columns[c]->Width());
+        }
+        return e.text();
+    }
 }
 
 void TXJCustomDBGrid::internalLayout()
@@ -389,27 +428,11 @@ void TXJCustomDBGrid::internalLayout()
         const int titleRow = QFontMetrics(m_titleFont).height() + 4;
         setRowHeights(0, titleRow);
         // The title tree: bands over the columns whose captions share a first word.
-        try {
-            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
-        } catch (const ETitleTreeError &) {
-            // Leave a plain one-level title behind so that the grid still paints, then report.
-            m_titleRoot->FreeAllChild();
-            m_leaves.assign(size_t(m_columns.Count()), {});
-            for (int c = 0; c < m_columns.Count(); ++c) {
-                m_leaves[size_t(c)].FColumn = m_columns[c];
-                if (m_columns[c]->Showing())
-                    m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(),
-                                                                 m_columns[c]->Title()->Caption(),
-                                                                 titleRow, m_columns[c]->Width());
-            }
-            CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
-            setRowHeights(0, std::max(titleRow, m_titleRoot->Height - 1));
-            EndUpdate();
-            throw;
-        }
+        m_titleError = buildTitles(titleRow);
         const int h = CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
         setRowHeights(0, std::max(titleRow, h - 1));
     } else {
+        m_titleError.clear();
         m_titleRoot->FreeAllChild();
         m_leaves.clear();
     }
@@ -573,8 +596,14 @@ void TXJCustomDBGrid::vertScrollAction(int action)
     case QAbstractSlider::SliderSingleStepSub: moveRecord(-1, false); break;
     case QAbstractSlider::SliderPageStepAdd: clearSelection(); moveRecord(m_dataLink.bufferCount(), false); break;
     case QAbstractSlider::SliderPageStepSub: clearSelection(); moveRecord(-m_dataLink.bufferCount(), false); break;
-    case QAbstractSlider::SliderToMinimum: ds->first(); break;
-    case QAbstractSlider::SliderToMaximum: ds->last(); break;
+    case QAbstractSlider::SliderToMinimum:
+        if (allowColExit())
+            ds->first();
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        if (allowColExit())
+            ds->last();
+        break;
     case QAbstractSlider::SliderMove: {
         const int target = m_vertBar->sliderPosition() - 1;
         if (allowColExit())
@@ -791,38 +820,64 @@ void TXJCustomDBGrid::DrawTitleCell(QPainter &painter, int dataCol, const QRect 
     painter.setPen(ink);
     WriteText(painter, leafRect, 1, 1, leaf->Text, Qt::AlignHCenter);
 
-    // The bands above it, each drawn as this column's slice of the whole band, so every band
-    // of every level is complete whichever of its columns are in view.
+    // The bands above it. Each title cell paints its slice of every band over it, the line
+    // after the cell included while the band goes on past it: together the slices make one
+    // area as wide as the band's columns and the lines between them, with the band's text
+    // drawn whole across it, whichever of its columns are in view.
+    const int rawCol = DataToRawColumn(dataCol);
+    const int lw = (TXJCustomGrid::Options() & (goFixedVertLine | goVertLine)) ? GridLineWidth() : 0;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const bool fixedCol = rawCol < FixedCols();
+    const QRect area(QPoint(fixedCol ? 0 : info.Horz.FixedBoundary, rect.top()),
+                     QPoint((fixedCol ? info.Horz.FixedBoundary : info.Horz.GridBoundary) - 1, rect.bottom()));
+    const QRect reach(rect.left(), rect.top(), rect.width() + lw, rect.height());
     const int indicatorRight = m_indicatorOffset > 0 ? CellRect(0, 0).right() : -1;
+    auto rawColumnOf = [this](const THeadTreeNode *node, bool last) {
+        while (node->Child) {
+            const THeadTreeNode *c = node->Child;
+            if (last)
+                while (c->Next && c->Next != node->Child)
+                    c = c->Next;
+            node = c;
+        }
+        for (size_t i = 0; i < m_leaves.size(); ++i)
+            if (m_leaves[i].FLeaf == node)
+                return DataToRawColumn(int(i));
+        return -1;
+    };
     THeadTreeNode *node = leaf;
     int bottom = leafRect.top() - 1;
-    int nodeLeft = rect.left();
     while (node->Host && node->Host != m_titleRoot.get()) {
         THeadTreeNode *band = node->Host;
-        // The band starts left of this node by the widths of the siblings before it.
-        int left = nodeLeft;
-        for (THeadTreeNode *s = band->Child; s != node; s = s->Next)
-            left -= s->Width + (colLines ? 1 : 0);
-        QRect bandRect(left, bottom + 1 - band->Height, band->Width, band->Height);
+        const int firstRaw = rawColumnOf(band, false), lastRaw = rawColumnOf(band, true);
+        if (firstRaw < 0 || lastRaw < rawCol)
+            break;
+        int left = rect.left();
+        for (int c = firstRaw; c < rawCol; ++c)
+            left -= ColWidths(c) + lw;
+        int right = rect.left();
+        for (int c = rawCol; c <= lastRaw; ++c)
+            right += ColWidths(c) + lw;
+        right -= lw + 1;
+        QRect bandRect(QPoint(left, bottom + 1 - band->Height), QPoint(right, bottom));
         int dx = 1;
         if (indicatorRight >= 0 && bandRect.left() <= indicatorRight) {
             bandRect.setLeft(indicatorRight + 1 + 1);
             dx = 0;
         }
-        const QRect slice = bandRect.intersected(QRect(rect.left(), rect.top(), rect.width() + 1, rect.height()));
         painter.save();
-        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.setClipRect(bandRect & reach & area, Qt::ReplaceClip);
         painter.fillRect(bandRect, fixed);
         if (!receipt && colLines && (m_options & dgRowLines))
             drawRaisedEdge(painter, bandRect, palette(), dx != 0, true);
         painter.setPen(ink);
         WriteText(painter, bandRect, dx, 1, band->Text, Qt::AlignHCenter);
-        painter.setPen(receipt ? LineColor() : QColor(Qt::black));
-        painter.drawLine(bandRect.left(), bandRect.bottom() + 1, bandRect.right() + 1, bandRect.bottom() + 1);
+        painter.fillRect(QRect(bandRect.left(), bandRect.bottom(), bandRect.width(), 1),
+                         receipt ? LineColor() : QColor(Qt::black));
         painter.restore();
         band->Drawn = true;
         bottom = bandRect.top() - 1;
-        nodeLeft = left;
         node = band;
     }
 }
@@ -855,6 +910,7 @@ void TXJCustomDBGrid::TitleClick(TXJColumn *column)
 
 void TXJCustomDBGrid::ColEnter()
 {
+    UpdateInputMethod();
     if (OnColEnter)
         OnColEnter(this);
 }
@@ -943,6 +999,8 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     if (!f || !linkActive())
         return false;
     switch (f->kind()) {
+    case FieldKind::Boolean:
+        return false;   // a check box takes no text
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::AutoNumber:
@@ -968,8 +1026,22 @@ bool TXJCustomDBGrid::CanEditModify()
     Field *f = SelectedField();
     if (!c || c->ReadOnly() || !f || f->isReadOnly() || !datasetCanModify())
         return false;
+    return m_dataLink.editing() || (DataSource() && DataSource()->autoEdit());
+}
+
+bool TXJCustomDBGrid::StartEditModify()
+{
+    if (!CanEditModify())
+        return false;
     m_dataLink.edit();
     return m_dataLink.editing();
+}
+
+TImeMode TXJCustomDBGrid::CurrentImeMode() const
+{
+    const TXJColumn *c = SelectedColumn();
+    const TImeMode mode = c ? c->ImeMode() : ImeMode();
+    return mode == imDontCare ? ImeMode() : mode;
 }
 
 QString TXJCustomDBGrid::GetEditText(int col, int row)
@@ -1033,11 +1105,8 @@ void TXJCustomDBGrid::ColWidthsChanged()
     EndLayout();
     if (m_options & dgTitles) {
         m_inLayout = true;
-        try {
-            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, RowHeights(0));
-            setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
-        } catch (const ETitleTreeError &) {
-        }
+        buildTitles(RowHeights(0));   // a width never makes a grouping error of its own
+        setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
         m_inLayout = false;
         invalidateTitles();
     }
@@ -1070,11 +1139,51 @@ void TXJCustomDBGrid::showColExitError(const QString &err)
         qj::controls::MsgDlgOK(qj::controls::icInformation, QStringLiteral("提示"), err);
 }
 
-bool TXJCustomDBGrid::allowColExit()
+bool TXJCustomDBGrid::postEditorText()
 {
     if (editorShowing())
         SetEditText(Col(), Row(), InplaceEditor()->text());
-    m_dataLink.updateRecord();
+    try {
+        m_dataLink.updateRecord();
+        return true;
+    } catch (const qj::db::DbError &e) {
+        // The operator corrects the text where it was typed: the editor stays (or comes back)
+        // with it, and nothing moves or posts.
+        const QString pending = m_editText;
+        m_dataLink.Modified(true);
+        ShowEditor();
+        if (editorShowing() && InplaceEditor()->text() != pending) {
+            InplaceEditor()->setText(pending);
+            m_editText = pending;
+        }
+        qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());
+        if (editorShowing())
+            InplaceEditor()->selectAll();
+        return false;
+    }
+}
+
+void TXJCustomDBGrid::resetLink()
+{
+    qj::db::Dataset *ds = Dataset();
+    const bool cellTyped = m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
+    if (cellTyped) {
+        m_dataLink.Modified(false);
+        if (editorShowing())
+            InvalidateEditor();   // the editor shows the field's own value again
+        else
+            GetEditText(Col(), Row());
+        InvalidateRow(Row());
+    } else if (ds && (ds->state() == qj::db::Dataset::State::Edit
+                      || ds->state() == qj::db::Dataset::State::Insert)) {
+        ds->cancel();
+    }
+}
+
+bool TXJCustomDBGrid::allowColExit()
+{
+    if (!postEditorText())
+        return false;
     if (m_inColExit)
         return true;
     bool canExit = true;
@@ -1141,19 +1250,20 @@ bool TXJCustomDBGrid::moveRecord(int distance, bool select)
         return true;
     if (!allowColExit())
         return false;
-    // An insert that was never typed into is dropped when the operator moves off it.
-    if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()) {
+    // An insert that was never typed into is dropped when the operator moves off it. Down
+    // drops it and stays on the record that took its place (on the last record nothing
+    // happens); Up from the end drops it and lands on the record above; Up from the middle
+    // drops it, then moves up.
+    if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() && !m_dataLink.Modified()) {
         const bool atEnd = ds->recNo() == ds->recordCount() - 1;
         if (distance > 0 && atEnd)
             return true;
+        ds->cancel();
         if (distance > 0 || atEnd) {
-            ds->cancel();
-            if (distance < 0) {
-                // The cancelled record was the last one: the cursor is on the record above.
-                updateActive();
-                InvalidateGrid();
-                return true;
-            }
+            updateActive();
+            updateScrollBar();
+            InvalidateGrid();
+            return true;
         }
     }
     const qj::db::Dataset::Bookmark before = ds->bookmark();
@@ -1297,6 +1407,10 @@ void TXJCustomDBGrid::deleteRecords(bool fromEditor)
     } else {
         ds->remove();
     }
+    // Text typed into the deleted record goes with it.
+    m_dataLink.Modified(false);
+    if (editorShowing())
+        InvalidateEditor();
     InvalidateGrid();
 }
 
@@ -1343,10 +1457,7 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
         return true;
     case Qt::Key_Escape:
         m_escKey = true;
-        if (ds->state() == qj::db::Dataset::State::Edit || ds->state() == qj::db::Dataset::State::Insert) {
-            m_dataLink.Modified(false);
-            ds->cancel();
-        }
+        resetLink();
         clearSelection();
         if (!(m_options & dgAlwaysShowEditor))
             HideEditor();
@@ -1472,7 +1583,8 @@ void TXJCustomDBGrid::mousePressEvent(QMouseEvent *event)
     m_titleRightPressed = false;
     m_gridStateAtPress = 0;
     if (Sizing(pos.x(), pos.y())) {
-        m_dataLink.updateRecord();
+        if (!postEditorText())
+            return;
         m_gridStateAtPress = 1;
         TXJCustomGrid::mousePressEvent(event);
         return;
@@ -1595,6 +1707,9 @@ void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
     // Losing the focus leaves the editor, its list and the pad as they are.
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateRow(Row());
+    // Another window coming forward (a message box among them) is not leaving the grid.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     QWidget *to = QApplication::focusWidget();
     const bool leaving = to && to != this && !isAncestorOf(to) && (!InplaceEditor() || to != InplaceEditor());
     qj::db::Dataset *ds = Dataset();
@@ -1606,14 +1721,8 @@ void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
         ds->cancel();
         return;
     }
-    try {
-        if (editorShowing())
-            SetEditText(Col(), Row(), InplaceEditor()->text());
-        m_dataLink.updateRecord();
-    } catch (...) {
+    if (!postEditorText())
         setFocus(Qt::OtherFocusReason);
-        throw;
-    }
 }
 
 bool TXJCustomDBGrid::event(QEvent *event)
@@ -1636,6 +1745,7 @@ void TXJDBGrid::DressControl(const qj::controls::TXJDressContext &context)
 {
     // The title tree holds the captions: the grid is laid out again (once, by the end of the
     // column update when a caption changed) so that it is rebuilt from the new ones.
+    setImeMode(imDontCare);
     bool translatedAny = false;
     Columns().BeginUpdate();
     for (int i = 0; i < Columns().Count(); ++i) {

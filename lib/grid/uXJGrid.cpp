@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QRawFont>
@@ -49,6 +52,9 @@ TXJInplaceEdit::TXJInplaceEdit(TXJCustomGrid *grid) : QLineEdit(grid->viewport()
     setFocusPolicy(Qt::ClickFocus);   // no tab stop
     setContextMenuPolicy(Qt::NoContextMenu);   // paste and cut go through the keys' checks
     setAutoFillBackground(true);
+    // The grid hears of every change the operator makes, as it is made: Esc can then tell a
+    // typed cell from an untouched one.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_grid->updateText(); });
     hide();
 }
 
@@ -78,7 +84,9 @@ void TXJInplaceEdit::Move(const QRect &rect)
     BoundsChanged();
     if (!isVisible())
         show();
-    if (m_grid->hasFocus())
+    // While a composition is carried from the grid the input method keeps talking to the grid:
+    // the editor takes the focus once the composition is over.
+    if (m_grid->hasFocus() && !m_grid->m_imeComposing)
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -102,6 +110,7 @@ void TXJInplaceEdit::UpdateContents()
     const int limit = m_grid->GetEditLimit();
     setMaxLength(limit > 0 ? limit : 32767);
     m_grid->m_canEditModify = limit >= 0;
+    ApplyImeMode(this, m_grid->CurrentImeMode());
 }
 
 void TXJInplaceEdit::BoundsChanged() { setTextMargins(2, 0, 2, 0); }
@@ -110,13 +119,15 @@ bool TXJInplaceEdit::EditCanModify() { return m_grid->CanEditModify(); }
 
 bool TXJInplaceEdit::event(QEvent *event)
 {
-    // With goTabs, Tab and Shift+Tab are the grid's keys rather than focus moves.
+    // With goTabs, Tab and Shift+Tab are the grid's keys rather than focus moves: they go
+    // straight to the grid, since on their way up through the viewport the window would take
+    // them for a move to the next control.
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            && (m_grid->Options() & goTabs)) {
-            keyPressEvent(k);
-            return k->isAccepted();
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_grid->Options() & goTabs)
+            && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            QCoreApplication::sendEvent(m_grid, k);
+            return true;
         }
     }
     return QLineEdit::event(event);
@@ -153,7 +164,7 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
             e->ignore();
             return;
         }
-        if (mods == Qt::ShiftModifier && !EditCanModify()) {
+        if (mods == Qt::ShiftModifier && !m_grid->StartEditModify()) {
             e->accept();
             return;
         }
@@ -185,7 +196,7 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     case Qt::Key_Delete:
-        if (!EditCanModify()) {
+        if (!m_grid->StartEditModify()) {
             e->accept();
             return;
         }
@@ -209,7 +220,7 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
-        if (isEditingKey(e) && !EditCanModify()) {
+        if (isEditingKey(e) && !m_grid->StartEditModify()) {
             e->accept();
             return;
         }
@@ -222,11 +233,26 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
             return;
         }
     } else if ((e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-               && !EditCanModify()) {
+               && !m_grid->StartEditModify()) {
         e->accept();
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TXJInplaceEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString commit = e->commitString();
+    if (!commit.isEmpty() || !e->preeditString().isEmpty() || e->replacementLength() > 0) {
+        for (const QChar ch : commit)
+            if (ch.isPrint() && !m_grid->CanEditAcceptKey(ch)) {
+                QApplication::beep();
+                return;
+            }
+        if (!m_grid->StartEditModify())
+            return;
+    }
+    QLineEdit::inputMethodEvent(e);
 }
 
 void TXJInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -266,6 +292,7 @@ TXJCustomGrid::TXJCustomGrid(QWidget *parent) : QAbstractScrollArea(parent)
     m_anchor = m_current;
 
     setFocusPolicy(Qt::StrongFocus);   // TabStop
+    setAttribute(Qt::WA_InputMethodEnabled);   // a composition may start in any cell
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -336,6 +363,14 @@ void TXJCustomGrid::setOptions(TSWGridOptions value)
         moveCurrent(Col(), Row(), true, false);
     updateScrollRange();
     InvalidateGrid();
+}
+
+void TXJCustomGrid::setImeMode(TImeMode mode)
+{
+    m_imeMode = mode;
+    if (m_inplaceEdit)
+        ApplyImeMode(m_inplaceEdit, CurrentImeMode());
+    UpdateInputMethod();
 }
 
 void TXJCustomGrid::setScrollBars(TScrollStyle value)
@@ -421,12 +456,11 @@ void TXJCustomGrid::setFixedCols(int value)
         invalidOp(EInvalidGridOperation::IndexOutOfRange);
     if (value >= m_colCount)
         invalidOp(EInvalidGridOperation::FixedColTooBig);
+    // A layout sets the count it already has again and again: the cursor and the view stay.
+    if (value == m_fixedCols)
+        return;
     m_fixedCols = value;
-    m_topLeft = {m_fixedCols, m_fixedRows};
-    m_current = m_topLeft;
-    m_anchor = m_current;
-    if (m_options & goRowSelect)
-        m_anchor.X = m_colCount - 1;
+    keepInScrollableCells();
     m_colOffset = 0;
     updateScrollRange();
     InvalidateGrid();
@@ -438,14 +472,26 @@ void TXJCustomGrid::setFixedRows(int value)
         invalidOp(EInvalidGridOperation::IndexOutOfRange);
     if (value >= m_rowCount)
         invalidOp(EInvalidGridOperation::FixedRowTooBig);
+    if (value == m_fixedRows)
+        return;
     m_fixedRows = value;
-    m_topLeft = {m_fixedCols, m_fixedRows};
-    m_current = m_topLeft;
-    m_anchor = m_current;
-    if (m_options & goRowSelect)
-        m_anchor.X = m_colCount - 1;
+    keepInScrollableCells();
     updateScrollRange();
     InvalidateGrid();
+}
+
+void TXJCustomGrid::keepInScrollableCells()
+{
+    // The view starts at the first scrollable cell at the earliest; the current cell and the
+    // anchor move only when they fell among the fixed cells.
+    m_topLeft.X = std::clamp(m_topLeft.X, m_fixedCols, m_colCount - 1);
+    m_topLeft.Y = std::clamp(m_topLeft.Y, m_fixedRows, m_rowCount - 1);
+    for (TGridCoord *c : {&m_current, &m_anchor}) {
+        c->X = std::clamp(c->X, m_fixedCols, m_colCount - 1);
+        c->Y = std::clamp(c->Y, m_fixedRows, m_rowCount - 1);
+    }
+    if (m_options & goRowSelect)
+        m_anchor.X = m_colCount - 1;
 }
 
 void TXJCustomGrid::setDefaultColWidth(int value)
@@ -866,7 +912,9 @@ void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0,
             for (int col = col0; col <= col1 && x < clip.right() + 1; ++col) {
                 const int w = extent(false, col);
                 const QRect cell(x, y, w, h);
-                if (w > 0 && h > 0 && x + w > clip.left()) {
+                // A cell whose line alone is in the clip is drawn too: a heading band paints
+                // over the line after its column.
+                if (w > 0 && h > 0 && x + w + lwH > clip.left()) {
                     TSWGridDrawState state = base;
                     const bool focused = active && col == m_current.X && row == m_current.Y;
                     if (focused)
@@ -1166,6 +1214,8 @@ void TXJCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
     m_current = {col, row};
     if (!(m_options & goAlwaysShowEditor))
         HideEditor();
+    if (!(m_current == oldCurrent))
+        UpdateInputMethod();
     if (moveAnchor || !(m_options & goRangeSelect)) {
         m_anchor = m_current;
         if (m_options & goRowSelect)
@@ -1241,6 +1291,7 @@ void TXJCustomGrid::MoveTopLeft(int left, int top)
     m_topLeft = {left, top};
     updateScrollPos();
     TopLeftChanged();
+    UpdateInputMethod();
     InvalidateGrid();
     emit topLeftMoved();
 }
@@ -1621,6 +1672,80 @@ void TXJCustomGrid::updateEdit()
     }
     if (CanEditShow())
         m_inplaceEdit->Move(CellRect(Col(), Row()));
+}
+
+void TXJCustomGrid::UpdateInputMethod()
+{
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints | Qt::ImCursorRectangle);
+}
+
+QVariant TXJCustomGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (m_imeComposing && m_inplaceEdit && m_inplaceEdit->isVisible()) {
+        // The composition is shown in the editor: it answers, in the grid's coordinates.
+        const QVariant v = m_inplaceEdit->inputMethodQuery(query);
+        const QPoint at = m_inplaceEdit->mapTo(this, QPoint(0, 0));
+        if (v.typeId() == QMetaType::QRect)
+            return v.toRect().translated(at);
+        if (v.typeId() == QMetaType::QRectF)
+            return v.toRectF().translated(at);
+        return v;
+    }
+    switch (query) {
+    case Qt::ImEnabled:
+        return (m_options & goEditing) && !(m_options & goRowSelect)
+               && ImeModeAcceptsInput(CurrentImeMode());
+    case Qt::ImHints:
+        return int(inputMethodHints() | ImeModeHints(CurrentImeMode()));
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle: {
+        // A caret at the start of the current cell: the input method's window opens beside it.
+        const QRect cell = CellRect(Col(), Row());
+        const QRect caret = cell.isEmpty() ? QRect(0, 0, 1, fontMetrics().height())
+                                           : QRect(cell.left() + 2, cell.top() + 2, 1, std::max(1, cell.height() - 4));
+        return caret.translated(viewport()->geometry().topLeft());
+    }
+    case Qt::ImInputItemClipRectangle:
+        return viewport()->geometry();
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return QString();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void TXJCustomGrid::inputMethodEvent(QInputMethodEvent *e)
+{
+    const bool composing = !e->preeditString().isEmpty();
+    const bool typing = composing || !e->commitString().isEmpty();
+    if (!m_inplaceEdit || !m_inplaceEdit->isVisible()) {
+        // The start of a composition opens the editor on the current cell, as a typed key does.
+        if (!typing || !inputMethodQuery(Qt::ImEnabled).toBool()) {
+            e->ignore();
+            return;
+        }
+        m_imeComposing = true;
+        ShowEditor();
+        if (!m_inplaceEdit || !m_inplaceEdit->isVisible()) {
+            m_imeComposing = false;
+            e->ignore();
+            return;
+        }
+    }
+    m_imeComposing = composing;
+    QCoreApplication::sendEvent(m_inplaceEdit, e);
+    if (!composing && hasFocus() && m_inplaceEdit->isVisible())
+        m_inplaceEdit->setFocus(Qt::OtherFocusReason);   // the rest is typed in the editor
+    e->accept();
 }
 
 void TXJCustomGrid::updateText()
