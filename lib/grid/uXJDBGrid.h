@@ -179,6 +179,9 @@ public:
 
     /// The hint given when the grid takes the focus with the editor hidden.
     static QString GridKeyHint();
+    /// Whether a field holds dates (or times): the cell button opens the date dialog for it and
+    /// the find box does not search it.
+    static bool IsTimeField(const qj::db::Field *field);
 
     // ----- ColumnHost -----
     QFont hostFont() const override { return font(); }
