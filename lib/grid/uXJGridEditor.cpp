@@ -8,6 +8,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 // ====================================================================================
 // TXJInplaceEdit
 // ====================================================================================
@@ -210,13 +212,22 @@ void TXJInplaceEdit::inputMethodEvent(QInputMethodEvent *e)
 {
     const QString commit = e->commitString();
     if (!commit.isEmpty() || !e->preeditString().isEmpty() || e->replacementLength() > 0) {
-        for (const QChar ch : commit)
-            if (ch.isPrint() && !m_grid->CanEditAcceptKey(ch)) {
-                QApplication::beep();
-                return;
-            }
-        if (!m_grid->StartEditModify())
+        // The composition (its letters while it is being typed, then the text it gives) goes
+        // by the cell's rules for typed characters: Chinese never reaches a number cell.
+        const QString typed = e->preeditString() + commit;
+        bool refused = !std::all_of(typed.begin(), typed.end(), [this](QChar ch) {
+            return !ch.isPrint() || ch.isSpace() || m_grid->CanEditAcceptKey(ch);
+        });
+        if (refused)
+            QApplication::beep();
+        else
+            refused = !m_grid->StartEditModify();
+        if (refused) {
+            // Nothing of it is typed, and no composition is left showing in the cell.
+            QInputMethodEvent cleared;
+            QLineEdit::inputMethodEvent(&cleared);
             return;
+        }
     }
     QLineEdit::inputMethodEvent(e);
 }

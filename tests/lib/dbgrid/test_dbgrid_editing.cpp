@@ -223,6 +223,16 @@ TEST_F(BookGrid, AChineseTitleTypedThroughAnInputMethodLandsInTheCell)
     EXPECT_EQ(e->text(), QStringLiteral("红楼梦新编"));
     press(Qt::Key_Down);
     EXPECT_EQ(stored("Name", QStringLiteral("B0001")).toString(), QStringLiteral("红楼梦新编"));
+
+    // A number cell takes no composition: its value stays as it was.
+    grid->HideEditor();
+    grid->setFocus();
+    grid->setSelectedIndex(2);
+    sendInputMethod(QGuiApplication::focusObject(), QStringLiteral("er shi"));
+    sendInputMethod(QGuiApplication::focusObject(), QString(), QStringLiteral("二十"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(query.state(), Dataset::State::Browse);
+    EXPECT_DOUBLE_EQ(stored("BookPrice", QStringLiteral("B0002")).toDouble(), 21.5);
 }
 
 TEST_F(BookGrid, AColumnsInputMethodModeIsAppliedInItsCell)
