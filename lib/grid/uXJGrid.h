@@ -453,7 +453,10 @@ private:
     void updateScrollPos();
     void scrollBarAction(bool vertical, int action);
     void applyThumb(bool vertical);
-    void moveAndScroll(int mouse, int cellHit, TGridDrawInfo &info, bool rows, const QPoint &pt);
+    /// A press on a fixed cell starts moving its row or column when the derived grid agrees.
+    void beginMoving(bool rows, int index, const QPoint &pt);
+    /// While a row or column is moved: the target follows the pointer, scrolling at the ends.
+    void moveAndScroll(TGridDrawInfo &info, bool rows, const QPoint &pt);
     void dragTimerTick();
     void stopDragging();
 

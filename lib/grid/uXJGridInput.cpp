@@ -236,53 +236,49 @@ void TXJCustomGrid::mousePressEvent(QMouseEvent *e)
         }
     } else if ((m_options & goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols
                && cell.Y >= m_fixedRows) {
-        m_moveIndex = cell.Y;
-        m_movePos = m_moveIndex;
-        if (BeginRowDrag(m_moveIndex, m_movePos, pt)) {
-            m_gridState = TGridState::gsRowMoving;
-            m_dragTimer.start();
-            viewport()->update();
-        }
+        beginMoving(true, cell.Y, pt);
     } else if ((m_options & goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows
                && cell.X >= m_fixedCols) {
-        m_moveIndex = cell.X;
-        m_movePos = m_moveIndex;
-        if (BeginColumnDrag(m_moveIndex, m_movePos, pt)) {
-            m_gridState = TGridState::gsColMoving;
-            m_dragTimer.start();
-            viewport()->update();
-        }
+        beginMoving(false, cell.X, pt);
     }
 }
 
-void TXJCustomGrid::moveAndScroll(int mouse, int cellHit, TGridDrawInfo &info, bool rows,
-                                  const QPoint &pt)
+void TXJCustomGrid::beginMoving(bool rows, int index, const QPoint &pt)
+{
+    m_moveIndex = index;
+    m_movePos = index;
+    if (rows ? BeginRowDrag(m_moveIndex, m_movePos, pt) : BeginColumnDrag(m_moveIndex, m_movePos, pt)) {
+        m_gridState = rows ? TGridState::gsRowMoving : TGridState::gsColMoving;
+        m_dragTimer.start();
+        viewport()->update();
+    }
+}
+
+void TXJCustomGrid::moveAndScroll(TGridDrawInfo &info, bool rows, const QPoint &pt)
 {
     const TGridAxisDrawInfo *axis = rows ? &info.Vert : &info.Horz;
+    const int mouse = rows ? pt.y() : pt.x();
+    int cellHit = coordFromPos(*axis, mouse);
     if (cellHit == m_movePos || (m_movePos == axis->FixedCellCount && mouse < axis->FixedBoundary)
         || (m_movePos == axis->GridCellCount - 1 && mouse > axis->GridBoundary))
         return;
+    // Beyond either end of the view, the view scrolls one row or column toward the pointer.
+    auto scrollBy = [&](int step) {
+        const int first = axis->FirstGridCell + step;
+        if (rows)
+            MoveTopLeft(LeftCol(), first);
+        else
+            MoveTopLeft(first, TopRow());
+        CalcDrawInfo(info);
+        axis = rows ? &info.Vert : &info.Horz;
+    };
     if (mouse < axis->FixedBoundary) {
-        if (m_movePos > axis->FixedCellCount) {
-            const int first = axis->FirstGridCell - 1;
-            if (rows)
-                MoveTopLeft(LeftCol(), first);
-            else
-                MoveTopLeft(first, TopRow());
-            CalcDrawInfo(info);
-            axis = rows ? &info.Vert : &info.Horz;
-        }
+        if (m_movePos > axis->FixedCellCount)
+            scrollBy(-1);
         cellHit = axis->FirstGridCell;
     } else if (mouse >= axis->FullVisBoundary) {
-        if (m_movePos == axis->LastFullVisibleCell && m_movePos < axis->GridCellCount - 1) {
-            const int first = axis->FirstGridCell + 1;
-            if (rows)
-                MoveTopLeft(LeftCol(), first);
-            else
-                MoveTopLeft(first, TopRow());
-            CalcDrawInfo(info);
-            axis = rows ? &info.Vert : &info.Horz;
-        }
+        if (m_movePos == axis->LastFullVisibleCell && m_movePos < axis->GridCellCount - 1)
+            scrollBy(1);
         cellHit = axis->LastFullVisibleCell;
     } else if (cellHit < 0) {
         cellHit = m_movePos;
@@ -321,10 +317,10 @@ void TXJCustomGrid::mouseMoveEvent(QMouseEvent *e)
         break;
     }
     case TGridState::gsColMoving:
-        moveAndScroll(pt.x(), coordFromPos(info.Horz, pt.x()), info, false, pt);
+        moveAndScroll(info, false, pt);
         break;
     case TGridState::gsRowMoving:
-        moveAndScroll(pt.y(), coordFromPos(info.Vert, pt.y()), info, true, pt);
+        moveAndScroll(info, true, pt);
         break;
     case TGridState::gsColSizing:
         m_sizingPos = pt.x() + m_sizingOfs;
@@ -426,10 +422,10 @@ void TXJCustomGrid::dragTimerTick()
     CalcDrawInfo(info);
     switch (m_gridState) {
     case TGridState::gsColMoving:
-        moveAndScroll(pt.x(), coordFromPos(info.Horz, pt.x()), info, false, pt);
+        moveAndScroll(info, false, pt);
         break;
     case TGridState::gsRowMoving:
-        moveAndScroll(pt.y(), coordFromPos(info.Vert, pt.y()), info, true, pt);
+        moveAndScroll(info, true, pt);
         break;
     case TGridState::gsSelecting: {
         TGridScrollDirection dir;

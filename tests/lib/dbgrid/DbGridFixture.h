@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 inline const QStringList kNames = {QStringLiteral("红楼梦"), QStringLiteral("西游记"), QStringLiteral("水浒传"),
                                    QStringLiteral("三国演义"), QStringLiteral("围城"), QStringLiteral("边城")};
 
@@ -83,35 +85,29 @@ protected:
     int dataRowOfRecord(int record) const { return grid->TitleOffset() + record - grid->DataLink().firstRecord(); }
 };
 
-inline bool hasColour(const QImage &img, QRgb rgb)
+/// Whether any pixel of the image is as the test wants it.
+inline bool anyPixel(const QImage &img, const std::function<bool(const QColor &)> &wanted)
 {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+            if (wanted(img.pixelColor(x, y)))
                 return true;
     return false;
+}
+
+inline bool hasColour(const QImage &img, QRgb rgb)
+{
+    return anyPixel(img, [rgb](const QColor &c) { return (c.rgb() & 0xFFFFFF) == (rgb & 0xFFFFFF); });
 }
 
 inline bool hasReddish(const QImage &img)
 {
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
-                return true;
-        }
-    return false;
+    return anyPixel(img, [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; });
 }
 
 inline bool hasDark(const QImage &img)
 {
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            if (c.red() < 80 && c.green() < 80 && c.blue() < 80)
-                return true;
-        }
-    return false;
+    return anyPixel(img, [](const QColor &c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; });
 }
 
 inline int countColour(const QImage &img, QRgb rgb)
