@@ -1,0 +1,534 @@
+#include "platform/office/XlsxReader.h"
+
+#include "platform/office/ReadError.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+
+#include <cmath>
+
+namespace qj::office {
+
+namespace {
+
+[[noreturn]] void fail(const QString &reason) { throw ReadError(reason); }
+
+class Package {
+public:
+    Package(const QByteArray &bytes, qint64 maxPartSize)
+        : m_bytes(bytes), m_buffer(&m_bytes), m_zip(&m_buffer), m_maxPartSize(maxPartSize)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            fail(QStringLiteral("文件不是Excel工作簿（无法作为zip打开）"));
+    }
+    bool has(const QString &name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
+    QByteArray read(const QString &name)
+    {
+        if (!has(name))
+            fail(QStringLiteral("工作簿缺少 %1").arg(name));
+        QuaZipFileInfo64 info;
+        if (m_zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > m_maxPartSize)
+            fail(QStringLiteral("%1 解压后超过 %2 MB").arg(name).arg(m_maxPartSize >> 20));
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("无法解压 %1").arg(name));
+        // The size in the zip's directory may lie: count what actually comes out.
+        QByteArray data;
+        char chunk[65536];
+        for (;;) {
+            const qint64 n = file.read(chunk, sizeof chunk);
+            if (n < 0)
+                fail(QStringLiteral("无法解压 %1（数据损坏）").arg(name));
+            if (n == 0)
+                break;
+            if (data.size() + n > m_maxPartSize)
+                fail(QStringLiteral("%1 解压后超过 %2 MB").arg(name).arg(m_maxPartSize >> 20));
+            data.append(chunk, n);
+        }
+        file.close();
+        if (file.getZipError() != UNZ_OK)
+            fail(QStringLiteral("无法解压 %1（校验错误）").arg(name));
+        return data;
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QuaZip m_zip;
+    qint64 m_maxPartSize;
+};
+
+/// A reader that refuses document type definitions (no entity tricks) and names the part in
+/// its errors.
+class Xml {
+public:
+    Xml(const QByteArray &data, const QString &part) : m_reader(data), m_part(part) {}
+    bool next()
+    {
+        for (;;) {
+            const auto token = m_reader.readNext();
+            if (token == QXmlStreamReader::DTD)
+                fail(QStringLiteral("%1 含有文档类型定义（DTD），拒绝读取").arg(m_part));
+            if (token == QXmlStreamReader::Invalid) {
+                fail(QStringLiteral("%1 第 %2 行：XML 错误：%3")
+                         .arg(m_part).arg(m_reader.lineNumber()).arg(m_reader.errorString()));
+            }
+            if (token == QXmlStreamReader::EndDocument)
+                return false;
+            if (token == QXmlStreamReader::StartElement) {
+                ++m_depth;
+                return true;
+            }
+            if (token == QXmlStreamReader::EndElement) {
+                --m_depth;
+                return true;
+            }
+            if (token == QXmlStreamReader::Characters)
+                return true;
+        }
+    }
+    bool isStart(QStringView name) const { return m_reader.isStartElement() && m_reader.name() == name; }
+    bool isEnd(QStringView name) const { return m_reader.isEndElement() && m_reader.name() == name; }
+    bool isStart() const { return m_reader.isStartElement(); }
+    bool isEnd() const { return m_reader.isEndElement(); }
+    bool isText() const { return m_reader.isCharacters(); }
+    QStringView name() const { return m_reader.name(); }
+    QStringView text() const { return m_reader.text(); }
+    QString attribute(QStringView name) const
+    {
+        for (const QXmlStreamAttribute &a : m_reader.attributes())
+            if (a.name() == name)
+                return a.value().toString();
+        return {};
+    }
+    bool hasAttribute(QStringView name) const
+    {
+        for (const QXmlStreamAttribute &a : m_reader.attributes())
+            if (a.name() == name)
+                return true;
+        return false;
+    }
+    int depth() const { return m_depth; }
+    const QString &part() const { return m_part; }
+
+private:
+    QXmlStreamReader m_reader;
+    QString m_part;
+    int m_depth = 0;
+};
+
+/// "_x000D_" stands for a character XML cannot hold literally; "_x005F_" escapes an underscore.
+QString unescape(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+/// The text of a rich-text item (<si> of the shared strings or <is> of a cell) up to its end
+/// tag: the <t> texts of the item and of its runs, leaving out phonetic runs (<rPh>).
+QString readRichText(Xml &xml, QStringView endName)
+{
+    QString text;
+    int phonetic = 0;
+    bool inText = false;
+    while (xml.next()) {
+        if (xml.isStart(u"rPh"))
+            ++phonetic;
+        else if (xml.isEnd(u"rPh"))
+            --phonetic;
+        else if (xml.isStart(u"t"))
+            inText = true;
+        else if (xml.isEnd(u"t"))
+            inText = false;
+        else if (xml.isText() && inText && phonetic == 0)
+            text += xml.text();
+        else if (xml.isEnd(endName))
+            break;
+    }
+    return unescape(text);
+}
+
+QString partFolder(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+/// A relationship's target as a path in the package: relative to the folder of the part whose
+/// relationships name it, or absolute from the package root.
+QString resolveTarget(const QString &base, const QString &target)
+{
+    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : base + target;
+    QStringList parts;
+    for (const QString &p : path.split(QLatin1Char('/'))) {
+        if (p == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (!p.isEmpty() && p != QLatin1String("."))
+            parts << p;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+struct Relationship {
+    QString type;   // the last word of the type URI: "officeDocument", "worksheet", ...
+    QString target;
+};
+
+QHash<QString, Relationship> readRelationships(Package &zip, const QString &part)
+{
+    QHash<QString, Relationship> rels;
+    const QString relsPart = partFolder(part) + QStringLiteral("_rels/")
+                             + part.mid(partFolder(part).size()) + QStringLiteral(".rels");
+    if (!zip.has(relsPart))
+        return rels;
+    Xml xml(zip.read(relsPart), relsPart);
+    while (xml.next())
+        if (xml.isStart(u"Relationship")) {
+            const QString type = xml.attribute(u"Type");
+            rels.insert(xml.attribute(u"Id"),
+                        Relationship{type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
+                                     resolveTarget(partFolder(part), xml.attribute(u"Target"))});
+        }
+    return rels;
+}
+
+QString targetOfType(const QHash<QString, Relationship> &rels, const QString &type)
+{
+    for (const Relationship &r : rels)
+        if (r.type == type)
+            return r.target;
+    return {};
+}
+
+struct NumberStyle {
+    bool date = false;    // the number is shown as a date or a time
+    bool timed = false;   // with hours, minutes or seconds
+    bool dayless = false; // a time alone, without the day
+};
+
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+           || (id >= 50 && id <= 58);
+}
+
+bool isTimedFormatId(int id)
+{
+    return (id >= 18 && id <= 22) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55
+           || id == 56;
+}
+
+bool isDaylessFormatId(int id) { return isTimedFormatId(id) && id != 22; }
+
+/// A custom number format shows a date or time when, outside quoted text, escapes and
+/// [colour]/[locale] brackets, it uses a date or time letter.
+NumberStyle customFormatStyle(const QString &code)
+{
+    NumberStyle style;
+    QString plain;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
+            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            if (!inside.isEmpty() && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+                plain += inside;   // elapsed time: [h]:mm
+            i = close < 0 ? code.size() : close;
+        } else {
+            plain += c.toLower();
+        }
+    }
+    if (plain.contains(QLatin1String("general")))
+        return style;
+    bool day = false;
+    for (const QChar c : plain) {
+        if (c == u'y' || c == u'd' || c == u'm' || c == u'h' || c == u's')
+            style.date = true;
+        if (c == u'h' || c == u's')
+            style.timed = true;
+        if (c == u'y' || c == u'd')
+            day = true;
+    }
+    style.dayless = style.timed && !day;
+    return style;
+}
+
+std::vector<NumberStyle> readStyles(Package &zip, const QString &part)
+{
+    std::vector<NumberStyle> styles;
+    if (part.isEmpty() || !zip.has(part))
+        return styles;
+    QHash<int, NumberStyle> custom;
+    Xml xml(zip.read(part), part);
+    bool inCellXfs = false;
+    while (xml.next()) {
+        if (xml.isStart(u"numFmt")) {
+            custom.insert(xml.attribute(u"numFmtId").toInt(), customFormatStyle(xml.attribute(u"formatCode")));
+        } else if (xml.isStart(u"cellXfs")) {
+            inCellXfs = true;
+        } else if (xml.isEnd(u"cellXfs")) {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStart(u"xf")) {
+            const int id = xml.attribute(u"numFmtId").toInt();
+            if (custom.contains(id))
+                styles.push_back(custom.value(id));
+            else
+                styles.push_back(NumberStyle{isDateFormatId(id), isTimedFormatId(id), isDaylessFormatId(id)});
+        }
+    }
+    return styles;
+}
+
+std::vector<QString> readSharedStrings(Package &zip, const QString &part)
+{
+    std::vector<QString> strings;
+    if (part.isEmpty() || !zip.has(part))
+        return strings;
+    Xml xml(zip.read(part), part);
+    while (xml.next())
+        if (xml.isStart(u"si"))
+            strings.push_back(readRichText(xml, u"si"));
+    return strings;
+}
+
+/// "B12" -> row 12, column 2; false for a malformed reference. A reference past XFD1048576 is
+/// an error of its own.
+bool parseReference(const QString &ref, int &row, int &column)
+{
+    qsizetype i = 0;
+    qint64 c = 0, r = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (c > SheetCells::MaxColumns)
+            fail(QStringLiteral("单元格 %1 超出工作表范围（XFD1048576）").arg(ref.left(32)));
+        ++i;
+    }
+    const qsizetype letters = i;
+    while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9') {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > SheetCells::MaxRows)
+            fail(QStringLiteral("单元格 %1 超出工作表范围（XFD1048576）").arg(ref.left(32)));
+        ++i;
+    }
+    if (letters == 0 || i == letters || i != ref.size() || r == 0)
+        return false;
+    row = int(r);
+    column = int(c);
+    return true;
+}
+
+struct SheetRef {
+    QString part;
+    bool date1904 = false;
+};
+
+SheetRef activeSheet(Package &zip, QString &workbookPart)
+{
+    const auto rootRels = readRelationships(zip, QStringLiteral(""));
+    workbookPart = targetOfType(rootRels, QStringLiteral("officeDocument"));
+    if (workbookPart.isEmpty())
+        workbookPart = QStringLiteral("xl/workbook.xml");
+    if (!zip.has(workbookPart))
+        fail(QStringLiteral("文件不是Excel工作簿（没有 %1）").arg(workbookPart));
+
+    SheetRef ref;
+    int activeTab = 0;
+    QStringList sheetIds;
+    Xml xml(zip.read(workbookPart), workbookPart);
+    while (xml.next()) {
+        if (xml.isStart(u"workbookPr")) {
+            const QString v = xml.attribute(u"date1904").toLower();
+            ref.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (xml.isStart(u"workbookView") && xml.hasAttribute(u"activeTab")) {
+            activeTab = xml.attribute(u"activeTab").toInt();
+        } else if (xml.isStart(u"sheet")) {
+            sheetIds << xml.attribute(u"id");   // r:id, whatever the prefix
+        }
+    }
+    if (sheetIds.isEmpty())
+        fail(QStringLiteral("工作簿中没有工作表"));
+    if (activeTab < 0 || activeTab >= sheetIds.size())
+        activeTab = 0;
+    const auto rels = readRelationships(zip, workbookPart);
+    const auto rel = rels.constFind(sheetIds[activeTab]);
+    if (rel == rels.constEnd() || rel->target.isEmpty())
+        fail(QStringLiteral("工作簿中找不到第 %1 个工作表").arg(activeTab + 1));
+    ref.part = rel->target;
+    if (!zip.has(ref.part))
+        fail(QStringLiteral("工作簿缺少工作表 %1").arg(ref.part));
+    return ref;
+}
+
+} // namespace
+
+QString workbookNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // Qt writes "1.5e+20" and "1e-05"; spreadsheets "1.5E+20" and "1E-05".
+        text[e] = QLatin1Char('E');
+    }
+    return text;
+}
+
+QString workbookDateText(double serial, bool system1904, bool timed)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return {};
+    qint64 seconds = qint64(std::llround(serial * 86400.0));
+    qint64 days = seconds / 86400;
+    seconds %= 86400;
+    QDate date;
+    if (system1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // The 1900 system counts a 29 February 1900 that never was: serial 60. Days before it
+        // are one off from the plain count.
+        date = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+    }
+    if (!date.isValid() || date.year() > 9999)
+        return {};
+    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (timed)
+        text += QStringLiteral(" %1:%2:%3")
+                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
+{
+    Package zip(bytes, maxPartSize);
+    QString workbookPart;
+    const SheetRef sheet = activeSheet(zip, workbookPart);
+    const auto rels = readRelationships(zip, workbookPart);
+    const std::vector<QString> strings = readSharedStrings(zip, targetOfType(rels, QStringLiteral("sharedStrings")));
+    const std::vector<NumberStyle> styles = readStyles(zip, targetOfType(rels, QStringLiteral("styles")));
+
+    SheetCells cells;
+    Xml xml(zip.read(sheet.part), sheet.part);
+    int row = 0, column = 0;
+    bool inData = false;
+    while (xml.next()) {
+        if (xml.isStart(u"sheetData")) {
+            inData = true;
+        } else if (xml.isEnd(u"sheetData")) {
+            inData = false;
+        } else if (inData && xml.isStart(u"row")) {
+            // Rows and cells without a reference follow the one before them.
+            const QString r = xml.attribute(u"r");
+            bool ok = false;
+            const qint64 n = r.toLongLong(&ok);
+            if (!r.isEmpty() && (!ok || n < 1))
+                fail(QStringLiteral("%1：行号“%2”无效").arg(sheet.part, r.left(32)));
+            row = r.isEmpty() ? row + 1 : int(std::min<qint64>(n, SheetCells::MaxRows + 1));
+            if (row > SheetCells::MaxRows)
+                fail(QStringLiteral("第 %1 行超出工作表范围（XFD1048576）").arg(r.isEmpty() ? QString::number(row) : r.left(32)));
+            column = 0;
+        } else if (inData && xml.isStart(u"c")) {
+            const QString ref = xml.attribute(u"r");
+            if (ref.isEmpty()) {
+                if (row == 0)
+                    row = 1;
+                if (++column > SheetCells::MaxColumns)
+                    fail(QStringLiteral("第 %1 行的单元格超出工作表范围（XFD1048576）").arg(row));
+            } else if (!parseReference(ref, row, column)) {
+                fail(QStringLiteral("%1：单元格引用“%2”无效").arg(sheet.part, ref.left(32)));
+            }
+            const QString type = xml.attribute(u"t");
+            const int styleIndex = xml.attribute(u"s").toInt();
+            const NumberStyle style = styleIndex >= 0 && size_t(styleIndex) < styles.size()
+                                          ? styles[size_t(styleIndex)] : NumberStyle{};
+            QString value, formula, inlineText;
+            bool hasValue = false, hasFormula = false, hasInline = false;
+            while (xml.next() && !xml.isEnd(u"c")) {
+                if (xml.isStart(u"v")) {
+                    hasValue = true;
+                    while (xml.next() && !xml.isEnd(u"v"))
+                        if (xml.isText())
+                            value += xml.text();
+                } else if (xml.isStart(u"f")) {
+                    hasFormula = true;
+                    while (xml.next() && !xml.isEnd(u"f"))
+                        if (xml.isText())
+                            formula += xml.text();
+                } else if (xml.isStart(u"is")) {
+                    hasInline = true;
+                    inlineText = readRichText(xml, u"is");
+                }
+            }
+            if (type == QLatin1String("inlineStr")) {
+                if (hasInline)
+                    cells.setText(row, column, inlineText);
+                continue;
+            }
+            if (!hasValue) {
+                if (hasFormula)
+                    cells.setUncomputed(row, column, formula);
+                continue;
+            }
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const qint64 index = value.trimmed().toLongLong(&ok);
+                if (!ok || index < 0 || size_t(index) >= strings.size())
+                    fail(QStringLiteral("单元格 %1：共享字符串编号“%2”无效").arg(cellName(row, column), value.left(32)));
+                cells.setText(row, column, strings[size_t(index)]);
+            } else if (type == QLatin1String("b")) {
+                cells.setText(row, column, value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                                 : QStringLiteral("FALSE"));
+            } else if (type == QLatin1String("e")) {
+                cells.setText(row, column, value.trimmed());
+            } else if (type == QLatin1String("str")) {
+                cells.setText(row, column, unescape(value));
+            } else if (type == QLatin1String("d")) {
+                // An ISO 8601 date: "2013-05-20T14:30:00".
+                QString iso = value.trimmed();
+                const bool timed = style.timed || (iso.contains(QLatin1Char('T')) && !iso.endsWith(QLatin1String("T00:00:00")));
+                iso.replace(QLatin1Char('T'), QLatin1Char(' '));
+                cells.setText(row, column, timed ? iso.left(19) : iso.left(10));
+            } else {
+                bool ok = false;
+                const double number = value.trimmed().toDouble(&ok);
+                if (!ok)
+                    fail(QStringLiteral("单元格 %1：数值“%2”无效").arg(cellName(row, column), value.left(32)));
+                QString text = style.date ? workbookDateText(number, sheet.date1904, style.timed) : QString();
+                if (style.dayless && !text.isEmpty())
+                    text = text.mid(11);   // a time of day alone: "HH:mm:ss"
+                cells.setText(row, column, text.isEmpty() ? workbookNumberText(number) : text);
+            }
+        }
+    }
+    return cells;
+}
+
+} // namespace qj::office
