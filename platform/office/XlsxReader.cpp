@@ -2,16 +2,14 @@
 
 #include "platform/office/ReadError.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <unzip.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace qj::office {
 
@@ -19,48 +17,122 @@ namespace {
 
 [[noreturn]] void fail(const QString &reason) { throw ReadError(reason); }
 
+// The zip is read with minizip over the bytes in memory. (QuaZip carries its own copy of
+// minizip's functions under the same names; in one process with libxlsxwriter, which uses the
+// system's minizip, the two copies take each other's calls and the program crashes.)
+struct MemoryStream {
+    const QByteArray *bytes = nullptr;
+    ZPOS64_T position = 0;
+};
+
+voidpf ZCALLBACK streamOpen(voidpf opaque, const void *, int)
+{
+    auto *s = static_cast<MemoryStream *>(opaque);
+    s->position = 0;
+    return s;
+}
+
+uLong ZCALLBACK streamRead(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    auto *s = static_cast<MemoryStream *>(stream);
+    const ZPOS64_T total = ZPOS64_T(s->bytes->size());
+    const ZPOS64_T n = s->position >= total ? 0 : std::min<ZPOS64_T>(size, total - s->position);
+    std::memcpy(buffer, s->bytes->constData() + s->position, size_t(n));
+    s->position += n;
+    return uLong(n);
+}
+
+uLong ZCALLBACK streamWrite(voidpf, voidpf, const void *, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream) { return static_cast<MemoryStream *>(stream)->position; }
+
+long ZCALLBACK streamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *s = static_cast<MemoryStream *>(stream);
+    const ZPOS64_T total = ZPOS64_T(s->bytes->size());
+    ZPOS64_T target = offset;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        target = s->position + offset;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        target = total + offset;
+    if (target > total)
+        return -1;
+    s->position = target;
+    return 0;
+}
+
+int ZCALLBACK streamClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK streamError(voidpf, voidpf) { return 0; }
+
 class Package {
 public:
-    Package(const QByteArray &bytes, qint64 maxPartSize)
-        : m_bytes(bytes), m_buffer(&m_bytes), m_zip(&m_buffer), m_maxPartSize(maxPartSize)
+    Package(const QByteArray &bytes, qint64 maxPartSize) : m_bytes(bytes), m_maxPartSize(maxPartSize)
     {
-        if (!m_zip.open(QuaZip::mdUnzip))
+        m_stream.bytes = &m_bytes;
+        zlib_filefunc64_def io{};
+        io.zopen64_file = streamOpen;
+        io.zread_file = streamRead;
+        io.zwrite_file = streamWrite;
+        io.ztell64_file = streamTell;
+        io.zseek64_file = streamSeek;
+        io.zclose_file = streamClose;
+        io.zerror_file = streamError;
+        io.opaque = &m_stream;
+        m_zip = unzOpen2_64("workbook", &io);
+        if (!m_zip)
             fail(QStringLiteral("文件不是Excel工作簿（无法作为zip打开）"));
     }
-    bool has(const QString &name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
+    ~Package()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool has(const QString &name)
+    {
+        return !name.isEmpty() && unzLocateFile(m_zip, name.toUtf8().constData(), 2) == UNZ_OK;
+    }
     QByteArray read(const QString &name)
     {
         if (!has(name))
             fail(QStringLiteral("工作簿缺少 %1").arg(name));
-        QuaZipFileInfo64 info;
-        if (m_zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > m_maxPartSize)
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            fail(QStringLiteral("无法解压 %1").arg(name));
+        if (info.flag & 1)
+            fail(QStringLiteral("%1 已加密").arg(name));
+        if (qint64(info.uncompressed_size) > m_maxPartSize)
             fail(QStringLiteral("%1 解压后超过 %2 MB").arg(name).arg(m_maxPartSize >> 20));
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             fail(QStringLiteral("无法解压 %1").arg(name));
         // The size in the zip's directory may lie: count what actually comes out.
         QByteArray data;
         char chunk[65536];
         for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0)
+            const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+            if (n < 0) {
+                unzCloseCurrentFile(m_zip);
                 fail(QStringLiteral("无法解压 %1（数据损坏）").arg(name));
+            }
             if (n == 0)
                 break;
-            if (data.size() + n > m_maxPartSize)
+            if (data.size() + n > m_maxPartSize) {
+                unzCloseCurrentFile(m_zip);
                 fail(QStringLiteral("%1 解压后超过 %2 MB").arg(name).arg(m_maxPartSize >> 20));
+            }
             data.append(chunk, n);
         }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK)
             fail(QStringLiteral("无法解压 %1（校验错误）").arg(name));
         return data;
     }
 
 private:
     QByteArray m_bytes;
-    QBuffer m_buffer;
-    QuaZip m_zip;
+    MemoryStream m_stream;
+    unzFile m_zip = nullptr;
     qint64 m_maxPartSize;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Workbooks of today's spreadsheet programs (.xlsx: a zip of XML parts), read with QuaZip and
+// Workbooks of today's spreadsheet programs (.xlsx: a zip of XML parts), read with minizip and
 // QXmlStreamReader, no spreadsheet program needed.
 #include "platform/office/SheetCells.h"
 

@@ -7,11 +7,9 @@
 #include "platform/office/XlsxReader.h"
 #include "tests/platform/office/OfficeFixtures.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
-#include <quazip.h>
-#include <quazipfile.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -27,18 +25,20 @@ using Parts = std::vector<std::pair<QString, QByteArray>>;
 
 QByteArray makeZip(const Parts &parts)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("parts.zip")).toLocal8Bit();
+    zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
     for (const auto &[name, data] : parts) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        file.write(data);
-        file.close();
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1);
+        zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(zip);
     }
-    zip.close();
-    return buffer.data();
+    zipClose(zip, nullptr);
+    QFile f(QString::fromLocal8Bit(path));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
 }
 
 const QByteArray Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
