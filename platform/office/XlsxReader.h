@@ -19,11 +19,4 @@ constexpr qint64 MaxWorkbookPartSize = 200LL * 1024 * 1024;
 /// a document type definition, a cell beyond XFD1048576, a part over MaxWorkbookPartSize.
 SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize = MaxWorkbookPartSize);
 
-/// The serial number of a workbook date as text: "yyyy-MM-dd", with " HH:mm:ss" when timed;
-/// an empty text when the number is no date (negative, or past the year 9999).
-QString workbookDateText(double serial, bool system1904, bool timed);
-
-/// A number as a spreadsheet shows its value: 15 significant digits, "1.5E+20" for large ones.
-QString workbookNumberText(double value);
-
 } // namespace qj::office

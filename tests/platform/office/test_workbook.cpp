@@ -102,15 +102,7 @@ TEST(Workbook, theSameContentSavedAsXlsxAndXlsReadsTheSame)
     const TextTable fromXlsx = sheetTable(readWorkbook(xlsx), 1);
     const TextTable fromXls = sheetTable(readWorkbook(xls), 1);
     EXPECT_EQ(fromXlsx.columns, fromXls.columns);
-    // libfreexl gives no results of formulas: the last column (合计) of the .xls stays empty.
-    ASSERT_EQ(fromXlsx.rows.size(), fromXls.rows.size());
-    for (size_t r = 0; r < fromXlsx.rows.size(); ++r) {
-        std::vector<QString> a = fromXlsx.rows[r], b = fromXls.rows[r];
-        a.pop_back();
-        EXPECT_TRUE(b.back().isNull());
-        b.pop_back();
-        EXPECT_EQ(a, b) << "row " << r;
-    }
+    EXPECT_EQ(fromXlsx.rows, fromXls.rows);
 
     // The column without a heading (J) is left out; the blank row 4 stays as a row.
     EXPECT_EQ(fromXlsx.columns.join(u','), QStringLiteral("读者编号,姓名,性别,出生日期,办证时间,押金,电话,停用,备注,合计"));
