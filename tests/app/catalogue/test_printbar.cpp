@@ -1,10 +1,13 @@
 // The label window: barcode ranges and their refusals, spine labels over books and
 // periodicals, the reprint page's Enter, page changes, templates, and a printed sheet read
 // back by a barcode scanner program.
+#include "app/catalogue/CatalogueWindows.h"
 #include "app/catalogue/uBarHelp.h"
 #include "app/catalogue/uPrintBar.h"
+#include "app/shell/uMain.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -210,4 +213,19 @@ TEST_F(PrintBarTest, eightPrintedBarcodesReadBackWithAScanner)
     codes.sort();
     EXPECT_EQ(codes, QStringList({"CODE-128:A000098", "CODE-128:A000099", "CODE-128:A000100", "CODE-128:A000101",
                                   "CODE-128:A000102", "CODE-128:A000103", "CODE-128:A000104", "CODE-128:A000105"}));
+}
+
+TEST_F(PrintBarTest, theMainWindowsItemOpensTheLabelWindowModally)
+{
+    TFrmMain main;
+    main.setLoginOnShow(false);
+    registerCatalogueWindows(main);
+    ScriptedPrompt prompt;
+    prompt.handle([](const qj::ui::PromptRequest &r) {
+        EXPECT_NE(qobject_cast<TFrmPrintBar *>(r.dialog), nullptr);
+        EXPECT_EQ(r.dialog->windowTitle(), QStringLiteral("打印条码书标"));
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    main.findAction(QStringLiteral("NBarcode"))->trigger();
+    EXPECT_TRUE(prompt.allAnswered());
 }
