@@ -51,6 +51,27 @@ QString spineSelect(const SpineSource &source)
              QLatin1String(source.table));
 }
 
+template <class W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+/// The row that chooses the kind of label: "条形码", "书标" and, for 书标, 图书 or 期刊.
+QHBoxLayout *kindRow(QRadioButton *barcode, QRadioButton *spine, QComboBox *source)
+{
+    barcode->setChecked(true);
+    auto *row = new QHBoxLayout;
+    row->addWidget(barcode);
+    row->addSpacing(24);
+    row->addWidget(spine);
+    row->addSpacing(12);
+    row->addWidget(source);
+    row->addStretch();
+    return row;
+}
+
 QComboBox *kindCombo(QWidget *parent, const QString &name)
 {
     auto *combo = new QComboBox(parent);
@@ -79,33 +100,18 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     // Page "打印": new labels for a range of numbers.
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    Rb1 = new QRadioButton(QStringLiteral("条形码"), TabSheet1);
-    Rb1->setObjectName(QStringLiteral("Rb1"));
-    Rb1->setChecked(true);
-    Rb2 = new QRadioButton(QStringLiteral("书标"), TabSheet1);
-    Rb2->setObjectName(QStringLiteral("Rb2"));
-    EditFront = new QLineEdit(TabSheet1);
-    EditFront->setObjectName(QStringLiteral("EditFront"));
-    EditFrom = new QLineEdit(TabSheet1);
-    EditFrom->setObjectName(QStringLiteral("EditFrom"));
-    EditTo = new QLineEdit(TabSheet1);
-    EditTo->setObjectName(QStringLiteral("EditTo"));
-    EditQty = new QSpinBox(TabSheet1);
-    EditQty->setObjectName(QStringLiteral("EditQty"));
+    TabSheet1 = named(new QWidget, "TabSheet1");
+    Rb1 = named(new QRadioButton(QStringLiteral("条形码"), TabSheet1), "Rb1");
+    Rb2 = named(new QRadioButton(QStringLiteral("书标"), TabSheet1), "Rb2");
+    EditFront = named(new QLineEdit(TabSheet1), "EditFront");
+    EditFrom = named(new QLineEdit(TabSheet1), "EditFrom");
+    EditTo = named(new QLineEdit(TabSheet1), "EditTo");
+    EditQty = named(new QSpinBox(TabSheet1), "EditQty");
     EditQty->setRange(0, 100);
     EditQty->setValue(1);
     EditQty->findChild<QLineEdit *>()->setReadOnly(true);   // set by the arrows only
     Cbxtype = kindCombo(TabSheet1, QStringLiteral("Cbxtype"));
-
-    auto *kind1 = new QHBoxLayout;
-    kind1->addWidget(Rb1);
-    kind1->addSpacing(24);
-    kind1->addWidget(Rb2);
-    kind1->addSpacing(12);
-    kind1->addWidget(Cbxtype);
-    kind1->addStretch();
+    QHBoxLayout *kind1 = kindRow(Rb1, Rb2, Cbxtype);
     auto *grid1 = new QGridLayout;
     grid1->addWidget(new QLabel(QStringLiteral("前缀:"), TabSheet1), 0, 0);
     grid1->addWidget(EditFront, 0, 1);
@@ -126,17 +132,11 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     PageControl1->addTab(TabSheet1, QStringLiteral("打印"));
 
     // Page "补打": labels of codes typed one by one.
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    Rbb1 = new QRadioButton(QStringLiteral("条形码"), TabSheet2);
-    Rbb1->setObjectName(QStringLiteral("Rbb1"));
-    Rbb1->setChecked(true);
-    Rbb2 = new QRadioButton(QStringLiteral("书标"), TabSheet2);
-    Rbb2->setObjectName(QStringLiteral("Rbb2"));
-    EditFrontb = new QLineEdit(TabSheet2);
-    EditFrontb->setObjectName(QStringLiteral("EditFrontb"));
-    EditCode = new QLineEdit(TabSheet2);
-    EditCode->setObjectName(QStringLiteral("EditCode"));
+    TabSheet2 = named(new QWidget, "TabSheet2");
+    Rbb1 = named(new QRadioButton(QStringLiteral("条形码"), TabSheet2), "Rbb1");
+    Rbb2 = named(new QRadioButton(QStringLiteral("书标"), TabSheet2), "Rbb2");
+    EditFrontb = named(new QLineEdit(TabSheet2), "EditFrontb");
+    EditCode = named(new QLineEdit(TabSheet2), "EditCode");
     Cbxtypeb = kindCombo(TabSheet2, QStringLiteral("Cbxtypeb"));
     DBGrid1 = newRecordGrid(TabSheet2);
     m_gridModel = new TDatasetGridModel(this);
@@ -145,14 +145,7 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     DBGrid1->setModel(m_gridModel);
     m_gridModel->applyWidths(*DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-
-    auto *kind2 = new QHBoxLayout;
-    kind2->addWidget(Rbb1);
-    kind2->addSpacing(24);
-    kind2->addWidget(Rbb2);
-    kind2->addSpacing(12);
-    kind2->addWidget(Cbxtypeb);
-    kind2->addStretch();
+    QHBoxLayout *kind2 = kindRow(Rbb1, Rbb2, Cbxtypeb);
     auto *grid2 = new QGridLayout;
     grid2->addWidget(new QLabel(QStringLiteral("前缀:"), TabSheet2), 0, 0);
     grid2->addWidget(EditFrontb, 0, 1);
@@ -168,16 +161,11 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     page2->addWidget(DBGrid1, 1);
     PageControl1->addTab(TabSheet2, QStringLiteral("补打"));
 
-    Btmake = new QPushButton(QStringLiteral("生成"), this);
-    Btmake->setObjectName(QStringLiteral("Btmake"));
-    Btpreview = new QPushButton(QStringLiteral("预览"), this);
-    Btpreview->setObjectName(QStringLiteral("Btpreview"));
-    Btprint = new QPushButton(QStringLiteral("打印"), this);
-    Btprint->setObjectName(QStringLiteral("Btprint"));
-    Btdesign = new QPushButton(QStringLiteral("报表设计"), this);
-    Btdesign->setObjectName(QStringLiteral("Btdesign"));
-    BtExit = new QPushButton(QStringLiteral("退出"), this);
-    BtExit->setObjectName(QStringLiteral("BtExit"));
+    Btmake = named(new QPushButton(QStringLiteral("生成"), this), "Btmake");
+    Btpreview = named(new QPushButton(QStringLiteral("预览"), this), "Btpreview");
+    Btprint = named(new QPushButton(QStringLiteral("打印"), this), "Btprint");
+    Btdesign = named(new QPushButton(QStringLiteral("报表设计"), this), "Btdesign");
+    BtExit = named(new QPushButton(QStringLiteral("退出"), this), "BtExit");
     SbtHelp = new QToolButton(this);
     SbtHelp->setObjectName(QStringLiteral("SbtHelp"));
     SbtHelp->setText(QStringLiteral("报表帮助"));

@@ -1,6 +1,7 @@
 #include "platform/office/DbfReader.h"
 
 #include "platform/office/GbkText.h"
+#include "platform/office/MemoryStream.h"
 #include "platform/office/ReadError.h"
 
 #include <QDate>
@@ -16,12 +17,8 @@ namespace {
 
 // shapelib reads through hooks without a context pointer: the bytes being read are the one
 // open "file" of this thread.
-struct MemoryFile {
-    const QByteArray *bytes = nullptr;
-    SAOffset position = 0;
-};
-thread_local MemoryFile *openTable = nullptr;
-thread_local MemoryFile tableFile;
+thread_local MemoryStream *openTable = nullptr;
+thread_local MemoryStream tableFile;
 
 SAFile memOpen(const char *name, const char *)
 {
@@ -34,30 +31,23 @@ SAFile memOpen(const char *name, const char *)
 
 SAOffset memRead(void *p, SAOffset size, SAOffset count, SAFile file)
 {
-    auto *f = reinterpret_cast<MemoryFile *>(file);
-    const SAOffset available = SAOffset(f->bytes->size()) > f->position ? SAOffset(f->bytes->size()) - f->position : 0;
+    auto *f = reinterpret_cast<MemoryStream *>(file);
+    const std::uint64_t available = f->position < std::uint64_t(f->bytes->size())
+                                        ? std::uint64_t(f->bytes->size()) - f->position : 0;
     if (size == 0)
         return 0;
-    const SAOffset whole = std::min(count, available / size);
-    std::memcpy(p, f->bytes->constData() + f->position, whole * size);
-    f->position += whole * size;
-    return whole;
+    const SAOffset whole = std::min<SAOffset>(count, SAOffset(available / size));
+    return SAOffset(f->read(p, whole * size) / size);
 }
 
 SAOffset memWrite(void *, SAOffset, SAOffset, SAFile) { return 0; }
 
 SAOffset memSeek(SAFile file, SAOffset offset, int whence)
 {
-    auto *f = reinterpret_cast<MemoryFile *>(file);
-    const SAOffset size = SAOffset(f->bytes->size());
-    SAOffset target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->position + offset : size + offset;
-    if (target > size)
-        return SAOffset(-1);
-    f->position = target;
-    return 0;
+    return reinterpret_cast<MemoryStream *>(file)->seek(std::int64_t(offset), whence) ? 0 : SAOffset(-1);
 }
 
-SAOffset memTell(SAFile file) { return reinterpret_cast<MemoryFile *>(file)->position; }
+SAOffset memTell(SAFile file) { return SAOffset(reinterpret_cast<MemoryStream *>(file)->position); }
 int memFlush(SAFile) { return 0; }
 int memClose(SAFile) { return 0; }
 int memRemove(const char *) { return -1; }
@@ -173,7 +163,7 @@ DbfTable readDbf(const QByteArray &bytes)
     hooks.Error = memError;
     hooks.Atof = memAtof;
 
-    tableFile = MemoryFile{&bytes, 0};
+    tableFile = MemoryStream{&bytes, 0};
     openTable = &tableFile;
     Handle handle;
     handle.dbf = DBFOpenLL("table.dbf", "rb", &hooks);

@@ -1,5 +1,6 @@
 #include "platform/office/XlsxReader.h"
 
+#include "platform/office/MemoryStream.h"
 #include "platform/office/NumberFormat.h"
 #include "platform/office/ReadError.h"
 
@@ -21,11 +22,6 @@ namespace {
 // The zip is read with minizip over the bytes in memory. (QuaZip carries its own copy of
 // minizip's functions under the same names; in one process with libxlsxwriter, which uses the
 // system's minizip, the two copies take each other's calls and the program crashes.)
-struct MemoryStream {
-    const QByteArray *bytes = nullptr;
-    ZPOS64_T position = 0;
-};
-
 voidpf ZCALLBACK streamOpen(voidpf opaque, const void *, int)
 {
     auto *s = static_cast<MemoryStream *>(opaque);
@@ -35,31 +31,17 @@ voidpf ZCALLBACK streamOpen(voidpf opaque, const void *, int)
 
 uLong ZCALLBACK streamRead(voidpf, voidpf stream, void *buffer, uLong size)
 {
-    auto *s = static_cast<MemoryStream *>(stream);
-    const ZPOS64_T total = ZPOS64_T(s->bytes->size());
-    const ZPOS64_T n = s->position >= total ? 0 : std::min<ZPOS64_T>(size, total - s->position);
-    std::memcpy(buffer, s->bytes->constData() + s->position, size_t(n));
-    s->position += n;
-    return uLong(n);
+    return uLong(static_cast<MemoryStream *>(stream)->read(buffer, size));
 }
 
 uLong ZCALLBACK streamWrite(voidpf, voidpf, const void *, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream) { return static_cast<MemoryStream *>(stream)->position; }
+ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream) { return ZPOS64_T(static_cast<MemoryStream *>(stream)->position); }
 
 long ZCALLBACK streamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    auto *s = static_cast<MemoryStream *>(stream);
-    const ZPOS64_T total = ZPOS64_T(s->bytes->size());
-    ZPOS64_T target = offset;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        target = s->position + offset;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        target = total + offset;
-    if (target > total)
-        return -1;
-    s->position = target;
-    return 0;
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    return static_cast<MemoryStream *>(stream)->seek(std::int64_t(offset), whence) ? 0 : -1;
 }
 
 int ZCALLBACK streamClose(voidpf, voidpf) { return 0; }

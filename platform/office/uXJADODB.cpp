@@ -89,6 +89,18 @@ QByteArray readWholeFile(const QString &fileName)
     return file.readAll();
 }
 
+/// Defines the table's fields and fills it with the rows, controls quiet meanwhile.
+void fillTable(qj::db::MemTable &table, const std::vector<qj::db::FieldDef> &defs,
+               const std::vector<QVariantList> &rows)
+{
+    table.create(defs);
+    table.disableControls();
+    for (const QVariantList &row : rows)
+        table.appendRecord(row);
+    table.first();
+    table.enableControls();
+}
+
 void showFailure(QWidget *parent, const QString &lead, const QString &fileName, const QString &reason)
 {
     qj::ui::message(parent, QGuiApplication::applicationDisplayName(),
@@ -112,17 +124,16 @@ bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTabl
         std::vector<qj::db::FieldDef> defs;
         for (const QString &name : sheet.columns)
             defs.push_back({name, qj::db::FieldKind::Text, 100});
-        table.create(defs);
-        table.disableControls();
+        std::vector<QVariantList> rows;
+        rows.reserve(sheet.rows.size());
         for (const std::vector<QString> &row : sheet.rows) {
             QVariantList values;
             values.reserve(qsizetype(row.size()));
             for (const QString &text : row)
                 values << (text.isNull() ? QVariant() : QVariant(text));
-            table.appendRecord(values);
+            rows.push_back(std::move(values));
         }
-        table.first();
-        table.enableControls();
+        fillTable(table, defs, rows);
         return true;
     } catch (const qj::office::ReadError &e) {
         table.close();
@@ -160,12 +171,7 @@ bool LoadTableToMemTable(const QString &fileName, qj::db::MemTable &table, QWidg
             }
             defs.push_back(def);
         }
-        table.create(defs);
-        table.disableControls();
-        for (const QVariantList &row : dbf.rows)
-            table.appendRecord(row);
-        table.first();
-        table.enableControls();
+        fillTable(table, defs, dbf.rows);
         return true;
     } catch (const qj::office::ReadError &e) {
         table.close();
