@@ -165,6 +165,9 @@ TEST(Workbook, cellsReadAsTheSpreadsheetShowsThem)
          {R"(<row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="b"><v>0</v></c><c r="C1" t="e"><v>#DIV/0!</v></c>)"
           R"(<c r="D1" t="str"><f>A1&amp;"x"</f><v>TRUEx</v></c><c r="E1"><f>1+1</f><v>2</v></c></row>)"},
          {"A1=TRUE", "B1=FALSE", "C1=#DIV/0!", "D1=TRUEx", "E1=2"}},
+        {"a formula saved without its value has no text",
+         {R"(<row r="1"><c r="A1"><f>1+1</f></c><c r="B1" t="str"><f>A1</f></c></row>)"},
+         {"A1=", "B1="}},
         {"dates by built-in and custom number formats",
          {R"(<row r="1"><c r="A1" s="1"><v>41414</v></c><c r="B1" s="2"><v>41414.6041666667</v></c>)"
           R"(<c r="C1" s="3"><v>41414</v></c><c r="D1" s="4"><v>0.75</v></c><c r="E1" s="5"><v>41414</v></c>)"
@@ -237,6 +240,7 @@ TEST(Workbook, filesThatAreNoUsableWorkbookAreRefusedWithTheReason)
         {"a shared string that is not there", workbook({R"(<row r="1"><c r="B1" t="s"><v>5</v></c></row>)"}),
          "单元格 B1：共享字符串编号“5”无效"},
         {"a part larger than the limit", workbook({bigSheet}), "xl/worksheets/sheet1.xml 解压后超过 1 MB", 1 << 20},
+        {"a cut .xls", dataFile(QStringLiteral("workbook/readers.xls")).left(3000), "Excel工作簿已损坏"},
         {"an OLE2 file that is no workbook", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2000, '\0'),
          "Excel工作簿已损坏"},
     };
