@@ -1,6 +1,7 @@
 #include "uDMData.h"
 
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/ProgramLog.h"
 #include "platform/ui/Prompt.h"
 
 #include <QFile>
@@ -50,12 +51,20 @@ QString TDMData::resolveDataPath(const QString &iniPath)
 TDMData::CreateResult TDMData::open()
 {
     const QString ini = qj::programPath(QStringLiteral("ConSQL.ini"));
-    if (!QFileInfo::exists(ini))
+    if (!QFileInfo::exists(ini)) {
+        qj::ui::writeLog(QStringLiteral("连接失败: 系统无法找到配置文件 ") + ini);
         return CreateResult::MissingIni;
+    }
     DataPath = resolveDataPath(readIniValue(ini, QStringLiteral("Server"), QStringLiteral("Path")));
     ADOConnection1.close();
-    if (!ADOConnection1.open(DataPath))
+    // Every failed connection leaves its reason in the log: the operator's box says only that
+    // the connection failed.
+    QString why;
+    m_failure = qj::db::DbErrorKind::Other;
+    if (!ADOConnection1.open(DataPath, &why, &m_failure)) {
+        qj::ui::writeLog(QStringLiteral("连接失败: ") + why);
         return CreateResult::ConnectFailed;
+    }
     return CreateResult::Ok;
 }
 

@@ -8,6 +8,7 @@
 #include "uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJExcelExport.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
@@ -243,6 +244,7 @@ void TMDIBaseData::InitForm()
     if (!key.isEmpty())
         KeyField = key;
     buildColumns();
+    DBGrid1->setFocus();   // the keys move in the list; the quick search is a click away
     const QString first = m_profile.initialSql.isEmpty() ? m_profile.selectSql + m_profile.orderSql
                                                          : m_profile.initialSql;
     if (!first.trimmed().isEmpty())
@@ -435,9 +437,18 @@ void TMDIBaseData::SbtFindClick()
 
 // ---- print, export, layout --------------------------------------------------------------------
 
-void TMDIBaseData::BtPrintMouseUp() { PopupMenu2->popup(QCursor::pos()); }
+namespace {
+/// A tool button's menu: at the mouse when the button was clicked, under the button when its
+/// Alt key pressed it.
+void popUpFor(QToolButton *button, QMenu *menu)
+{
+    menu->popup(button->underMouse() ? QCursor::pos() : button->mapToGlobal(button->rect().bottomLeft()));
+}
+} // namespace
 
-void TMDIBaseData::BtInterfaceMouseUp() { PopupMenu1->popup(QCursor::pos()); }
+void TMDIBaseData::BtPrintMouseUp() { popUpFor(BtPrint, PopupMenu2); }
+
+void TMDIBaseData::BtInterfaceMouseUp() { popUpFor(BtInterface, PopupMenu1); }
 
 bool TMDIBaseData::loadReport()
 {
@@ -477,7 +488,8 @@ void TMDIBaseData::N5Click()
 void TMDIBaseData::NExcelClick()
 {
     ADOqData->fetchAll();
-    // The export to a new workbook is the grid exporter's (TXJExcelExport::ExportGrid).
+    TXJExcelExport exporter;
+    exporter.ExportGrid(DBGrid1);
 }
 
 void TMDIBaseData::N1Click()
@@ -524,6 +536,8 @@ void TMDIBaseData::DBGrid1TitleClick(TXJColumn *column)
     m_idle->stop();
     ADOqData->orderBy(field, !ascending, m_profile.relocateField);
     column->Title()->SetCaption(withoutMark(caption) + (ascending ? kUp : kDown));
+    // The heading bands are made when the grid is laid out: a new caption shows after one.
+    DBGrid1->LayoutChanged();
     startIdleFetch();
     AfterQuery();
 }
@@ -535,6 +549,7 @@ void TMDIBaseData::markSortedTitle()
     if (TXJColumn *column = DBGrid1->FindColumnByFieldName(SortField))
         column->Title()->SetCaption(withoutMark(column->Title()->Caption())
                                     + (ADOqData->orderDescending() ? kDown : kUp));
+    DBGrid1->LayoutChanged();
 }
 
 // ---- keys and closing -------------------------------------------------------------------------

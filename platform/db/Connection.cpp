@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Currency.h"
+#include "Dataset.h"
 #include "Statement.h"
 
 #include <QDate>
@@ -12,18 +13,61 @@
 
 namespace qj::db {
 
+namespace {
+
+// SQLite's result codes sorted into the kinds the windows word for the operator.
+DbErrorKind kindOfSqliteError(int code, const QString &message)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbErrorKind::Locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbErrorKind::Corrupt;
+    case SQLITE_FULL:
+        return DbErrorKind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbErrorKind::ReadOnly;
+    case SQLITE_CANTOPEN:
+        // Once the database is open, a file that cannot be opened is the journal beside it:
+        // the folder does not let this user write.
+        return DbErrorKind::ReadOnly;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table"))
+            || message.startsWith(QLatin1String("no such column")))
+            return DbErrorKind::MissingTable;
+        return DbErrorKind::Other;
+    default:
+        return DbErrorKind::Other;
+    }
+}
+
+QString quoteName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
+           + QLatin1Char('"');
+}
+
+} // namespace
+
 DbError lastError(sqlite3 *db, const QString &context)
 {
-    QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    if (!context.isEmpty())
-        msg += QStringLiteral(" [") + context + QLatin1Char(']');
-    return DbError(msg, sqlite3_extended_errcode(db));
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_extended_errcode(db);
+    return DbError(kindOfSqliteError(code, msg), msg, context, code);
+}
+
+static DbError notConnected()
+{
+    return DbError(DbErrorKind::NotConnected, QStringLiteral("数据库未连接"));
 }
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
 {
     if (!db)
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw notConnected();
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
         throw lastError(db, sql);
@@ -49,8 +93,8 @@ void Statement::bind(const QVariantList &params)
     sqlite3_clear_bindings(m_stmt);
     const int count = sqlite3_bind_parameter_count(m_stmt);
     if (params.size() != count)
-        throw DbError(QStringLiteral("参数个数不符: %1 / %2 [%3]")
-                          .arg(params.size()).arg(count).arg(m_sql));
+        throw DbError(DbErrorKind::Other,
+                      QStringLiteral("参数个数不符: %1 / %2").arg(params.size()).arg(count), m_sql);
     for (int i = 0; i < params.size(); ++i)
         bindOne(i + 1, params[i]);
 }
@@ -138,23 +182,32 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error)
+bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
 {
     close();
-    auto fail = [&](const QString &why) {
+    m_path.clear();
+    auto fail = [&](DbErrorKind why, const QString &text) {
         if (error)
-            *error = why;
+            *error = text;
+        if (kind)
+            *kind = why;
         close();
         return false;
     };
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("文件不存在: ") + path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(DbErrorKind::NotFound, QStringLiteral("文件不存在: ") + path);
+    if (!info.isFile())
+        return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
     sqlite3 *db = nullptr;
     const QByteArray p = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     m_db = db;
     if (rc != SQLITE_OK)
-        return fail(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开"));
+        return fail(DbErrorKind::Unreadable,
+                    QStringLiteral("无法读取数据库文件: ") + path + QStringLiteral(" (")
+                        + (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开"))
+                        + QLatin1Char(')'));
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_busyTimeout);
     sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
@@ -164,19 +217,69 @@ bool Connection::open(const QString &path, QString *error)
         for (const char *table : kSystemTables) {
             check.bind({QString::fromLatin1(table)});
             if (!check.step() || sqlite3_column_int(check.handle(), 0) != 1)
-                return fail(QStringLiteral("不是本系统的数据库: ") + path);
+                return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
         }
     } catch (const DbError &e) {
-        return fail(e.message());
+        switch (e.kind()) {
+        case DbErrorKind::Locked:
+            return fail(e.kind(), QStringLiteral("数据库被其他程序锁定: ") + path + QStringLiteral(" (")
+                                      + e.message() + QLatin1Char(')'));
+        case DbErrorKind::Corrupt:
+            if ((e.code() & 0xff) == SQLITE_NOTADB)   // not an SQLite file at all
+                return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path
+                                                      + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+            return fail(e.kind(), QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (")
+                                      + e.message() + QLatin1Char(')'));
+        default:
+            return fail(DbErrorKind::Unreadable, QStringLiteral("无法读取数据库文件: ") + path
+                                                     + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+        }
     }
+    QString why;
+    const DbErrorKind writable = checkWritable(&why);
+    if (writable != DbErrorKind::Other)
+        return fail(writable, why + QStringLiteral(": ") + path);
     m_path = path;
     return true;
+}
+
+DbErrorKind Connection::checkWritable(QString *why)
+{
+    // SQLite opens a file it may not write read-only without a word.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        *why = QStringLiteral("数据库文件只读");
+        return DbErrorKind::ReadOnly;
+    }
+    // A write also needs the journal beside the file: make a change that touches the file and
+    // roll it back, so a folder that does not let this user write is found now.
+    auto run = [this](const char *sql) {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    };
+    DbErrorKind result = DbErrorKind::Other;
+    int rc = run("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        rc = run("CREATE TABLE qj_write_check (x)");
+    if (rc != SQLITE_OK) {
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
+        result = kindOfSqliteError(sqlite3_extended_errcode(m_db), engine);
+        if (result == DbErrorKind::Locked)
+            *why = QStringLiteral("数据库被其他程序锁定 (") + engine + QLatin1Char(')');
+        else if (result == DbErrorKind::ReadOnly)
+            *why = QStringLiteral("数据库所在文件夹不可写 (") + engine + QLatin1Char(')');
+        else
+            *why = QStringLiteral("数据库无法写入 (") + engine + QLatin1Char(')');
+        if (result == DbErrorKind::Other)
+            result = DbErrorKind::ReadOnly;
+    }
+    if (!sqlite3_get_autocommit(m_db))
+        run("ROLLBACK");
+    return result;
 }
 
 sqlite3_stmt *Connection::acquireStatement(const QString &sql)
 {
     if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw notConnected();
     if (sqlite3_stmt *cached = m_statements.take(sql))
         return cached;
     sqlite3_stmt *stmt = nullptr;
@@ -216,7 +319,6 @@ void Connection::close()
         m_db = nullptr;
     }
     m_inTransaction = false;
-    m_path.clear();
 }
 
 void Connection::setBusyTimeout(int milliseconds)
@@ -238,12 +340,12 @@ int Connection::exec(const QString &sql, const QVariantList &params)
 void Connection::execScript(const QString &sql)
 {
     if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw notConnected();
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "error");
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(kindOfSqliteError(sqlite3_extended_errcode(m_db), msg), msg);
     }
 }
 
@@ -267,12 +369,67 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     }
 }
 
+int Connection::normaliseYesNo(const QString &table)
+{
+    QStringList columns;
+    {
+        Statement st(*this, QStringLiteral("select name, type from pragma_table_info(?)"));
+        st.bind({table});
+        while (st.step()) {
+            const auto text = [&](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), c)));
+            };
+            if (fieldKindFromDeclType(text(1)) == FieldKind::Boolean)
+                columns << text(0);
+        }
+    }
+    int changed = 0;
+    for (const QString &column : std::as_const(columns)) {
+        // Numbers: anything but 0 is true. Text (a column copied from a file): the usual
+        // spellings of false, else true.
+        changed += exec(QStringLiteral(
+            "update %1 set %2 = CASE WHEN typeof(%2) = 'text' THEN "
+            "CASE WHEN lower(trim(%2)) IN ('', '0', 'false', 'no', 'n', 'f', '否') THEN 0 ELSE 1 END "
+            "WHEN %2 <> 0 THEN 1 ELSE 0 END "
+            "where %2 is not null and not (typeof(%2) = 'integer' and %2 in (0, 1))")
+                            .arg(quoteName(table), quoteName(column)));
+    }
+    return changed;
+}
+
+int Connection::normaliseYesNo()
+{
+    QStringList tables;
+    {
+        Statement st(*this, QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite%'"));
+        st.bind({});
+        while (st.step())
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0)));
+    }
+    int changed = 0;
+    for (const QString &table : std::as_const(tables))
+        changed += normaliseYesNo(table);
+    return changed;
+}
+
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 void Connection::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务不能嵌套"));
+    if (!m_db) {
+        if (m_path.isEmpty())
+            throw notConnected();
+        const QString path = m_path;
+        QString why;
+        DbErrorKind kind = DbErrorKind::NotConnected;
+        if (!open(path, &why, &kind)) {
+            m_path = path;   // still the file to come back to
+            throw DbError(kind, why);
+        }
+    }
     // IMMEDIATE takes the write lock at once, so a desk's save never fails half-way through
     // because another copy of the program started writing first.
     exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -332,10 +489,10 @@ void createDatabase(const QString &path, const QStringList &scriptFiles)
         }
         char *err = nullptr;
         if (sqlite3_exec(db, f.readAll().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err ? err : "error") + QStringLiteral(" [") + file + QLatin1Char(']');
+            const QString msg = QString::fromUtf8(err ? err : "error");
             sqlite3_free(err);
             sqlite3_close(db);
-            throw DbError(msg);
+            throw DbError(DbErrorKind::Other, msg, file);
         }
     }
     sqlite3_close(db);

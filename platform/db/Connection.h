@@ -19,17 +19,34 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    /// Opens an existing database file of this system (never creates one). False, with the
-    /// reason in error, when the file is missing, is not an SQLite database, lacks this system's
-    /// tables, or cannot be read (locked exclusively by another process).
-    bool open(const QString &path, QString *error = nullptr);
+    /// Opens an existing database file of this system (never creates one) and checks that it
+    /// can be written. False, with the reason in error and its kind in kind, when the file is
+    /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
+    /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
+    /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
+    /// rather than at the first save.
+    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    /// Closes the file; the connection keeps its path, so a transaction begun later reopens it.
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    /// The file opened last (kept after close()); empty before the first successful open.
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
 
-    /// How long a statement waits for another process's lock before failing.
+    /// How long every statement, write or transaction waits for another process's lock before
+    /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
+
+    /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Databases written
+    /// by older versions or brought in from elsewhere may hold -1 or text for true, which a
+    /// condition written "= true" does not match. Every path that brings rows in without going
+    /// through typed fields (the data upgrade, imports, a table copied in SQL) calls this for
+    /// each table it filled; rows written through datasets and bound bool values are 0/1
+    /// already. Answers the number of rows changed. Throws DbError.
+    int normaliseYesNo(const QString &table);
+    /// The same for every table of the database.
+    int normaliseYesNo();
 
     /// Runs one statement with bound values; returns the number of rows changed. Throws DbError.
     int exec(const QString &sql, const QVariantList &params = {});
@@ -39,7 +56,8 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertId() const;
 
-    /// Transactions are never nested: beginning inside one throws DbError.
+    /// Transactions are never nested: beginning inside one throws DbError. A closed connection
+    /// (backup and restore close it) is first reopened on the file it had open.
     void beginTransaction();
     void commit();
     void rollback();
@@ -52,6 +70,8 @@ public:
 
 private:
     void clearStatementCache();
+    /// Other when the open file takes writes; otherwise why not (ReadOnly, Locked), in why.
+    DbErrorKind checkWritable(QString *why);
     QHash<QString, sqlite3_stmt *> m_statements;
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -129,12 +129,14 @@ void LazyQuery::open(const QString &sql, const QVariantList &params)
 
 void LazyQuery::openRows()
 {
-    const int total = countRows();
-    // The first chunk also gives the fields (names and kinds) of the result.
+    // The first chunk also gives the fields (names and kinds) of the result; a chunk that is not
+    // full is the whole result, and the count is left out (a search finding few rows scans the
+    // table once, not twice).
     QVariantList p = m_params;
     p << qint64(m_firstChunk) << qint64(0);
     ++m_statements;
     m_reader->open(chunkSql(), p);
+    const int total = m_reader->recordCount() < m_firstChunk ? m_reader->recordCount() : countRows();
     std::vector<FieldDef> defs;
     for (int c = 0; c < m_reader->fieldCount(); ++c) {
         const Field &f = m_reader->field(c);

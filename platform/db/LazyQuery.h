@@ -4,9 +4,10 @@
 // handed back: no read stays open while the operator looks at the list, so another copy of the
 // program on the same database can always save.
 //
-// One count per open gives the record count at once (the grid's scroll bar, "共计"); a record not
-// yet read is read the first time anything reads its values (a grid painting it, a report, an
-// export, a locate), and fetchNextChunk() lets idle time read the rest ahead.
+// One count per open (none when the first chunk holds the whole result) gives the record count
+// at once (the grid's scroll bar, "共计"); a record not yet read is read the first time anything
+// reads its values (a grid painting it, a report, an export, a locate), and fetchNextChunk()
+// lets idle time read the rest ahead.
 //
 // The statement must be a SELECT whose ORDER BY makes the order total (it ends on a unique
 // column), with at most a trailing "limit n" of its own: chunk k is the same statement with

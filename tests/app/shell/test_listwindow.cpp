@@ -4,23 +4,30 @@
 #include "ShellFixture.h"
 
 #include "uMDIBaseData.h"
+#include "uMain.h"
 #include "uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/Launcher.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
 #include <functional>
+
+#include "XlsxReader.h"
 
 using qj::test::ScriptedPrompt;
 
@@ -203,6 +210,10 @@ TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
     for (const auto &c : clicks) {
         w.DBGrid1->OnTitleClick(c.column);
         EXPECT_EQ(c.column->Title()->Caption(), c.caption);
+        // ...and the heading the grid draws says so too.
+        for (const TXJLeafCol &leaf : w.DBGrid1->Leaves())
+            if (leaf.FColumn == c.column && leaf.FLeaf)
+                EXPECT_EQ(leaf.FLeaf->Text, c.caption);
         EXPECT_EQ(w.SortField, c.field);
         EXPECT_EQ(w.ADOqData->recNo(), 0);
         EXPECT_EQ(codes(w), expected(c.field, c.desc)) << c.caption.toStdString();
@@ -356,7 +367,7 @@ TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
     EXPECT_GE(w.RMReport1->findText(QStringLiteral("B060")), 0);
 }
 
-TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
+TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheLayoutCommandsWork)
 {
     TestBookList w;
     w.show();
@@ -386,6 +397,77 @@ TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
     EXPECT_EQ(w.DBGrid1->Columns().Count(), columns - 1);
     EXPECT_FALSE(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
 
+    // "保存界面" keeps the widths and the order the operator gave the columns.
+    w.DBGrid1->Columns()[0]->SetWidth(123);
+    w.DBGrid1->Columns().Move(0, 1);
+    w.N1->trigger();
+    auto stored = [&](const char *column) {
+        return conn().scalar(QStringLiteral("select %1 from TableStructure where TableCode='BookData' and "
+                                            "ColumnsCode='Code'").arg(QString::fromLatin1(column))).toInt();
+    };
+    EXPECT_EQ(stored("ColumnsLength"), 123);
+    EXPECT_EQ(stored("TableOrder"), 2);
+
     QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 }
+
+TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
+{
+    if (!qj::test::canReadWorkbooks())
+        GTEST_SKIP() << "no unzip tool to read the workbook back";
+    TestBookList w;
+    w.show();
+    TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
+    w.DBGrid1->OnTitleClick(name);
+    w.DBGrid1->OnTitleClick(name);   // descending, not yet read beyond the first chunk
+    ASSERT_FALSE(w.ADOqData->allFetched());
+    QTemporaryDir documents;
+    qj::office::setExportFolder(documents.path());
+    QStringList opened;
+    qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
+        opened << r.target;
+        return true;
+    });
+    w.NExcel->trigger();
+    qj::ui::setLauncher({});
+    qj::office::setExportFolder(QString());
+    ASSERT_EQ(opened.size(), 1);
+    qj::test::XlsxSheet sheet;
+    ASSERT_TRUE(sheet.load(opened.first()));
+    EXPECT_EQ(sheet.lastRow(), 61);   // the titles and all 60 copies
+    const QStringList order = codes(w);
+    ASSERT_TRUE(sheet.cell(QStringLiteral("A2")) && sheet.cell(QStringLiteral("A61")));
+    EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
+    EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
+}
+
+namespace {
+/// A window class of its own, as every list window is: the main window opens one per class.
+class WiredBookList : public TestBookList {
+    Q_OBJECT
+};
+} // namespace
+
+TEST_F(ListWindow, ItsMenuItemOpensItOnceAndThenBringsItForward)
+{
+    TFrmMain main;
+    main.setLoginOnShow(false);
+    main.show();
+    wireListWindow<WiredBookList>(main, QStringLiteral("NBookSet"));
+    QAction *item = main.findAction(QStringLiteral("NBookSet"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);   // as the operator's rights would
+    item->trigger();
+    item->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    auto *w = qobject_cast<WiredBookList *>(main.mdiArea()->subWindowList().first()->widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ADOqData->recordCount(), 60);
+    // Esc in its grid closes the sub-window.
+    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+}
+
+#include "test_listwindow.moc"

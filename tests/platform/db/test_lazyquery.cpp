@@ -66,6 +66,20 @@ TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
         EXPECT_EQ(q.value(r, QStringLiteral("Code")).toString(), QStringLiteral("B%1").arg(r, 4, 10, QLatin1Char('0')));
     EXPECT_TRUE(q.allFetched());
 
+    // A result that fits in the first chunk needs no count.
+    LazyQuery few(c);
+    few.setChunkSizes(10, 40);
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B029%")});
+    EXPECT_EQ(few.recordCount(), 10);
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B000%")});
+    EXPECT_EQ(few.recordCount(), 10);
+    const int before = few.statementsRun();
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B001%")});
+    EXPECT_EQ(few.recordCount(), 10);
+    few.open(QStringLiteral("select * from Bookinfo where Code = ? order by Id"), {QStringLiteral("B0001")});
+    EXPECT_EQ(few.recordCount(), 1);
+    EXPECT_EQ(few.statementsRun(), before + 2 + 1);
+
     // Idle reading gets the same rows.
     LazyQuery idle(c);
     idle.setChunkSizes(10, 40);
