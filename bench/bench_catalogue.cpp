@@ -6,6 +6,7 @@
 // API, read into the same C++ types. Goals: within 1.5x of the raw statements; opening under
 // 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the
 // tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s.
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "app/catalogue/CatalogueProfile.h"
@@ -123,22 +124,8 @@ int rawRows(const QString &sql, const QVariantList &values = {})
     bind(s, values);
     const int columns = sqlite3_column_count(s);
     std::vector<std::vector<QVariant>> rows;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.resize(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER: row[size_t(c)] = sqlite3_column_int64(s, c); break;
-            case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
-            case SQLITE_TEXT:
-                row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                                   sqlite3_column_bytes(s, c));
-                break;
-            default: break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(qj::bench::rawRow(s, columns));
     sqlite3_finalize(s);
     return int(rows.size());
 }

@@ -242,19 +242,8 @@ void TFrmWordList::ShowWordList(int index)
     Panel3->setText(list.title);
 
     // Every layout row of the list is a column, shown or not, in the layout's order.
-    const ColumnLayout layout = ColumnLayout::load(connection(), list.table, ColumnLayout::Rows::All);
     AdoqData->close();
-    TXJDBGridColumns &columns = DBGrid1->Columns();
-    columns.BeginUpdate();
-    columns.Clear();
-    for (const LayoutColumn &c : layout.columns()) {
-        TXJColumn *column = columns.Add();
-        column->SetFieldName(c.field);
-        column->Title()->SetCaption(c.title);
-        column->Title()->SetAlignment(Qt::AlignCenter);
-        column->SetWidth(c.width);
-    }
-    columns.EndUpdate();
+    applyLayout(*DBGrid1, ColumnLayout::load(connection(), list.table, ColumnLayout::Rows::All));
     // The table names come from the profile, never from typing.
     AdoqData->open(QStringLiteral("select * from ") + list.table + QStringLiteral(" order by code"));
     AdoqData->setUpdateTable(list.table, {QStringLiteral("Code")});
