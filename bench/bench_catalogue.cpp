@@ -152,20 +152,22 @@ void rawExec(const QString &sql, const QVariantList &values = {})
     sqlite3_finalize(s);
 }
 
-/// What the list does for a statement: count the rows, read the first page, sum the prices.
-void rawListQuery(benchmark::State &state, const QString &sql, const QVariantList &values)
+/// What the list does for a statement: count its rows (without the order, as the list does),
+/// read the first page in order, sum the prices.
+void rawListQuery(benchmark::State &state, const QString &where, const QString &order, const QVariantList &values)
 {
     int rows = 0;
+    const QString sql = QStringLiteral("select * from Bookinfo") + where;
     for (auto _ : state) {
         rows = rawScalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
-        rawRows(sql + QStringLiteral(" limit 100 offset 0"), values);
-        const QVariant sum = rawScalar(QStringLiteral("select sum(BookPrice) from (") + sql + QStringLiteral(") q"), values);
+        rawRows(sql + order + QStringLiteral(" limit 100 offset 0"), values);
+        const QVariant sum =
+            rawScalar(QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["rows"] = rows;
 }
 
-const QString kSelect = QStringLiteral("select * from Bookinfo");
 const QString kOrder = QStringLiteral(" order by Id");
 
 // ---- opening the list -------------------------------------------------------------------------
@@ -188,7 +190,9 @@ BENCHMARK(ListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 void RawListOpened(benchmark::State &state)
 {
     dataModule();
-    rawListQuery(state, kSelect + kOrder + QStringLiteral(" limit 1000"), {});
+    // The first thousand: the copies are counted, then the first page read and the thousand summed.
+    rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
+    state.counters["rows"] = 1000;   // every copy counted, as the list counts, then capped
 }
 BENCHMARK(RawListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -248,7 +252,7 @@ void RawListSearch(benchmark::State &state)
 {
     dataModule();
     const qj::db::SqlCondition c = conditionOf(Search(state.range(0)));
-    rawListQuery(state, kSelect + c.whereClause() + kOrder, c.values);
+    rawListQuery(state, c.whereClause(), kOrder, c.values);
 }
 
 // 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
