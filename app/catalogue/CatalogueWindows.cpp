@@ -4,6 +4,7 @@
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPubData.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uFindBook.h"
 #include "app/shell/uFindPublish.h"
@@ -26,6 +27,9 @@ void registerCatalogueWindows(TFrmMain &main)
     wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
     // "图书编目", its two picture buttons and Ctrl+F2 share one action.
     wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));
+    if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
+        QObject::connect(barcode, &QAction::triggered, frame,
+                         [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
 
     TFrmFindPublish::addPublisherDialog = AddPublisher;
     TFrmFindBook::addBookDialog = AddBook;
