@@ -22,7 +22,9 @@ enum class FieldKind { Text, Memo, Date, Long, Short, Double, Currency, Boolean,
 FieldKind fieldKindFromDeclType(const QString &declType, int *size = nullptr);
 QString fieldKindName(FieldKind kind);
 /// Converts a value to the kind's C++ form (QString, QDate, int, double, Currency, bool,
-/// QByteArray); a null or empty value for a non-text kind gives a null QVariant.
+/// QByteArray); a null or empty value for a non-text kind gives a null QVariant. A value that is
+/// no value of the kind ("2013/5/6" for a date, "1-2" for a number) raises DbError: it is never
+/// turned into null or 0 silently. Dates are written 'yyyy-MM-dd'.
 QVariant coerceToKind(const QVariant &value, FieldKind kind);
 
 class Dataset;
@@ -39,6 +41,8 @@ public:
 
     /// The value in the current record (null when the dataset is empty).
     QVariant value() const;
+    /// Sets the value, converted to the field's kind; a value the field cannot hold raises
+    /// DbError (the field's label and the reason) and leaves the record as it was.
     void setValue(const QVariant &value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }
@@ -188,8 +192,25 @@ protected:
     virtual void applyUpdate(const Row &before, Row &after) { (void)before; (void)after; }
     virtual void applyDelete(const Row &row) { (void)row; }
 
+    // Records read later (LazyQuery): a record given to setRows() without values is filled by
+    // fetchRecord() the first time anything reads it; fetchRecord fills it (and usually its
+    // neighbours) with fillRecord().
+    virtual void fetchRecord(int row) const { (void)row; }
+    void fillRecord(int row, std::vector<QVariant> values);
+    bool isRecordFilled(int row) const { return !m_rows[size_t(row)].values.empty() || m_fields.empty(); }
+    /// sortBy without telling the observers; with keepPosition the cursor stays at its place
+    /// in the list instead of following its record.
+    void sortRecords(const QStringList &fieldNames, const QList<bool> &descending, bool keepPosition);
+
 private:
     friend class Field;
+    /// The record, filled first when it is one still to be read.
+    const Row &filledRow(int row) const
+    {
+        if (m_rows[size_t(row)].values.empty() && !m_fields.empty())
+            fetchRecord(row);   // may put every record in place anew (a sorted list)
+        return m_rows[size_t(row)];
+    }
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
     void moveTo(int row, bool notifyObservers = true);
