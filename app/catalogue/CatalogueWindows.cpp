@@ -8,6 +8,7 @@
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uFindBook.h"
 #include "app/shell/uFindPublish.h"
+#include "app/shell/uImportData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uMDIBaseData.h"
 #include "platform/ui/SilentAbort.h"
@@ -30,6 +31,11 @@ void registerCatalogueWindows(TFrmMain &main)
     if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
         QObject::connect(barcode, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
+
+    // "Excel导入" of the catalogue lists opens the import wizard.
+    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
+        ShowImportData(grid, mode, table, prefix);
+    };
 
     TFrmFindPublish::addPublisherDialog = AddPublisher;
     TFrmFindBook::addBookDialog = AddBook;

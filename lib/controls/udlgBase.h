@@ -1,9 +1,9 @@
 #pragma once
 // TFrmDlgBase: a library dialog with a top bar and its "退出" button (unit udlgBase).
 #include "uBase.h"
+#include "uXJButtons.h"
+#include "uXJPanel.h"
 
-class QFrame;
-class QToolButton;
 class QVBoxLayout;
 
 namespace qj::controls {
@@ -17,11 +17,11 @@ class TFrmDlgBase : public TFrmBase {
 public:
     explicit TFrmDlgBase(QWidget *parent = nullptr);
 
-    QFrame *PnlTop = nullptr;
-    QFrame *PnlLeft = nullptr;
-    QFrame *Pnlcenter = nullptr;
-    QFrame *PnlRight = nullptr;
-    QToolButton *BtnClose = nullptr;
+    TXJPanel *PnlTop = nullptr;
+    TXJPanel *PnlLeft = nullptr;
+    TXJPanel *Pnlcenter = nullptr;
+    TXJPanel *PnlRight = nullptr;
+    TXjButton *BtnClose = nullptr;
 
     /// The form's layout: the top bar first; descendants add their controls after it (the
     /// part that fills the rest with a stretch factor).

@@ -135,7 +135,8 @@ TEST(TFrmDlgBase, HasTheTopBarWithItsCloseButton)
     EXPECT_EQ(dlg->BtnClose->size(), QSize(54, 37));
     EXPECT_EQ(dlg->BtnClose->text(), QStringLiteral("退出"));
     EXPECT_EQ(dlg->BtnClose->toolTip(), QStringLiteral("退出当前模块"));
-    EXPECT_EQ(dlg->BtnClose->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(dlg->BtnClose->Layout(), TSWLayOut::GlyphTop);
+    EXPECT_TRUE(dlg->BtnClose->isVisible());
     EXPECT_EQ(dlg->BtnClose->parentWidget(), dlg->PnlRight);
     // Aligned right in the right panel.
     EXPECT_EQ(dlg->BtnClose->geometry().right(), dlg->PnlRight->width() - 1);

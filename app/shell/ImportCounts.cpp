@@ -1,4 +1,4 @@
-#include "app/catalogue/ImportCounts.h"
+#include "app/shell/ImportCounts.h"
 
 QString importSummaryText(const ImportCounts &counts)
 {

@@ -1,0 +1,226 @@
+// The flat button with its drop-down part, the flat tick box, the bitmap button and the panel.
+#include "lib/controls/uXJButtons.h"
+#include "lib/controls/uXJPanel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace qj::controls;
+
+namespace {
+
+/// Presses and releases the left button at x (in the middle of the height); answers whether
+/// the popup menu opened (it is closed again at once).
+bool clickAt(TXjButton &button, QMenu &menu, int x)
+{
+    bool opened = false;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+        opened = true;
+        QTimer::singleShot(0, &menu, [&menu] { menu.close(); });
+    });
+    const QPoint at(x, button.height() / 2);
+    QTest::mousePress(&button, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, at);
+    QObject::disconnect(&menu, &QMenu::aboutToShow, nullptr, nullptr);
+    return opened;
+}
+
+} // namespace
+
+TEST(TXjButton, ThePartPressedDecidesBetweenClickAndMenu)
+{
+    struct Case {
+        TXjButtonStyle style;
+        int x;           // from the left; negative: from the right
+        bool clicks;
+        bool opensMenu;
+    };
+    const Case cases[] = {
+        {TXjButtonStyle::sbsRightButton, -3, false, true},   // within the rightmost 9 pixels
+        {TXjButtonStyle::sbsRightButton, 10, true, false},
+        {TXjButtonStyle::sbsButtonMenu, 10, false, true},
+        {TXjButtonStyle::sbsButtonMenu, -3, false, true},
+        {TXjButtonStyle::sbsNormal, -3, true, false},        // no drop-down part at all
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        TXjButton button(&window);
+        button.setText(QStringLiteral("打印"));
+        button.resize(60, 24);
+        QMenu menu;
+        menu.addAction(QStringLiteral("预览"));
+        button.SetPopupMenu(&menu);
+        button.SetButtonStyle(c.style);
+        window.show();
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        const int x = c.x < 0 ? button.width() + c.x : c.x;
+        EXPECT_EQ(clickAt(button, menu, x), c.opensMenu) << int(c.style) << " at " << x;
+        EXPECT_EQ(clicked.count(), c.clicks ? 1 : 0) << int(c.style) << " at " << x;
+        EXPECT_FALSE(button.IsPressed());
+    }
+}
+
+TEST(TXjButton, ADisabledOrHiddenButtonGivesNoClick)
+{
+    QWidget window;
+    TXjButton button(&window);
+    button.resize(40, 22);
+    window.show();
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_FALSE(button.IsHot());
+    button.setEnabled(true);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(TXjButton, ALaterVersionHidesItselfOnceLoaded)
+{
+    for (const auto &[version, visible] : {std::pair{0, true}, {2, true}, {3, false}, {7, false}}) {
+        QWidget window;
+        auto *button = new TXjButton(&window);
+        button->SetVersionIndex(version);
+        button->Loaded();
+        window.show();
+        EXPECT_EQ(button->isVisible(), visible) << version;
+    }
+}
+
+TEST(TXjButton, ANewButtonIsSmallFlatAndHasNoDropDownPart)
+{
+    TXjButton button;
+    EXPECT_EQ(button.size(), QSize(32, 22));
+    EXPECT_EQ(button.ButtonStyle(), TXjButtonStyle::sbsNormal);
+    EXPECT_EQ(button.DropDownPartWidth(), 0);
+    EXPECT_FALSE(button.IsHot());
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_TRUE(button.MainPartPressed());
+    button.SetButtonStyle(TXjButtonStyle::sbsRightButton);
+    EXPECT_EQ(button.DropDownPartWidth(), 9);
+}
+
+TEST(TXjButton, TheDisabledGlyphIsItsShapeEmbossed)
+{
+    // A 4 x 4 glyph: silver background with one black pixel at (1,1) and one white at (2,2).
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(qRgb(0xC0, 0xC0, 0xC0));
+    img.setPixel(1, 1, qRgb(0, 0, 0));
+    img.setPixel(2, 2, qRgb(0xFF, 0xFF, 0xFF));
+    QPalette pal;
+    pal.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));
+    pal.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFE));
+    pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    const QImage out = EmbossedGlyph(QPixmap::fromImage(img), pal).toImage();
+    EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0x80, 0x80, 0x80));   // the shape, in shadow
+    EXPECT_EQ(QColor(out.pixel(2, 2)), QColor(0xFF, 0xFF, 0xFE));   // its highlight, down-right
+    EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8));   // the rest: button face
+    EXPECT_EQ(QColor(out.pixel(3, 3)), QColor(0xD4, 0xD0, 0xC8));   // white is no shape
+}
+
+TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *box = new TXJCheckBox(QStringLiteral("覆盖"), &window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *focusAfter;
+        bool checked;
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, {}, after, false},
+        {Qt::Key_Return, {}, after, false},
+        {Qt::Key_Up, {}, before, false},
+        {Qt::Key_Plus, Qt::KeypadModifier, box, true},
+        {Qt::Key_Control, {}, box, true},
+    };
+    for (const Case &c : cases) {
+        box->setChecked(false);
+        box->setFocus();
+        QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.key;
+        EXPECT_EQ(box->isChecked(), c.checked) << c.key;
+    }
+    box->setChecked(false);
+    box->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST(TXJPanel, NestedPanelsContinueOnePicturePattern)
+{
+    QImage tile(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.setPixel(x, y, qRgb(x * 30, y * 30, 0));
+    TXJPanel outer;
+    outer.resize(100, 100);
+    outer.SetPicture(QPixmap::fromImage(tile));
+    auto *middle = new TXJPanel(&outer);
+    middle->setGeometry(10, 10, 80, 80);
+    auto *inner = new TXJPanel(middle);
+    inner->setGeometry(5, 3, 50, 50);
+    inner->SetBevelOuter(TPanelBevel::bvNone);
+
+    const TXJPanel::Background b = inner->FindBackground();
+    EXPECT_EQ(b.owner, &outer);
+    // The inner panel's own position and the middle panel's position add up.
+    EXPECT_EQ(b.offset, QPoint(5 + 10, 3 + 10));
+
+    // Drawn: the inner panel's pixel (0,0) is the outer pattern's pixel at that offset.
+    outer.show();
+    const QImage shot = inner->grab().toImage();
+    const QPoint at(b.offset.x() % 8, b.offset.y() % 8);
+    EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(tile.pixel(at)));
+
+    TXJPanel plain;
+    EXPECT_EQ(plain.FindBackground().owner, nullptr);
+}
+
+TEST(TXJPanel, ASplitterPanelIsResizedByItsInnerEdge)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new TXJPanel(&window);
+    top->SetAlign(TAlign::alTop);
+    top->SetBevelOuter(TPanelBevel::bvNone);
+    top->SetSplitter(true);
+    top->setFixedHeight(60);
+    layout->addWidget(top);
+    layout->addStretch(1);
+    window.show();
+
+    // One pixel kept at the inner edge for each frame that is absent (all three here).
+    EXPECT_EQ(top->contentsMargins(), QMargins(0, 0, 0, 3));
+    EXPECT_TRUE(top->InSizingStrip(QPoint(10, 58)));
+    EXPECT_FALSE(top->InSizingStrip(QPoint(10, 50)));
+    QTest::mousePress(top, Qt::LeftButton, {}, QPoint(10, 58));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 78), top->mapToGlobal(QPointF(10, 78)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &move);
+    QTest::mouseRelease(top, Qt::LeftButton, {}, QPoint(10, 78));
+    EXPECT_EQ(top->height(), 80);
+
+    top->SetSplitter(false);
+    EXPECT_FALSE(top->InSizingStrip(QPoint(10, 78)));
+}
