@@ -15,6 +15,13 @@
 
 #include <QAction>
 
+void wireCatalogueImport()
+{
+    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
+        ShowImportData(grid, mode, table, prefix);
+    };
+}
+
 void registerCatalogueWindows(TFrmMain &main)
 {
     TFrmMain *frame = &main;
@@ -32,11 +39,7 @@ void registerCatalogueWindows(TFrmMain &main)
         QObject::connect(barcode, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
 
-    // "Excel导入" of the catalogue lists opens the import wizard.
-    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
-        ShowImportData(grid, mode, table, prefix);
-    };
-
+    wireCatalogueImport();
     TFrmFindPublish::addPublisherDialog = AddPublisher;
     TFrmFindBook::addBookDialog = AddBook;
 }

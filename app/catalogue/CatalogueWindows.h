@@ -3,3 +3,6 @@
 class TFrmMain;
 
 void registerCatalogueWindows(TFrmMain &main);
+
+/// "Excel导入" of the catalogue lists (books, periodicals, pre-catalogue) opens the import wizard.
+void wireCatalogueImport();

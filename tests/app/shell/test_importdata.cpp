@@ -250,6 +250,30 @@ TEST_F(ShellTest, AnUnmappedKeyWritesNothingAndSaysSo)
     EXPECT_EQ(count(QStringLiteral("Readerinfo")), 0);
 }
 
+TEST_F(ShellTest, TypedValuesOfADbfTableFitTheirColumns)
+{
+    // A dBase table gives dates, Yes/No and numbers, not texts.
+    qj::db::MemTable table({{QStringLiteral("CODE"), qj::db::FieldKind::Text, 10},
+                            {QStringLiteral("REGDATE"), qj::db::FieldKind::Date, 0},
+                            {QStringLiteral("STOP"), qj::db::FieldKind::Boolean, 0},
+                            {QStringLiteral("DEPOSIT"), qj::db::FieldKind::Double, 0}});
+    table.appendRecord({QStringLiteral("D1"), QDate(2013, 5, 20), true, 12.5});
+    table.appendRecord({QStringLiteral("D2"), QVariant(), false, QVariant()});
+    ImportRequest request = readers({map(QStringLiteral("Code"), QStringLiteral("CODE")),
+                                     map(QStringLiteral("RegDate"), QStringLiteral("REGDATE")),
+                                     map(QStringLiteral("Isstop"), QStringLiteral("STOP")),
+                                     map(QStringLiteral("DepoSum"), QStringLiteral("DEPOSIT"))});
+    EXPECT_EQ(ImportRows(conn(), table, request).added, 2);
+    qj::db::Query q(conn());
+    q.open(QStringLiteral("select * from Readerinfo order by Code"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("RegDate")).asDate(), QDate(2013, 5, 20));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("Isstop")).asBoolean());
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("DepoSum")).asDouble(), 12.5);
+    q.next();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("RegDate")).isNull());
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("Isstop")).asBoolean());
+}
+
 TEST_F(ShellTest, ThePreCatalogueIsMatchedByTitle)
 {
     conn().exec(QStringLiteral("insert into BookinfoPre (Name, Writer) values (?, ?)"), {QStringLiteral("红楼梦"), QStringLiteral("旧")});
