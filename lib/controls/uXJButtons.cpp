@@ -1,5 +1,7 @@
 #include "uXJButtons.h"
 
+#include "uXJGraphics.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,20 +12,6 @@
 namespace qj::controls {
 
 namespace {
-
-/// A 1-pixel 3-D frame: light top-left and shadow bottom-right when raised, the other way round
-/// when sunken.
-void frame3D(QPainter &p, const QRect &r, bool raised, const QPalette &pal)
-{
-    const QColor light = pal.color(QPalette::Light);
-    const QColor shadow = pal.color(QPalette::Dark);
-    p.setPen(raised ? light : shadow);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(raised ? shadow : light);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
 
 /// The drop-down arrow: a small downward triangle, 2 pixels from the part's left edge.
 void drawArrow(QPainter &p, const QRect &part, const QColor &color, int shift = 0)
@@ -203,13 +191,13 @@ void TXJCustomButton::paintEvent(QPaintEvent *)
     const bool enabled = isEnabled();
 
     if (enabled && m_hot && !m_pressed) {
-        frame3D(p, main.adjusted(0, 0, -1, -1), true, pal);
+        DrawFrame3D(p, main.adjusted(0, 0, -1, -1), true, pal);
         if (drop)
-            frame3D(p, dropPart.adjusted(0, 0, -1, -1), true, pal);
+            DrawFrame3D(p, dropPart.adjusted(0, 0, -1, -1), true, pal);
     } else if (enabled && m_hot && m_pressed) {
-        frame3D(p, main.adjusted(0, 0, -1, -1), !m_mainPart, pal);
+        DrawFrame3D(p, main.adjusted(0, 0, -1, -1), !m_mainPart, pal);
         if (drop)
-            frame3D(p, dropPart.adjusted(0, 0, -1, -1), m_mainPart, pal);
+            DrawFrame3D(p, dropPart.adjusted(0, 0, -1, -1), m_mainPart, pal);
     }
 
     paintContents(p, main, enabled);

@@ -19,6 +19,19 @@ void DrawButtonFrame(QPainter &painter, const QRect &rect, bool down, const QPal
     painter.fillRect(QRect(r, t, 1, rect.height()), bottomRight);
 }
 
+void DrawFrame3D(QPainter &painter, const QRect &rect, bool raised, const QPalette &palette)
+{
+    const QColor light = palette.color(QPalette::Light), shadow = palette.color(QPalette::Dark);
+    painter.save();
+    painter.setPen(raised ? light : shadow);
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(raised ? shadow : light);
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.restore();
+}
+
 void PaintFlatFrame(QPainter &painter, const QRect &outer, bool buttonFace, const QPalette &palette)
 {
     const QPalette &pal = palette;   // a default QPalette is the application's

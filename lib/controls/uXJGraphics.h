@@ -18,6 +18,10 @@ namespace qj::controls {
 void DrawButtonFrame(QPainter &painter, const QRect &rect, bool down,
                      const QPalette &palette = QPalette());
 
+/// A 1-pixel 3-D frame on the rectangle's edge (no fill): highlight top-left and shadow
+/// bottom-right when raised, the other way round when sunken.
+void DrawFrame3D(QPainter &painter, const QRect &rect, bool raised, const QPalette &palette = QPalette());
+
 /// Fills a band 2 pixels wide along the four edges of a window's outer rectangle with the button
 /// face (buttonFace true) or the window colour. Qt paints a widget only from its paint event, so a
 /// widget calls this there with its painter and rect() instead of passing its window handle.

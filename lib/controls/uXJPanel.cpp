@@ -1,5 +1,7 @@
 #include "uXJPanel.h"
 
+#include "uXJGraphics.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,15 +11,8 @@ namespace {
 
 void bevelFrame(QPainter &p, QRect &r, TPanelBevel bevel, int width, const QPalette &pal)
 {
-    const QColor light = pal.color(QPalette::Light), shadow = pal.color(QPalette::Dark);
     for (int i = 0; i < width; ++i) {
-        const bool raised = bevel == TPanelBevel::bvRaised;
-        p.setPen(raised ? light : shadow);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(raised ? shadow : light);
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        DrawFrame3D(p, r, bevel == TPanelBevel::bvRaised, pal);
         r.adjust(1, 1, -1, -1);
     }
 }
