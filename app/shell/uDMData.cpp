@@ -47,14 +47,26 @@ QString TDMData::resolveDataPath(const QString &iniPath)
     return qj::programPath(QStringLiteral("Data/kelpo.dat"));
 }
 
+qj::db::DatabaseTarget TDMData::resolveTarget(const QString &engine, const QString &connection,
+                                              const QString &iniPath)
+{
+    if (engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return qj::db::DatabaseTarget::postgres(connection);
+    return qj::db::DatabaseTarget::file(resolveDataPath(iniPath));
+}
+
 TDMData::CreateResult TDMData::open()
 {
     const QString ini = qj::programPath(QStringLiteral("ConSQL.ini"));
     if (!QFileInfo::exists(ini))
         return CreateResult::MissingIni;
-    DataPath = resolveDataPath(readIniValue(ini, QStringLiteral("Server"), QStringLiteral("Path")));
+    const auto value = [&ini](const char *key) {
+        return readIniValue(ini, QStringLiteral("Server"), QString::fromLatin1(key));
+    };
+    const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
+    DataPath = target.path;
     ADOConnection1.close();
-    if (!ADOConnection1.open(DataPath))
+    if (!ADOConnection1.open(target))
         return CreateResult::ConnectFailed;
     return CreateResult::Ok;
 }

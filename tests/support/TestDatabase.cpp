@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,16 +16,55 @@ QStringList databaseScripts(bool withSeed)
     return files;
 }
 
+bool TestDatabase::onServer() { return !qEnvironmentVariableIsEmpty("KELPO_TEST_PGHOST"); }
+
+QString TestDatabase::serverConnection()
+{
+    return QStringLiteral("host=%1 user=postgres").arg(qEnvironmentVariable("KELPO_TEST_PGHOST"));
+}
+
+namespace {
+
+// The connection that creates and drops the tests' databases, kept for the whole run.
+qj::db::Connection &serverAdmin()
+{
+    static qj::db::Connection admin;
+    if (!admin.isOpen()) {
+        QString error;
+        if (!admin.openUnchecked(qj::db::DatabaseTarget::postgres(
+                                     TestDatabase::serverConnection() + QStringLiteral(" dbname=postgres")),
+                                 &error))
+            throw qj::db::DbError(QStringLiteral("test cluster not reachable: ") + error);
+    }
+    return admin;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(bool withSeed)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
-    QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("ConSQL.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Server]\r\nPath=\r\n");
-    qj::db::createDatabase(databasePath(), databaseScripts(withSeed));
+    QByteArray ini = "[Server]\r\nPath=\r\n";
+    if (onServer()) {
+        static int counter = 0;
+        m_serverDatabase = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        serverAdmin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                     .arg(m_serverDatabase, withSeed ? QStringLiteral("kelpo_seed")
+                                                                     : QStringLiteral("kelpo_empty")));
+        m_target = qj::db::DatabaseTarget::postgres(serverConnection() + QStringLiteral(" dbname=")
+                                                    + m_serverDatabase);
+        ini += "Engine=PostgreSQL\r\nConnection=" + m_target.server.toUtf8() + "\r\n";
+    } else {
+        qj::db::createDatabase(databasePath(), databaseScripts(withSeed));
+        m_target = qj::db::DatabaseTarget::file(databasePath());
+    }
+    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("ConSQL.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ini);
+    file.close();
     m_connection = std::make_unique<qj::db::Connection>();
     QString error;
-    if (!m_connection->open(databasePath(), &error))
+    if (!m_connection->open(m_target, &error))
         throw qj::db::DbError(error);
 }
 
@@ -33,11 +73,36 @@ TestDatabase::~TestDatabase()
     m_connection.reset();
     if (m_programDir)
         qj::setProgramDir({});
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            serverAdmin().execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (const qj::db::DbError &) {
+            // The cluster goes at the end of the run anyway.
+        }
+    }
 }
 
 QString TestDatabase::databasePath() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("Data/kelpo.dat"));
+}
+
+void TestDatabase::failWritesWhen(const QString &table, const QString &condition)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("qj_fail_%1").arg(++counter);
+    if (isServer()) {
+        m_connection->execScript(QStringLiteral(
+            "create function %1() returns trigger language plpgsql as $$ begin if %2 then "
+            "raise exception 'disk I/O error'; end if; return new; end $$; "
+            "create trigger %1 before insert or update on %3 for each row execute function %1();")
+                                     .arg(name, condition, table));
+        return;
+    }
+    for (const char *event : {"insert", "update"})
+        m_connection->execScript(QStringLiteral(
+            "create trigger %1_%2 before %2 on %3 when %4 begin select raise(abort,'disk I/O error'); end;")
+                                     .arg(name, QString::fromLatin1(event), table, condition));
 }
 
 void TestDatabase::useAsProgramDir()
