@@ -1,0 +1,306 @@
+#include "uMDIBaseQuery.h"
+
+#include "uColumnLayout.h"
+#include "uDMData.h"
+#include "uPublic.h"
+#include "uSetInterface.h"
+
+#include "lib/grid/uXJExcelExport.h"
+#include "lib/grid/uXJQueryGridPrint.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AppPaths.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &text)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+TMDIBaseQuery::TMDIBaseQuery(QueryProfile profile, QWidget *parent)
+    : TFrmBaseD(parent), m_profile(std::move(profile)),
+      m_query(std::make_unique<qj::db::Query>(DMData->ADOConnection1)),
+      m_spare(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
+{
+    setObjectName(m_profile.componentName);
+    setWindowTitle(m_profile.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    HelpTopic = m_profile.helpTopic;
+    ADOQueryBill = m_query.get();
+    buildWindow();
+    m_printer = std::make_unique<TXJQueryGridPrinter>(DBGridEh1);
+    PrintDBGridEh1 = m_printer.get();
+    resize(860, 600);
+}
+
+TMDIBaseQuery::~TMDIBaseQuery() { DBGridEh1->setDataset(nullptr); }
+
+void TMDIBaseQuery::buildWindow()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ToolBar1 = new QWidget(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    auto *tools = new QHBoxLayout(ToolBar1);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(2);
+    BtFind = toolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F) "), QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
+    BtPrint = toolButton(ToolBar1, "BtPrint", QStringLiteral(" 打印(&P) "), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
+    BtInterface = toolButton(ToolBar1, "BtInterface", QStringLiteral(" 界面(&I) "),
+                             QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
+    BtExit = toolButton(ToolBar1, "BtExit", QStringLiteral(" 关闭(&E) "), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    BtHelp = toolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(&H) "), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+    BtHelp->setVisible(false);
+    for (QToolButton *b : {BtFind, BtPrint, BtInterface, BtExit, BtHelp})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    layout->addWidget(ToolBar1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1Layout = new QHBoxLayout(Panel1);
+    Panel1Layout->setContentsMargins(8, 4, 8, 4);
+    LbCaption = new QLabel(QStringLiteral("日期:"), Panel1);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    LbCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Panel1Layout->addWidget(LbCaption);
+    Panel1Layout->addStretch(1);
+    layout->addWidget(Panel1);
+
+    DBGridEh1 = new TXJQueryGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataset(ADOQueryBill);
+    DBGridEh1->setSumFields(m_profile.sumFields);
+    DBGridEh1->setColumns(m_profile.columns);
+    DBGridEh1->OnTitleClick = [this](int column) { DBGridEh1TitleClick(column); };
+    layout->addWidget(DBGridEh1, 1);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(8, 3, 8, 3);
+    bottom->setSpacing(4);
+    LbQty = new QLabel(QStringLiteral("0"), Panel2);
+    LbQty->setObjectName(QStringLiteral("LbQty"));
+    bottom->addWidget(new QLabel(QStringLiteral("共"), Panel2));
+    bottom->addWidget(LbQty);
+    bottom->addWidget(new QLabel(QStringLiteral("条记录"), Panel2));
+    bottom->addStretch(1);
+    layout->addWidget(Panel2);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N1 = menuItem(PopupMenu2, "N1", QStringLiteral("打印报表"));
+    N4 = menuItem(PopupMenu2, "N4", QStringLiteral("打印预览"));
+    N7 = menuItem(PopupMenu2, "N7", QStringLiteral("导出Excel"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N2 = menuItem(PopupMenu1, "N2", QStringLiteral("界面保存"));
+    N3 = menuItem(PopupMenu1, "N3", QStringLiteral("界面控制"));
+
+    auto guardedSlot = [this](auto f) { return [this, f] { qj::guarded([&] { (this->*f)(); }, this); }; };
+    connect(BtFind, &QToolButton::clicked, this, guardedSlot(&TMDIBaseQuery::BtFindClick));
+    connect(BtPrint, &QToolButton::clicked, this, [this] { popUp(PopupMenu2, BtPrint); });
+    connect(BtInterface, &QToolButton::clicked, this, [this] { popUp(PopupMenu1, BtInterface); });
+    connect(BtExit, &QToolButton::clicked, this, guardedSlot(&TMDIBaseQuery::BtExitClick));
+    connect(BtHelp, &QToolButton::clicked, this, guardedSlot(&TMDIBaseQuery::BtHelpClick));
+    connect(N1, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N1Click));
+    connect(N4, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N4Click));
+    connect(N7, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N7Click));
+    connect(N2, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N2Click));
+    connect(N3, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N3Click));
+}
+
+void TMDIBaseQuery::popUp(QMenu *menu, QToolButton *button)
+{
+    // Released under the mouse, the menu opens at the mouse; from its Alt key, under the button.
+    const QPoint mouse = QCursor::pos();
+    const bool byMouse = button->rect().contains(button->mapFromGlobal(mouse));
+    menu->popup(byMouse ? mouse : button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TMDIBaseQuery::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(Panel1, dialogColor());
+    setBackground(Panel2, dialogColor());
+    setBackground(ToolBar1, queryToolbarColor());
+    DBGridEh1->setFixedColor(queryToolbarColor());
+    applyLayoutColumns();
+}
+
+void TMDIBaseQuery::applyLayoutColumns()
+{
+    TableCode = layoutCodeOfModule(DMData->ADOConnection1, objectName());
+    if (TableCode.isEmpty())
+        return;   // no layout: the window's own columns (or every field) stay
+    std::vector<TXJQueryColumn> columns = m_profile.columns;
+    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
+    for (TXJQueryColumn &c : columns)
+        if (const LayoutColumn *row = layout.find(c.field)) {
+            c.title = row->title;
+            c.width = row->width;
+        }
+    for (const LayoutColumn &row : layout.columns())
+        columns.push_back({row.field, row.title, row.width});
+    DBGridEh1->setColumns(std::move(columns));
+}
+
+int TMDIBaseQuery::Launch(const qj::db::SqlCondition &condition, const QString &captionText)
+{
+    Condition = condition;
+    CaptionText = captionText;
+    if (!captionText.isEmpty())
+        LbCaption->setText(captionText);
+    OpenWithCondition();
+    return qj::ui::execDialog(*this);
+}
+
+qj::db::SqlCondition TMDIBaseQuery::statement() const
+{
+    qj::db::SqlCondition where = m_profile.fixedCondition;
+    where.andAlso(Condition);
+    return {m_profile.sql + where.whereClause() + m_profile.orderBy, where.values};
+}
+
+void TMDIBaseQuery::OpenWithCondition()
+{
+    const qj::db::SqlCondition s = statement();
+    OpenQuery(s.text, s.values);
+}
+
+void TMDIBaseQuery::OpenQuery(const QString &sql, const QVariantList &params)
+{
+    // The rows come into the spare query, so a failing statement leaves the rows shown before
+    // it (the error box says why).
+    m_spare->open(sql, params);
+    std::swap(m_query, m_spare);
+    ADOQueryBill = m_query.get();
+    DBGridEh1->setDataset(ADOQueryBill);
+    m_spare->close();
+    ADOQueryBillAfterOpen();
+}
+
+void TMDIBaseQuery::BtFindClick()
+{
+    const qj::db::SqlCondition previous = Condition;
+    Condition = {};
+    if (m_profile.find && !m_profile.find(*this))
+        Condition = previous;
+}
+
+void TMDIBaseQuery::ADOQueryBillAfterOpen() { LbQty->setText(QString::number(ADOQueryBill->recordCount())); }
+
+void TMDIBaseQuery::DBGridEh1TitleClick(int column) { DBGridEh1->queryModel()->sortByColumn(column); }
+
+void TMDIBaseQuery::setupPageHeader()
+{
+    PrintDBGridEh1->Title = windowTitle();
+    PrintDBGridEh1->setCenterLine(1, LibraryName);
+    PrintDBGridEh1->setCenterLine(2, ReportTitle);
+    PrintDBGridEh1->setCenterLine(4, QString());
+    PrintDBGridEh1->setLeftLine(5, CaptionText);
+}
+
+void TMDIBaseQuery::N1Click()
+{
+    setupPageHeader();
+    PrintDBGridEh1->Print(this);
+}
+
+void TMDIBaseQuery::N4Click()
+{
+    setupPageHeader();
+    PrintDBGridEh1->Preview(this);
+}
+
+void TMDIBaseQuery::N7Click()
+{
+    TXJExcelExport exporter;
+    exporter.ExportGridEh(QString(), QString(), DBGridEh1);
+}
+
+void TMDIBaseQuery::N2Click()
+{
+    if (TableCode.isEmpty())
+        return;   // nothing to keep the widths in
+    saveLayout(DMData->ADOConnection1, TableCode,
+               columnStates(*DBGridEh1->view(), DBGridEh1->queryModel()->fieldNames()));
+}
+
+void TMDIBaseQuery::N3Click()
+{
+    if (!EditTableColumns(TableCode))
+        return;
+    std::vector<TXJQueryColumn> columns;
+    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
+    for (const LayoutColumn &row : layout.columns())
+        columns.push_back({row.field, row.title, row.width});
+    DBGridEh1->setColumns(std::move(columns));
+}
+
+void TMDIBaseQuery::BtHelpClick()
+{
+    // The help file opens in the desktop's viewer; such viewers take no topic argument, so
+    // HelpTopic stays with the window for one that does.
+    qj::ui::openExternal(qj::programPath(QStringLiteral("Vozeduzuz.chm")));
+}
+
+void TMDIBaseQuery::BtExitClick() { closeWindow(); }
+
+void TMDIBaseQuery::BtClearClick()
+{
+    LbCaption->setText(QStringLiteral("日期:"));
+    ADOQueryBill->close();
+    ADOQueryBillAfterOpen();
+}
+
+void TMDIBaseQuery::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        BtHelp->click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
+void TMDIBaseQuery::done(int result)
+{
+    ADOQueryBill->close();
+    TFrmBaseD::done(result);
+}

@@ -1,0 +1,98 @@
+// A loans query window over the reference load's 200,000 loans of QryBorrow: the window made,
+// shown with its column layout and painted, its rows read, counted ("共" n "条记录") and the
+// fines summed in the footer; beside the raw statement read with the SQLite C API into the same
+// C++ types, counted and summed. Goal: the window within 1.5x of the raw read.
+#include "RefLoad.h"
+
+#include "app/shell/uDMData.h"
+#include "app/shell/uMDIBaseQuery.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kSql = "select * from QryBorrow";
+
+TDMData &dataModule()
+{
+    static TDMData data;
+    if (!data.ADOConnection1.isOpen()) {
+        data.ADOConnection1.open(qj::bench::referenceDatabase());
+        DMData = &data;
+    }
+    return data;
+}
+
+void QueryWindow200k(benchmark::State &state)
+{
+    dataModule();
+    QueryProfile profile;
+    profile.componentName = QStringLiteral("FrmQryBorrow");
+    profile.caption = QStringLiteral("借书查询");
+    profile.sql = QString::fromLatin1(kSql);
+    profile.sumFields = {QStringLiteral("ExceedFund")};
+    QPixmap canvas(1000, 600);
+    for (auto _ : state) {
+        TMDIBaseQuery window(profile);
+        window.resize(1000, 600);
+        window.show();
+        window.OpenWithCondition();
+        const QString count = window.LbQty->text();
+        const int fines = int(window.DBGridEh1->queryModel()->fieldNames().indexOf(QStringLiteral("ExceedFund")));
+        const QString sum = window.DBGridEh1->queryModel()->footerText(fines);
+        window.render(&canvas);
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = count.toInt();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(QueryWindow200k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same statement read with the C API into the C++ types of its columns, then counted and
+// the fines summed.
+void RawStatementWithAggregates(benchmark::State &state)
+{
+    sqlite3 *db = dataModule().ADOConnection1.handle();
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, kSql, -1, &s, nullptr);
+        const int columns = sqlite3_column_count(s);
+        std::vector<std::vector<QVariant>> rows;
+        int fines = -1;
+        for (int c = 0; c < columns; ++c)
+            if (qstrcmp(sqlite3_column_name(s, c), "ExceedFund") == 0)
+                fines = c;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.resize(size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: row[size_t(c)] = sqlite3_column_int64(s, c); break;
+                case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
+                case SQLITE_TEXT:
+                    row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                                       sqlite3_column_bytes(s, c));
+                    break;
+                default: break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(s);
+        double sum = 0;
+        for (const auto &row : rows)
+            sum += row[size_t(fines)].toDouble();
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = double(rows.size());
+    }
+}
+BENCHMARK(RawStatementWithAggregates)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
