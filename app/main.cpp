@@ -1,5 +1,5 @@
 // The program: application object, title, splash, data module, main window, message loop.
-#include "PictureArt.h"
+#include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"
 #include "uPublic.h"
@@ -8,10 +8,8 @@
 #include "platform/ui/Application.h"
 
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QThread>
-#include <QTranslator>
 
 #if __has_include("app/circulation/CirculationWindows.h")
 #include "app/circulation/CirculationWindows.h"
@@ -21,16 +19,7 @@
 int main(int argc, char **argv)
 {
     qj::ui::Application app(argc, argv);
-    qj::ui::installFontSubstitutions();
-    QApplication::setApplicationName(AppTitle);
-    QApplication::setApplicationDisplayName(AppTitle);
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    QApplication::setWindowIcon(pictureIcon(PictureGlyph::Book));
-    // Qt's own texts (the buttons of message boxes, the calendar) in Chinese as well.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    PrepareApplication();
 
     // The splash stays on screen for two seconds, painted, then hides (it lives until the end).
     TFrmStartup splash;

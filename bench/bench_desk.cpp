@@ -139,7 +139,8 @@ void DirectSaveTenLoans(benchmark::State &state)
     sqlite3 *db = library().connection.handle();
     const char *const perLoan[] = {
         "delete from Borrowinfo where Rcode=?1 and Code=?2 and State='预约'",
-        "update Bookinfo set isout='外借',times=times+1,Borrowman=?3,BorrowDate='2013-05-20' where Code=?2",
+        "update Bookinfo set isout='外借',times=times+1,Borrowman=?3,BorrowDate='2013-05-20' "
+        "where Code=?2 and coalesce(IsOut,'')<>'外借' and coalesce(IsOut,'')<>'报废'",
         "update Readerinfo set BookQty=BookQty+1 where Code=?1",
         "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
         "values(?2,?1,'未还','2013-05-20','2013-06-19','管理员')"};

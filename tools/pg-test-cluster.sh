@@ -33,7 +33,7 @@ case "$mode" in
       -D "$dir/data" >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
     # Durability is not wanted of a cluster that lives for one test run.
     "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      -o "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c deadlock_timeout=100ms" \
       start >/dev/null || { cat "$dir/server.log"; exit 1; }
     "$createdb" "host=$dir user=postgres dbname=kelpo_seed"
     "$createdb" --empty "host=$dir user=postgres dbname=kelpo_empty"

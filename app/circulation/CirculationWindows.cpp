@@ -11,6 +11,9 @@
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 
 void registerCirculationWindows(TFrmMain &main)
 {
@@ -40,8 +43,35 @@ void registerCirculationWindows(TFrmMain &main)
     main.addAfterLoginHook([frame] {
         if (!WarnOverdueAtStart)
             return;
-        // Both lists end up centred, the periodical one on top.
-        frame->centreMdiChild(frame->OpenMdiChild<TFrmBookExceedList>());
-        frame->centreMdiChild(frame->OpenMdiChild<TFrmMagzExceedList>());
+        // Cascaded, so both can be seen and reached: the periodical list (often empty) behind,
+        // the book list in front. The book list opens first: the periodical list is one of its
+        // kind and would be taken for it.
+        QWidget *books = frame->OpenMdiChild<TFrmBookExceedList>();
+        QWidget *periodicals = frame->OpenMdiChild<TFrmMagzExceedList>();
+        cascadeMdiChildren(frame->mdiArea(), {periodicals, books});
     });
+}
+
+void cascadeMdiChildren(QMdiArea *area, const QList<QWidget *> &children)
+{
+    QList<QMdiSubWindow *> subs;
+    for (QWidget *child : children)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(child ? child->parentWidget() : nullptr))
+            subs << sub;
+    if (subs.isEmpty())
+        return;
+    // Each window one title bar lower and to the right of the one behind it; the pile centred.
+    const int step = subs.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.first()) + 4;
+    int width = 0, height = 0;
+    for (int i = 0; i < subs.size(); ++i) {
+        width = qMax(width, subs[i]->width() + i * step);
+        height = qMax(height, subs[i]->height() + i * step);
+    }
+    const QSize viewport = area->viewport()->size();
+    const QPoint origin(qMax(0, (viewport.width() - width) / 2), qMax(0, (viewport.height() - height) / 2));
+    for (int i = 0; i < subs.size(); ++i) {
+        subs[i]->move(origin + QPoint(i * step, i * step));
+        subs[i]->raise();
+    }
+    area->setActiveSubWindow(subs.last());
 }

@@ -1,6 +1,14 @@
 #pragma once
 // Wires the circulation windows to the main window: the "借还图书" item (with its picture
 // buttons and Ctrl+F5), the reservation-query items and the overdue lists after login.
+#include <QList>
+
+class QMdiArea;
+class QWidget;
 class TFrmMain;
 
 void registerCirculationWindows(TFrmMain &main);
+
+/// Places MDI children one title bar apart, the last one in front and active, the pile centred
+/// in the area (the two overdue lists opened after login).
+void cascadeMdiChildren(QMdiArea *area, const QList<QWidget *> &children);

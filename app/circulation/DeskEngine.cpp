@@ -73,18 +73,29 @@ void DeskEngine::clear()
 {
     m_reader = ReaderPanel();
     m_list.close();
+    m_loadedRows.clear();
     m_batchCount = 0;
 }
 
 // ---- Reader -----------------------------------------------------------------------------------
 
-void DeskEngine::loadReader(const QString &code)
+DeskEngine::ReaderLoad DeskEngine::loadReader(const QString &code)
 {
+    // Whatever happens below, nothing of the previous reader stays on the panel: a failed load
+    // must not leave another reader's name, allowance or photo in front of the operator.
+    m_reader = ReaderPanel();
     m_reader.code = code;
+    ReaderLoad result = ReaderLoad::Loaded;
     Query reader(m_connection);
     reader.open(QStringLiteral("select * from Readerinfo where code=?"), {code});
     if (reader.isEmpty()) {
-        m_reader.code.clear();
+        m_reader = ReaderPanel();
+        result = ReaderLoad::Unknown;
+    } else if (m_mode != DeskMode::Return && reader.fieldByName(QStringLiteral("Isstop")).asBoolean()) {
+        // A stopped reader may still bring books back, so only return mode lets them in.
+        ShowInfo(QStringLiteral("此读者已经被停用!"));
+        m_reader = ReaderPanel();
+        result = ReaderLoad::Stopped;
     } else {
         m_reader.name = reader.fieldByName(QStringLiteral("Name")).asString();
         m_reader.sortCode = reader.fieldByName(QStringLiteral("Sortcode")).asString();
@@ -95,39 +106,34 @@ void DeskEngine::loadReader(const QString &code)
             m_reader.photo = photo;
         m_reader.deposit = reader.fieldByName(QStringLiteral("DepoSum")).asString();
 
-        // A stopped reader may still bring books back, so only return mode lets them in.
-        if (m_mode != DeskMode::Return && reader.fieldByName(QStringLiteral("Isstop")).asBoolean()) {
-            ShowInfo(QStringLiteral("此读者已经被停用!"));
-            m_reader.code.clear();
-            m_reader.name.clear();
-            m_reader.sortCode.clear();
-            m_reader.department.clear();
-            m_reader.onLoan.clear();
-        } else {
-            Query type(m_connection);
-            type.open(QStringLiteral("select * from ReaderType where code=?"), {m_reader.sortCode});
-            if (!type.isEmpty()) {
-                m_readerTypeKnown = true;
-                m_maxRenewals = type.fieldByName(QStringLiteral("RenewTime")).asInteger();
-                if (m_mode != DeskMode::Return) {
-                    m_readerLimited = type.fieldByName(m_profile.typeLimitColumn).asBoolean();
-                    m_maxOnLoan = type.fieldByName(m_profile.typeCeQtyColumn).asInteger();
-                    m_loanDays = type.fieldByName(m_profile.typeDaysColumn).asInteger();
-                    m_reader.allowance = type.fieldByName(m_profile.typeCeQtyColumn).asString();
-                }
-            } else {
-                // Limits of the previous reader must not carry over to one whose type is gone.
-                m_readerTypeKnown = false;
-                m_readerLimited = false;
-                m_maxRenewals = 0;
-                m_maxOnLoan = 0;
-                m_loanDays = 0;
-                m_reader.allowance.clear();
+        Query type(m_connection);
+        type.open(QStringLiteral("select * from ReaderType where code=?"), {m_reader.sortCode});
+        if (!type.isEmpty()) {
+            m_readerTypeKnown = true;
+            m_maxRenewals = type.fieldByName(QStringLiteral("RenewTime")).asInteger();
+            if (m_mode != DeskMode::Return) {
+                m_readerLimited = type.fieldByName(m_profile.typeLimitColumn).asBoolean();
+                m_maxOnLoan = type.fieldByName(m_profile.typeCeQtyColumn).asInteger();
+                m_loanDays = type.fieldByName(m_profile.typeDaysColumn).asInteger();
+                m_reader.allowance = type.fieldByName(m_profile.typeCeQtyColumn).asString();
             }
-            m_batchCount = 0;
+        } else {
+            // Limits of the previous reader must not carry over to one whose type is gone.
+            m_readerTypeKnown = false;
+            m_readerLimited = false;
+            m_maxRenewals = 0;
+            m_maxOnLoan = 0;
+            m_loanDays = 0;
         }
+        m_batchCount = 0;
     }
     loadList();
+    return result;
+}
+
+bool DeskEngine::isLoadedReader(const QString &code) const
+{
+    return !m_reader.code.isEmpty() && sameCode(code, m_reader.code);
 }
 
 QString DeskEngine::listSql() const
@@ -153,6 +159,7 @@ void DeskEngine::loadList()
     Query q(m_connection);
     q.open(listSql(), {deskState, LoanState::Open, m_reader.code});
     m_list.copyFrom(q);
+    m_loadedRows.clear();
     if (m_mode == DeskMode::Borrow)
         m_onLoanCount = m_list.recordCount();
 }
@@ -348,9 +355,25 @@ bool DeskEngine::findOpenLoan(QString &code, const QString &noLoanOfReader, cons
     }
     code = loan.fieldByName(QStringLiteral("Code")).asString();
     // The first code of a batch without a reader selects the reader: the borrower of that loan.
-    loadReader(loan.fieldByName(QStringLiteral("Rcode")).asString());
+    const QString borrower = loan.fieldByName(QStringLiteral("Rcode")).asString();
+    if (loadReader(borrower) == ReaderLoad::Unknown)
+        return takeLoanOfUnknownReader(borrower);
     // A stopped reader cannot renew; the batch could not be saved without a reader anyway.
     return !m_reader.code.isEmpty();
+}
+
+bool DeskEngine::takeLoanOfUnknownReader(const QString &borrower)
+{
+    // The reader's row was deleted while the copy was out. The copy must still come back to the
+    // shelf; there is simply no reader whose counters the return could lower.
+    if (m_mode != DeskMode::Return)
+        return refuse(QStringLiteral("借阅此书的读者\"%1\"已不存在,不能续借!").arg(borrower));
+    ShowInfo(QStringLiteral("借阅此书的读者\"%1\"已不存在,此书将直接归还,不计入读者资料!").arg(borrower));
+    m_reader = ReaderPanel();
+    m_reader.code = borrower;
+    m_batchCount = 0;
+    loadList();
+    return true;
 }
 
 bool DeskEngine::renewalAllowed(const QString &code, const QString &reservedMessage)
@@ -409,8 +432,36 @@ bool DeskEngine::addReturnItem(const QString &text)
     return true;
 }
 
+namespace {
+// The columns a renewal or return changes in a loaded row.
+const char *const kMarkedColumns[] = {"State", "RenewDate", "ReturnDate", "ExceedDay", "ExceedFund"};
+} // namespace
+
+void DeskEngine::rememberLoadedRow(int row)
+{
+    QVariantMap loaded;
+    for (const char *name : kMarkedColumns)
+        if (const qj::db::Field *f = m_list.findField(QString::fromLatin1(name)))
+            loaded.insert(f->name(), m_list.value(row, f->index()));
+    m_loadedRows.insert(m_list.value(row, QStringLiteral("code")).toString().toLower(), loaded);
+}
+
+void DeskEngine::restoreLoadedRow(int row)
+{
+    const QString key = m_list.value(row, QStringLiteral("code")).toString().toLower();
+    const QVariantMap loaded = m_loadedRows.take(key);
+    m_list.setRecNo(row);
+    m_list.edit();
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        m_list.fieldByName(it.key()).setValue(it.value());
+    m_list.post();
+    --m_batchCount;
+    sortList();
+}
+
 void DeskEngine::markRenewed(int row)
 {
+    rememberLoadedRow(row);
     m_list.setRecNo(row);
     m_list.edit();
     m_list.fieldByName(QStringLiteral("State")).setValue(DeskRowState::Renew);
@@ -436,6 +487,7 @@ Currency DeskEngine::fineFor(int days) const
 
 void DeskEngine::markReturned(int row)
 {
+    rememberLoadedRow(row);
     m_list.setRecNo(row);
     m_list.edit();
     m_list.fieldByName(QStringLiteral("State")).setValue(DeskRowState::Return);
@@ -502,7 +554,11 @@ void DeskEngine::deleteDetail(int row)
 void DeskEngine::deleteRow(int row)
 {
     const QString state = rowState(row);
-    if (state.isEmpty())
+    if (state == DeskRowState::Renew || state == DeskRowState::Return) {
+        restoreLoadedRow(row);
+        return;
+    }
+    if (state != DeskRowState::Lend && state != DeskRowState::Reserved)
         return;
     if (state == DeskRowState::Lend) {
         --m_batchCount;
@@ -534,14 +590,25 @@ QStringList DeskEngine::save()
     return returned;
 }
 
+namespace {
+/// A copy that another workstation lent, renewed or returned after it was entered here.
+struct CopyChanged {
+    QString message;
+};
+} // namespace
+
 void DeskEngine::runSave(const std::function<void()> &statements, const QString &successText)
 {
     try {
-        qj::db::TransactionGuard transaction(m_connection);
-        statements();
-        transaction.commit();
+        // On a server shared by several desks, a batch that met another desk's batch in a
+        // deadlock is undone by the server and run once more.
+        qj::db::runInTransaction(m_connection, statements);
     } catch (const qj::SilentAbort &) {
         throw;
+    } catch (const CopyChanged &changed) {
+        // The guard has rolled back: the batch stays on the screen for the operator to correct.
+        ShowInfo(changed.message);
+        qj::abortSilently();
     } catch (const std::exception &) {
         // A database or conversion error: the guard has rolled back, nothing of the batch is
         // stored and the list stays.
@@ -551,11 +618,31 @@ void DeskEngine::runSave(const std::function<void()> &statements, const QString 
     ShowInfo(m_reader.name + successText + QString::number(m_batchCount) + QStringLiteral("本！"));
 }
 
+void DeskEngine::lendCopy(const QString &code, const QString &readerName, const QVariant &borrowDate)
+{
+    // Lent only while still in stock: the condition and the write are one statement, so two
+    // workstations saving the same copy cannot both see it free.
+    const int lent = m_connection.exec(
+        QStringLiteral("update %1 set isout=?,times=times+1,Borrowman=?,BorrowDate=? "
+                       "where Code=? and coalesce(IsOut,'')<>? and coalesce(IsOut,'')<>?")
+            .arg(m_profile.itemTable),
+        {ItemOutState::OnLoan, readerName, borrowDate, code, ItemOutState::OnLoan,
+         ItemOutState::Discarded});
+    if (lent > 0)
+        return;
+    const QVariant isOut = m_connection.scalar(
+        QStringLiteral("select IsOut from %1 where Code=?").arg(m_profile.itemTable), {code});
+    if (!isOut.isValid())
+        throw CopyChanged{QStringLiteral("图书\"%1\"已不存在,请重新输入!").arg(code)};
+    if (ItemOutState::isDiscarded(isOut.toString()))
+        throw CopyChanged{QStringLiteral("图书\"%1\"已经报废,不能借出!").arg(code)};
+    throw CopyChanged{QStringLiteral("图书\"%1\"已被借出,请重新输入!").arg(code)};
+}
+
 void DeskEngine::saveBorrow()
 {
     const ReaderPanel reader = m_reader;
     runSave([&] {
-        const QString &items = m_profile.itemTable;
         const QString &loans = m_profile.loanTable;
         bool anyWritten = false;
         for (int r = 0; r < m_list.recordCount(); ++r) {
@@ -567,10 +654,7 @@ void DeskEngine::saveBorrow()
                 m_connection.exec(
                     QStringLiteral("delete from %1 where Rcode=? and Code=? and State=?").arg(loans),
                     {reader.code, code, LoanState::Reserved});
-                m_connection.exec(
-                    QStringLiteral("update %1 set isout=?,times=times+1,Borrowman=?,BorrowDate=? "
-                                   "where Code=?").arg(items),
-                    {ItemOutState::OnLoan, reader.name, borrowDate, code});
+                lendCopy(code, reader.name, borrowDate);
                 m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
                                       .arg(m_profile.qtyColumn),
                                   {reader.code});
@@ -598,6 +682,7 @@ void DeskEngine::saveBorrow()
 
 void DeskEngine::saveRenew()
 {
+    const QString readerCode = m_reader.code;
     runSave([&] {
         for (int r = 0; r < m_list.recordCount(); ++r) {
             if (m_list.value(r, QStringLiteral("State")).toString() != DeskRowState::Renew)
@@ -606,11 +691,17 @@ void DeskEngine::saveRenew()
             m_connection.exec(QStringLiteral("update %1 set times=times+1 where Code=?")
                                   .arg(m_profile.itemTable),
                               {code});
-            m_connection.exec(
+            // Only the reader's own loan, still open and not renewed since it was loaded: a
+            // second desk renewing or returning it meanwhile makes this batch wrong.
+            const int renewed = m_connection.exec(
                 QStringLiteral("update %1 set Renewdate=?, ReturnDate=?,RenewTimes=RenewTimes+1 "
-                               "where Code=? and State=?").arg(m_profile.loanTable),
+                               "where Code=? and State=? and Rcode=? and coalesce(RenewTimes,0)=?")
+                    .arg(m_profile.loanTable),
                 {m_list.value(r, QStringLiteral("RenewDate")),
-                 m_list.value(r, QStringLiteral("ReturnDate")), code, LoanState::Open});
+                 m_list.value(r, QStringLiteral("ReturnDate")), code, LoanState::Open, readerCode,
+                 m_list.value(r, QStringLiteral("RenewTimes")).toInt()});
+            if (renewed == 0)
+                throw CopyChanged{QStringLiteral("图书\"%1\"已被续借或归还,请重新输入!").arg(code)};
         }
     }, QStringLiteral("续借成功,本次续借"));
 }
@@ -626,9 +717,11 @@ QStringList DeskEngine::saveReturn()
                 continue;
             const QString code = m_list.value(r, QStringLiteral("code")).toString();
             const double days = m_list.value(r, QStringLiteral("ExceedDay")).toDouble();
-            m_connection.exec(QStringLiteral("update %1 set IsOut='',Borrowman='' where Code=?")
-                                  .arg(m_profile.itemTable),
-                              {code});
+            // A copy discarded while it was out stays discarded; only a lent one is back in stock.
+            m_connection.exec(
+                QStringLiteral("update %1 set IsOut=CASE WHEN IsOut=? THEN '' ELSE IsOut END,"
+                               "Borrowman='' where Code=?").arg(m_profile.itemTable),
+                {ItemOutState::OnLoan, code});
             m_connection.exec(QStringLiteral("update Readerinfo set %1=%1-1 where Code=?")
                                   .arg(m_profile.qtyColumn),
                               {readerCode});
@@ -636,11 +729,14 @@ QStringList DeskEngine::saveReturn()
                 m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
                                       .arg(m_profile.overdueColumn),
                                   {readerCode});
-            m_connection.exec(
+            // Only the loaded reader's own open loan of the copy is closed.
+            const int closed = m_connection.exec(
                 QStringLiteral("update %1 set State=?,ReturnDate=?,ExceedDay=?,ExceedFund=? "
-                               "where Code=? and State=?").arg(m_profile.loanTable),
+                               "where Code=? and State=? and Rcode=?").arg(m_profile.loanTable),
                 {LoanState::Returned, m_list.value(r, QStringLiteral("ReturnDate")), days,
-                 m_list.value(r, QStringLiteral("ExceedFund")), code, LoanState::Open});
+                 m_list.value(r, QStringLiteral("ExceedFund")), code, LoanState::Open, readerCode});
+            if (closed == 0)
+                throw CopyChanged{QStringLiteral("图书\"%1\"已被归还,请重新输入!").arg(code)};
             returned << code;
         }
     }, QStringLiteral("还书成功,本次还书"));

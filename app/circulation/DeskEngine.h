@@ -8,7 +8,9 @@
 #include "platform/db/Dataset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <functional>
 
@@ -52,9 +54,13 @@ public:
     /// Empties the reader panel and the working list and sets the batch total to 0; the reader
     /// type's limits stay until the next reader is loaded.
     void clear();
+    enum class ReaderLoad { Loaded, Unknown, Stopped };
     /// Loads the reader with that code, the limits of the reader's type and the working list.
-    /// An unknown code or a stopped reader (outside return mode) leaves the code empty.
-    void loadReader(const QString &code);
+    /// An unknown code or a stopped reader (outside return mode) empties the whole reader panel,
+    /// photo included; the reader type's limits then stay as they were.
+    ReaderLoad loadReader(const QString &code);
+    /// Is this code (in any letter case) the reader whose loans the list holds?
+    bool isLoadedReader(const QString &code) const;
     /// The operator emptied the reader code field: from now on no reader is entered (borrowing
     /// and saving are refused, and the next renewal or return selects the borrower), while the
     /// rest of the panel, the limits and the working list stay as they are.
@@ -91,15 +97,23 @@ public:
     /// the code entry. True when the row changed.
     bool renewRow(int row);
     bool returnRow(int row);
-    /// "删除明细": borrow mode only; a new loan gives its place in the limit back.
+    /// "删除明细": borrow mode only; the same as Del there.
     void deleteDetail(int row);
-    /// Del in the grid: deletes the row in every mode; a new loan also gives its place back.
+    /// Del in the grid, in every mode: undoes exactly what this batch did to the row. A new loan
+    /// or reservation leaves the list (a new loan gives its place in the limit back); a renewal
+    /// or return goes back to the open loan as it was loaded; each undone entry leaves the
+    /// batch total. A loan loaded with the reader and left unmarked belongs to the database,
+    /// not to the batch, and stays.
     void deleteRow(int row);
 
     /// Shows the refusal and answers false when the batch cannot be saved.
     bool canSave() const;
     /// Saves the batch of the current mode in one transaction and shows the success message.
-    /// On a database error: rollback, "存盘失败！" and a silent abort (the list stays).
+    /// Every copy is checked again inside the transaction, because another workstation may have
+    /// lent, renewed or returned it since it was entered: a loan needs the copy still in stock,
+    /// a renewal or return the loaded reader's loan still open as it was loaded. Otherwise the
+    /// whole batch rolls back with a message naming the copy. On a database error: rollback,
+    /// "存盘失败！". Either way the operation ends with a silent abort and the list stays.
     /// Returns the codes returned by a return save (empty otherwise).
     QStringList save();
     void saveBorrow();
@@ -120,14 +134,21 @@ private:
     /// Finds the open loan for a renewal or return; fills code (and loads the reader when none
     /// is entered). False after showing the refusal.
     bool findOpenLoan(QString &code, const QString &noLoanOfReader, const QString &noLoan);
+    /// The borrower of an open loan has no reader row: return mode takes the loan on its own.
+    bool takeLoanOfUnknownReader(const QString &borrower);
     /// Checks 2 to 4 of a renewal; the refusal message for another reader's reservation varies.
     bool renewalAllowed(const QString &code, const QString &reservedMessage);
     void markRenewed(int row);
     void markReturned(int row);
+    /// Keeps the loaded values of a row about to be marked, so Del can put them back.
+    void rememberLoadedRow(int row);
+    void restoreLoadedRow(int row);
     void appendRow(const QString &code, const QString &state, const QDate &due,
                    const QVariantList &itemValues);
     void sortList();
     void runSave(const std::function<void()> &statements, const QString &successText);
+    /// Marks the copy as lent when it is still in stock; otherwise the save stops, naming it.
+    void lendCopy(const QString &code, const QString &readerName, const QVariant &borrowDate);
 
     qj::db::Connection &m_connection;
     const DeskProfile &m_profile;
@@ -136,6 +157,8 @@ private:
     ReaderPanel m_reader;
     qj::db::MemTable m_list;
     int m_batchCount = 0;
+    /// Loaded values of the rows this batch renewed or returned, by code (lower case).
+    QHash<QString, QVariantMap> m_loadedRows;
     bool m_readerLimited = false;
     int m_maxRenewals = 0;
     int m_maxOnLoan = 0;

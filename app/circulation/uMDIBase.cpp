@@ -270,11 +270,12 @@ void TMDIBase::showReader()
     EditCeQty->setText(r.allowance);
     EditDepo->setText(r.deposit);
     EditQty->setText(QString::number(m_engine->batchCount()));
-    // A reader without a photo leaves the previous one on screen until the desk is cleared.
-    if (!r.photo.isEmpty())
-        Image1->setPixmap(QPixmap(r.photo));
-    else if (r.code.isEmpty() && r.name.isEmpty() && r.deposit.isEmpty())
+    // The photo belongs to the reader on the panel: none when this reader has none.
+    if (r.photo.isEmpty())
         Image1->clear();
+    else if (r.photo != m_shownPhoto)
+        Image1->setPixmap(QPixmap(r.photo));
+    m_shownPhoto = r.photo;
     if (m_model->rowCount() > 0 && !DBGrid1->currentIndex().isValid())
         DBGrid1->selectRow(0);
 }
@@ -307,7 +308,6 @@ void TMDIBase::BtSaveClick()
 void TMDIBase::BtClearClick()
 {
     m_engine->clear();
-    Image1->clear();
     EditBCode->clear();
     showReader();
 }
@@ -410,11 +410,12 @@ bool TMDIBase::eventFilter(QObject *watched, QEvent *event)
             e->setPalette(p);
         }
         // EditRCodeExit: leaving the reader code loads the reader (not when a box or another
-        // window merely takes the focus for a moment).
+        // window merely takes the focus for a moment). Passing through the field without
+        // changing the code keeps the reader and the unsaved batch.
         if (watched == EditRCode && event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && !EditRCode->text().isEmpty())
+                && !EditRCode->text().isEmpty() && !m_engine->isLoadedReader(EditRCode->text()))
                 qj::guarded([&] { LoadReader(); }, this);
         }
     }

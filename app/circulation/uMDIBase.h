@@ -77,4 +77,5 @@ protected:
 
 private:
     void buildWindow();
+    QString m_shownPhoto;   // file of the picture in Image1
 };

@@ -5,12 +5,24 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+int heightForLines(const QPlainTextEdit *edit, int lines)
+{
+    // The edit scrolls as soon as its lines fill the box exactly, so leave a few pixels over.
+    const QFontMetricsF metrics(edit->font());
+    return qCeil(lines * metrics.lineSpacing() + 2 * edit->document()->documentMargin())
+           + 2 * edit->frameWidth() + 4;
+}
+} // namespace
 
 TFrmReaderDetail::TFrmReaderDetail(QWidget *parent) : TFrmBaseD(parent)
 {
@@ -39,7 +51,8 @@ TFrmReaderDetail::TFrmReaderDetail(QWidget *parent) : TFrmBaseD(parent)
     MemoAddr = new QPlainTextEdit(this);
     MemoAddr->setObjectName(QStringLiteral("MemoAddr"));
     MemoAddr->setReadOnly(true);
-    Memo1->setFixedHeight(64);
+    // The phone box holds its three lines (day, night, mobile) without scrolling.
+    Memo1->setFixedHeight(heightForLines(Memo1, 3));
     MemoAddr->setFixedHeight(48);
     form->addRow(QStringLiteral("读者编号:"), EditCode);
     form->addRow(QStringLiteral("读者名称:"), EditName);

@@ -1,7 +1,9 @@
 #pragma once
 // Operator passwords are kept as salted, deliberately slow hashes (libsodium's crypto_pwhash
-// string form), never in the clear; a check re-reads the stored hash each time, so no copy of a
-// password stays in memory after it has been checked.
+// string form), never in the clear, and no session value holds a password: a check re-reads
+// the stored hash each time. The UTF-8 bytes made for hashing are wiped after use, and the
+// login, password and lock dialogs empty their password edits however they close; the
+// short-lived QString copies of the typed text are released, not overwritten.
 #include "platform/db/Connection.h"
 
 #include <QString>

@@ -33,8 +33,13 @@ void TFrmBaseD::closeWindow()
 void TFrmBaseD::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        InitForm();
+    if (event->spontaneous())
+        return;
+    const bool mdiChild = qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr;
+    if (mdiChild && m_initialised)
+        return;
+    m_initialised = true;
+    InitForm();
 }
 
 void TFrmBaseD::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
-// The root of nearly every window: one initialisation hook run on every show, and Esc closing
-// the window. Dialogs run it modally; list windows and desks sit in the main window's MDI area.
+// The root of nearly every window: one initialisation hook, and Esc closing the window. Dialogs
+// run it modally; list windows and desks sit in the main window's MDI area.
 #include <QDialog>
 
 class TFrmBaseD : public QDialog {
@@ -8,7 +8,10 @@ class TFrmBaseD : public QDialog {
 public:
     explicit TFrmBaseD(QWidget *parent = nullptr);
 
-    /// Runs each time the window becomes visible; overrides call the inherited hook first.
+    /// The initialisation hook; overrides call the inherited hook first. A dialog runs it each
+    /// time it is shown; a window in the main window's MDI area runs it once, when it first
+    /// appears, because minimising, restoring or maximising a sub-window hides and shows it and
+    /// must not reset a desk's unsaved batch or mode.
     virtual void InitForm() {}
 
     // The window colours of the application, as the windows set them in InitForm.
@@ -33,4 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     /// Makes Esc typed in child controls reach FormKeyDown.
     void bindKeyDown(QWidget *control);
+
+private:
+    bool m_initialised = false;
 };

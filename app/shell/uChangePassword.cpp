@@ -58,7 +58,7 @@ TFrmChangePassword::TFrmChangePassword(QWidget *parent) : TFrmBaseD(parent)
     outer->addWidget(Panel1);
 
     connect(BtSave, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtSaveClick(); }, this); });
-    connect(BtClose, &QPushButton::clicked, this, [this] { clearEntries(); reject(); });
+    connect(BtClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmChangePassword::InitForm()
@@ -89,8 +89,13 @@ void TFrmChangePassword::BtSaveClick()
     qj::db::Query q(DMData->ADOConnection1);
     q.exec(QStringLiteral("update SystemUser set Passwords=? where UseCode=?"),
            {hash, CurrentUserCode});
-    clearEntries();
     accept();
+}
+
+void TFrmChangePassword::done(int result)
+{
+    clearEntries();
+    TFrmBaseD::done(result);
 }
 
 void TFrmChangePassword::clearEntries()

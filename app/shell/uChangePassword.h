@@ -21,6 +21,9 @@ public:
 
     void BtSaveClick();
 
+    /// However the dialog closes, the three edits are emptied.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "uDMData.h"
 
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/ProgramLog.h"
 #include "platform/ui/Prompt.h"
 
 #include <QFile>
@@ -58,16 +59,24 @@ qj::db::DatabaseTarget TDMData::resolveTarget(const QString &engine, const QStri
 TDMData::CreateResult TDMData::open()
 {
     const QString ini = qj::programPath(QStringLiteral("ConSQL.ini"));
-    if (!QFileInfo::exists(ini))
+    if (!QFileInfo::exists(ini)) {
+        qj::ui::writeLog(QStringLiteral("连接失败: 系统无法找到配置文件 ") + ini);
         return CreateResult::MissingIni;
+    }
     const auto value = [&ini](const char *key) {
         return readIniValue(ini, QStringLiteral("Server"), QString::fromLatin1(key));
     };
     const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
     DataPath = target.path;
     ADOConnection1.close();
-    if (!ADOConnection1.open(target))
+    // Every failed connection leaves its reason in the log: the operator's box says only that
+    // the connection failed.
+    QString why;
+    m_failure = qj::db::DbErrorKind::Other;
+    if (!ADOConnection1.open(target, &why, &m_failure)) {
+        qj::ui::writeLog(QStringLiteral("连接失败: ") + why);
         return CreateResult::ConnectFailed;
+    }
     return CreateResult::Ok;
 }
 

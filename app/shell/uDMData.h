@@ -11,8 +11,11 @@ public:
 
     enum class CreateResult { Ok, MissingIni, ConnectFailed };
     /// DataModuleCreate without the message boxes: reads ConSQL.ini beside the program,
-    /// resolves the database (DataPath, or the server) and opens the connection.
+    /// resolves the database (DataPath, or the server) and opens the connection. A failure writes its reason (missing,
+    /// unreadable, not this system's, locked, read-only) to the program's log.
     CreateResult open();
+    /// Why the last open() could not connect.
+    qj::db::DbErrorKind failureKind() const { return m_failure; }
     /// DataModuleCreate as the program runs it: on failure shows "系统无法找到配置文件！" or
     /// "连接失败,请重新设置数据连接！" and answers false (the caller ends the program).
     bool DataModuleCreate();
@@ -29,6 +32,9 @@ public:
                                                 const QString &iniPath);
 
     qj::db::Connection ADOConnection1;
+
+private:
+    qj::db::DbErrorKind m_failure = qj::db::DbErrorKind::Other;
 };
 
 /// The data module of the running program (set by the program start).

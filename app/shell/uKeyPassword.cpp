@@ -87,6 +87,12 @@ void TFrmKeyPassword::BtExitClick()
 
 void TFrmKeyPassword::reject() {}
 
+void TFrmKeyPassword::done(int result)
+{
+    EditPass->clear();
+    QDialog::done(result);
+}
+
 void TFrmKeyPassword::closeEvent(QCloseEvent *event)
 {
     if (m_leaving)

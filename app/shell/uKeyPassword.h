@@ -21,6 +21,8 @@ public:
     bool unlocked() const { return m_unlocked; }
 
     void reject() override;   // Esc: the lock stays
+    /// However the lock is left, the password edit is emptied.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -109,7 +109,6 @@ void TFrmLogin::BitBtn1Click()
     const bool ok = qj::shell::checkOperatorPassword(DMData->ADOConnection1, code,
                                                      EditPassword->text().trimmed(), &storedCode);
     if (ok) {
-        EditPassword->clear();
         LoginResult = storedCode;
         accept();
         return;
@@ -117,6 +116,12 @@ void TFrmLogin::BitBtn1Click()
     qj::ui::message(this, AppTitle, QStringLiteral("输入错误，请重新输入!"), qj::ui::PromptIcon::None);
     EditPassword->setFocus();
     EditPassword->selectAll();
+}
+
+void TFrmLogin::done(int result)
+{
+    EditPassword->clear();
+    TFrmBaseD::done(result);
 }
 
 void TFrmLogin::BitBtn2Click()

@@ -27,6 +27,8 @@ public:
 
     void BitBtn1Click();
     void BitBtn2Click();
+    /// However the dialog closes, the password edit is emptied.
+    void done(int result) override;
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;

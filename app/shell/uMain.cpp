@@ -88,6 +88,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildPictureButtons();
     buildStatusBar();
+    // No governed item is usable before the operator's rights have been read: a login that
+    // fails half-way (a missing settings table, say) leaves them all disabled.
+    disableGovernedItems();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -276,6 +279,23 @@ QToolButton *TFrmMain::makeButton(const QString &name, const QString &target, in
     return button;
 }
 
+QToolButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &target, int glyph)
+{
+    // The periodical overdue button is under no module right, while its menu item is: it has an
+    // action of its own that runs whatever the item runs, enabled whatever the item's state.
+    QAction *item = findAction(target);
+    auto *own = new QAction(item->text(), this);
+    own->setObjectName(name);
+    own->setIconText(item->iconText());
+    own->setToolTip(item->iconText());
+    own->setIcon(pictureIcon(PictureGlyph(glyph)));
+    item->setIcon(own->icon());
+    connect(own, &QAction::triggered, item, [item] { emit item->triggered(false); });
+    auto *button = makeButton(name, QString(), glyph);
+    button->setDefaultAction(own);
+    return button;
+}
+
 void TFrmMain::buildPictureButtons()
 {
     // Each picture button runs (and is enabled with) the action of its menu item.
@@ -294,7 +314,7 @@ void TFrmMain::buildPictureButtons()
         {nullptr, nullptr, PictureGlyph::Book},
         {"GbtMagzSet", "NMagzSet", PictureGlyph::Magazine},
         {"GbtBorrowq", "NBorrowMagz", PictureGlyph::BorrowMagazine},
-        {"GbtQryExceed1", "NQryExceed1", PictureGlyph::OverdueMagazine},
+        {"GbtQryExceed1", nullptr, PictureGlyph::OverdueMagazine},
         {"GbtQryMagzSort", "NQryMagzSort", PictureGlyph::ClassStatsMagazine},
     };
     const Def quick[] = {
@@ -341,8 +361,11 @@ void TFrmMain::buildPictureButtons()
     for (const Def &d : navigation) {
         if (!d.name)
             side->addSeparator();
-        else
+        else if (d.target)
             side->addWidget(makeButton(QString::fromLatin1(d.name), QString::fromLatin1(d.target), iconOf(d.glyph)));
+        else
+            side->addWidget(makeOwnActionButton(QString::fromLatin1(d.name), QStringLiteral("NQryExceed1"),
+                                                iconOf(d.glyph)));
     }
     addToolBar(Qt::LeftToolBarArea, side);
 }
@@ -497,13 +520,19 @@ bool TFrmMain::runLoginSequence()
     return true;
 }
 
-void TFrmMain::ApplyUserRights()
+void TFrmMain::disableGovernedItems()
 {
-    // Every governed item starts disabled: a module is usable only by an explicit right, and
-    // a change of operator leaves nothing of the previous operator's rights behind.
     for (const auto &[id, names] : moduleItems())
         for (const QString &name : names)
             findAction(name)->setEnabled(false);
+}
+
+void TFrmMain::ApplyUserRights()
+{
+    // Every governed item starts disabled: a module is usable only by an explicit right, and
+    // a change of operator leaves nothing of the previous operator's rights behind. Should
+    // reading the rights fail, everything stays disabled.
+    disableGovernedItems();
 
     qj::db::Query q(DMData->ADOConnection1);
     q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {CurrentUserCode});

@@ -4,7 +4,9 @@
 //
 // Every menu item is one QAction (found by its component name); the picture buttons and the
 // shortcut keys use the same QAction, so an operator's module right enables or disables all
-// three together. The windows of the other subsystems are wired to these actions by their
+// three together. The one exception is GbtQryExceed1, under no right: it has its own action
+// that runs the periodical overdue item's handlers. Governed items are disabled from the
+// start and enabled only by the rights read for the operator. The windows of the other subsystems are wired to these actions by their
 // register functions (see app/main.cpp).
 #include <QHash>
 #include <QMainWindow>
@@ -103,6 +105,8 @@ private:
     void buildPictureButtons();
     void buildStatusBar();
     QToolButton *makeButton(const QString &name, const QString &target, int glyph);
+    QToolButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
+    void disableGovernedItems();
     void endProgram();
     void refreshOperatorPanel();
 

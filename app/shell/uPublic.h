@@ -4,7 +4,7 @@
 // The values are process-wide globals without locking: the program has one GUI thread.
 // There is no copy of the operator's password here: passwords are stored as salted
 // hashes, and the screen lock re-checks the typed password against the stored hash, so no
-// password is ever kept in memory.
+// session value holds a password (see PasswordHash.h for what is done with the typed text).
 #include "platform/db/Currency.h"
 
 #include <QDate>

@@ -4,6 +4,7 @@
 #include "uPublic.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -131,12 +132,12 @@ void TFrmSetInterface::postRow(int row)
         q.exec(QStringLiteral("update TableStructure set ColumnsName=?, IsVisible=?, "
                               "ColumnsLength=?, TableOrder=? where Id=?"),
                {Adoqueryset->item(row, ColName)->text(),
-                Adoqueryset->item(row, ColVisible)->checkState() == Qt::Checked ? 1 : 0,
+                Adoqueryset->item(row, ColVisible)->checkState() == Qt::Checked,
                 Adoqueryset->item(row, ColLength)->data(Qt::EditRole).toInt(),
                 Adoqueryset->item(row, ColOrder)->data(Qt::EditRole).toInt(),
                 Adoqueryset->item(row, ColName)->data(Qt::UserRole)});
     } catch (const qj::db::DbError &e) {
-        qj::ui::message(this, AppTitle, e.message(), qj::ui::PromptIcon::Error);
+        qj::ui::showDbError(e, this);
         qj::abortSilently();
     }
     m_dirty.remove(row);

@@ -65,6 +65,8 @@ public:
     virtual QStringList tableNames() = 0;
     /// The column names of a table, lower case; empty when there is no such table.
     virtual QStringList tableColumns(const QString &table) = 0;
+    /// Yes/No values of the table's columns made 0 and 1; the rows changed.
+    virtual int normaliseYesNo(const QString &table) = 0;
     /// The name as the engine needs it written between double quotes.
     virtual QString quoteIdentifier(const QString &name) const = 0;
     virtual sqlite3 *sqliteHandle() const { return nullptr; }

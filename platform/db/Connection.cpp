@@ -60,30 +60,34 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error)
+bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
 {
-    return open(DatabaseTarget::file(path), error);
+    return open(DatabaseTarget::file(path), error, kind);
 }
 
-bool Connection::open(const DatabaseTarget &target, QString *error)
+bool Connection::open(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
 {
-    return open(target, true, error);
+    return open(target, true, error, kind);
 }
 
 bool Connection::openUnchecked(const DatabaseTarget &target, QString *error)
 {
-    return open(target, false, error);
+    return open(target, false, error, nullptr);
 }
 
-bool Connection::open(const DatabaseTarget &target, bool checkSystem, QString *error)
+bool Connection::open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind)
 {
     close();
+    m_target = {};
     std::unique_ptr<Backend> backend = target.isServer() ? detail::makePgBackend()
                                                          : detail::makeSqliteBackend();
     backend->setBusyTimeout(m_busyTimeout);
-    DbErrorKind kind = DbErrorKind::Other;
-    if (!backend->open(target, checkSystem, error, &kind))
+    DbErrorKind why = DbErrorKind::Other;
+    if (!backend->open(target, checkSystem, error, &why)) {
+        if (kind)
+            *kind = why;
         return false;
+    }
     m_backend = std::move(backend);
     m_target = target;
     return true;
@@ -96,7 +100,6 @@ void Connection::close()
     clearStatementCache();
     m_backend.reset();
     m_inTransaction = false;
-    m_target = {};
 }
 
 Backend &Connection::backend() const
@@ -167,10 +170,31 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInsertId() : 0; }
 
+int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }
+
+int Connection::normaliseYesNo()
+{
+    int changed = 0;
+    for (const QString &table : tableNames())
+        changed += normaliseYesNo(table);
+    return changed;
+}
+
 void Connection::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务不能嵌套"));
+    if (!m_backend) {
+        if (m_target == DatabaseTarget())
+            throw notConnected();
+        const DatabaseTarget target = m_target;
+        QString why;
+        DbErrorKind kind = DbErrorKind::NotConnected;
+        if (!open(target, &why, &kind)) {
+            m_target = target;   // still the database to come back to
+            throw DbError(kind, why);
+        }
+    }
     backend().begin();
     m_inTransaction = true;
 }

@@ -44,29 +44,49 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    /// Opens an existing database file of this system (never creates one). False, with the
-    /// reason in error, when the file is missing, is not an SQLite database, lacks this system's
-    /// tables, or cannot be read (locked exclusively by another process).
-    bool open(const QString &path, QString *error = nullptr);
+    /// Opens an existing database file of this system (never creates one) and checks that it
+    /// can be written. False, with the reason in error and its kind in kind, when the file is
+    /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
+    /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
+    /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
+    /// rather than at the first save.
+    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr);
     /// Opens a database file or a server database of this system. A server that cannot be
-    /// reached, refuses the credentials, or holds no database of this system fails the same way
-    /// as a bad file.
-    bool open(const DatabaseTarget &target, QString *error = nullptr);
+    /// reached or refuses the credentials (NotConnected), or that holds no database of this
+    /// system (NotOurs), fails the same way as a bad file.
+    bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
     /// Opens a database without asking whether it is one of this system's: for the tools that
     /// make a new one.
     bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr);
+    /// Closes the database; the connection keeps its target, so a transaction begun later
+    /// reopens it.
     void close();
     bool isOpen() const { return m_backend != nullptr; }
-    /// The database file; empty on a server.
+    /// The file opened last (kept after close()); empty before the first successful open and
+    /// on a server.
     QString path() const { return m_target.path; }
+    /// The database opened last (kept after close()).
     DatabaseTarget target() const { return m_target; }
     EngineKind engine() const { return m_target.engine; }
     bool isServer() const { return m_target.isServer(); }
     /// The SQLite handle (nullptr on a server): for the layer's own tests and baselines only.
     sqlite3 *handle() const;
 
-    /// How long a statement waits for another process's lock before failing.
+    /// How long every statement, write or transaction waits for another process's lock before
+    /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
+
+    /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
+    /// written by older versions or brought in from elsewhere may hold -1 or text for true,
+    /// which a condition written "= true" does not match. Every path that brings rows in without
+    /// going through typed fields (the data upgrade, imports, a table copied in SQL) calls this
+    /// for each table it filled; rows written through datasets and bound bool values are 0/1
+    /// already. A server's Yes/No columns hold nothing else: nothing to do there. Answers the
+    /// number of rows changed. Throws DbError.
+    int normaliseYesNo(const QString &table);
+    /// The same for every table of the database.
+    int normaliseYesNo();
 
     /// Runs one statement with bound values; returns the number of rows changed. Throws DbError.
     int exec(const QString &sql, const QVariantList &params = {});
@@ -78,7 +98,8 @@ public:
     /// The AutoNumber key the last insert on this connection gave.
     qint64 lastInsertId() const;
 
-    /// Transactions are never nested: beginning inside one throws DbError.
+    /// Transactions are never nested: beginning inside one throws DbError. A closed connection
+    /// (backup and restore close it) is first reopened on the database it had open.
     void beginTransaction();
     void commit();
     void rollback();
@@ -97,7 +118,7 @@ public:
     void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
-    bool open(const DatabaseTarget &target, bool checkSystem, QString *error);
+    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;

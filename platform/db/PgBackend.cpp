@@ -32,11 +32,10 @@ const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo", "re
 
 DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 {
-    QString msg = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
-    if (msg.isEmpty())
-        msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    if (!sql.isEmpty())
-        msg += QStringLiteral(" [") + sql + QLatin1Char(']');
+    // The server's sentence alone ("canceling statement due to lock timeout"), as the file
+    // engine gives its own.
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString msg = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QByteArray code = state ? QByteArray(state) : QByteArray();
     DbErrorKind kind = DbErrorKind::Other;
@@ -44,13 +43,19 @@ DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
     // another could go on; running it again may succeed.
     if (code == "40001" || code == "40P01")
         kind = DbErrorKind::Conflict;
-    else if (PQstatus(conn) != CONNECTION_OK || code.startsWith("08"))
+    else if (PQstatus(conn) != CONNECTION_OK || code.startsWith("08") || code.startsWith("57P"))
         kind = DbErrorKind::NotConnected;
+    else if (code == "55P03")   // lock_timeout: another workstation holds the rows too long
+        kind = DbErrorKind::Locked;
+    else if (code == "42P01" || code == "42703")
+        kind = DbErrorKind::MissingTable;
+    else if (code == "53100")
+        kind = DbErrorKind::DiskFull;
     // The result code carries the five characters of the SQLSTATE as a number.
     int number = 0;
     for (char ch : code)
         number = number * 36 + (ch >= 'A' ? ch - 'A' + 10 : ch - '0');
-    return DbError(kind, msg, number);
+    return DbError(kind, msg, sql, number);
 }
 
 /// A result that owns its PGresult.
@@ -225,7 +230,9 @@ public:
             if (!r.ok())
                 throw serverError(r.r, m_conn, {});
             if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
-                return fail(DbErrorKind::Other, QStringLiteral("不是本系统的数据库: ") + target.server);
+                return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: %1 (%2)")
+                                                      .arg(QString::fromUtf8(PQdb(m_conn)),
+                                                           QString::fromUtf8(PQhost(m_conn))));
         } catch (const DbError &e) {
             return fail(e.kind(), e.message());
         }
@@ -312,6 +319,9 @@ public:
         return out;
     }
 
+    // A boolean column holds true or false and nothing else.
+    int normaliseYesNo(const QString &) override { return 0; }
+
     QString quoteIdentifier(const QString &name) const override
     {
         return QLatin1Char('"') + name.toLower().replace(QLatin1Char('"'), QLatin1String("\"\""))
@@ -357,11 +367,13 @@ private:
             return out;
         for (int i = 0; i < PQntuples(r.r); ++i) {
             ColumnMeta m;
+            // "Name DECLTYPE", or "Name" alone for a computed column of a saved query, which is
+            // typed by its values as in the file.
             const QString comment = QString::fromUtf8(PQgetvalue(r.r, i, 2));
             const int space = comment.indexOf(QLatin1Char(' '));
-            if (space > 0) {
-                m.name = comment.left(space);
-                m.declaredType = comment.mid(space + 1);
+            if (!comment.isEmpty()) {
+                m.name = space > 0 ? comment.left(space) : comment;
+                m.declaredType = space > 0 ? comment.mid(space + 1) : QString();
             } else {
                 m.name = QString::fromUtf8(PQgetvalue(r.r, i, 1));
                 m.declaredType = declaredTypeOf(QString::fromUtf8(PQgetvalue(r.r, i, 3)),
@@ -439,7 +451,8 @@ void PgCursor::bind(const QVariantList &params)
 {
     reset();
     if (params.size() != m_parameters)
-        throw DbError(QStringLiteral("参数个数不符: %1 / %2 [%3]").arg(params.size()).arg(m_parameters).arg(m_sql));
+        throw DbError(DbErrorKind::Other,
+                      QStringLiteral("参数个数不符: %1 / %2").arg(params.size()).arg(m_parameters), m_sql);
     m_values.assign(size_t(m_parameters), QByteArray());
     m_nulls.assign(size_t(m_parameters), false);
     m_clientTypes.assign(size_t(m_parameters), 0);
@@ -497,7 +510,7 @@ void PgCursor::bind(const QVariantList &params)
 void PgCursor::execute()
 {
     if (int(m_values.size()) != m_parameters)
-        throw DbError(QStringLiteral("参数个数不符: 0 / %1 [%2]").arg(m_parameters).arg(m_sql));
+        throw DbError(DbErrorKind::Other, QStringLiteral("参数个数不符: 0 / %1").arg(m_parameters), m_sql);
     if (!m_prepared) {
         // The server types each value from where it stands (a citext column, a date), as the
         // embedded engine compares by the column; only where it cannot tell ("? is null") do

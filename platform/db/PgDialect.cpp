@@ -143,16 +143,10 @@ ServerSql toServerSql(const QString &sql)
                 int end = 0;
                 const QString name = peekWord(j, &end);
                 if (name.compare(QLatin1String("gbk"), Qt::CaseInsensitive) == 0 && w.operandStart >= 0) {
-                    // Trailing blanks stay outside the call.
-                    QString operand = w.out.mid(w.operandStart);
-                    int trailing = 0;
-                    while (trailing < operand.size() && operand[operand.size() - 1 - trailing].isSpace())
-                        ++trailing;
-                    const QString blanks = operand.right(trailing);
-                    operand.chop(trailing);
+                    const QString operand = w.out.mid(w.operandStart).trimmed();
                     const int start = w.operandStart;
                     w.out.truncate(start);
-                    w.out += QStringLiteral("convert_to(") + operand + QStringLiteral(", 'GB18030')") + blanks;
+                    w.out += QStringLiteral("convert_to(") + operand + QStringLiteral(", 'GB18030')");
                     w.operandStart = start;
                     w.lastNameStart = -1;
                     i = end;

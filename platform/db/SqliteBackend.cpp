@@ -15,12 +15,40 @@ namespace qj::db::detail {
 
 namespace {
 
+// SQLite's result codes sorted into the kinds the windows word for the operator.
+DbErrorKind kindOfSqliteError(int code, const QString &message)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbErrorKind::Locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbErrorKind::Corrupt;
+    case SQLITE_FULL:
+        return DbErrorKind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbErrorKind::ReadOnly;
+    case SQLITE_CANTOPEN:
+        // Once the database is open, a file that cannot be opened is the journal beside it:
+        // the folder does not let this user write.
+        return DbErrorKind::ReadOnly;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table"))
+            || message.startsWith(QLatin1String("no such column")))
+            return DbErrorKind::MissingTable;
+        return DbErrorKind::Other;
+    default:
+        return DbErrorKind::Other;
+    }
+}
+
 DbError lastError(sqlite3 *db, const QString &context = {})
 {
-    QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    if (!context.isEmpty())
-        msg += QStringLiteral(" [") + context + QLatin1Char(']');
-    return DbError(msg, sqlite3_extended_errcode(db));
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_extended_errcode(db);
+    return DbError(kindOfSqliteError(code, msg), msg, context, code);
 }
 
 // Text compared as GBK bytes: the order of the national code table, which puts Chinese in
@@ -73,8 +101,8 @@ public:
         sqlite3_clear_bindings(m_stmt);
         const int count = sqlite3_bind_parameter_count(m_stmt);
         if (params.size() != count)
-            throw DbError(QStringLiteral("参数个数不符: %1 / %2 [%3]")
-                              .arg(params.size()).arg(count).arg(m_sql));
+            throw DbError(DbErrorKind::Other,
+                          QStringLiteral("参数个数不符: %1 / %2").arg(params.size()).arg(count), m_sql);
         for (int i = 0; i < params.size(); ++i)
             bindOne(i + 1, params[i]);
     }
@@ -227,20 +255,28 @@ public:
     EngineKind kind() const override { return EngineKind::SQLite; }
     sqlite3 *sqliteHandle() const override { return m_db; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *) override
+    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind) override
     {
         const QString &path = target.path;
-        auto fail = [&](const QString &why) {
+        auto fail = [&](DbErrorKind why, const QString &text) {
             if (error)
-                *error = why;
+                *error = text;
+            if (kind)
+                *kind = why;
             return false;
         };
-        if (!QFileInfo(path).isFile())
-            return fail(QStringLiteral("文件不存在: ") + path);
+        const QFileInfo info(path);
+        if (!info.exists())
+            return fail(DbErrorKind::NotFound, QStringLiteral("文件不存在: ") + path);
+        if (!info.isFile())
+            return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
         const QByteArray p = QFile::encodeName(path);
         const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
-            return fail(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开"));
+            return fail(DbErrorKind::Unreadable,
+                        QStringLiteral("无法读取数据库文件: ") + path + QStringLiteral(" (")
+                            + (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开"))
+                            + QLatin1Char(')'));
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, m_busyTimeout);
         sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
@@ -252,11 +288,28 @@ public:
             for (const char *table : kSystemTables) {
                 check.bind({QString::fromLatin1(table)});
                 if (!check.step() || check.value(0, FieldKind::Long).toInt() != 1)
-                    return fail(QStringLiteral("不是本系统的数据库: ") + path);
+                    return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
             }
         } catch (const DbError &e) {
-            return fail(e.message());
+            switch (e.kind()) {
+            case DbErrorKind::Locked:
+                return fail(e.kind(), QStringLiteral("数据库被其他程序锁定: ") + path + QStringLiteral(" (")
+                                          + e.message() + QLatin1Char(')'));
+            case DbErrorKind::Corrupt:
+                if ((e.code() & 0xff) == SQLITE_NOTADB)   // not an SQLite file at all
+                    return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path
+                                                          + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+                return fail(e.kind(), QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (")
+                                          + e.message() + QLatin1Char(')'));
+            default:
+                return fail(DbErrorKind::Unreadable, QStringLiteral("无法读取数据库文件: ") + path
+                                                         + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+            }
         }
+        QString why;
+        const DbErrorKind writable = checkWritable(&why);
+        if (writable != DbErrorKind::Other)
+            return fail(writable, why + QStringLiteral(": ") + path);
         return true;
     }
 
@@ -271,7 +324,7 @@ public:
         if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : "error");
             sqlite3_free(err);
-            throw DbError(msg);
+            throw DbError(kindOfSqliteError(sqlite3_extended_errcode(m_db), msg), msg);
         }
     }
 
@@ -324,7 +377,67 @@ public:
                + QLatin1Char('"');
     }
 
+    int normaliseYesNo(const QString &table) override
+    {
+        QStringList columns;
+        {
+            SqliteCursor st(m_db, QStringLiteral("select name, type from pragma_table_info(?)"));
+            st.bind({table});
+            while (st.step())
+                if (fieldKindFromDeclType(st.value(1, FieldKind::Text).toString()) == FieldKind::Boolean)
+                    columns << st.value(0, FieldKind::Text).toString();
+        }
+        int changed = 0;
+        for (const QString &column : std::as_const(columns)) {
+            // Numbers: anything but 0 is true. Text (a column copied from a file): the usual
+            // spellings of false, else true.
+            SqliteCursor st(m_db, QStringLiteral(
+                "update %1 set %2 = CASE WHEN typeof(%2) = 'text' THEN "
+                "CASE WHEN lower(trim(%2)) IN ('', '0', 'false', 'no', 'n', 'f', '否') THEN 0 ELSE 1 END "
+                "WHEN %2 <> 0 THEN 1 ELSE 0 END "
+                "where %2 is not null and not (typeof(%2) = 'integer' and %2 in (0, 1))")
+                                      .arg(quoteIdentifier(table), quoteIdentifier(column)));
+            st.bind({});
+            while (st.step()) {
+            }
+            changed += st.changes();
+        }
+        return changed;
+    }
+
 private:
+    /// Other when the open file takes writes; otherwise why not (ReadOnly, Locked), in why.
+    DbErrorKind checkWritable(QString *why)
+    {
+        // SQLite opens a file it may not write read-only without a word.
+        if (sqlite3_db_readonly(m_db, "main") == 1) {
+            *why = QStringLiteral("数据库文件只读");
+            return DbErrorKind::ReadOnly;
+        }
+        // A write also needs the journal beside the file: make a change that touches the file
+        // and roll it back, so a folder that does not let this user write is found now.
+        auto run = [this](const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); };
+        DbErrorKind result = DbErrorKind::Other;
+        int rc = run("BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK)
+            rc = run("CREATE TABLE qj_write_check (x)");
+        if (rc != SQLITE_OK) {
+            const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
+            result = kindOfSqliteError(sqlite3_extended_errcode(m_db), engine);
+            if (result == DbErrorKind::Locked)
+                *why = QStringLiteral("数据库被其他程序锁定 (") + engine + QLatin1Char(')');
+            else if (result == DbErrorKind::ReadOnly)
+                *why = QStringLiteral("数据库所在文件夹不可写 (") + engine + QLatin1Char(')');
+            else
+                *why = QStringLiteral("数据库无法写入 (") + engine + QLatin1Char(')');
+            if (result == DbErrorKind::Other)
+                result = DbErrorKind::ReadOnly;
+        }
+        if (!sqlite3_get_autocommit(m_db))
+            run("ROLLBACK");
+        return result;
+    }
+
     sqlite3 *m_db = nullptr;
     int m_busyTimeout = 3000;
 };
@@ -356,10 +469,10 @@ void createDatabase(const QString &path, const QStringList &scriptFiles)
         }
         char *err = nullptr;
         if (sqlite3_exec(db, f.readAll().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err ? err : "error") + QStringLiteral(" [") + file + QLatin1Char(']');
+            const QString msg = QString::fromUtf8(err ? err : "error");
             sqlite3_free(err);
             sqlite3_close(db);
-            throw DbError(msg);
+            throw DbError(DbErrorKind::Other, msg, file);
         }
     }
     sqlite3_close(db);

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DbErrorBox.h"
 #include "Prompt.h"
 #include "SilentAbort.h"
 
@@ -14,6 +15,8 @@ bool guarded(const std::function<void()> &f, QWidget *parent)
         f();
         return true;
     } catch (const SilentAbort &) {
+    } catch (const db::DbError &e) {
+        ui::showDbError(e, parent);
     } catch (const std::exception &e) {
         ui::showUnhandledError(QString::fromUtf8(e.what()), parent);
     }
@@ -29,6 +32,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const SilentAbort &) {
+    } catch (const db::DbError &e) {
+        showDbError(e);
     } catch (const std::exception &e) {
         showUnhandledError(QString::fromUtf8(e.what()));
     }

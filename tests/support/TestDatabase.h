@@ -42,6 +42,12 @@ private:
     bool m_programDir = false;
 };
 
+/// Leaves a test that checks a rule of the database file (its locks, its raw values, its path)
+/// out of the server run.
+#define SKIP_ON_SERVER(why)                                                                        \
+    if (qj::test::TestDatabase::onServer())                                                        \
+    GTEST_SKIP() << "on the server: " << why
+
 /// The SQL files a database is made from.
 QStringList databaseScripts(bool withSeed = true);
 

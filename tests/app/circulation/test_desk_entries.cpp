@@ -136,6 +136,22 @@ INSTANTIATE_TEST_SUITE_P(Desk, BorrowEntry, ::testing::Values(
               {Btn::Ok}, {"这本书已经借过了,是否再借一次？"}, "B011", "新借"},
     EntryCase{"a free book is lent", "R001", {}, "B001", {}, {}, "B001", "新借"}));
 
+TEST_F(DeskTest, ABookReservedByTwoReadersIsRefusedToBoth)
+{
+    // B011 is reserved by R002; R001 reserves it as well. Neither may take it past the other.
+    db->connection().exec(QStringLiteral(
+        "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B011','R001','预约','2013-05-12')"));
+    for (const char *reader : {"R001", "R002"}) {
+        SCOPED_TRACE(reader);
+        auto d = desk();
+        d->loadReader(QString::fromLatin1(reader));
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        EXPECT_FALSE(d->enterCode(QStringLiteral("B011")));
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("此书已经被他人预约,不能借出!")});
+    }
+}
+
 TEST_F(DeskTest, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
 {
     auto d = desk();

@@ -193,4 +193,51 @@ TEST_F(DeskSave, AChangedDueDateIsStoredWithTheLoan)
     EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B001'"), QStringLiteral("2013-06-01"));
 }
 
+TEST_F(DeskSave, AReturnPutsOnlyALentCopyBackInStock)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    // B003 was discarded while it was out (the reader reported it lost).
+    db->connection().exec(QStringLiteral("update Bookinfo set IsOut='报废' where Code='B003'"));
+    auto d = desk(DeskMode::Return);
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B003")));
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    d->save();
+    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B001'"), QString());
+    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B003'"), QStringLiteral("报废"));
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='已还' and Code in ('B001','B003')"), 2);
+    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
+}
+
+TEST_F(DeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R009"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    const QString notice = QStringLiteral("借阅此书的读者\"R009\"已不存在,此书将直接归还,不计入读者资料!");
+    {
+        auto renew = desk(DeskMode::Renew);
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        EXPECT_FALSE(renew->enterCode(QStringLiteral("B001")));
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("借阅此书的读者\"R009\"已不存在,不能续借!")});
+    }
+    auto d = desk(DeskMode::Return);
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok).button(Btn::Ok);
+    d->loadReader(QStringLiteral("R009"));   // the code typed first finds no reader
+    ASSERT_TRUE(d->reader().code.isEmpty());
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    EXPECT_EQ(prompt.messages(), QStringList{notice});
+    EXPECT_EQ(d->reader().code, QStringLiteral("R009"));
+    EXPECT_TRUE(d->reader().name.isEmpty());
+    EXPECT_EQ(d->rowState(0), QStringLiteral("新还"));
+    ASSERT_TRUE(d->canSave());
+    d->save();
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("还书成功,本次还书1本！"));
+    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B001' and State='已还' and Rcode='R009'"), 1);
+    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B001'"), QString());
+    EXPECT_EQ(number("select count(*) from Readerinfo where Code='R009'"), 0) << "no reader row appears";
+}
+
 } // namespace

@@ -5,12 +5,19 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +35,15 @@ protected:
         edit->setFocus();
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
+    }
+    /// The working-list row of a code (-1 when it is not listed).
+    static int rowOf(TFrmBorrowBill &desk, const QString &code)
+    {
+        const auto &list = desk.engine().list();
+        for (int r = 0; list.isActive() && r < list.recordCount(); ++r)
+            if (list.value(r, QStringLiteral("code")).toString() == code)
+                return r;
+        return -1;
     }
 };
 
@@ -109,6 +125,223 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
     ScriptedPrompt prompt;
     prompt.button(Btn::Yes);
     EXPECT_TRUE(desk.close());
+}
+
+TEST_F(DeskWindow, MinimisingRestoringAndMaximisingKeepTheUnsavedBatchAndTheMode)
+{
+    ChargeOverdueFines = true;
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
+    struct Case {
+        const char *rule;
+        Qt::Key modeKey;
+        const char *reader;   // typed first ("": the code selects its borrower)
+        const char *code;
+        const char *state;
+        const char *fine;   // nullptr: the mode's list has no fine
+    };
+    const Case cases[] = {
+        {"a new loan in borrow mode", Qt::Key_F9, "R002", "B001", "新借", nullptr},
+        {"a late return with its fine", Qt::Key_F11, "", "B002", "新还", "1.05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        QMdiArea area;
+        area.resize(1000, 700);
+        auto *desk = new TFrmBorrowBill;
+        QMdiSubWindow *sub = area.addSubWindow(desk);
+        area.show();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        QTest::keyClick(desk->EditRCode, c.modeKey);
+        if (*c.reader)
+            type(desk->EditRCode, QString::fromUtf8(c.reader));
+        type(desk->EditBCode, QString::fromUtf8(c.code));
+        ASSERT_EQ(desk->EditQty->text(), QStringLiteral("1"));
+        const QString reader = desk->EditRName->text();
+        const QString caption = desk->BtSave->text();
+        const QString modeTable = desk->ModeTable;
+        const int columns = desk->DBGrid1->model()->columnCount();
+
+        sub->showMinimized();
+        sub->showNormal();
+        sub->showMaximized();
+        sub->showNormal();
+        desk->EditBCode->setFocus(Qt::TabFocusReason);   // the operator goes on with the next code
+
+        const int row = rowOf(*desk, QString::fromUtf8(c.code));
+        EXPECT_EQ(desk->engine().rowState(row), QString::fromUtf8(c.state));
+        if (c.fine) {
+            EXPECT_EQ(desk->engine().list().value(row, QStringLiteral("ExceedFund")).value<qj::db::Currency>(),
+                      qj::db::Currency::fromString(QString::fromUtf8(c.fine)));
+        }
+        EXPECT_EQ(desk->EditQty->text(), QStringLiteral("1"));
+        EXPECT_EQ(desk->EditRName->text(), reader);
+        EXPECT_EQ(desk->BtSave->text(), caption);
+        EXPECT_EQ(desk->ModeTable, modeTable);
+        EXPECT_EQ(desk->DBGrid1->model()->columnCount(), columns);
+        EXPECT_EQ(desk->Rb3->isChecked(), c.modeKey == Qt::Key_F11);
+    }
+}
+
+TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
+{
+    struct Case {
+        const char *rule;
+        const char *typed;   // into the reader field after the batch was entered
+        const char *name;
+        const char *batch;
+        int rows;
+    };
+    const Case cases[] = {
+        {"the same code keeps the batch", "R002", "李四", "1", 2},
+        {"the same code in other letters keeps the batch", "r002", "李四", "1", 2},
+        {"another code loads that reader", "R001", "张三", "0", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        TFrmBorrowBill desk;
+        desk.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        type(desk.EditRCode, QStringLiteral("R002"));
+        type(desk.EditBCode, QStringLiteral("B001"));
+        ASSERT_EQ(desk.EditQty->text(), QStringLiteral("1"));
+        QTest::keyClick(desk.EditBCode, Qt::Key_Up);   // back up to the reader field ...
+        ASSERT_TRUE(desk.EditRCode->hasFocus());
+        desk.EditRCode->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(desk.EditRCode, Qt::Key_Return);   // ... and Enter through it
+        EXPECT_EQ(desk.EditRName->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(desk.EditQty->text(), QString::fromUtf8(c.batch));
+        EXPECT_EQ(desk.DBGrid1->model()->rowCount(), c.rows);
+        ScriptedPrompt prompt;
+        prompt.setAnswerAllWithDefault(true);
+        desk.close();
+    }
+}
+
+TEST_F(DeskWindow, DelUndoesExactlyTheRowsMarkInEveryMode)
+{
+    ChargeOverdueFines = true;
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
+    struct Case {
+        const char *rule;
+        Qt::Key modeKey;
+        const char *reader;
+        const char *code;
+        const char *marked;
+        const char *dueAfterDel;   // nullptr: the row leaves the list
+    };
+    const Case cases[] = {
+        {"a new loan leaves the list", Qt::Key_F9, "R002", "B001", "新借", nullptr},
+        {"a renewal goes back to the open loan", Qt::Key_F10, "", "B003", "续借", "2013-06-10"},
+        {"a return goes back to the open loan", Qt::Key_F11, "", "B002", "新还", "2013-05-17"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QString code = QString::fromUtf8(c.code);
+        TFrmBorrowBill desk;
+        desk.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        QTest::keyClick(desk.EditRCode, c.modeKey);
+        if (*c.reader)
+            type(desk.EditRCode, QString::fromUtf8(c.reader));
+        type(desk.EditBCode, code);
+        ASSERT_EQ(desk.EditQty->text(), QStringLiteral("1"));
+        const int rowsBefore = desk.DBGrid1->model()->rowCount();
+        auto rowOf = [&] { return DeskWindow::rowOf(desk, code); };
+        ASSERT_EQ(desk.engine().rowState(rowOf()), QString::fromUtf8(c.marked));
+
+        desk.DBGrid1->setFocus();
+        desk.DBGrid1->selectRow(rowOf());
+        QTest::keyClick(desk.DBGrid1, Qt::Key_Delete);
+
+        EXPECT_EQ(desk.EditQty->text(), QStringLiteral("0"));
+        if (c.dueAfterDel) {
+            const int row = rowOf();
+            ASSERT_GE(row, 0);
+            const auto &list = desk.engine().list();
+            EXPECT_EQ(desk.engine().rowState(row), QStringLiteral("未还"));
+            EXPECT_EQ(list.value(row, QStringLiteral("ReturnDate")).toDate(),
+                      QDate::fromString(QString::fromUtf8(c.dueAfterDel), Qt::ISODate));
+            EXPECT_TRUE(list.value(row, QStringLiteral("RenewDate")).isNull());
+            EXPECT_EQ(list.value(row, QStringLiteral("ExceedDay")).toDouble(), 0);
+            EXPECT_EQ(desk.DBGrid1->model()->rowCount(), rowsBefore);
+        } else {
+            EXPECT_EQ(rowOf(), -1);
+        }
+        type(desk.EditBCode, code);   // the code can be entered again
+        EXPECT_EQ(desk.EditQty->text(), QStringLiteral("1"));
+        EXPECT_EQ(desk.engine().rowState(rowOf()), QString::fromUtf8(c.marked));
+        ScriptedPrompt prompt;
+        prompt.setAnswerAllWithDefault(true);
+        desk.close();
+    }
+}
+
+TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
+{
+    QImage picture(16, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString photo = db->dir() + QStringLiteral("/R002.png");
+    ASSERT_TRUE(picture.save(photo));
+    db->connection().exec(QStringLiteral("update Readerinfo set Photo=? where Code='R002'"), {photo});
+    struct Case {
+        const char *rule;
+        const char *code;
+        QStringList messages;
+        QStringList panel;   // name, type, department, allowance, on loan, deposit
+    };
+    const Case cases[] = {
+        {"a stopped reader", "R003", {QStringLiteral("此读者已经被停用!")}, {"", "", "", "", "", ""}},
+        {"an unknown code", "NOBODY", {}, {"", "", "", "", "", ""}},
+        {"a reader without a photo", "R001", {}, {"张三", "学生", "一班", "2", "0", "50"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        TFrmBorrowBill desk;
+        desk.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        type(desk.EditRCode, QStringLiteral("R002"));
+        ASSERT_FALSE(desk.Image1->pixmap().isNull());
+        ScriptedPrompt prompt;
+        for (int i = 0; i < c.messages.size(); ++i)
+            prompt.button(Btn::Ok);
+        type(desk.EditRCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(prompt.messages(), c.messages);
+        const QStringList panel{desk.EditRName->text(), desk.EditRsort->text(), desk.EditDept->text(),
+                                desk.EditCeQty->text(), desk.EditBeQty->text(), desk.EditDepo->text()};
+        EXPECT_EQ(panel, c.panel);
+        EXPECT_TRUE(desk.Image1->pixmap().isNull()) << "no photo of the previous reader";
+    }
+}
+
+TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
+{
+    db->connection().exec(QStringLiteral(
+        "update Readerinfo set TelDay='027-87654321',TelNight='027-12345678',HandTel='13912345678' where Code='R001'"));
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    type(desk.EditRCode, QStringLiteral("R001"));
+    QStringList lines;
+    int hiddenHeight = -1;
+    ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *card = qobject_cast<TFrmReaderDetail *>(r.dialog);
+        if (card) {
+            card->show();
+            QTest::qWaitForWindowExposed(card);
+            lines = card->Memo1->toPlainText().split(QLatin1Char('\n'));
+            hiddenHeight = card->Memo1->verticalScrollBar()->maximum();
+            QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));
+            card->grab().save(QStringLiteral("/tmp/fix-desk-shots/contact_card.png"));
+        }
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    QTest::keyClick(desk.EditBCode, Qt::Key_F7);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("电话(日):027-87654321"), QStringLiteral("电话(夜):027-12345678"),
+                                  QStringLiteral("手机:13912345678")}));
+    EXPECT_EQ(hiddenHeight, 0) << "no line is scrolled out of the box";
 }
 
 TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)

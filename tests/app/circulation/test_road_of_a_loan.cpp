@@ -7,6 +7,7 @@
 
 #include "platform/ui/Launcher.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 
@@ -50,6 +51,14 @@ protected:
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         EXPECT_EQ(main->windowTitle(), QStringLiteral("城南图书馆"));
+    }
+
+    /// An open loan of a copy to R100, due long before the dates the tests log in on.
+    void lend(const QString &code)
+    {
+        conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate)"
+                                   " values(?,'R100','未还','2013-05-01','2013-05-06')"), {code});
+        conn().exec(QStringLiteral("update Bookinfo set IsOut='外借' where Code=?"), {code});
     }
 
     TFrmBorrowBill *openDesk()
@@ -141,6 +150,43 @@ TEST_F(RoadOfALoan, F1AtTheDeskOpensTheDesksHelpNotTheMainWindows)
     QTest::keyClick(desk->EditBCode, Qt::Key_F1);
     qj::ui::setLauncher({});
     EXPECT_EQ(opened, QStringList{QStringLiteral("Vozeduzuz.chm")});
+    ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    main->mdiArea()->closeAllSubWindows();
+}
+
+TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
+{
+    conn().exec(QStringLiteral("update AcctInfo set IfExcced=true"));
+    lend(QStringLiteral("T1"));
+    CurrentUserCode.clear();
+    main = std::make_unique<TFrmMain>();
+    main->setLoginOnShow(false);
+    registerCirculationWindows(*main);
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    {
+        ScriptedPrompt prompt;
+        prompt.handle(loginWith(QStringLiteral("Admin"), QString())).handle(confirmDate(QDate(2013, 6, 20)));
+        ASSERT_TRUE(main->runLoginSequence());
+    }
+    const QList<QMdiSubWindow *> subs = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(subs.size(), 2);
+    QMdiSubWindow *behind = subs.first();
+    QMdiSubWindow *front = subs.last();
+    EXPECT_EQ(behind->widget()->windowTitle(), QStringLiteral("期刊逾期未还"));
+    EXPECT_EQ(front->widget()->windowTitle(), QStringLiteral("图书逾期未还"));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), front);
+    // The list behind shows its whole title bar and its left edge.
+    const int titleBar = behind->widget()->geometry().top();
+    EXPECT_GE(front->y() - behind->y(), titleBar);
+    EXPECT_GT(front->x(), behind->x());
+    const QRect area = main->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(behind->geometry()));
+    EXPECT_TRUE(area.contains(front->geometry()));
+    QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));
+    main->grab().save(QStringLiteral("/tmp/fix-desk-shots/overdue_lists.png"));
     ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
     main->mdiArea()->closeAllSubWindows();

@@ -19,11 +19,6 @@ void writeIni(const QString &dir, const QByteArray &path)
     f.write("[Server]\r\nPath=" + path + "\r\n");
 }
 
-// Rules of a database file: the server run has its own below.
-#define SKIP_ON_SERVER()                                                                         \
-    if (qj::test::TestDatabase::onServer())                                                      \
-    GTEST_SKIP() << "a rule of the database file"
-
 struct ProgramDir {
     explicit ProgramDir(const QString &dir) { qj::setProgramDir(dir); }
     ~ProgramDir() { qj::setProgramDir({}); }
@@ -60,7 +55,7 @@ TEST(DataModuleCreate, WithoutTheIniFileTheProgramEnds)
 
 TEST(DataModuleCreate, AnEmptyPathOpensTheLocalDatabase)
 {
-    SKIP_ON_SERVER();
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     qj::test::TestDatabase db;
     ProgramDir p(db.dir());
     writeIni(db.dir(), "");
@@ -72,7 +67,7 @@ TEST(DataModuleCreate, AnEmptyPathOpensTheLocalDatabase)
 
 TEST(DataModuleCreate, ASharedPathOpensThatFile)
 {
-    SKIP_ON_SERVER();
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     qj::test::TestDatabase shared;
     QTemporaryDir programDir;
     ProgramDir p(programDir.path());
@@ -84,7 +79,7 @@ TEST(DataModuleCreate, ASharedPathOpensThatFile)
 
 TEST(DataModuleCreate, TheIniIsReadAsGbkSoAChineseFolderNameSurvives)
 {
-    SKIP_ON_SERVER();
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     QTemporaryDir programDir, shareRoot;
     const QString folder = QDir(shareRoot.path()).filePath(QStringLiteral("图书馆"));
     QDir().mkpath(folder + QStringLiteral("/Data"));

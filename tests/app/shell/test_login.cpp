@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "uChangePassword.h"
+#include "uKeyPassword.h"
 #include "uSysDate.h"
 
 #include "platform/ui/Clock.h"
@@ -159,4 +160,56 @@ TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
     EXPECT_FALSE(stored.contains(QStringLiteral("fresh")));
     EXPECT_TRUE(qj::shell::checkOperatorPassword(conn(), QStringLiteral("Lee"), QStringLiteral("fresh one")));
     EXPECT_FALSE(qj::shell::checkOperatorPassword(conn(), QStringLiteral("Lee"), QStringLiteral("secret")));
+}
+
+// No typed password outlives its dialog: however the login, password-change or lock dialog is
+// left, its password edits are empty afterwards.
+TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
+{
+    CurrentUserCode = QStringLiteral("Lee");
+    enum class Way { Confirm, CancelButton, Escape, CloseBox };
+    const std::pair<const char *, Way> ways[] = {
+        {"confirmed", Way::Confirm}, {"cancel button", Way::CancelButton},
+        {"Esc", Way::Escape}, {"close box", Way::CloseBox},
+    };
+    auto leave = [](QDialog &dialog, QPushButton *ok, QPushButton *cancel, QWidget *focus, Way way) {
+        switch (way) {
+        case Way::Confirm: ok->click(); break;
+        case Way::CancelButton: cancel->click(); break;
+        case Way::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
+        case Way::CloseBox: dialog.close(); break;
+        }
+    };
+    for (const auto &[name, way] : ways) {
+        SCOPED_TRACE(name);
+        {
+            TFrmLogin login;
+            login.show();
+            login.CmbId->setCurrentIndex(login.CmbId->findText(QStringLiteral("Lee")));
+            login.EditPassword->setText(QStringLiteral("secret"));
+            leave(login, login.BitBtn1, login.BitBtn2, login.EditPassword, way);
+            EXPECT_FALSE(login.isVisible());
+            EXPECT_TRUE(login.EditPassword->text().isEmpty()) << "login";
+        }
+        {
+            TFrmChangePassword change;
+            change.show();
+            change.EditOld->setText(QStringLiteral("secret"));
+            change.EditNew->setText(QStringLiteral("secret"));
+            change.EditNew1->setText(QStringLiteral("secret"));
+            leave(change, change.BtSave, change.BtClose, change.EditNew1, way);
+            EXPECT_FALSE(change.isVisible());
+            for (QLineEdit *edit : {change.EditOld, change.EditNew, change.EditNew1})
+                EXPECT_TRUE(edit->text().isEmpty()) << "password change: " << edit->objectName().toStdString();
+        }
+    }
+    // The lock is left only by the right password or by ending the program.
+    for (bool unlock : {true, false}) {
+        TFrmKeyPassword lock;
+        lock.show();
+        lock.EditPass->setText(QStringLiteral("secret"));
+        (unlock ? lock.BtOK : lock.BtExit)->click();
+        EXPECT_FALSE(lock.isVisible());
+        EXPECT_TRUE(lock.EditPass->text().isEmpty()) << (unlock ? "unlocked" : "program ended");
+    }
 }

@@ -5,6 +5,8 @@
 #include "uBaseD.h"
 #include "uMain.h"
 
+#include "platform/ui/SilentAbort.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -164,10 +166,9 @@ TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisabl
         {"NFine", false},        {"NMagzSet", false},      {"GbtMagzSet", false},
         {"NReaderSet", false},   {"GbtReaderSet", false},  {"NQryBorrow", false},
         {"GbtQryBorrow", false}, {"NBookPreSet", false},   {"NQrystat", false},
-        // a button shares its item's action, so it follows the item's module too
-        {"NQryExceed1", false},  {"GbtQryExceed1", false},
+        {"NQryExceed1", false},
         // not governed by any right
-        {"N21", true},           {"NBarcode", true},       {"NQryBookSort", true},
+        {"GbtQryExceed1", true}, {"N21", true},           {"NBarcode", true},       {"NQryBookSort", true},
         {"NDest", true},         {"NChangeOperator", true}, {"NChangePassword", true},
         {"NCopa", true},         {"NExit", true},          {"MenuItemContents", true},
         {"GbtQryBookSort", true}, {"GbtQryMagzSort", true},
@@ -175,6 +176,82 @@ TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisabl
     };
     for (const auto &[name, on] : expected)
         EXPECT_EQ(enabled(name), on) << name;
+}
+
+// Rights fail closed: nothing governed is usable until the operator's rights have been read,
+// and a login that breaks off before reading them leaves everything governed disabled.
+TEST_F(MainWindowTest, everyGovernedItemStaysDisabledUntilRightsAreReadForTheOperator)
+{
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        bool loginRuns;
+        const char *box;   // the start of the error box the broken login shows, if any
+    };
+    const Case cases[] = {
+        {"before any login", [] {}, false, nullptr},
+        {"an operator without rights", [] {}, true, nullptr},
+        {"every right refused", [this] { for (int id = 0; id <= 34; ++id) grant(QStringLiteral("Lee"), id, false); },
+         true, nullptr},
+        {"no settings table", [this] { conn().execScript(QStringLiteral("drop table AcctInfo")); }, true,
+         "数据库中缺少所需的表或字段"},
+        {"no rights table", [this] { conn().execScript(QStringLiteral("drop table UserModule")); }, true,
+         "数据库中缺少所需的表或字段"},
+    };
+    for (const Case &c : cases) {
+        if (&c != cases) {   // each case on a fresh database and window
+            TearDown();
+            SetUp();
+            addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
+        }
+        c.arrange();
+        if (c.loginRuns) {
+            ScriptedPrompt prompt;
+            prompt.handle(loginWith(QStringLiteral("Lee"), QString())).handle(confirmDate(QDate(2013, 5, 5)));
+            if (c.box)
+                prompt.button(QMessageBox::Ok);
+            qj::guarded([this] { main->runLoginSequence(); });
+            if (c.box) {
+                EXPECT_TRUE(prompt.lastMessage().startsWith(QString::fromUtf8(c.box))) << c.name;
+                EXPECT_FALSE(prompt.lastMessage().contains(QLatin1String("select"), Qt::CaseInsensitive))
+                    << c.name << ": the statement belongs in the log, not in the box";
+            }
+        }
+        for (const auto &[id, names] : TFrmMain::moduleItems())
+            for (const QString &name : names)
+                EXPECT_FALSE(main->findAction(name)->isEnabled()) << c.name << ": " << name.toStdString();
+        for (const char *button : {"GbtBookSet", "GbtBookSet1", "GbtReaderSet", "GbtBorrow", "GbtQryBorrow1",
+                                   "GbtQryBorrow", "GbtQryExceed", "GbtDayCheck", "GbtMagzSet", "GbtBorrowq"})
+            EXPECT_FALSE(enabled(button)) << c.name << ": " << button;
+        EXPECT_TRUE(enabled("NChangeOperator")) << c.name;
+        EXPECT_TRUE(enabled("GbtQryExceed1")) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, thePeriodicalOverdueButtonIsUnderNoRightAndRunsTheMenuItemsHandler)
+{
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
+    grant(QStringLiteral("Lee"), 30, false);
+    ASSERT_TRUE(login(QStringLiteral("Lee"), QStringLiteral("pw")));
+    int opened = 0;
+    QObject::connect(main->findAction(QStringLiteral("NQryExceed1")), &QAction::triggered, [&] { ++opened; });
+
+    QToolButton *button = main->pictureButton(QStringLiteral("GbtQryExceed1"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(main->findAction(QStringLiteral("NQryExceed1"))->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_NE(button->defaultAction(), main->findAction(QStringLiteral("NQryExceed1")));
+    EXPECT_EQ(button->text(), QStringLiteral("期刊逾期"));
+    button->click();
+    EXPECT_EQ(opened, 1);
+
+    // With the right granted the item and the button open the same list, once per click.
+    CurrentUserCode = QStringLiteral("Admin");
+    main->ApplyUserRights();
+    main->findAction(QStringLiteral("NQryExceed1"))->trigger();
+    button->click();
+    EXPECT_EQ(opened, 3);
 }
 
 TEST_F(MainWindowTest, aChangeOfOperatorResetsEveryRightBeforeApplyingTheNewOnes)

@@ -1,0 +1,60 @@
+#include "DbErrorBox.h"
+
+#include "ProgramLog.h"
+#include "Prompt.h"
+
+#include <QApplication>
+
+namespace qj::ui {
+
+using qj::db::DbErrorKind;
+
+QString dbErrorSentence(DbErrorKind kind)
+{
+    switch (kind) {
+    case DbErrorKind::Locked:
+    case DbErrorKind::Conflict:
+        return QStringLiteral("数据库正被其他工作站使用，请稍后再试。");
+    case DbErrorKind::Corrupt:
+        return QStringLiteral("数据库已损坏，请先进行数据修复或从备份恢复。");
+    case DbErrorKind::MissingTable:
+        return QStringLiteral("数据库中缺少所需的表或字段，请检查数据连接或进行数据升级。");
+    case DbErrorKind::DiskFull:
+        return QStringLiteral("磁盘已满，数据未能写入，请腾出磁盘空间后再试。");
+    case DbErrorKind::ReadOnly:
+        return QStringLiteral("数据库文件或其所在文件夹只读，数据未能写入。");
+    case DbErrorKind::NotFound:
+        return QStringLiteral("找不到数据库文件，请重新设置数据连接。");
+    case DbErrorKind::NotOurs:
+        return QStringLiteral("该文件不是本系统的数据库，请重新设置数据连接。");
+    case DbErrorKind::Unreadable:
+        return QStringLiteral("无法读取数据库文件，请检查文件的访问权限。");
+    case DbErrorKind::NotConnected:
+        return QStringLiteral("数据库未连接，请重新设置数据连接。");
+    case DbErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("数据库操作失败。");
+}
+
+QString dbErrorText(const qj::db::DbError &error)
+{
+    const QString sentence = dbErrorSentence(error.kind());
+    const QString detail = error.message().trimmed();
+    if (detail.isEmpty() || detail == sentence)
+        return sentence;
+    return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
+}
+
+void logDbError(const qj::db::DbError &error)
+{
+    writeLog(QStringLiteral("数据库错误: ") + error.logText());
+}
+
+void showDbError(const qj::db::DbError &error, QWidget *parent)
+{
+    logDbError(error);
+    message(parent, QApplication::applicationName(), dbErrorText(error), PromptIcon::Error);
+}
+
+} // namespace qj::ui

@@ -1,0 +1,23 @@
+#pragma once
+// How a database error reaches the operator: one Chinese sentence for what happened, the
+// engine's own text as a detail line, and the statement only in the program's log.
+#include "platform/db/DbError.h"
+
+class QWidget;
+
+namespace qj::ui {
+
+/// The sentence for a kind of database error, e.g. Locked: the database is in use at another
+/// workstation.
+QString dbErrorSentence(qj::db::DbErrorKind kind);
+
+/// The text of the box: the sentence, then the engine's text on a line of its own.
+QString dbErrorText(const qj::db::DbError &error);
+
+/// Writes the error with its statement to the program's log.
+void logDbError(const qj::db::DbError &error);
+
+/// Logs the error and shows the error box.
+void showDbError(const qj::db::DbError &error, QWidget *parent = nullptr);
+
+} // namespace qj::ui
