@@ -4,6 +4,8 @@
 #   pg-test-cluster.sh start DIR CREATEDB   initdb, start, kelpo_seed and kelpo_empty from db/
 #   pg-test-cluster.sh stop DIR             stop the server and remove DIR
 # The server refuses to run as root: as root the cluster belongs to the package's postgres user.
+# The tests' cluster gives up durability for speed; KELPO_PG_DURABLE=1 keeps the server's
+# defaults (the benchmarks compare it with a file that syncs every commit).
 set -euo pipefail
 mode=$1
 dir=$2
@@ -31,9 +33,11 @@ case "$mode" in
     if [ ${#as_owner[@]} -gt 0 ]; then chown postgres "$dir"; fi
     "${as_owner[@]}" "$bindir/initdb" -N -A trust -U postgres -E UTF8 --locale=C.UTF-8 \
       -D "$dir/data" >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
-    # Durability is not wanted of a cluster that lives for one test run.
-    "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c deadlock_timeout=100ms" \
+    options="-k $dir -c listen_addresses='' -c max_connections=300 -c deadlock_timeout=100ms"
+    if [ "${KELPO_PG_DURABLE:-0}" != 1 ]; then
+      options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    fi
+    "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" \
       start >/dev/null || { cat "$dir/server.log"; exit 1; }
     "$createdb" "host=$dir user=postgres dbname=kelpo_seed"
     "$createdb" --empty "host=$dir user=postgres dbname=kelpo_empty"
