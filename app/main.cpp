@@ -1,4 +1,5 @@
 // The program: application object, title, splash, data module, main window, message loop.
+#include "AdminWindows.h"
 #include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"
@@ -14,6 +15,10 @@
 #if __has_include("app/circulation/CirculationWindows.h")
 #include "app/circulation/CirculationWindows.h"
 #define KELPO_HAS_CIRCULATION 1
+#endif
+#if __has_include("app/catalogue/CatalogueWindows.h")
+#include "app/catalogue/CatalogueWindows.h"
+#define KELPO_HAS_CATALOGUE 1
 #endif
 
 int main(int argc, char **argv)
@@ -42,8 +47,12 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TFrmMain mainWindow;
+        registerAdminWindows(mainWindow);
 #ifdef KELPO_HAS_CIRCULATION
         registerCirculationWindows(mainWindow);
+#endif
+#ifdef KELPO_HAS_CATALOGUE
+        registerCatalogueWindows(mainWindow);
 #endif
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())

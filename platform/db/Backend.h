@@ -48,9 +48,9 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual EngineKind kind() const = 0;
-    /// Opens the database and, with checkSystem, checks it is one of this system's; false with
-    /// the reason.
-    virtual bool open(const DatabaseTarget &target, bool checkSystem, QString *error,
+    /// Opens the database and, with checkSystem, checks it is one of this system's and (unless
+    /// readOnly) that it takes writes; false with the reason.
+    virtual bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
                       DbErrorKind *errorKind) = 0;
     /// Prepares a statement written in the layer's SQL (positional "?"); throws DbError.
     virtual std::unique_ptr<BackendCursor> prepare(const QString &sql) = 0;
@@ -75,6 +75,8 @@ public:
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();
+/// The file engine's last error on db, sorted into a kind; context is the statement or file.
+DbError sqliteError(sqlite3 *db, const QString &context = {});
 std::unique_ptr<Backend> makePgBackend();
 
 } // namespace qj::db::detail

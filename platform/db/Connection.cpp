@@ -60,22 +60,23 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
+bool Connection::open(const QString &path, QString *error, DbErrorKind *kind, OpenMode mode)
 {
-    return open(DatabaseTarget::file(path), error, kind);
+    return open(DatabaseTarget::file(path), true, mode == OpenMode::ReadOnly, error, kind);
 }
 
 bool Connection::open(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
 {
-    return open(target, true, error, kind);
+    return open(target, true, false, error, kind);
 }
 
 bool Connection::openUnchecked(const DatabaseTarget &target, QString *error)
 {
-    return open(target, false, error, nullptr);
+    return open(target, false, false, error, nullptr);
 }
 
-bool Connection::open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind)
+bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+                      DbErrorKind *kind)
 {
     close();
     m_target = {};
@@ -83,7 +84,7 @@ bool Connection::open(const DatabaseTarget &target, bool checkSystem, QString *e
                                                          : detail::makeSqliteBackend();
     backend->setBusyTimeout(m_busyTimeout);
     DbErrorKind why = DbErrorKind::Other;
-    if (!backend->open(target, checkSystem, error, &why)) {
+    if (!backend->open(target, checkSystem, readOnly, error, &why)) {
         if (kind)
             *kind = why;
         return false;

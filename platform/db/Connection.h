@@ -49,8 +49,11 @@ public:
     /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
     /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
     /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
-    /// rather than at the first save.
-    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    /// rather than at the first save. ReadOnly opens without that check and never writes to the
+    /// file (the source of a data upgrade, a file being checked).
+    enum class OpenMode { ReadWrite, ReadOnly };
+    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
+              OpenMode mode = OpenMode::ReadWrite);
     /// Opens a database file or a server database of this system. A server that cannot be
     /// reached or refuses the credentials (NotConnected), or that holds no database of this
     /// system (NotOurs), fails the same way as a bad file.
@@ -118,7 +121,7 @@ public:
     void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
-    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind);
+    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error, DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;

@@ -197,7 +197,7 @@ public:
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *errorKind) override
+    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error, DbErrorKind *errorKind) override
     {
         auto fail = [&](DbErrorKind kind, const QString &why) {
             if (error)

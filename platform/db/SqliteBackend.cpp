@@ -255,7 +255,8 @@ public:
     EngineKind kind() const override { return EngineKind::SQLite; }
     sqlite3 *sqliteHandle() const override { return m_db; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, QString *error, DbErrorKind *kind) override
+    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+              DbErrorKind *kind) override
     {
         const QString &path = target.path;
         auto fail = [&](DbErrorKind why, const QString &text) {
@@ -271,7 +272,8 @@ public:
         if (!info.isFile())
             return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
         const QByteArray p = QFile::encodeName(path);
-        const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(p.constData(), &m_db,
+                                       readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             return fail(DbErrorKind::Unreadable,
                         QStringLiteral("无法读取数据库文件: ") + path + QStringLiteral(" (")
@@ -307,7 +309,7 @@ public:
             }
         }
         QString why;
-        const DbErrorKind writable = checkWritable(&why);
+        const DbErrorKind writable = readOnly ? DbErrorKind::Other : checkWritable(&why);
         if (writable != DbErrorKind::Other)
             return fail(writable, why + QStringLiteral(": ") + path);
         return true;
@@ -445,6 +447,8 @@ private:
 } // namespace
 
 std::unique_ptr<Backend> makeSqliteBackend() { return std::make_unique<SqliteBackend>(); }
+
+DbError sqliteError(sqlite3 *db, const QString &context) { return lastError(db, context); }
 
 } // namespace qj::db::detail
 

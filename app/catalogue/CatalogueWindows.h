@@ -1,0 +1,5 @@
+#pragma once
+// Wires the catalogue windows to the main window: "打印条码书标" (NBarcode).
+class TFrmMain;
+
+void registerCatalogueWindows(TFrmMain &main);
