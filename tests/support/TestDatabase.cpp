@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "platform/db/Statement.h"
 #include "platform/ui/AppPaths.h"
 
 #include <QCoreApplication>
@@ -41,11 +42,11 @@ qj::db::Connection &serverAdmin()
 
 } // namespace
 
-TestDatabase::TestDatabase(bool withSeed)
+TestDatabase::TestDatabase(bool withSeed, Placement placement)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
     QByteArray ini = "[Server]\r\nPath=\r\n";
-    if (onServer()) {
+    if (onServer() && placement == Placement::RunEngine) {
         static int counter = 0;
         m_serverDatabase = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         serverAdmin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
@@ -87,22 +88,35 @@ QString TestDatabase::databasePath() const
     return QDir(m_dir.path()).filePath(QStringLiteral("Data/kelpo.dat"));
 }
 
-void TestDatabase::failWritesWhen(const QString &table, const QString &condition)
+void TestDatabase::failWhen(const QString &events, const QString &table, const QString &condition)
 {
     static int counter = 0;
     const QString name = QStringLiteral("qj_fail_%1").arg(++counter);
+    const QString when = condition.isEmpty() ? QStringLiteral("true") : condition;
     if (isServer()) {
         m_connection->execScript(QStringLiteral(
             "create function %1() returns trigger language plpgsql as $$ begin if %2 then "
-            "raise exception 'disk I/O error'; end if; return new; end $$; "
-            "create trigger %1 before insert or update on %3 for each row execute function %1();")
-                                     .arg(name, condition, table));
+            "raise exception 'disk I/O error'; end if; if TG_OP = 'DELETE' then return old; end if; "
+            "return new; end $$; "
+            "create trigger %1 before %3 on %4 for each row execute function %1();")
+                                     .arg(name, when, events, table));
         return;
     }
-    for (const char *event : {"insert", "update"})
+    for (const QString &event : events.split(QStringLiteral(" or ")))
         m_connection->execScript(QStringLiteral(
             "create trigger %1_%2 before %2 on %3 when %4 begin select raise(abort,'disk I/O error'); end;")
-                                     .arg(name, QString::fromLatin1(event), table, condition));
+                                     .arg(name, event.trimmed(), table, when));
+}
+
+QString columnText(qj::db::Connection &c, const QString &sql, const QVariantList &params)
+{
+    qj::db::Statement st(c, sql);
+    st.bind(params);
+    QStringList out;
+    while (st.step())
+        if (!st.isNull(0))
+            out << st.value(0, qj::db::FieldKind::Text).toString();
+    return out.join(QLatin1Char(','));
 }
 
 void TestDatabase::useAsProgramDir()

@@ -13,8 +13,11 @@ namespace qj::test {
 
 class TestDatabase {
 public:
+    /// Where the database is: the run's engine, or a file whatever the run (a database file
+    /// that the program reads as a file on every engine, such as the source of a data upgrade).
+    enum class Placement { RunEngine, File };
     /// withSeed false gives the tables and views only.
-    explicit TestDatabase(bool withSeed = true);
+    explicit TestDatabase(bool withSeed = true, Placement placement = Placement::RunEngine);
     ~TestDatabase();
     qj::db::Connection &connection() { return *m_connection; }
     QString dir() const { return m_dir.path(); }
@@ -23,9 +26,10 @@ public:
     /// Where the database is, to open more connections to it (another desk).
     qj::db::DatabaseTarget target() const { return m_target; }
     bool isServer() const { return m_target.isServer(); }
-    /// From now on every insert or update of table whose new row meets condition (written with
-    /// "new.", e.g. "new.BookQty=2") fails as a full disk or a lost connection would.
-    void failWritesWhen(const QString &table, const QString &condition);
+    /// From now on each of events ("insert", "update", "delete", or several joined by " or ")
+    /// on table whose row meets condition (written with "new." or "old.", e.g. "new.BookQty=2";
+    /// empty: every row) fails as a full disk or a lost connection would.
+    void failWhen(const QString &events, const QString &table, const QString &condition = {});
     /// Points qj::programDir() at the temporary folder for the test's life.
     void useAsProgramDir();
 
@@ -47,6 +51,9 @@ private:
 #define SKIP_ON_SERVER(why)                                                                        \
     if (qj::test::TestDatabase::onServer())                                                        \
     GTEST_SKIP() << "on the server: " << why
+
+/// The first column of every row of sql, joined with commas (NULLs left out).
+QString columnText(qj::db::Connection &c, const QString &sql, const QVariantList &params = {});
 
 /// The SQL files a database is made from.
 QStringList databaseScripts(bool withSeed = true);
