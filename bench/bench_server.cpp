@@ -30,16 +30,6 @@
 
 namespace {
 
-// Answers every box at once (it holds no state, so the desks' threads may share it).
-class QuietPrompt : public qj::ui::PromptResponder {
-public:
-    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override
-    {
-        const int b = (r.buttons & QMessageBox::No) ? QMessageBox::No
-                      : (r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
-        return {b, {}, true};
-    }
-};
 
 // The throw-away cluster: started on first use, stopped when the run ends.
 class Cluster {
@@ -125,7 +115,7 @@ struct Library {
 
 Library &library(Engine engine)
 {
-    static QuietPrompt prompt;
+    static qj::bench::QuietPrompt prompt;
     static bool ready = [] {
         qj::ui::setResponder(&prompt);
         BusinessDate = QDate(2013, 5, 20);
@@ -141,12 +131,6 @@ Library &library(Engine engine)
     return server;
 }
 
-// Copies that are not on loan in the reference load (its open loans have codes ending in 1).
-QString freeCode(int n)
-{
-    const int base = ((n / 9) * 10 + 2 + n % 9) % 100000;
-    return QStringLiteral("%1").arg(base == 0 ? 100000 : base, 8, 10, QLatin1Char('0'));
-}
 
 void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
 {
@@ -155,7 +139,7 @@ void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
-        const bool added = desk.enterCode(freeCode(n++));
+        const bool added = desk.enterCode(qj::bench::freeCode(n++));
         state.PauseTiming();
         if (added)
             desk.deleteRow(0);
@@ -175,7 +159,7 @@ void DeskSaveTenLoans(benchmark::State &state, Engine engine)
         state.PauseTiming();
         desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
         while (desk.batchCount() < 10)
-            desk.enterCode(freeCode(nextCode++));
+            desk.enterCode(qj::bench::freeCode(nextCode++));
         state.ResumeTiming();
         desk.save();
     }
@@ -236,7 +220,7 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
                     desk.loadReader(code);
                     QStringList lent;
                     for (int tries = 0; lent.size() < 5 && tries < 20; ++tries) {
-                        const QString item = freeCode(int(rng() % 5000));
+                        const QString item = qj::bench::freeCode(int(rng() % 5000));
                         if (!lent.contains(item) && desk.enterCode(item))
                             lent << item;
                     }
