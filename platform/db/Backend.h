@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -75,6 +76,9 @@ public:
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();
+/// A date stored or sent as 'yyyy-MM-dd' text (anything after the day is ignored); invalid
+/// when the text is not one.
+QDate parseIsoDate(const char *text, int length);
 /// The file engine's last error on db, sorted into a kind; context is the statement or file.
 DbError sqliteError(sqlite3 *db, const QString &context = {});
 std::unique_ptr<Backend> makePgBackend();

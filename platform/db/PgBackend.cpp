@@ -78,22 +78,6 @@ struct Result {
     }
 };
 
-QDate parseIsoDate(const char *t, int n)
-{
-    if (n < 10 || t[4] != '-' || t[7] != '-')
-        return {};
-    auto num = [t](int from, int len) {
-        int v = 0;
-        for (int i = from; i < from + len; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return -1;
-            v = v * 10 + (t[i] - '0');
-        }
-        return v;
-    };
-    return QDate(num(0, 4), num(5, 2), num(8, 2));
-}
-
 // The declared type a server column stands for when it has no comment of ours (a table made by
 // other means): the kinds follow the server's own types.
 QString declaredTypeOf(const QString &serverType, bool identity)
@@ -295,12 +279,7 @@ public:
     {
         Result r(PQexec(m_conn, "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from pg_class c where c.relkind = 'r' "
                                 "and c.relnamespace = current_schema()::regnamespace order by c.oid"));
-        if (!r.ok())
-            throw serverError(r.r, m_conn, {});
-        QStringList out;
-        for (int i = 0; i < PQntuples(r.r); ++i)
-            out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
-        return out;
+        return firstColumn(r);
     }
 
     QStringList tableColumns(const QString &table) override
@@ -311,12 +290,7 @@ public:
                               "select attname from pg_attribute where attrelid = to_regclass($1) "
                               "and attnum > 0 and not attisdropped order by attnum",
                               1, nullptr, values, nullptr, nullptr, 0));
-        if (!r.ok())
-            throw serverError(r.r, m_conn, {});
-        QStringList out;
-        for (int i = 0; i < PQntuples(r.r); ++i)
-            out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
-        return out;
+        return firstColumn(r);
     }
 
     // A boolean column holds true or false and nothing else.
@@ -353,6 +327,17 @@ public:
     }
 
 private:
+    /// The first column of every row of a catalogue query; throws when it failed.
+    QStringList firstColumn(const Result &r) const
+    {
+        if (!r.ok())
+            throw serverError(r.r, m_conn, {});
+        QStringList out;
+        for (int i = 0; i < PQntuples(r.r); ++i)
+            out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
+        return out;
+    }
+
     QHash<int, ColumnMeta> loadTable(Oid table)
     {
         QHash<int, ColumnMeta> out;

@@ -69,22 +69,6 @@ int gbkCompare(void *, int len1, const void *s1, int len2, const void *s2)
 const char *const kSystemTables[] = {"SystemUser", "UserModule", "Bookinfo", "Readerinfo",
                                      "Borrowinfo", "TableStructure"};
 
-QDate parseIsoDate(const char *t, int n)
-{
-    if (!t || n < 10 || t[4] != '-' || t[7] != '-')
-        return {};
-    auto num = [t](int from, int len) {
-        int v = 0;
-        for (int i = from; i < from + len; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return -1;
-            v = v * 10 + (t[i] - '0');
-        }
-        return v;
-    };
-    return QDate(num(0, 4), num(5, 2), num(8, 2));
-}
-
 class SqliteCursor : public BackendCursor {
 public:
     SqliteCursor(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
@@ -447,6 +431,22 @@ private:
 } // namespace
 
 std::unique_ptr<Backend> makeSqliteBackend() { return std::make_unique<SqliteBackend>(); }
+
+QDate parseIsoDate(const char *t, int n)
+{
+    if (!t || n < 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    auto num = [t](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    return QDate(num(0, 4), num(5, 2), num(8, 2));
+}
 
 DbError sqliteError(sqlite3 *db, const QString &context) { return lastError(db, context); }
 
