@@ -26,6 +26,7 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QValueAxis>
 
 using qj::controls::TXJGroupBox;
 using qj::controls::TXJLabel;
@@ -371,7 +372,10 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 slices << new QPieSlice(QStringLiteral("其他"), rest);
             }
             pie->append(slices);
-            pie->setLabelsVisible(slices.size() <= 30);
+            // A slice too thin to hold its label keeps it only in the legend, where nothing
+            // crowds it off the chart.
+            for (QPieSlice *slice : slices)
+                slice->setLabelVisible(slices.size() <= 30 && total > 0 && slice->value() / total >= 0.03);
             // Pies side by side, one per series.
             pie->setHorizontalPosition((k + 0.5) / series.size());
             pie->setPieSize(std::min(0.8, 0.9 / series.size()));
@@ -413,6 +417,39 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
             chart->addSeries(line);
             break;
         }
+        }
+    }
+    // The chart draws no axes; bars and lines still need them, hidden, to be placed.
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    if (kind != TGridChartKind::Pie && !chart->series().isEmpty()) {
+        double low = 0, high = 0;
+        int points = 0;
+        for (const TGridChartSeries &s : series)
+            for (double v : s.Values) {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        for (const TGridChartSeries &s : series)
+            points = std::max(points, int(s.Values.size()));
+        // Bars stand at 0, 1, 2 ... (all of a single series' points at 0 when they are sets of
+        // their own), lines run from the first point to the last.
+        auto *x = new QValueAxis;
+        if (kind == TGridChartKind::Bar)
+            x->setRange(-0.5, (perPoint ? 1 : points) - 0.5);
+        else
+            x->setRange(0, std::max(points - 1, 1));
+        auto *y = new QValueAxis;
+        y->setRange(low, high > low ? high * 1.05 : low + 1);
+        for (QAbstractAxis *axis : std::initializer_list<QAbstractAxis *>{x, y}) {
+            axis->setVisible(false);
+            chart->addAxis(axis, axis == x ? Qt::AlignBottom : Qt::AlignLeft);
+        }
+        for (QAbstractSeries *s : chart->series()) {
+            s->attachAxis(x);
+            s->attachAxis(y);
         }
     }
     chart->legend()->setVisible(true);
