@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -43,6 +44,11 @@ QPointer<TFrmdbGridChart> FrmdbGridChart;
 constexpr int MaxPieSlices = 500;
 /// Legend entries per point (a single series) at most; beyond, the legend names the series.
 constexpr int MaxPointLegend = 60;
+/// Bars drawn one by one at most per column: past this many they are thinner than a pixel, and
+/// the chart component, which makes an item of each, takes seconds over a long list. Such a
+/// column is drawn as the outline of its bars, a run of neighbouring bars at a time from the
+/// lowest to the highest of them: what the screen shows of the bars, drawn at once.
+constexpr int MaxSingleBars = 2000;
 
 QString valueText(double v) { return QString::number(v, 'g', 12); }
 
@@ -386,8 +392,43 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
             break;
         }
         case TGridChartKind::Bar: {
+            if (s.Values.size() > MaxSingleBars) {
+                auto *top = new QLineSeries;
+                auto *bottom = new QLineSeries;
+                QList<QPointF> high, low;
+                const qsizetype n = s.Values.size();
+                const qsizetype run = (n + MaxSingleBars - 1) / MaxSingleBars;
+                for (qsizetype first = 0; first < n; first += run) {
+                    const qsizetype last = std::min(n, first + run) - 1;
+                    double most = 0, least = 0;   // every bar stands on the axis
+                    for (qsizetype i = first; i <= last; ++i) {
+                        most = std::max(most, s.Values[i]);
+                        least = std::min(least, s.Values[i]);
+                    }
+                    high << QPointF(first - 0.5, most) << QPointF(last + 0.5, most);
+                    low << QPointF(first - 0.5, least) << QPointF(last + 0.5, least);
+                }
+                top->replace(high);
+                bottom->replace(low);
+                auto *area = new QAreaSeries(top, bottom);
+                top->setParent(area);
+                bottom->setParent(area);
+                area->setName(s.Title);
+                chart->addSeries(area);
+                if (series.size() > 1) {
+                    // Several columns overlap: each lets the others show through.
+                    QColor fill = area->color();
+                    fill.setAlpha(150);
+                    area->setColor(fill);
+                }
+                area->setBorderColor(area->color());
+                break;
+            }
             // One bar series holds every column's set, so their bars stand side by side.
-            auto *bars = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries *>(chart->series().last());
+            QBarSeries *bars = nullptr;
+            for (QAbstractSeries *existing : chart->series())
+                if (auto *b = qobject_cast<QBarSeries *>(existing))
+                    bars = b;
             if (!bars) {
                 bars = new QBarSeries;
                 chart->addSeries(bars);

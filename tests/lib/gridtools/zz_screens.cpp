@@ -1,6 +1,7 @@
 // A look at the grid tools as the operator sees them, over 1,000 book copies from the reference
-// generator: the title menu, the find box, the column dialog, bar and pie charts, the export
-// dialog, and the exported files. Written only when KELPO_SCREENS names a folder.
+// generator (KELPO_SCREENS_COPIES asks for another number, e.g. the full 100,000): the title
+// menu, the find box, the column dialog, bar and pie charts, the export dialog, and the files of
+// all five formats. Written only when KELPO_SCREENS names a folder.
 #include "GridToolsFixture.h"
 
 #include "RefLoad.h"
@@ -17,6 +18,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <cstdio>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPainter>
@@ -39,7 +43,10 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
         GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
     const QString out = qEnvironmentVariable("KELPO_SCREENS");
     qj::test::TestDatabase db;
-    qj::bench::generateReferenceLoad(db.connection(), {1000, 50, 100});
+    const int copies = qEnvironmentVariableIsEmpty("KELPO_SCREENS_COPIES")
+                           ? 1000
+                           : qEnvironmentVariableIntValue("KELPO_SCREENS_COPIES");
+    qj::bench::generateReferenceLoad(db.connection(), {copies, 50, 100});
     qj::db::Query q(db.connection());
     q.open(QStringLiteral("select Code, Name, Writer, Publisher, BookPrice, SortCode, RegDate, Times, IsOut"
                           " from Bookinfo order by Code"));
@@ -103,8 +110,8 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
     // The column dialog with two columns unticked.
     prompt.handle([&](const PromptRequest &r) {
         auto *d = qobject_cast<TFrmDBGridDlg *>(r.dialog);
-        d->LbxColumns->SetChecked(2, false);
         d->LbxColumns->SetChecked(5, false);
+        d->LbxColumns->SetChecked(7, false);
         d->LbxTabStop->SetChecked(0, true);
         d->LbxTabStop->SetChecked(1, true);
         d->show();
@@ -153,6 +160,36 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
     });
     ShowGridChart(&small);
 
+    // The whole list: every price as a bar, and their total as a pie.
+    prompt.handle([&](const PromptRequest &r) {
+        auto *w = qobject_cast<TFrmdbGridChart *>(r.dialog);
+        w->show();
+        auto row = [](QListWidget *list, const QString &text) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text() == text)
+                    return i;
+            return -1;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        w->lbx1X->setCurrentRow(row(w->lbx1X, QStringLiteral("书名")));
+        w->lbx1Y->SetChecked(row(w->lbx1Y, QStringLiteral("价格")), true);
+        w->BtnOK1->click();
+        QApplication::processEvents();
+        w->grab().save(out + QStringLiteral("/gridtools-chart-all-bars.png"));
+        std::printf("bars of %d prices: %lld ms\n", copies, qint64(clock.restart()));
+        w->SpeedButton1->click();
+        w->lbxCurr->SetChecked(row(w->lbxCurr, QStringLiteral("价格")), true);
+        w->lbxCurr->setCurrentRow(row(w->lbxCurr, QStringLiteral("价格")));
+        w->cbxData->setCurrentText(QStringLiteral("合计"));
+        w->BtnOK2->click();
+        QApplication::processEvents();
+        w->grab().save(out + QStringLiteral("/gridtools-chart-all-total.png"));
+        std::printf("total of %d prices: %lld ms\n", copies, qint64(clock.restart()));
+        return PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    ShowGridChart(grid);
+
     // The export dialog with the text format chosen.
     prompt.handle([&](const PromptRequest &r) {
         auto *d = qobject_cast<TFrmTranOut *>(r.dialog);
@@ -172,6 +209,11 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
     ExportGridToExcelFile(grid, out + QStringLiteral("/gridtools-export.xlsx"));
     TXJDataSetToHTML html;
     ExportGridToHTML(html, grid, out + QStringLiteral("/gridtools-export.htm"));
+    TXJDatasetToText text;
+    ExportGridToText(text, grid, out + QStringLiteral("/gridtools-export.txt"));
+    TXJDataSetToDBF dbf;
+    dbf.DataSet = &q;
+    ExportDataSetToDBF(dbf, out + QStringLiteral("/gridtools-export.dbf"));
     qj::ui::setLauncher({});
     qj::office::setExportFolder(QString());
 }
