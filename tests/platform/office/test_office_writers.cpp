@@ -18,15 +18,10 @@
 
 using namespace qj::db;
 using qj::test::readDocx;
+using qj::test::readFile;
 using qj::test::unzipEntry;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
