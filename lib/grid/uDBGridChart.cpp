@@ -44,11 +44,12 @@ QPointer<TFrmdbGridChart> FrmdbGridChart;
 constexpr int MaxPieSlices = 500;
 /// Legend entries per point (a single series) at most; beyond, the legend names the series.
 constexpr int MaxPointLegend = 60;
-/// Bars drawn one by one at most per column: past this many they are thinner than a pixel, and
-/// the chart component, which makes an item of each, takes seconds over a long list. Such a
-/// column is drawn as the outline of its bars, a run of neighbouring bars at a time from the
-/// lowest to the highest of them: what the screen shows of the bars, drawn at once.
-constexpr int MaxSingleBars = 2000;
+/// Bars drawn one by one at most per column: past this many they are about two pixels wide or
+/// less, their borders hide them, and the chart component, which makes an item of each, takes
+/// seconds over a long list. Such a column is drawn as the outline of its bars, a run of
+/// neighbouring bars at a time from the lowest to the highest of them: what the screen can show
+/// of the bars, drawn at once.
+constexpr int MaxSingleBars = 300;
 
 QString valueText(double v) { return QString::number(v, 'g', 12); }
 
@@ -443,6 +444,9 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 auto *set = new QBarSet(s.Title);
                 set->append(s.Values);
                 bars->append(set);
+                // Narrow bars show their colour, not a light border around nothing.
+                if (s.Values.size() > MaxPointLegend)
+                    set->setBorderColor(set->color());
             }
             break;
         }

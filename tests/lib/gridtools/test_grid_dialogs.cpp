@@ -310,16 +310,19 @@ TEST_F(GridTools, BarsOfALongListAreDrawnAtOnceAsTheirOutlineWithEveryValueInThe
         for (QAbstractSeries *s : drawn) {
             auto *area = qobject_cast<QAreaSeries *>(s);
             ASSERT_TRUE(area);
-            // Two bars at a time, from the left edge of the first to the right edge of the second.
-            ASSERT_EQ(area->upperSeries()->count(), 2506);
-            EXPECT_EQ(area->upperSeries()->at(2505).x(), 2505.5);
+            // Runs of neighbouring bars, few enough to draw at once, from the left edge of the
+            // first bar to the right edge of the last, standing on the axis.
+            const QLineSeries *top = area->upperSeries();
+            EXPECT_LT(top->count(), 2 * 2506 / 4);
+            EXPECT_EQ(top->at(0).x(), -0.5);
+            EXPECT_EQ(top->at(top->count() - 1).x(), 2505.5);
             EXPECT_EQ(area->lowerSeries()->at(0).y(), 0);
         }
         EXPECT_EQ(drawn[1]->name(), QStringLiteral("页数"));
-        // The higher of each pair: 页数 of books 1 and 2 are 120 and 300, the last two 499 and 500.
+        // The highest bar of each run: the first run holds book 2's 300 pages, the last book 2506's 500.
         auto *pages = static_cast<QAreaSeries *>(drawn[1])->upperSeries();
         EXPECT_EQ(pages->at(0).y(), 300);
-        EXPECT_EQ(pages->at(2505).y(), 500);
+        EXPECT_EQ(pages->at(pages->count() - 1).y(), 500);
     });
 }
 
