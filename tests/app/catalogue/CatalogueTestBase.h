@@ -1,7 +1,9 @@
 #pragma once
-// The book catalogue's tests: a fresh database opened by the program's data module in a
-// temporary program folder with the spell-code dictionary, the business date 2013-05-20, and helpers to run the windows'
-// modal dialogs through the scripted prompt.
+// The book catalogue's tests: the catalogue's database and program folder with the spell-code
+// dictionary, the business date 2013-05-20, and helpers to run the windows' modal dialogs
+// through the scripted prompt.
+#include "CatalogueFixture.h"
+
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
@@ -17,15 +19,11 @@
 
 namespace qj::test {
 
-class CatalogueWindowTest : public ::testing::Test {
+class CatalogueWindowTest : public CatalogueTest {
 protected:
     void SetUp() override
     {
-        db = std::make_unique<TestDatabase>();
-        db->useAsProgramDir();
-        dataModule = std::make_unique<TDMData>();
-        ASSERT_EQ(dataModule->open(), TDMData::CreateResult::Ok);
-        DMData = dataModule.get();
+        CatalogueTest::SetUp();
         ClearSessionValues();
         BusinessDate = QDate(2013, 5, 20);
         // The dictionary of the spell codes, as the program ships it.
@@ -35,13 +33,10 @@ protected:
     void TearDown() override
     {
         ClearSessionValues();
-        DMData = nullptr;
-        dataModule.reset();
-        db.reset();
+        CatalogueTest::TearDown();
     }
 
-    qj::db::Connection &conn() { return dataModule->ADOConnection1; }
-    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return conn().scalar(sql, params); }
+    qj::db::Connection &conn() { return connection(); }
     int count(const QString &table, const QString &where = {}, const QVariantList &params = {})
     {
         return scalar(QStringLiteral("select count(*) from ") + table
@@ -49,9 +44,6 @@ protected:
                       params)
             .toInt();
     }
-
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TDMData> dataModule;
 };
 
 /// A handler that shows the modal window of type T, lets fill() work on it (fill the fields,
