@@ -139,9 +139,9 @@ void TCatalogueEdit::FormShow()
         m_storedCode.clear();
         AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
     } else {
-        m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+        m_storedCode = codeValue();
     }
-    CodeOnEntry = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    CodeOnEntry = codeValue();
     if (EditCode)
         EditCode->setFocus();
 }
@@ -177,7 +177,8 @@ void TCatalogueEdit::CheckClass()
     // An empty class is asked for when saving; leaving it empty is no error yet.
     if (classCode.isEmpty())
         return;
-    if (connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
+    if (!m_catalogue.unknownClassMessage.isEmpty()
+        && connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
         ShowInfo(m_catalogue.unknownClassMessage, this);
         sort.setValue(QString());
         return;
@@ -225,7 +226,7 @@ bool TCatalogueEdit::CanSave()
     auto filled = [this](const char *field) {
         return !AdoqEdit->fieldByName(QString::fromLatin1(field)).asString().trimmed().isEmpty();
     };
-    if (filled("Code") && filled("Name") && filled("SortCode"))
+    if ((!m_catalogue.barcoded || filled("Code")) && filled("Name") && filled("SortCode"))
         return true;
     ShowInfo(m_catalogue.requiredMessage, this);
     return false;
@@ -241,21 +242,23 @@ void TCatalogueEdit::SaveRecord()
         AdoqEdit->fieldByName(QStringLiteral("Wb")).setValue(codes.wb);
     }
     TFrmBaseDataEdit::SaveRecord();
-    m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    m_storedCode = codeValue();
 }
 
 void TCatalogueEdit::SaveRelated()
 {
-    const QString code = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    const QString code = codeValue();
     if (EditMode == 2) {
         // The loans and reservations of the copy follow its new barcode, from the barcode stored
         // for it (not from whatever the field held when last entered).
-        if (!m_storedCode.isEmpty() && code != m_storedCode)
+        if (!m_catalogue.loanTable.isEmpty() && !m_storedCode.isEmpty() && code != m_storedCode)
             connection().exec(QStringLiteral("update ") + m_catalogue.loanTable + QStringLiteral(" set Code=? where Code=?"),
                               {code, m_storedCode});
         return;
     }
     // A new copy is one more received for the orders of its title, and of its ISBN when it has one.
+    if (m_catalogue.orderTable.isEmpty())
+        return;
     const QString name = AdoqEdit->fieldByName(QStringLiteral("Name")).asString();
     const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
     const QString update = QStringLiteral("update ") + m_catalogue.orderTable + QStringLiteral(" set BeBuy=BeBuy+1 where Name=?");
@@ -280,6 +283,11 @@ void TCatalogueEdit::BtSaveAddClick()
     }
     if (EditCode)
         EditCode->setFocus();
+}
+
+QString TCatalogueEdit::codeValue() const
+{
+    return m_catalogue.barcoded ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
 }
 
 // ---- keys and focus ---------------------------------------------------------------------------

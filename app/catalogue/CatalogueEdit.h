@@ -38,7 +38,7 @@ public:
     QToolButton *SpeedButton2 = nullptr;  ///< the supplier finder
     QCheckBox *ChkCopy = nullptr;         ///< "新增时是否复制上一本书信息"
 
-    /// Barcode, title and class code must be filled.
+    /// Barcode (when the records have one), title and class code must be filled.
     bool CanSave() override;
     /// Spell codes of the title, then the base's save.
     void SaveRecord() override;
@@ -51,7 +51,8 @@ public:
 
     /// Leaving the barcode: a barcode another copy has is refused ("该图书已有重码！请重新录入").
     void CheckBarcode();
-    /// Leaving the class code: an unknown class is refused; a new copy gets its call number.
+    /// Leaving the class code: an unknown class is refused (where classes are looked up); a new
+    /// copy gets its call number.
     void CheckClass();
     /// The class picker: a chosen class goes into the field; the focus returns to it.
     void SpeedButton1Click();
@@ -63,6 +64,8 @@ public:
     const CatalogueProfile &catalogue() const { return m_catalogue; }
     /// The barcode stored for the edited record (empty for a new one).
     QString storedCode() const { return m_storedCode; }
+    /// The record's barcode as it stands (empty for records without barcode).
+    QString codeValue() const;
 
 protected:
     TCatalogueEdit(CatalogueProfile profile, QWidget *parent = nullptr);
@@ -85,11 +88,11 @@ protected:
                                 int span);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// The focus left a field for another of the dialog's controls (not for a box of ours).
+    bool leftForAnotherField(QEvent *event) const;
 
 private:
     void fillWordLists();
-    /// The focus left a field for another of the dialog's controls (not for a box of ours).
-    bool leftForAnotherField(QEvent *event) const;
 
     CatalogueProfile m_catalogue;
     QString m_storedCode;
