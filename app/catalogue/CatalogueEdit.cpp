@@ -74,12 +74,9 @@ QLineEdit *TCatalogueEdit::addPickerEdit(int row, int pair, const QString &label
                                          QToolButton **button, const std::function<void()> &pick, int span)
 {
     QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
-    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
-    QToolButton *b = PlaceButtonBeside(panelLayout(), edit, buttonName, hint);
+    QToolButton *b = m_pickers.add(panelLayout(), edit, buttonName, hint, pick);
     if (button)
         *button = b;
-    m_pickers.insert(edit, pick);
-    connect(b, &QToolButton::clicked, this, [this, pick] { qj::guarded(pick, this); });
     return edit;
 }
 
@@ -292,12 +289,6 @@ QString TCatalogueEdit::codeValue() const
 
 // ---- keys and focus ---------------------------------------------------------------------------
 
-bool TCatalogueEdit::leftForAnotherField(QEvent *event) const
-{
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -306,19 +297,15 @@ bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
             CodeOnEntry = AdoqEdit->isActive() ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
         break;
     case QEvent::FocusOut:
-        if (watched == EditCode && leftForAnotherField(event))
+        if (watched == EditCode && LeftForAnotherField(this, event))
             qj::guarded([this] { CheckBarcode(); }, this);
-        else if (watched == EditSort && leftForAnotherField(event))
+        else if (watched == EditSort && LeftForAnotherField(this, event))
             qj::guarded([this] { CheckClass(); }, this);
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F5) {
-            if (auto it = m_pickers.constFind(static_cast<QWidget *>(watched)); it != m_pickers.cend()) {
-                qj::guarded(it.value(), this);
-                return true;
-            }
-        }
+        if (m_pickers.handleKey(watched, event))
+            return true;
         if (isEnter(key) && qobject_cast<QPlainTextEdit *>(watched)) {
             BtSaveAdd->setFocus();
             return true;

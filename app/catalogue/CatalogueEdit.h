@@ -11,6 +11,7 @@
 //   - F5 and the picker buttons of the class and supplier fields.
 // A catalogue's dialog places the fields (with the helpers below) and adds its own rules.
 #include "app/catalogue/CatalogueProfile.h"
+#include "app/catalogue/PickerButton.h"
 #include "app/shell/uBaseDataEdit.h"
 
 #include <QHash>
@@ -88,8 +89,6 @@ protected:
                                 int span);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    /// The focus left a field for another of the dialog's controls (not for a box of ours).
-    bool leftForAnotherField(QEvent *event) const;
 
 private:
     void fillWordLists();
@@ -97,6 +96,6 @@ private:
     CatalogueProfile m_catalogue;
     QString m_storedCode;
     QHash<QComboBox *, QString> m_wordLists;
-    QHash<QWidget *, std::function<void()>> m_pickers;
+    PickerKeys m_pickers{this};
     QHash<QObject *, std::pair<QPlainTextEdit *, std::function<void(QPlainTextEdit *)>>> m_longTexts;
 };

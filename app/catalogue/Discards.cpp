@@ -72,11 +72,6 @@ bool isEnter(const QEvent *event)
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
 }
 
-bool isF5(const QEvent *event)
-{
-    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_F5;
-}
-
 /// Runs a finder; the code chosen, empty when none was.
 QString pickWith(TFrmFindCode &finder)
 {
@@ -210,10 +205,12 @@ TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
     };
     int row = 0;
     EditRcode = addEdit(row, 0, QStringLiteral("读者编号:"), QStringLiteral("RCode"), QStringLiteral("EditRcode"));
-    SpeedButton3 = PlaceButtonBeside(grid, EditRcode, QStringLiteral("SpeedButton3"), QStringLiteral("选择读者"));
+    SpeedButton3 = m_pickers.add(grid, EditRcode, QStringLiteral("SpeedButton3"), QStringLiteral("选择读者"),
+                                 [this] { SpeedButton3Click(); });
     EditRName = shown(row++, 1, QStringLiteral("读者姓名:"), "EditRName");
     EditBCode = addEdit(row, 0, m_discard.itemLabel, QStringLiteral("Code"), QStringLiteral("EditBCode"));
-    SpeedButton1 = PlaceButtonBeside(grid, EditBCode, QStringLiteral("SpeedButton1"), QStringLiteral("选择"));
+    SpeedButton1 = m_pickers.add(grid, EditBCode, QStringLiteral("SpeedButton1"), QStringLiteral("选择"),
+                                 [this] { SpeedButton1Click(); });
     EditBName = shown(row++, 1, m_discard.nameLabel, "EditBName");
     EditPublisher = shown(row, 0, m_discard.publisherLabel, "EditPublisher");
     if (m_discard.issueFields) {
@@ -224,10 +221,6 @@ TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
     DTPRejectDate = addDate(row, 0, QStringLiteral("报废日期:"), QStringLiteral("RejectDate"), QStringLiteral("DTPRejectDate"));
     EditRejectsum = addEdit(row++, 1, QStringLiteral("报废金额:"), QStringLiteral("Finesum"), QStringLiteral("EditRejectsum"));
     addEdit(row, 0, QStringLiteral("备  注:"), QStringLiteral("Remarks"), QStringLiteral("EditRemarks"), 2);
-    for (QLineEdit *e : {EditRcode, EditBCode})
-        e->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton3Click(); }, this); });
     resize(560, 260);
 }
 
@@ -374,24 +367,16 @@ void TDiscardEdit::BtSaveAddClick()
     EditRcode->setFocus();
 }
 
-bool TDiscardEdit::leftForAnotherField(QEvent *event) const
-{
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 bool TDiscardEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && leftForAnotherField(event)) {
+    if (event->type() == QEvent::FocusOut && LeftForAnotherField(this, event)) {
         if (watched == EditBCode)
             qj::guarded([this] { ItemCodeLeft(); }, this);
         else if (watched == EditRcode)
             qj::guarded([this] { ShowReader(); }, this);
     }
-    if (isF5(event) && (watched == EditBCode || watched == EditRcode)) {
-        (watched == EditBCode ? SpeedButton1 : SpeedButton3)->click();
+    if (m_pickers.handleKey(watched, event))
         return true;
-    }
     // From the reader to the item, from the item to the amount.
     if (isEnter(event) && (watched == EditRcode || watched == EditBCode)) {
         (watched == EditRcode ? EditBCode : EditRejectsum)->setFocus();

@@ -4,6 +4,7 @@
 // deleting the discard gives the copy back its state. Both run in one transaction with the
 // discard row. Books (BookReject) and periodicals (MagzReject) are one engine with a
 // DiscardProfile: the list TDiscardList and the edit dialog TDiscardEdit.
+#include "app/catalogue/PickerButton.h"
 #include "app/shell/uBaseDataEdit.h"
 #include "app/shell/uMDIBaseData.h"
 
@@ -113,8 +114,8 @@ private:
     QString itemCode() const;
     /// Shows the item of a code; with setAmount its price becomes the amount.
     void showItem(const QString &code, bool setAmount);
-    bool leftForAnotherField(QEvent *event) const;
 
     DiscardProfile m_discard;
+    PickerKeys m_pickers{this};
     QString m_itemShown;   // the item code whose item and price were taken last
 };

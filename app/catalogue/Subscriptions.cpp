@@ -157,11 +157,7 @@ QLineEdit *TSubscriptionEdit::addPickerEdit(int row, int pair, const QString &la
                                             QToolButton **button, const std::function<void()> &pick, int span)
 {
     QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
-    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
-    QToolButton *b = PlaceButtonBeside(panelLayout(), edit, buttonName, hint);
-    *button = b;
-    m_pickers.insert(edit, pick);
-    connect(b, &QToolButton::clicked, this, [this, pick] { qj::guarded(pick, this); });
+    *button = m_pickers.add(panelLayout(), edit, buttonName, hint, pick);
     return edit;
 }
 
@@ -267,17 +263,11 @@ void TSubscriptionEdit::BtSaveAddClick()
     EditCode->setFocus();
 }
 
-bool TSubscriptionEdit::leftForAnotherField(QEvent *event) const
-{
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 bool TSubscriptionEdit::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusOut:
-        if (!leftForAnotherField(event))
+        if (!LeftForAnotherField(this, event))
             break;
         if (watched == EditCode)
             qj::guarded([this] { CheckCode(); }, this);
@@ -285,14 +275,9 @@ bool TSubscriptionEdit::eventFilter(QObject *watched, QEvent *event)
             qj::guarded([this] { ComputeSum(); }, this);
         break;
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F5) {
-            if (auto it = m_pickers.constFind(static_cast<QWidget *>(watched)); it != m_pickers.cend()) {
-                qj::guarded(it.value(), this);
-                return true;
-            }
-        }
-        if (watched == Memo1 && isEnter(key)) {
+        if (m_pickers.handleKey(watched, event))
+            return true;
+        if (watched == Memo1 && isEnter(static_cast<QKeyEvent *>(event))) {
             BtSaveAdd->setFocus();
             return true;
         }

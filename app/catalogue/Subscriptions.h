@@ -4,6 +4,7 @@
 // with a SubscriptionProfile: the list TSubscriptionList (quick search, "清除购齐"), the edit
 // dialog TSubscriptionEdit (order number, amount, class picker) and the condition dialog
 // TSubscriptionCond. The catalogue's edit dialogs count each new copy as arrived (BeBuy).
+#include "app/catalogue/PickerButton.h"
 #include "app/shell/uBaseCond.h"
 #include "app/shell/uBaseDataEdit.h"
 #include "app/shell/uMDIBaseData.h"
@@ -113,10 +114,9 @@ protected:
 
 private:
     bool codeTaken(const QString &code);
-    bool leftForAnotherField(QEvent *event) const;
 
     SubscriptionProfile m_subscription;
-    QHash<QWidget *, std::function<void()>> m_pickers;
+    PickerKeys m_pickers{this};
 };
 
 // ---- the condition dialog ---------------------------------------------------------------------

@@ -24,7 +24,7 @@ void TFrmBookPreDataEdit::BtSaveAddClick()
 
 bool TFrmBookPreDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditISBN && event->type() == QEvent::FocusOut && leftForAnotherField(event))
+    if (watched == EditISBN && event->type() == QEvent::FocusOut && LeftForAnotherField(this, event))
         qj::guarded([this] { FillPublisherFromIsbn(); }, this);
     return TFrmBookDataEdit::eventFilter(watched, event);
 }

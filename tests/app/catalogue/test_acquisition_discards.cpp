@@ -161,8 +161,9 @@ TEST_F(Discards, TheItemAndReaderAreShownAndTheAmountFollowsAChangedCode)
         EXPECT_TRUE(d->EditRejectsum->text().isEmpty()) << t.name;
         typeAndLeave(*d, d->EditBCode, t.inStock);
         EXPECT_EQ(d->EditRejectsum->text(), price) << t.name;
-        if (d->EditNo)
+        if (d->EditNo) {
             EXPECT_EQ(d->EditNo->text(), QStringLiteral("05"));
+        }
     }
 }
 
