@@ -103,11 +103,12 @@ private:
     qj::ui::PromptResponder *m_previous = nullptr;
 };
 
-/// What the list does for a statement: count its rows, read the first page, sum the prices.
+/// What the list does for a statement: count its rows (without the order, as the list counts),
+/// read the first page, sum the prices.
 void rawListQuery(const QString &table, const QString &where, const QString &order, const QVariantList &values)
 {
     const QString sql = QStringLiteral("select * from ") + table + where;
-    rawScalar(rawDb(), QStringLiteral("select count(*) from (") + sql + order + QStringLiteral(") q"), values);
+    rawScalar(rawDb(), QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"), values);
     rawRows(rawDb(), sql + order + QStringLiteral(" limit 100 offset 0"), values);
     rawScalar(rawDb(), QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
 }
@@ -268,10 +269,10 @@ BENCHMARK(DiscardListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 void RawDiscardListOpened(benchmark::State &state)
 {
     dataModule();
-    const QString sql = QStringLiteral("select * from QryReject order by Code");
+    const QString sql = QStringLiteral("select * from QryReject");
     for (auto _ : state) {
         rawScalar(rawDb(), QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"));
-        rawRows(rawDb(), sql + QStringLiteral(" limit 100 offset 0"));
+        rawRows(rawDb(), sql + QStringLiteral(" order by Code limit 100 offset 0"));
     }
 }
 BENCHMARK(RawDiscardListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
