@@ -5,6 +5,7 @@
 // SQLite C API, read into the same C++ types. Goals: opening under 100 ms; the title search
 // within 1.5x of its statements and under 300 ms; the bulk delete under 1 s; a move under 20 ms;
 // the discard list under 200 ms.
+#include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
 
@@ -39,55 +40,22 @@ constexpr int kBulk = 10000;   // rows of the search "批量删除" deletes
 /// The reference load with the pre-catalogue and the discards, made once beside it.
 QString acquisitionDatabase()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-acquisition.dat"));
-    if (QFile::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(qj::bench::referenceDatabase(), building);
-    qj::db::Connection c;
-    QString error;
-    if (!c.open(building, &error))
-        throw qj::db::DbError(error);
-    qj::db::TransactionGuard t(c);
-    // The catalogue's descriptions, each with the spell codes of its title (looked up once a title).
-    c.exec(QStringLiteral("insert into BookinfoPre (Name, Scode, SortCode, SortNum, Publisher, Writer, BookPrice,"
-                          " BookIsbn, RegDate, Islimit) select Name, Scode, SortCode, SortNum, Publisher, Writer,"
-                          " BookPrice, BookIsbn, RegDate, IsLimit from Bookinfo order by Id"));
-    QHash<QString, NameCodes> codes;
-    qj::db::Query titles(c);
-    titles.open(QStringLiteral("select Id, Name from BookinfoPre"));
-    for (titles.first(); !titles.eof(); titles.next()) {
-        const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
-        auto it = codes.find(name);
-        if (it == codes.end())
-            it = codes.insert(name, LookupNameCodes(name));
-        c.exec(QStringLiteral("update BookinfoPre set Py=?, Wb=?, Wbh=? where Id=?"),
-               {it->py, it->wb, it->wbh, titles.fieldByName(QStringLiteral("Id")).asInteger()});
-    }
-    // 5,000 copies in stock discarded, a reader responsible for every other one.
-    c.exec(QStringLiteral("insert into BookReject (Code, RCode, RejectDate, Finesum, Remarks)"
-                          " select Code, CASE WHEN Id % 2 = 0 THEN 'R' || substr('00000' || (Id % 10000 + 1), -6)"
-                          " ELSE '' END, RegDate, BookPrice, '破损' from Bookinfo where IsOut<>'外借' and Id % 19 in (3, 7)"
-                          " order by Id limit 5000"));
-    c.exec(QStringLiteral("update Bookinfo set IsOut='报废' where Code in (select Code from BookReject)"));
-    t.commit();
-    c.close();
-    QFile::rename(building, path);
-    return path;
+    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-acquisition.dat"), [](qj::db::Connection &c) {
+        // The catalogue's descriptions, each with the spell codes of its title.
+        c.exec(QStringLiteral("insert into BookinfoPre (Name, Scode, SortCode, SortNum, Publisher, Writer, BookPrice,"
+                              " BookIsbn, RegDate, Islimit) select Name, Scode, SortCode, SortNum, Publisher, Writer,"
+                              " BookPrice, BookIsbn, RegDate, IsLimit from Bookinfo order by Id"));
+        qj::bench::writeTitleSpellCodes(c, QStringLiteral("BookinfoPre"));
+        // 5,000 copies in stock discarded, a reader responsible for every other one.
+        c.exec(QStringLiteral("insert into BookReject (Code, RCode, RejectDate, Finesum, Remarks)"
+                              " select Code, CASE WHEN Id % 2 = 0 THEN 'R' || substr('00000' || (Id % 10000 + 1), -6)"
+                              " ELSE '' END, RegDate, BookPrice, '破损' from Bookinfo where IsOut<>'外借'"
+                              " and Id % 19 in (3, 7) order by Id limit 5000"));
+        c.exec(QStringLiteral("update Bookinfo set IsOut='报废' where Code in (select Code from BookReject)"));
+    });
 }
 
-TDMData &dataModule()
-{
-    static TDMData data;
-    if (!data.ADOConnection1.isOpen()) {
-        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
-        data.ADOConnection1.open(acquisitionDatabase());
-        DMData = &data;
-        BusinessDate = QDate(2013, 5, 20);
-    }
-    return data;
-}
+TDMData &dataModule() { return qj::bench::openDataModule(acquisitionDatabase()); }
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
