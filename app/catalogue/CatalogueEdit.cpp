@@ -5,6 +5,7 @@
 #include "app/shell/uCodes.h"
 #include "app/shell/uFindSupplier.h"
 #include "app/shell/uPublic.h"
+#include "app/shell/uWindowParts.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -40,11 +41,6 @@ public:
         return t.contains(QRegularExpression(QStringLiteral("\\d"))) ? Acceptable : Intermediate;
     }
 };
-
-bool isEnter(const QKeyEvent *key)
-{
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -303,10 +299,9 @@ bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
             qj::guarded([this] { CheckClass(); }, this);
         break;
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
         if (m_pickers.handleKey(watched, event))
             return true;
-        if (isEnter(key) && qobject_cast<QPlainTextEdit *>(watched)) {
+        if (isEnterMovingOn(watched, event) && qobject_cast<QPlainTextEdit *>(watched)) {
             BtSaveAdd->setFocus();
             return true;
         }

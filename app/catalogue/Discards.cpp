@@ -64,14 +64,6 @@ DiscardProfile DiscardProfile::periodicals()
 
 namespace {
 
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-}
-
 /// Runs a finder; the code chosen, empty when none was.
 QString pickWith(TFrmFindCode &finder)
 {
@@ -181,7 +173,7 @@ bool TDiscardList::eventFilter(QObject *watched, QEvent *event)
         else if (watched == EditReader)
             EditBook->clear();
     }
-    if (watched == EditReader && isEnter(event)) {
+    if (watched == EditReader && isEnterMovingOn(watched, event)) {
         SbtFind->click();
         return true;
     }
@@ -378,7 +370,7 @@ bool TDiscardEdit::eventFilter(QObject *watched, QEvent *event)
     if (m_pickers.handleKey(watched, event))
         return true;
     // From the reader to the item, from the item to the amount.
-    if (isEnter(event) && (watched == EditRcode || watched == EditBCode)) {
+    if (isEnterMovingOn(watched, event) && (watched == EditRcode || watched == EditBCode)) {
         (watched == EditRcode ? EditBCode : EditRejectsum)->setFocus();
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uPublic.h"
+#include "app/shell/uWindowParts.h"
 
 #include "platform/db/Currency.h"
 #include "platform/db/LazyQuery.h"
@@ -64,15 +65,6 @@ QStringList PeriodicalFrequencies()
             QStringLiteral("季刊"), QStringLiteral("日报"),   QStringLiteral("周报"), QStringLiteral("旬报"),
             QStringLiteral("半月报"), QStringLiteral("月报")};
 }
-
-namespace {
-
-bool isEnter(const QKeyEvent *key)
-{
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-}
-
-} // namespace
 
 // ---- the list ---------------------------------------------------------------------------------
 
@@ -277,7 +269,7 @@ bool TSubscriptionEdit::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         if (m_pickers.handleKey(watched, event))
             return true;
-        if (watched == Memo1 && isEnter(static_cast<QKeyEvent *>(event))) {
+        if (watched == Memo1 && isEnterMovingOn(watched, event)) {
             BtSaveAdd->setFocus();
             return true;
         }
