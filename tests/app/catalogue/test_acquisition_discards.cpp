@@ -167,6 +167,27 @@ TEST_F(Discards, TheItemAndReaderAreShownAndTheAmountFollowsAChangedCode)
     }
 }
 
+TEST_F(Discards, F5PicksTheReaderAndEnterMovesFromReaderToItemToAmount)
+{
+    for (const DiscardTwin &t : twins()) {
+        ScriptedPrompt prompt;
+        auto d = openEdit(t);
+        prompt.handle(withDialog<TFrmFindReader>([](TFrmFindReader &finder) {
+            finder.SelectedCode = QStringLiteral("R001");
+            finder.accept();
+        }));
+        QTest::keyClick(d->EditRcode, Qt::Key_F5);
+        EXPECT_EQ(d->EditRcode->text(), QStringLiteral("R001")) << t.name;
+        EXPECT_EQ(d->EditRName->text(), QStringLiteral("张三")) << t.name;
+
+        d->EditRcode->setFocus();
+        QTest::keyClick(d->EditRcode, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->EditBCode) << t.name;
+        QTest::keyClick(d->EditBCode, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->EditRejectsum) << t.name;
+    }
+}
+
 TEST_F(Discards, ASavedDiscardKeepsItsCodeAndItsAmount)
 {
     for (const DiscardTwin &t : twins()) {

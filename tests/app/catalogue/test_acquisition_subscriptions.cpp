@@ -6,6 +6,7 @@
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
+#include "app/catalogue/uSortSet.h"
 #include "app/shell/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace qj::test;
 
@@ -113,6 +115,25 @@ TEST_F(Subscriptions, TheAmountIsQuantityTimesPriceOnLeavingEither)
         d->Binder->writeAll();
         leave(d->EditQty);
         EXPECT_EQ(field(*d, "BookSum"), QStringLiteral("76.5")) << t.name;
+    }
+}
+
+TEST_F(Subscriptions, F5PicksTheClassAndEnterInTheRemarksGoesToSaveAndAdd)
+{
+    for (const OrderTwin &t : twins()) {
+        ScriptedPrompt prompt;
+        auto d = openEdit(t);
+        prompt.handle(withDialog<TFrmSortSet>([](TFrmSortSet &picker) {
+            picker.Tvtemp->setCurrentItem(picker.nodeOf(QStringLiteral("0009")));
+            picker.TbtOk->click();
+        }));
+        QTest::keyClick(d->EditSort, Qt::Key_F5);
+        EXPECT_EQ(field(*d, "Sortcode"), QStringLiteral("I")) << t.name;
+
+        d->Memo1->setFocus();
+        QTest::keyClick(d->Memo1, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->BtSaveAdd) << t.name;
+        EXPECT_TRUE(d->Memo1->toPlainText().isEmpty()) << t.name;
     }
 }
 
