@@ -18,7 +18,7 @@ protected:
             "insert into Type(sKey,SortCode,SortName,ParentKey) values"
             " ('00090000','I24','小说','0009'),('000900000000','I242','古代小说','00090000');"
             "insert into Readerinfo(Code,Name,SortCode,Department,Isstop,DepoSum,Times,BookQty,Overdue) values"
-            " ('R001','张三','学生','一班',0,50,0,0,0),('R002','李四','学生','二班',0,50,0,1,0);"
+            " ('R001','张三','学生','一班',false,50,0,0,0),('R002','李四','学生','二班',false,50,0,1,0);"
             // In stock, on loan, already discarded; the same for periodical issues.
             "insert into Bookinfo(Code,Name,SortCode,Scode,SortNum,Publisher,Writer,BookPrice,IsOut,Times) values"
             " ('B001','红楼梦','I242','I242/1','1','人民文学出版社','曹雪芹',25.5,NULL,0),"
