@@ -214,8 +214,7 @@ TEST_F(Discards, ASavedDiscardKeepsItsCodeAndItsAmount)
 TEST_F(Discards, AFailedSaveLeavesTheCopyAsItWas)
 {
     for (const DiscardTwin &t : twins()) {
-        conn().exec(QStringLiteral("create trigger refuse_%1 before insert on %1 begin select raise(abort, 'disk full'); end")
-                        .arg(t.rejectTable));
+        db->failWhen(QStringLiteral("insert"), t.rejectTable);
         ScriptedPrompt prompt;
         auto d = openEdit(t);
         typeAndLeave(*d, d->EditBCode, t.inStock);
