@@ -6,6 +6,7 @@
 #include "app/circulation/uMagzDest.h"
 #include "app/circulation/uMagzExccedlist.h"
 #include "app/circulation/uReaderData.h"
+#include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
 #include "app/shell/uFindReaderSort.h"
@@ -30,6 +31,10 @@ void registerCirculationWindows(TFrmMain &main)
 
     wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
     wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
+    if (QAction *words = main.findAction(QStringLiteral("NReaderWordSet")))
+        QObject::connect(words, &QAction::triggered, frame, [frame] {
+            qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
+        });
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
     // "预约查询": every reservation, oldest first.

@@ -7,6 +7,7 @@
 #include "app/circulation/uReaderCond.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderDataEdit.h"
+#include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
 #include "app/shell/uDataBinder.h"
@@ -284,7 +285,10 @@ TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTyp
     main.pictureButton(QStringLiteral("GbtReaderSet"))->click();
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), list);
     EXPECT_EQ(open("NReaderSortSet"), types);
-    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    QWidget *words = open("NReaderWordSet");
+    EXPECT_NE(qobject_cast<TFrmReaderFirstData *>(words), nullptr);
+    EXPECT_EQ(open("NReaderWordSet"), words);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 3);
 
     // "增加(&A)" of the type finder adds a type and lists it.
     TFrmFindReaderSort finder;

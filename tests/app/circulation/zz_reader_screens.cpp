@@ -7,6 +7,7 @@
 #include "app/circulation/uReaderCond.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderDataEdit.h"
+#include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
 #include "platform/db/LazyQuery.h"
@@ -89,6 +90,12 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
     QApplication::processEvents();
     EXPECT_TRUE(typeEdit.grab().save(out.filePath(QStringLiteral("readers-type-edit.png"))));
     typeEdit.close();
+
+    TFrmReaderFirstData words;
+    words.resize(560, 400);
+    words.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(words.grab().save(out.filePath(QStringLiteral("readers-words.png"))));
 
     TFrmPrintReaderCard cards(&list);
     cards.setReaders(list.ADOqData);
