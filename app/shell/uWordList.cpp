@@ -416,6 +416,9 @@ bool TFrmWordList::gridKey(QKeyEvent *event)
 
 void TFrmWordList::FormKeyDown(QKeyEvent *event)
 {
+    // Only the bare keys: Ctrl+F4 belongs to the main window ("读者管理") and must never delete.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return TFrmBaseD::FormKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2: event->accept(); BtAdd->click(); return;
     case Qt::Key_F3: event->accept(); BtSave->click(); return;

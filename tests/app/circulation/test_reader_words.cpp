@@ -105,6 +105,12 @@ TEST_F(ReaderWords, TheKeysOfTheList)
          QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE")}, {}},
         {"F4 deletes at once", [](TFrmReaderFirstData &w) { press(w, Qt::Key_F4); }, QMessageBox::NoButton,
          {QStringLiteral("EE")}, {}},
+        {"Ctrl+F4 (the main window's 读者管理) deletes nothing",
+         [](TFrmReaderFirstData &w) {
+             QTest::keyClick(w.DBGrid1, Qt::Key_F4, Qt::ControlModifier);
+             QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
+         },
+         QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE")}, {}},
         {"Del asks first; Cancel keeps the entry", [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); },
          QMessageBox::Cancel, {QStringLiteral("CS"), QStringLiteral("EE")}, {question}},
         {"Del asks first; OK deletes", [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); }, QMessageBox::Ok,
