@@ -282,6 +282,13 @@ TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTyp
     EXPECT_NE(qobject_cast<TFrmReaderData *>(list), nullptr);
     QWidget *types = open("NReaderSortSet");
     EXPECT_NE(qobject_cast<TFrmReaderTypeData *>(types), nullptr);
+    // Ctrl+F4 from inside another window still opens the readers (it does not close that one).
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    types->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), list);
+    open("NReaderSortSet");
     main.pictureButton(QStringLiteral("GbtReaderSet"))->click();
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), list);
     EXPECT_EQ(open("NReaderSortSet"), types);
