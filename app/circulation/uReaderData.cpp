@@ -40,9 +40,10 @@ TFrmReaderData::TFrmReaderData(QWidget *parent) : TMDIBaseData(parent)
     p.deleteQuestion = QStringLiteral("是否删除此记录,连同读者借书数据一起删除？");
     setProfile(p);
 
-    // The import wizard is not there yet: the button is seen, and says so by being off.
+    // Without the import wizard the button is seen, and says so by being off.
     BtExcel = newToolButton(ToolBar1, "BtExcel", QStringLiteral("从Excel导入"), QStringLiteral("从Excel文件导入读者"));
-    BtExcel->setEnabled(false);
+    BtExcel->setEnabled(bool(ReaderImportHook));
+    connect(BtExcel, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtExcelClick(); }, this); });
     auto *tools = static_cast<QHBoxLayout *>(ToolBar1->layout());
     tools->insertWidget(tools->indexOf(BtExit), BtExcel);
 
@@ -114,6 +115,13 @@ qj::db::SqlCondition TFrmReaderData::QuickCondition(const QString &text)
 }
 
 void TFrmReaderData::AfterQuery() { EditQty->setText(QString::number(ADOqData->recordCount())); }
+
+void TFrmReaderData::BtExcelClick()
+{
+    if (ReaderImportHook)
+        ReaderImportHook(DBGrid1, QStringLiteral("Share"), QStringLiteral("ReaderInfo"), QString());
+    Requery();
+}
 
 void TFrmReaderData::SBtCardClick()
 {

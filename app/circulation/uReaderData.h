@@ -5,8 +5,17 @@
 // still out. The photos stay in the database: the list reads every column but the picture.
 #include "app/shell/uMDIBaseData.h"
 
+#include <functional>
+
 class QLineEdit;
 class QToolButton;
+class TXJDBGrid;
+
+/// Opens the import wizard for the reader list (its grid, the mode "Share", the table
+/// "ReaderInfo", an empty third text): readers come from a workbook or a table, matched by card
+/// number. The wizard's unit sets it; until then "从Excel导入" is seen but disabled.
+inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra)>
+    ReaderImportHook;
 
 class TFrmReaderData : public TMDIBaseData {
     Q_OBJECT
@@ -24,8 +33,8 @@ public:
 
     /// "打印借书证": the cards of the readers listed, in the list's order.
     void SBtCardClick();
-    /// "从Excel导入": not offered yet (the import wizard comes later).
-    void BtExcelClick() {}
+    /// "从Excel导入": the import wizard on this list, then the list read again.
+    void BtExcelClick();
 
     QLineEdit *EditQty = nullptr;
     QToolButton *SBtCard = nullptr;

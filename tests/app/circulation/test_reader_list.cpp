@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <functional>
@@ -102,6 +103,24 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
     // The empty quick search lists every reader.
     QTest::keyClick(w.Editcode, Qt::Key_Return);
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("1010"));
+}
+
+TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReadsTheListAgain)
+{
+    QStringList calls;
+    ReaderImportHook = [&](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra) {
+        calls << QString::number(grid != nullptr) << mode << table << extra;
+        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode) values('Z900','导入','学生')"));
+    };
+    auto reset = qScopeGuard([] { ReaderImportHook = nullptr; });
+    TFrmReaderData w;
+    w.show();
+    const int before = w.ADOqData->recordCount();
+    ASSERT_TRUE(w.BtExcel->isEnabled());
+    w.BtExcel->click();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("Share"), QStringLiteral("ReaderInfo"), QString()}));
+    EXPECT_EQ(w.ADOqData->recordCount(), before + 1);
+    EXPECT_EQ(w.EditQty->text(), QString::number(before + 1));
 }
 
 TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)
