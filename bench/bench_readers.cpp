@@ -48,7 +48,7 @@ QByteArray photoOf50K()
 /// the temporary folder.
 QString readersDatabase()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-readers.dat"));
+    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-readers-2.dat"));
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".part");
@@ -59,6 +59,8 @@ QString readersDatabase()
     if (!c.open(building, &error))
         throw qj::db::DbError(error);
     qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+    // A reference load written before the readers' search index was added lacks it.
+    c.exec(QStringLiteral("create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
     qj::db::Query readers(c);
     readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
     const QByteArray photo = photoOf50K();
@@ -132,8 +134,8 @@ QString listSql(const QString &where = {})
 }
 
 const QString kQuickWhere = QStringLiteral(
-    " where (Code like ? escape '\\' or Name like ? escape '\\' or Py like ? escape '\\' or Wb like ? escape '\\'"
-    " or Wbh like ? escape '\\')");
+    " where Code in (select Code from Readerinfo where (Code like ? escape '\\' or Name like ? escape '\\'"
+    " or Py like ? escape '\\' or Wb like ? escape '\\' or Wbh like ? escape '\\'))");
 
 // ---- opening the list -------------------------------------------------------------------------
 

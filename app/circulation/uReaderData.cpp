@@ -111,7 +111,12 @@ bool TFrmReaderData::ExecConditionDialog(qj::db::SqlCondition &condition)
 
 qj::db::SqlCondition TFrmReaderData::QuickCondition(const QString &text)
 {
-    return ReaderNameCondition(text, {QStringLiteral("Code")});
+    // The search codes stand after the photo in a reader's row, so testing them row by row reads
+    // every photo from disk; the readers' search index holds the searched columns and the card
+    // number, so the matches are found there and only they are read from the table.
+    const qj::db::SqlCondition matches = ReaderNameCondition(text, {QStringLiteral("Code")});
+    return {QStringLiteral("Code in (select Code from Readerinfo where ") + matches.text + QStringLiteral(")"),
+            matches.values};
 }
 
 void TFrmReaderData::AfterQuery() { EditQty->setText(QString::number(ADOqData->recordCount())); }
