@@ -6,6 +6,7 @@
 //   the empty quick search (all 10,000 readers): under 100 ms;
 //   the edit dialog opening one reader with a photo: under 50 ms;
 // each within 1.5x of its raw statement. The list reads no photos; the dialog reads one reader.
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "app/circulation/uReaderData.h"
@@ -100,7 +101,7 @@ Searched searched()
     return {q.fieldByName(QStringLiteral("Name")).asString().left(2), q.fieldByName(QStringLiteral("Py")).asString().left(2)};
 }
 
-/// Baseline: a statement read to its end with the C API, each column's text taken.
+/// Baseline: a statement read to its end with the C API, each row taken into C++ values.
 int rawRead(const QString &sql, const QStringList &values = {})
 {
     sqlite3 *db = DMData->ADOConnection1.handle();
@@ -113,17 +114,12 @@ int rawRead(const QString &sql, const QStringList &values = {})
         sqlite3_bind_text(s, i + 1, bound.last().constData(), int(bound.last().size()), SQLITE_STATIC);
     }
     int rows = 0;
-    qint64 bytes = 0;
     const int columns = sqlite3_column_count(s);
     while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            sqlite3_column_text(s, c);
-            bytes += sqlite3_column_bytes(s, c);
-        }
+        benchmark::DoNotOptimize(qj::bench::rawRow(s, columns));
         ++rows;
     }
     sqlite3_finalize(s);
-    benchmark::DoNotOptimize(bytes);
     return rows;
 }
 
