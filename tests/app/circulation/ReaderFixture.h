@@ -47,6 +47,14 @@ public:
     {
         return scalar(QStringLiteral("select count(*) from ") + fromWhere, params).toInt();
     }
+    /// The library's settings row, named "城南图书馆".
+    void addLibrary()
+    {
+        conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
+                                   " values ('城南图书馆',false,false,true,0,0,30)"));
+    }
+    /// From now on the events on table fail as a lost connection would (see TestDatabase).
+    void failWhen(const QString &events, const QString &table) { db->failWhen(events, table); }
     /// The loan rows of each table filed under a reader, as "Borrowinfo:2 Borrowinfo1:1".
     QString loansOf(const QString &reader)
     {

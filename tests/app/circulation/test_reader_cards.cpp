@@ -36,8 +36,7 @@ protected:
         buffer.open(QIODevice::WriteOnly);
         photo.save(&buffer, "PNG");
         conn().exec(QStringLiteral("update Readerinfo set PhotoBmp=? where Code='R002'"), {png});
-        conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                                   " values ('城南图书馆',0,0,1,0,0,30)"));
+        addLibrary();
     }
 
     struct Printed {

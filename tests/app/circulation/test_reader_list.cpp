@@ -221,8 +221,7 @@ TEST_F(ReaderList, DeleteRefusesReadersWithItemsOutAndTakesTheRestOfTheirLoans)
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("9"));
 
     // A database error rolls the loans back with the reader.
-    conn().execScript(QStringLiteral(
-        "create trigger keep_readers before delete on Readerinfo begin select raise(abort, 'refused'); end;"));
+    failWhen(QStringLiteral("delete"), QStringLiteral("Readerinfo"));
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("R004"));
     conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State) values('B003','R004','已还')"));
     {
@@ -279,8 +278,7 @@ TEST_F(ReaderList, AddAndEditComeBackOnTheSavedReader)
 
 TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTypes)
 {
-    conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                               " values ('城南图书馆',0,0,1,0,0,30)"));
+    addLibrary();
     TFrmMain main;
     main.setLoginOnShow(false);
     registerCirculationWindows(main);

@@ -183,9 +183,7 @@ const SaveCase kSaveCases[] = {
      [](ReaderTest &t) { EXPECT_EQ(t.count(QStringLiteral("Readerinfo")), 5); }},
     {"a failing loan update rolls the reader back and keeps the dialog", "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &t) {
-         t.conn().execScript(QStringLiteral(
-             "create trigger refuse_move before update of Rcode on Borrowinfo1"
-             " begin select raise(abort, 'refused'); end;"));
+         t.failWhen(QStringLiteral("update"), QStringLiteral("Borrowinfo1"));
          renameTo(d, QStringLiteral("R020"));
          typeInto(d.EditName, QStringLiteral("李四海"));
          d.BtSaveExit->click();

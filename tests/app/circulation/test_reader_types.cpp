@@ -55,8 +55,9 @@ TEST_F(ReaderTest, ATypeIsAddedWithItsLimitsOffAndRefusedWithoutOrWithATakenName
     d.ChkLimit1->setChecked(true);
     d.BtSaveAdd->click();
     EXPECT_EQ(d.SavedCode, QStringLiteral("R1"));
-    EXPECT_EQ(scalar(QStringLiteral("select CeQty||'/'||LimitDay||'/'||IsLimit||'/'||IsLimit1 from ReaderType where Code='R1'")).toString(),
-              QStringLiteral("8/45/1/1"));
+    EXPECT_EQ(scalar(QStringLiteral("select CeQty||'/'||LimitDay from ReaderType where Code='R1'")).toString(),
+              QStringLiteral("8/45"));
+    EXPECT_EQ(count(QStringLiteral("ReaderType where Code='R1' and IsLimit = true and IsLimit1 = true")), 1);
     // The next type starts with both limits off again.
     EXPECT_FALSE(d.ChkLimit->isChecked());
     EXPECT_FALSE(d.ChkLimit1->isChecked());

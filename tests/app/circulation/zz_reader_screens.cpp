@@ -53,8 +53,7 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
                 {png});
     conn().exec(QStringLiteral("update Readerinfo set PhotoBmp=? where Code='R002'"), {png});
     conn().exec(QStringLiteral("insert into Readerdept(Code) values('一班'),('二班'),('语文组')"));
-    conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                               " values ('城南图书馆',0,0,1,0,0,30)"));
+    addLibrary();
 
     TFrmReaderData list;
     list.resize(1000, 520);
