@@ -143,4 +143,23 @@ QString referenceDatabase(const RefLoadSize &size)
     return path;
 }
 
+QString derivedDatabase(const QString &name, const std::function<void(qj::db::Connection &)> &fill)
+{
+    const QString path = QDir::temp().filePath(name);
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(referenceDatabase(), building);
+    {
+        qj::db::Connection c;
+        QString error;
+        if (!c.open(building, &error))
+            throw qj::db::DbError(error);
+        fill(c);
+    }
+    QFile::rename(building, path);
+    return path;
+}
+
 } // namespace qj::bench

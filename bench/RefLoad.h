@@ -4,6 +4,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QString>
+#include <functional>
 #include <random>
 
 namespace qj::bench {
@@ -30,6 +31,10 @@ class QuietPrompt : public qj::ui::PromptResponder {
 public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
 };
+
+/// A copy of the reference load named name in the temporary folder, which fill completes on first
+/// use (a benchmark's own data beside the load); later runs find it there. Returns its path.
+QString derivedDatabase(const QString &name, const std::function<void(qj::db::Connection &)> &fill);
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

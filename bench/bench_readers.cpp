@@ -49,34 +49,23 @@ QByteArray photoOf50K()
 /// the temporary folder.
 QString readersDatabase()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-readers-2.dat"));
-    if (QFile::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(qj::bench::referenceDatabase(), building);
-    qj::db::Connection c;
-    QString error;
-    if (!c.open(building, &error))
-        throw qj::db::DbError(error);
-    qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
-    // A reference load written before the readers' search index was added lacks it.
-    c.exec(QStringLiteral("create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
-    qj::db::Query readers(c);
-    readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
-    const QByteArray photo = photoOf50K();
-    c.beginTransaction();
-    int i = 0;
-    for (readers.first(); !readers.eof(); readers.next(), ++i) {
-        const NameCodes codes = LookupNameCodes(readers.fieldByName(QStringLiteral("Name")).asString());
-        c.exec(QStringLiteral("update Readerinfo set Py=?,Wb=?,Wbh=?,PhotoBmp=? where Code=?"),
-               {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
-                readers.fieldByName(QStringLiteral("Code")).asString()});
-    }
-    c.commit();
-    c.close();
-    QFile::rename(building, path);
-    return path;
+    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-readers-2.dat"), [](qj::db::Connection &c) {
+        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+        // A reference load written before the readers' search index was added lacks it.
+        c.exec(QStringLiteral("create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
+        qj::db::Query readers(c);
+        readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
+        const QByteArray photo = photoOf50K();
+        qj::db::TransactionGuard t(c);
+        int i = 0;
+        for (readers.first(); !readers.eof(); readers.next(), ++i) {
+            const NameCodes codes = LookupNameCodes(readers.fieldByName(QStringLiteral("Name")).asString());
+            c.exec(QStringLiteral("update Readerinfo set Py=?,Wb=?,Wbh=?,PhotoBmp=? where Code=?"),
+                   {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
+                    readers.fieldByName(QStringLiteral("Code")).asString()});
+        }
+        t.commit();
+    });
 }
 
 void useDatabase()
