@@ -24,12 +24,8 @@ protected:
     }
     QStringList stored(const QString &table = QStringLiteral("Readerdept"))
     {
-        QStringList codes;
-        qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code from ") + table + QStringLiteral(" order by Code"));
-        for (q.first(); !q.eof(); q.next())
-            codes << q.fieldByName(QStringLiteral("Code")).asString();
-        return codes;
+        return qj::test::columnText(conn(), QStringLiteral("select Code from ") + table + QStringLiteral(" order by Code"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     static void press(TFrmReaderFirstData &w, Qt::Key key)
     {
