@@ -4,6 +4,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QString>
+#include <functional>
 #include <random>
 
 namespace qj::bench {
@@ -30,6 +31,7 @@ class QuietPrompt : public qj::ui::PromptResponder {
 public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
 };
+
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

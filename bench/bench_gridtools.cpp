@@ -235,7 +235,8 @@ void RawTextLoop(benchmark::State &state)
 }
 BENCHMARK(RawTextLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::string escapedHtml(const std::string &s)
+/// Markup escaped by hand: HTML escapes quotes too, a document's cell text does not need to.
+std::string escaped(const std::string &s, bool quotes)
 {
     std::string e;
     for (char ch : s) {
@@ -243,7 +244,12 @@ std::string escapedHtml(const std::string &s)
         case '&': e += "&amp;"; break;
         case '<': e += "&lt;"; break;
         case '>': e += "&gt;"; break;
-        case '"': e += "&quot;"; break;
+        case '"':
+            if (quotes) {
+                e += "&quot;";
+                break;
+            }
+            [[fallthrough]];
         default: e += ch;
         }
     }
@@ -260,7 +266,7 @@ void RawHtmlLoop(benchmark::State &state)
         eachRawRow([&](const std::string *cells) {
             text = "<tr>\r\n";
             for (int c = 0; c < 10; ++c)
-                text += "<td nowrap  >" + (cells[c].empty() ? std::string("&nbsp") : escapedHtml(cells[c])) + " </td>\r\n";
+                text += "<td nowrap  >" + (cells[c].empty() ? std::string("&nbsp") : escaped(cells[c], true)) + " </td>\r\n";
             text += "</tr>\r\n";
             bytes.clear();
             appendGbk(cd, text, bytes);
@@ -333,20 +339,6 @@ void RawShapelibLoop(benchmark::State &state)
 }
 BENCHMARK(RawShapelibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::string escapedXml(const std::string &s)
-{
-    std::string e;
-    for (char ch : s) {
-        switch (ch) {
-        case '&': e += "&amp;"; break;
-        case '<': e += "&lt;"; break;
-        case '>': e += "&gt;"; break;
-        default: e += ch;
-        }
-    }
-    return e;
-}
-
 /// The document XML pasted together by hand, without an XML writer: the floor of the format.
 void RawDocxStringLoop(benchmark::State &state)
 {
@@ -372,7 +364,7 @@ void RawDocxStringLoop(benchmark::State &state)
             for (int c = 0; c < 10; ++c) {
                 x += "<w:tc><w:p>";
                 if (!cells[c].empty())
-                    x += "<w:r><w:t xml:space=\"preserve\">" + escapedXml(cells[c]) + "</w:t></w:r>";
+                    x += "<w:r><w:t xml:space=\"preserve\">" + escaped(cells[c], false) + "</w:t></w:r>";
                 x += "</w:p></w:tc>";
             }
             x += "</w:tr>";

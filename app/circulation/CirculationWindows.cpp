@@ -5,6 +5,13 @@
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uMagzDest.h"
 #include "app/circulation/uMagzExccedlist.h"
+#include "app/circulation/uReaderData.h"
+#include "app/circulation/uReaderFirstData.h"
+#include "app/circulation/uReaderTypeData.h"
+#include "app/circulation/uReaderTypeDataEdit.h"
+#include "app/shell/uFindReaderSort.h"
+#include "app/shell/uImportData.h"
+#include "app/shell/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
@@ -15,6 +22,13 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
+void wireReaderImport()
+{
+    ReaderImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
+        ShowImportData(grid, mode, table, prefix);
+    };
+}
+
 void registerCirculationWindows(TFrmMain &main)
 {
     TFrmMain *frame = &main;
@@ -22,6 +36,15 @@ void registerCirculationWindows(TFrmMain &main)
         QObject::connect(borrow, &QAction::triggered, frame, [frame] {
             qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame);
         });
+
+    wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
+    wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
+    if (QAction *words = main.findAction(QStringLiteral("NReaderWordSet")))
+        QObject::connect(words, &QAction::triggered, frame, [frame] {
+            qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
+        });
+    TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
+    wireReaderImport();
 
     // "预约查询": every reservation, oldest first.
     auto reservations = [frame](bool periodical) {

@@ -1,6 +1,7 @@
 #pragma once
 // Wires the circulation windows to the main window: the "借还图书" item (with its picture
-// buttons and Ctrl+F5), the reservation-query items and the overdue lists after login.
+// buttons and Ctrl+F5), the reader windows ("读者管理" with Ctrl+F4, "读者类别", "读者词库"),
+// the reservation-query items and the overdue lists after login.
 #include <QList>
 
 class QMdiArea;
@@ -8,6 +9,9 @@ class QWidget;
 class TFrmMain;
 
 void registerCirculationWindows(TFrmMain &main);
+
+/// "从Excel导入" of the reader list opens the import wizard.
+void wireReaderImport();
 
 /// Places MDI children one title bar apart, the last one in front and active, the pile centred
 /// in the area (the two overdue lists opened after login).

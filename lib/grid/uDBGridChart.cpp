@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -26,6 +27,7 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QValueAxis>
 
 using qj::controls::TXJGroupBox;
 using qj::controls::TXJLabel;
@@ -42,6 +44,12 @@ QPointer<TFrmdbGridChart> FrmdbGridChart;
 constexpr int MaxPieSlices = 500;
 /// Legend entries per point (a single series) at most; beyond, the legend names the series.
 constexpr int MaxPointLegend = 60;
+/// Bars drawn one by one at most per column: past this many they are about two pixels wide or
+/// less, their borders hide them, and the chart component, which makes an item of each, takes
+/// seconds over a long list. Such a column is drawn as the outline of its bars, a run of
+/// neighbouring bars at a time from the lowest to the highest of them: what the screen can show
+/// of the bars, drawn at once.
+constexpr int MaxSingleBars = 300;
 
 QString valueText(double v) { return QString::number(v, 'g', 12); }
 
@@ -371,7 +379,10 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 slices << new QPieSlice(QStringLiteral("其他"), rest);
             }
             pie->append(slices);
-            pie->setLabelsVisible(slices.size() <= 30);
+            // A slice too thin to hold its label keeps it only in the legend, where nothing
+            // crowds it off the chart.
+            for (QPieSlice *slice : slices)
+                slice->setLabelVisible(slices.size() <= 30 && total > 0 && slice->value() / total >= 0.03);
             // Pies side by side, one per series.
             pie->setHorizontalPosition((k + 0.5) / series.size());
             pie->setPieSize(std::min(0.8, 0.9 / series.size()));
@@ -382,8 +393,43 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
             break;
         }
         case TGridChartKind::Bar: {
+            if (s.Values.size() > MaxSingleBars) {
+                auto *top = new QLineSeries;
+                auto *bottom = new QLineSeries;
+                QList<QPointF> high, low;
+                const qsizetype n = s.Values.size();
+                const qsizetype run = (n + MaxSingleBars - 1) / MaxSingleBars;
+                for (qsizetype first = 0; first < n; first += run) {
+                    const qsizetype last = std::min(n, first + run) - 1;
+                    double most = 0, least = 0;   // every bar stands on the axis
+                    for (qsizetype i = first; i <= last; ++i) {
+                        most = std::max(most, s.Values[i]);
+                        least = std::min(least, s.Values[i]);
+                    }
+                    high << QPointF(first - 0.5, most) << QPointF(last + 0.5, most);
+                    low << QPointF(first - 0.5, least) << QPointF(last + 0.5, least);
+                }
+                top->replace(high);
+                bottom->replace(low);
+                auto *area = new QAreaSeries(top, bottom);
+                top->setParent(area);
+                bottom->setParent(area);
+                area->setName(s.Title);
+                chart->addSeries(area);
+                if (series.size() > 1) {
+                    // Several columns overlap: each lets the others show through.
+                    QColor fill = area->color();
+                    fill.setAlpha(150);
+                    area->setColor(fill);
+                }
+                area->setBorderColor(area->color());
+                break;
+            }
             // One bar series holds every column's set, so their bars stand side by side.
-            auto *bars = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries *>(chart->series().last());
+            QBarSeries *bars = nullptr;
+            for (QAbstractSeries *existing : chart->series())
+                if (auto *b = qobject_cast<QBarSeries *>(existing))
+                    bars = b;
             if (!bars) {
                 bars = new QBarSeries;
                 chart->addSeries(bars);
@@ -398,6 +444,9 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 auto *set = new QBarSet(s.Title);
                 set->append(s.Values);
                 bars->append(set);
+                // Narrow bars show their colour, not a light border around nothing.
+                if (s.Values.size() > MaxPointLegend)
+                    set->setBorderColor(set->color());
             }
             break;
         }
@@ -413,6 +462,39 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
             chart->addSeries(line);
             break;
         }
+        }
+    }
+    // The chart draws no axes; bars and lines still need them, hidden, to be placed.
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    if (kind != TGridChartKind::Pie && !chart->series().isEmpty()) {
+        double low = 0, high = 0;
+        int points = 0;
+        for (const TGridChartSeries &s : series)
+            for (double v : s.Values) {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        for (const TGridChartSeries &s : series)
+            points = std::max(points, int(s.Values.size()));
+        // Bars stand at 0, 1, 2 ... (all of a single series' points at 0 when they are sets of
+        // their own), lines run from the first point to the last.
+        auto *x = new QValueAxis;
+        if (kind == TGridChartKind::Bar)
+            x->setRange(-0.5, (perPoint ? 1 : points) - 0.5);
+        else
+            x->setRange(0, std::max(points - 1, 1));
+        auto *y = new QValueAxis;
+        y->setRange(low, high > low ? high * 1.05 : low + 1);
+        for (QAbstractAxis *axis : std::initializer_list<QAbstractAxis *>{x, y}) {
+            axis->setVisible(false);
+            chart->addAxis(axis, axis == x ? Qt::AlignBottom : Qt::AlignLeft);
+        }
+        for (QAbstractSeries *s : chart->series()) {
+            s->attachAxis(x);
+            s->attachAxis(y);
         }
     }
     chart->legend()->setVisible(true);

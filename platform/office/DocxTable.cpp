@@ -14,7 +14,10 @@ const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessi
 
 // Page sizes in twentieths of a point: A4 with 2 cm margins each side.
 constexpr int PageShort = 11906, PageLong = 16838, Margin = 1134;
-constexpr int TwipsPerPixel = 15;   // at the screen's 96 pixels per inch
+// A grid pixel is 15 twips at the screen's 96 pixels per inch; the document's 10.5-point text is
+// larger than the grid's 9-point text, so a column needs about 18 twips per grid pixel to hold
+// what it holds on screen.
+constexpr int TwipsPerPixel = 18;
 constexpr qsizetype BufferSize = 128 * 1024;
 
 const char *const ContentTypes =

@@ -10,8 +10,30 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace qj::office {
+
+namespace {
+
+/// A temporary file is readable by its owner alone; the finished file gets the permissions of
+/// the file it replaces, or those any new file of this user gets, so others sharing the folder
+/// can open an export as before.
+void givePermissionsOfTarget(const QString &temp, const QString &target)
+{
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(temp).constData(), mode);
+}
+
+} // namespace
 
 void replaceFiles(const std::vector<FileReplacement> &files)
 {
@@ -30,6 +52,7 @@ void replaceFiles(const std::vector<FileReplacement> &files)
         temps.push_back(std::move(temp));
     }
     for (size_t i = 0; i < files.size(); ++i) {
+        givePermissionsOfTarget(temps[i]->fileName(), files[i].target);
         // rename() replaces the target in one step where QFile::rename would refuse.
         if (std::rename(QFile::encodeName(temps[i]->fileName()).constData(),
                         QFile::encodeName(files[i].target).constData())

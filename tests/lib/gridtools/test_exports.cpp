@@ -17,17 +17,12 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+using qj::test::readFile;
 using qj::test::ScriptedPrompt;
 using qj::ui::PromptAnswer;
 using qj::ui::PromptRequest;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString fromGbk(const QByteArray &bytes) { return QTextCodec::codecForName("GBK")->toUnicode(bytes); }
 QByteArray gbk(const QString &text) { return QTextCodec::codecForName("GBK")->fromUnicode(text); }

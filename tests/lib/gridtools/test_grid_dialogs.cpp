@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 
 using qj::test::ScriptedPrompt;
 using qj::ui::PromptAnswer;
@@ -286,6 +288,42 @@ TEST_F(GridTools, ChartWayOneNeedsAnXAndAYColumnAndPlotsOneSeriesPerYColumn)
         EXPECT_EQ(w.Kind(), TGridChartKind::Pie);
     });
     EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请设置X坐标字段"), QStringLiteral("请设置Y坐标字段")}));
+}
+
+TEST_F(GridTools, BarsOfALongListAreDrawnAtOnceAsTheirOutlineWithEveryValueInTheSeries)
+{
+    fillBooks();
+    for (int i = 0; i < 2500; ++i)
+        addBook(QStringLiteral("C%1").arg(i), QStringLiteral("书%1").arg(i), "2.00", i % 500 + 1, false);
+    books.first();
+    open();
+    ScriptedPrompt prompt;
+    runChart(grid, prompt, 0, [&](TFrmdbGridChart &w) {
+        w.lbx1X->setCurrentRow(rowOf(w.lbx1X, QStringLiteral("书名")));
+        w.lbx1Y->SetChecked(rowOf(w.lbx1Y, QStringLiteral("定价")), true);
+        w.lbx1Y->SetChecked(rowOf(w.lbx1Y, QStringLiteral("页数")), true);
+        w.BtnOK1->click();
+        ASSERT_EQ(w.Series().size(), 2);
+        EXPECT_EQ(w.Series()[1].Values.size(), 2506);
+        const QList<QAbstractSeries *> drawn = w.dbchart->chart()->series();
+        ASSERT_EQ(drawn.size(), 2);
+        for (QAbstractSeries *s : drawn) {
+            auto *area = qobject_cast<QAreaSeries *>(s);
+            ASSERT_TRUE(area);
+            // Runs of neighbouring bars, few enough to draw at once, from the left edge of the
+            // first bar to the right edge of the last, standing on the axis.
+            const QLineSeries *top = area->upperSeries();
+            EXPECT_LT(top->count(), 2 * 2506 / 4);
+            EXPECT_EQ(top->at(0).x(), -0.5);
+            EXPECT_EQ(top->at(top->count() - 1).x(), 2505.5);
+            EXPECT_EQ(area->lowerSeries()->at(0).y(), 0);
+        }
+        EXPECT_EQ(drawn[1]->name(), QStringLiteral("页数"));
+        // The highest bar of each run: the first run holds book 2's 300 pages, the last book 2506's 500.
+        auto *pages = static_cast<QAreaSeries *>(drawn[1])->upperSeries();
+        EXPECT_EQ(pages->at(0).y(), 300);
+        EXPECT_EQ(pages->at(pages->count() - 1).y(), 500);
+    });
 }
 
 TEST_F(GridTools, ChartWayTwoComparesColumnsByTheLastRowTheCurrentRowOrTheTotal)

@@ -1,9 +1,16 @@
 #include "DocxReader.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
 
 namespace qj::test {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QByteArray unzipEntry(const QString &zip, const QString &entry)
 {

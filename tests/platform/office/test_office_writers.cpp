@@ -13,20 +13,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
 using namespace qj::db;
 using qj::test::readDocx;
+using qj::test::readFile;
 using qj::test::unzipEntry;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -82,6 +78,26 @@ TEST(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     qj::office::replaceFile(target, [](const QString &temp) { writeFile(temp, "new"); });
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("书目.txt")});
+}
+
+TEST(ReplaceFileTest, ANewFileGetsTheUsersPermissionsAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath(QStringLiteral("新.txt"));
+    qj::office::replaceFile(fresh, [](const QString &temp) { writeFile(temp, "x"); });
+    const QString kept = dir.filePath(QStringLiteral("旧.txt"));
+    writeFile(kept, "old");
+    ::chmod(QFile::encodeName(kept).constData(), 0640);
+    qj::office::replaceFile(kept, [](const QString &temp) { writeFile(temp, "new"); });
+    ::umask(mask);
+    auto mode = [](const QString &path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(fresh), 0644u);   // not the temporary file's owner-only 0600
+    EXPECT_EQ(mode(kept), 0640u);
 }
 
 TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
