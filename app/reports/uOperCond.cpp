@@ -1,0 +1,44 @@
+#include "uOperCond.h"
+
+#include "app/reports/ReportSql.h"
+#include "app/shell/uDMData.h"
+#include "platform/db/Query.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+TFrmOperCond::TFrmOperCond(QWidget *parent) : TFrmReportCond(parent)
+{
+    setObjectName(QStringLiteral("FrmOperCond"));
+    CbxOper = addCombo(0, 0, QStringLiteral("操作员："), QStringLiteral("CbxOper"));
+    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"), QStringLiteral("SpeedButton2"), false);
+    addPeriod(2, QStringLiteral("借书日期：从"));
+    setTabOrder(CbxOper, EditBcode);
+    setTabOrder(EditBcode, DateFrom);
+    setTabOrder(DateFrom, DateTo);
+    setTabOrder(DateTo, BtConfirm);
+    resize(420, 180);
+}
+
+void TFrmOperCond::InitForm()
+{
+    TFrmReportCond::InitForm();
+    CbxOper->clear();
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("select UseName from SystemUser"));
+    for (q.first(); !q.eof(); q.next())
+        CbxOper->addItem(q.fieldByName(QStringLiteral("UseName")).asString());
+    CbxOper->setCurrentIndex(-1);
+    CbxOper->setEditText(QString());
+}
+
+qj::db::SqlCondition TFrmOperCond::BuildCondition() const
+{
+    qj::db::SqlCondition c = period(QStringLiteral("BorrowDate"));
+    // Loans record the operator's name.
+    if (!CbxOper->currentText().isEmpty())
+        c.andAlso(qj::rpt::containsText(QStringLiteral("Operator"), CbxOper->currentText()));
+    if (!EditBcode->text().isEmpty())
+        c.andAlso(qj::rpt::containsText(QStringLiteral("Code"), EditBcode->text()));
+    return c;
+}

@@ -1,0 +1,162 @@
+#include "uReportCond.h"
+
+#include "app/reports/ReportSql.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uFindBook.h"
+#include "app/shell/uFindReader.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TFrmReportCond::TFrmReportCond(QWidget *parent) : TFrmBaseCond(parent)
+{
+    BtConfirm->setText(QStringLiteral("确定(&C)"));
+    BtCancel->setText(QStringLiteral("取消(&E)"));
+}
+
+void TFrmReportCond::InitForm()
+{
+    TFrmBaseCond::InitForm();
+    if (DateFrom) {
+        DateTo->setDate(BusinessDate);
+        DateFrom->setDate(BusinessDate.addDays(1 - BusinessDate.day()));
+    }
+    for (QLineEdit *count : m_counts)
+        count->setText(QStringLiteral("0"));
+    if (m_department) {
+        m_department->clear();
+        qj::db::Query q(DMData->ADOConnection1);
+        q.open(QStringLiteral("select Code from Readerdept order by Code"));
+        for (q.first(); !q.eof(); q.next())
+            m_department->addItem(q.fieldByName(QStringLiteral("Code")).asString());
+        m_department->setCurrentIndex(-1);
+        m_department->setEditText(QString());
+    }
+}
+
+QString TFrmReportCond::periodLine(const QString &prefix) const
+{
+    return prefix + DateFrom->date().toString(Qt::ISODate) + QStringLiteral(" 到 ") + DateTo->date().toString(Qt::ISODate);
+}
+
+qj::db::SqlCondition TFrmReportCond::period(const QString &column) const
+{
+    return qj::rpt::dateRange(column, DateFrom->date(), DateTo->date());
+}
+
+void TFrmReportCond::BtConfirmClick()
+{
+    for (QLineEdit *count : m_counts)
+        if (count->text().isEmpty())
+            count->setText(QStringLiteral("0"));
+    TFrmBaseCond::BtConfirmClick();
+}
+
+namespace {
+QDateEdit *newDatePicker(QWidget *parent, const QString &name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+} // namespace
+
+void TFrmReportCond::addPeriod(int row, const QString &label)
+{
+    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    auto *line = new QHBoxLayout;
+    DateFrom = newDatePicker(Panel1, QStringLiteral("DateFrom"));
+    DateTo = newDatePicker(Panel1, QStringLiteral("DateTo"));
+    line->addWidget(DateFrom, 1);
+    line->addWidget(new QLabel(QStringLiteral("到"), Panel1));
+    line->addWidget(DateTo, 1);
+    panelLayout()->addLayout(line, row, 1);
+}
+
+QLineEdit *TFrmReportCond::addCodeEdit(int row, const QString &label, const QString &editName,
+                                       const QString &buttonName, bool readerFinder)
+{
+    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    auto *line = new QHBoxLayout;
+    auto *edit = new QLineEdit(Panel1);
+    edit->setObjectName(editName);
+    auto *button = new QToolButton(Panel1);
+    button->setObjectName(buttonName);
+    button->setText(QStringLiteral("…"));
+    button->setFocusPolicy(Qt::NoFocus);
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    panelLayout()->addLayout(line, row, 1);
+    connect(button, &QToolButton::clicked, this,
+            [this, edit, readerFinder] { qj::guarded([&] { openFinder(edit, readerFinder); }, this); });
+    return edit;
+}
+
+QComboBox *TFrmReportCond::addDepartment(int row)
+{
+    panelLayout()->addWidget(fieldLabel(QStringLiteral("部  门："), Panel1), row, 0);
+    m_department = new QComboBox(Panel1);
+    m_department->setObjectName(QStringLiteral("CmbDepartment"));
+    m_department->setEditable(true);
+    m_department->setInsertPolicy(QComboBox::NoInsert);
+    panelLayout()->addWidget(m_department, row, 1);
+    return m_department;
+}
+
+QLineEdit *TFrmReportCond::addCount(int row, const QString &label, const QString &name)
+{
+    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    auto *edit = new QLineEdit(Panel1);
+    edit->setObjectName(name);
+    edit->setValidator(new QIntValidator(0, 999999, edit));
+    edit->installEventFilter(this);
+    panelLayout()->addWidget(edit, row, 1);
+    m_counts << edit;
+    return edit;
+}
+
+int TFrmReportCond::countOf(const QLineEdit *edit) { return edit->text().toInt(); }
+
+void TFrmReportCond::openFinder(QLineEdit *edit, bool readerFinder)
+{
+    std::unique_ptr<TFrmFindCode> finder;
+    if (readerFinder)
+        finder = std::make_unique<TFrmFindReader>(this);
+    else
+        finder = std::make_unique<TFrmFindBook>(this);
+    finder->SelectedCode = edit->text();
+    qj::ui::execDialog(*finder);
+    if (!finder->SelectedCode.isEmpty())
+        edit->setText(finder->SelectedCode);
+    edit->setFocus();
+}
+
+bool TFrmReportCond::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        if (auto *count = qobject_cast<QLineEdit *>(watched); count && m_counts.contains(count)
+                                                                && count->text().isEmpty())
+            count->setText(QStringLiteral("0"));
+    return TFrmBaseCond::eventFilter(watched, event);
+}
