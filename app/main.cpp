@@ -15,6 +15,10 @@
 #include "app/circulation/CirculationWindows.h"
 #define KELPO_HAS_CIRCULATION 1
 #endif
+#if __has_include("app/catalogue/CatalogueWindows.h")
+#include "app/catalogue/CatalogueWindows.h"
+#define KELPO_HAS_CATALOGUE 1
+#endif
 
 int main(int argc, char **argv)
 {
@@ -44,6 +48,9 @@ int main(int argc, char **argv)
         TFrmMain mainWindow;
 #ifdef KELPO_HAS_CIRCULATION
         registerCirculationWindows(mainWindow);
+#endif
+#ifdef KELPO_HAS_CATALOGUE
+        registerCatalogueWindows(mainWindow);
 #endif
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
