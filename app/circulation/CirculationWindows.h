@@ -1,6 +1,6 @@
 #pragma once
 // Wires the circulation windows to the main window: the "借还图书" item (with its picture
-// buttons and Ctrl+F5), the reservation-query items and the overdue lists after login.
+// buttons and Ctrl+F5) and the overdue lists after login.
 #include <QList>
 
 class QMdiArea;

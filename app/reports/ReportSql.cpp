@@ -40,14 +40,14 @@ SqlCondition loansInPeriod(const ReportTwin &twin, const QString &groupColumn, c
             where.values};
 }
 
-/// Positions come from the same order as the rows, the code breaking ties, so both engines
-/// number a ranking alike.
+/// Positions are numbered in the order of the rows, which a unique column completes so that
+/// both engines number a ranking alike.
 Statement ranking(const QString &columns, const QString &order, const QString &items, const QString &join,
                   const SqlCondition &counts, const SqlCondition &condition)
 {
     return {QStringLiteral("select %1, row_number() over (order by %2) as OrderId from %3 a left join %4 on %5")
                     .arg(columns, order, items, counts.text, join)
-                + condition.whereClause() + QStringLiteral(" order by OrderId"),
+                + condition.whereClause() + QStringLiteral(" order by ") + order,
             counts.values + condition.values};
 }
 
@@ -69,7 +69,7 @@ Statement itemRanking(const ReportTwin &twin, const SqlCondition &period, const 
                              "a.BorrowDate, a.Times, b.BorrowQty")
             : QStringLiteral("a.Code, a.Name, a.CodeSet, a.BookIsbn, a.YName, a.SortCode, a.BorrowDate, a.Times, "
                              "b.BorrowQty");
-    return ranking(columns, QStringLiteral("coalesce(b.BorrowQty,0) desc, a.Code"), twin.itemTable,
+    return ranking(columns, QStringLiteral("coalesce(b.BorrowQty,0) desc, a.Id"), twin.itemTable,
                    QStringLiteral("a.Code=b.Code"), loansInPeriod(twin, QStringLiteral("Code"), period), condition);
 }
 

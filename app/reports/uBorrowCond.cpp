@@ -3,6 +3,8 @@
 #include "app/reports/ReportSql.h"
 #include "app/shell/uPublic.h"
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

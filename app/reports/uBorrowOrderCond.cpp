@@ -2,6 +2,8 @@
 
 #include "app/reports/ReportSql.h"
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QLineEdit>
 
 TFrmBorrowOrderCond::TFrmBorrowOrderCond(QWidget *parent) : TFrmReportCond(parent)

@@ -2,6 +2,8 @@
 
 #include "app/reports/ReportSql.h"
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QLineEdit>
 
 TFrmBorrowOrderCond1::TFrmBorrowOrderCond1(QWidget *parent) : TFrmReportCond(parent)

@@ -2,6 +2,8 @@
 
 #include "app/reports/ReportSql.h"
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 

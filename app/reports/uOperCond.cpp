@@ -4,6 +4,8 @@
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 

@@ -1,5 +1,6 @@
 #include "uQryDaily.h"
 
+#include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/shell/uPublic.h"
 
@@ -21,10 +22,8 @@ TFrmQryDaily::TFrmQryDaily(DailyKind kind, const ReportTwin &twin, const QString
           twin, std::move(fieldSet), parent),
       m_kind(kind)
 {
-    DTPDate = new QDateEdit(BusinessDate, Panel1);
-    DTPDate->setObjectName(QStringLiteral("DTPDate"));
-    DTPDate->setCalendarPopup(true);
-    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
+    DTPDate->setDate(BusinessDate);
     addToPanel(DTPDate);
 }
 

@@ -1,5 +1,6 @@
 #include "uQryOverdue.h"
 
+#include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/reports/ReportSql.h"
 #include "app/shell/uDMData.h"
@@ -22,10 +23,8 @@ TFrmQryOverdue::TFrmQryOverdue(const ReportTwin &twin, const QString &componentN
     : TFrmReportQuery(reportProfile(componentName, QStringLiteral("逾期查询")), twin, std::move(fieldSet), parent)
 {
     BtFind->setVisible(false);
-    DTPDate = new QDateEdit(BusinessDate, Panel1);
-    DTPDate->setObjectName(QStringLiteral("DTPDate"));
-    DTPDate->setCalendarPopup(true);
-    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
+    DTPDate->setDate(BusinessDate);
     addToPanel(DTPDate);
     auto *department = new QLabel(QStringLiteral("部门:"), Panel1);
     addToPanel(department);

@@ -1,5 +1,6 @@
 #include "uReportCond.h"
 
+#include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uFindBook.h"
@@ -65,15 +66,6 @@ void TFrmReportCond::BtConfirmClick()
 }
 
 namespace {
-QDateEdit *newDatePicker(QWidget *parent, const QString &name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
