@@ -507,7 +507,8 @@ LEFT JOIN Readerinfo c ON c.Code = a.RCode;
 
 -- One row per book copy with the key of its class. Class codes are not unique in Type (a class
 -- may be renamed to the code of another), so a copy takes the smallest key of its code and is
--- never counted twice. The keys of the codes are found once, not once per copy.
+-- never counted twice. The keys of the codes are found once, not once per copy; the key is read
+-- from Type again so that it keeps its declared type.
 CREATE VIEW QryBookInfo AS
 SELECT b.Id        AS Id,
        b.Code      AS Code,
@@ -516,7 +517,8 @@ SELECT b.Id        AS Id,
        b.BookPrice AS BookPrice,
        b.IsOut     AS IsOut
 FROM Bookinfo b
-LEFT JOIN (SELECT SortCode, min(sKey) AS sKey FROM Type GROUP BY SortCode) t ON t.SortCode = b.SortCode;
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
 -- One row per periodical issue with the key of its class.
 CREATE VIEW QryMagzInfo AS
@@ -527,7 +529,8 @@ SELECT b.Id        AS Id,
        b.BookPrice AS BookPrice,
        b.IsOut     AS IsOut
 FROM Magzinfo b
-LEFT JOIN (SELECT SortCode, min(sKey) AS sKey FROM Type GROUP BY SortCode) t ON t.SortCode = b.SortCode;
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
 -- Book loans with the class key of the lent copy and their loan date, one row per loan: BookQty
 -- 1, beQty 1 when it is returned, NotQty 1 while it is out. Reservations are not loans and are
@@ -541,7 +544,8 @@ SELECT t.sKey       AS sKey,
        CASE WHEN a.State = '已还' THEN 0 ELSE 1 END AS NotQty
 FROM Borrowinfo a
 LEFT JOIN Bookinfo b ON b.Code = a.Code
-LEFT JOIN (SELECT SortCode, min(sKey) AS sKey FROM Type GROUP BY SortCode) t ON t.SortCode = b.SortCode
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey
 WHERE a.State <> '预约';
 
 -- Periodical loans with the class key of the lent issue, as QryBorrowSort.
@@ -553,7 +557,8 @@ SELECT t.sKey       AS sKey,
        CASE WHEN a.State = '已还' THEN 0 ELSE 1 END AS NotQty
 FROM Borrowinfo1 a
 LEFT JOIN Magzinfo b ON b.Code = a.Code
-LEFT JOIN (SELECT SortCode, min(sKey) AS sKey FROM Type GROUP BY SortCode) t ON t.SortCode = b.SortCode
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey
 WHERE a.State <> '预约';
 
 COMMIT;
