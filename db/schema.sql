@@ -532,33 +532,41 @@ FROM Magzinfo b
 LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
 LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
--- Book loans with the class key of the lent copy and their loan date, one row per loan: BookQty
--- 1, beQty 1 when it is returned, NotQty 1 while it is out. Reservations are not loans and are
--- left out. The statistics sum these over a period (Borrowinfo_BorrowDate finds it) and a class
--- subtree.
+-- Book loans per copy and loan date with the class key of the copy: BookQty loans, beQty of them
+-- returned, NotQty still out. Reservations are not loans and are left out. The statistics sum
+-- these over a period (read from the index Borrowinfo_BorrowDate alone) and a class subtree;
+-- grouping by copy first looks the copies up in the order of their codes.
 CREATE VIEW QryBorrowSort AS
 SELECT t.sKey       AS sKey,
-       a.BorrowDate AS BorrowDate,
-       1            AS BookQty,
-       CASE WHEN a.State = '已还' THEN 1 ELSE 0 END AS beQty,
-       CASE WHEN a.State = '已还' THEN 0 ELSE 1 END AS NotQty
-FROM Borrowinfo a
-LEFT JOIN Bookinfo b ON b.Code = a.Code
+       l.BorrowDate AS BorrowDate,
+       l.BookQty    AS BookQty,
+       l.beQty      AS beQty,
+       l.NotQty     AS NotQty
+FROM (SELECT a.Code AS Code, a.BorrowDate AS BorrowDate, count(*) AS BookQty,
+             sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
+             sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
+      FROM Borrowinfo a
+      WHERE a.State <> '预约'
+      GROUP BY a.Code, a.BorrowDate) l
+LEFT JOIN Bookinfo b ON b.Code = l.Code
 LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
-LEFT JOIN Type t ON t.sKey = k.ClassKey
-WHERE a.State <> '预约';
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
--- Periodical loans with the class key of the lent issue, as QryBorrowSort.
+-- Periodical loans per issue and loan date with the class key of the issue, as QryBorrowSort.
 CREATE VIEW QryBorrowqSort AS
 SELECT t.sKey       AS sKey,
-       a.BorrowDate AS BorrowDate,
-       1            AS BookQty,
-       CASE WHEN a.State = '已还' THEN 1 ELSE 0 END AS beQty,
-       CASE WHEN a.State = '已还' THEN 0 ELSE 1 END AS NotQty
-FROM Borrowinfo1 a
-LEFT JOIN Magzinfo b ON b.Code = a.Code
+       l.BorrowDate AS BorrowDate,
+       l.BookQty    AS BookQty,
+       l.beQty      AS beQty,
+       l.NotQty     AS NotQty
+FROM (SELECT a.Code AS Code, a.BorrowDate AS BorrowDate, count(*) AS BookQty,
+             sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
+             sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
+      FROM Borrowinfo1 a
+      WHERE a.State <> '预约'
+      GROUP BY a.Code, a.BorrowDate) l
+LEFT JOIN Magzinfo b ON b.Code = l.Code
 LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
-LEFT JOIN Type t ON t.sKey = k.ClassKey
-WHERE a.State <> '预约';
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
 COMMIT;

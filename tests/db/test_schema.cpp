@@ -356,9 +356,7 @@ TEST_F(Schema, LoanStatisticsCountLoansReturnsAndOpenLoansButNoReservations)
                           "('B1', 'R3', '预约', '2013-03-01'), ('B2', 'R1', '未还', '2013-03-02'), "
                           "('B2', 'R1', '已还', '2013-04-02')"));
     Query q(c);
-    // The statistics sum the rows of a class and a period.
-    q.open(QStringLiteral("select sum(BookQty) as BookQty, sum(beQty) as beQty, sum(NotQty) as NotQty"
-                          " from QryBorrowSort where sKey = '0009' and BorrowDate = '2013-03-01'"));
+    q.open(QStringLiteral("select * from QryBorrowSort where sKey = '0009' and BorrowDate = '2013-03-01'"));
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("BookQty")).asInteger(), 2);
     EXPECT_EQ(q.fieldByName(QStringLiteral("beQty")).asInteger(), 1);
