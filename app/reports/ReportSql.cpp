@@ -23,9 +23,11 @@ SqlCondition returnedLoans() { return {QStringLiteral("State='已还'"), {}}; }
 
 SqlCondition unpaidFines() { return {QStringLiteral("IsPay=false and ExceedFund<>0"), {}}; }
 
-Statement loanRows(const ReportTwin &twin, const SqlCondition &where)
+Statement loanRows(const ReportTwin &twin, const SqlCondition &where, const QString &orderBy)
 {
-    return {QStringLiteral("select * from ") + twin.loanQuery + where.whereClause(), where.values};
+    return {QStringLiteral("select * from ") + twin.loanQuery + where.whereClause()
+                + (orderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + orderBy),
+            where.values};
 }
 
 namespace {

@@ -27,8 +27,8 @@ qj::db::SqlCondition reservedItems(const ReportTwin &twin);
 qj::db::SqlCondition returnedLoans();
 /// Only loans with a fine not yet paid (as the fine desks count them).
 qj::db::SqlCondition unpaidFines();
-/// "select * from <loan query>" with the condition.
-Statement loanRows(const ReportTwin &twin, const qj::db::SqlCondition &where);
+/// "select * from <loan query>" with the condition, in the order given (e.g. "BorrowDate, Id").
+Statement loanRows(const ReportTwin &twin, const qj::db::SqlCondition &where, const QString &orderBy = {});
 
 // ---- Rankings ------------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <cmath>
 
 TFrmBaseChart::TFrmBaseChart(QWidget *parent) : TFrmBaseD(parent)
 {
@@ -141,11 +142,18 @@ void TFrmBaseChart::draw(int kind)
     auto *xAxis = new QBarCategoryAxis(chart);
     xAxis->append(categories);
     auto *yAxis = new QValueAxis(chart);
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    // Counts: whole-number ticks from 0, one step of room above the highest point for its label.
     double top = 0;
     for (const auto &point : data)
         top = std::max(top, point.second);
-    yAxis->setRange(0, top > 0 ? top * 1.1 : 1);
+    double step = 1;
+    while (top / step > 10)
+        step *= top / step > 50 ? 10 : top / step > 20 ? 5 : 2;
+    yAxis->setTickType(QValueAxis::TicksDynamic);
+    yAxis->setTickAnchor(0);
+    yAxis->setTickInterval(step);
+    yAxis->setRange(0, (std::floor(top / step) + 1) * step);
+    yAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     chart->legend()->setVisible(false);
@@ -155,11 +163,12 @@ void TFrmBaseChart::draw(int kind)
             set->append(point.second);
         BarSeries = new QBarSeries(chart);
         BarSeries->append(set);
-        BarSeries->setLabelsVisible(true);
-        BarSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         chart->addSeries(BarSeries);
         BarSeries->attachAxis(xAxis);
         BarSeries->attachAxis(yAxis);
+        BarSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        BarSeries->setLabelsFormat(QStringLiteral("@value"));
+        BarSeries->setLabelsVisible(true);
     } else {
         LineSeries = new QLineSeries(chart);
         for (int i = 0; i < data.size(); ++i)

@@ -8,7 +8,6 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,7 +60,9 @@ TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &compon
 void TFrmQryLoanStats::InitForm()
 {
     TFrmQryPerClass::InitForm();
-    FormActivate();
+    m_initialising = true;
+    qj::guarded([this] { FormActivate(); }, this);
+    m_initialising = false;
 }
 
 QString TFrmQryLoanStats::periodLine() const
@@ -104,17 +105,17 @@ void TFrmQryLoanStats::BtChartClick()
 
 bool TFrmQryLoanStats::event(QEvent *event)
 {
-    // The application's active window is already the new one when this one is told it lost the
-    // focus: another window of the program (the picker, the chart, a preview), or none when the
-    // operator went to another application.
-    if (event->type() == QEvent::WindowDeactivate) {
-        const QWidget *now = QApplication::activeWindow();
-        m_awayInProgram = now && now != this;
-    } else if (event->type() == QEvent::WindowActivate && m_awayInProgram) {
-        m_awayInProgram = false;
+    // Another window of the program over this one (the class picker, the chart, a preview, the
+    // column setup) blocks it while it is open; when it closes, the statistics start again.
+    // Coming back from another application unblocks nothing. An error box of the initialisation
+    // itself does not start it once more.
+    const bool handled = TFrmQryPerClass::event(event);
+    if (event->type() == QEvent::WindowUnblocked && isVisible() && !m_initialising) {
+        m_initialising = true;
         qj::guarded([this] { FormActivate(); }, this);
+        m_initialising = false;
     }
-    return TFrmQryPerClass::event(event);
+    return handled;
 }
 
 TFrmQryBorrowS::TFrmQryBorrowS(QWidget *parent)

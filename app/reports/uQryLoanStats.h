@@ -39,7 +39,7 @@ protected:
 private:
     bool find();
     QString periodLine() const;
-    bool m_awayInProgram = false;
+    bool m_initialising = false;
 };
 
 class TFrmQryBorrowS : public TFrmQryLoanStats {

@@ -53,7 +53,9 @@ qj::db::SqlCondition TFrmQryLoans::statement() const
         where.andAlso(qj::rpt::returnedLoans());
     }
     where.andAlso(Condition);
-    return qj::rpt::loanRows(twin(), where);
+    // In the order the loans were made (returned, for the return queries), as at the desk.
+    return qj::rpt::loanRows(twin(), where,
+                             m_kind == LoanReport::Lent ? QStringLiteral("ReturnDate, Id") : QStringLiteral("BorrowDate, Id"));
 }
 
 void TFrmQryLoans::ChkDestClick()

@@ -63,7 +63,7 @@ void TFrmQryOverdue::InitForm()
     CmbDepartment->setCurrentIndex(-1);
     CmbDepartment->setEditText(QString());
     // The first search follows the selected button, as every later one does.
-    search();
+    qj::guarded([this] { search(); }, this);
 }
 
 qj::db::SqlCondition TFrmQryOverdue::statement() const

@@ -182,7 +182,7 @@ TEST_F(ClassStats, loanStatisticsCountLoansOfThePeriodBothEndsIncludedAndNoReser
     EXPECT_EQ(w.PrintDBGridEh1->centerLine(2), QStringLiteral("图书借阅分类统计"));
 }
 
-TEST_F(ClassStats, loanStatisticsStartAgainWhenTheFocusComesBackFromAWindowOfTheProgramOnly)
+TEST_F(ClassStats, loanStatisticsStartAgainWhenAnotherWindowOfTheProgramClosesOverThem)
 {
     TFrmQryBorrowS w;
     w.show();
@@ -200,13 +200,31 @@ TEST_F(ClassStats, loanStatisticsStartAgainWhenTheFocusComesBackFromAWindowOfThe
     EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
     EXPECT_EQ(w.DateFrom->date(), QDate(2013, 3, 5));
 
-    TFrmBaseD other(&w);   // a window of the program: the picker, the chart, a preview
+    TFrmBaseD other(&w);   // a window of the program over it: the picker, the chart, a preview
+    other.setWindowModality(Qt::ApplicationModal);
     other.show();
-    QApplication::setActiveWindow(&other);
-    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
+    other.hide();
     EXPECT_EQ(w.ADOQueryBill->recordCount(), 22);
     EXPECT_EQ(w.DateFrom->date(), QDate(2013, 3, 1));
     EXPECT_EQ(w.EditSort->text(), QStringLiteral("I"));   // kept for the next search
+
+    // A failing initialisation shows its error once, not again when its box closes.
+    drillDown();
+    conn().execScript(QStringLiteral("drop view QryBorrowSort;"));
+    ScriptedPrompt prompt;
+    prompt.handle([](const qj::ui::PromptRequest &request) {
+        QMessageBox box;   // the error box, modal over the window
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        box.hide();
+        EXPECT_EQ(request.kind, qj::ui::PromptRequest::Kind::Message);
+        return qj::ui::PromptAnswer{QMessageBox::Ok, {}, true};
+    });
+    other.show();
+    other.hide();
+    EXPECT_EQ(prompt.requests().size(), 1u);
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
 }
 
 TEST_F(ClassStats, theChartDrawsOnePointPerRowAndKeepsItsCountAcrossKinds)
