@@ -1,4 +1,5 @@
 // The program: application object, title, splash, data module, main window, message loop.
+#include "AdminWindows.h"
 #include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TFrmMain mainWindow;
+        registerAdminWindows(mainWindow);
 #ifdef KELPO_HAS_CIRCULATION
         registerCirculationWindows(mainWindow);
 #endif

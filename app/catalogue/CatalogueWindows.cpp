@@ -1,5 +1,6 @@
 #include "app/catalogue/CatalogueWindows.h"
 
+#include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uMain.h"
 #include "platform/ui/SilentAbort.h"
@@ -13,4 +14,7 @@ void registerCatalogueWindows(TFrmMain &main)
     if (QAction *classes = main.findAction(QStringLiteral("NBookSortSet")))
         QObject::connect(classes, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { PickClass(frame); }, frame); });
+    if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
+        QObject::connect(barcode, &QAction::triggered, frame,
+                         [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
 }

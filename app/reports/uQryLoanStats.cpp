@@ -4,6 +4,7 @@
 #include "app/reports/ReportFields.h"
 #include "app/reports/uBorrowStatChart.h"
 #include "app/shell/uPublic.h"
+#include "app/shell/uWindowParts.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -46,12 +47,7 @@ TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &compon
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, DateFrom, Label1, DateTo, Label3, EditSort, SpeedButton1})
         addToPanel(w);
 
-    BtChart = new QToolButton(ToolBar1);
-    BtChart->setObjectName(QStringLiteral("BtChart"));
-    BtChart->setText(QStringLiteral("统计图"));
-    BtChart->setAutoRaise(true);
-    BtChart->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    BtChart->setFocusPolicy(Qt::NoFocus);
+    BtChart = newToolButton(ToolBar1, "BtChart", QStringLiteral("统计图"), QStringLiteral("统计图"));
     auto *tools = static_cast<QHBoxLayout *>(ToolBar1->layout());
     tools->insertWidget(tools->indexOf(BtExit), BtChart);
     connect(BtChart, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtChartClick(); }, this); });

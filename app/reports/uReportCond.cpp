@@ -6,6 +6,7 @@
 #include "app/shell/uFindBook.h"
 #include "app/shell/uFindReader.h"
 #include "app/shell/uPublic.h"
+#include "app/shell/uWindowParts.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -65,18 +66,9 @@ void TFrmReportCond::BtConfirmClick()
     TFrmBaseCond::BtConfirmClick();
 }
 
-namespace {
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-} // namespace
-
 void TFrmReportCond::addPeriod(int row, const QString &label)
 {
-    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    addFieldLabel(panelLayout(), Panel1, row, 0, label);
     auto *line = new QHBoxLayout;
     DateFrom = newDatePicker(Panel1, QStringLiteral("DateFrom"));
     DateTo = newDatePicker(Panel1, QStringLiteral("DateTo"));
@@ -89,7 +81,7 @@ void TFrmReportCond::addPeriod(int row, const QString &label)
 QLineEdit *TFrmReportCond::addCodeEdit(int row, const QString &label, const QString &editName,
                                        const QString &buttonName, bool readerFinder)
 {
-    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    addFieldLabel(panelLayout(), Panel1, row, 0, label);
     auto *line = new QHBoxLayout;
     auto *edit = new QLineEdit(Panel1);
     edit->setObjectName(editName);
@@ -107,7 +99,7 @@ QLineEdit *TFrmReportCond::addCodeEdit(int row, const QString &label, const QStr
 
 QComboBox *TFrmReportCond::addDepartment(int row)
 {
-    panelLayout()->addWidget(fieldLabel(QStringLiteral("部  门："), Panel1), row, 0);
+    addFieldLabel(panelLayout(), Panel1, row, 0, QStringLiteral("部  门："));
     m_department = new QComboBox(Panel1);
     m_department->setObjectName(QStringLiteral("CmbDepartment"));
     m_department->setEditable(true);
@@ -118,7 +110,7 @@ QComboBox *TFrmReportCond::addDepartment(int row)
 
 QLineEdit *TFrmReportCond::addCount(int row, const QString &label, const QString &name)
 {
-    panelLayout()->addWidget(fieldLabel(label, Panel1), row, 0);
+    addFieldLabel(panelLayout(), Panel1, row, 0, label);
     auto *edit = new QLineEdit(Panel1);
     edit->setObjectName(name);
     edit->setValidator(new QIntValidator(0, 999999, edit));

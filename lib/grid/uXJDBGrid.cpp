@@ -1,3 +1,5 @@
+// The data grid: its data link, the selected rows, layout and the title tree, drawing, events and
+// the editing hooks. Moving, keys, mouse and focus are in uXJDBGridInput.cpp.
 #include "uXJDBGrid.h"
 
 #include "lib/controls/XJColors.h"
@@ -5,10 +7,6 @@
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -38,8 +36,6 @@ TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
     return g;
 }
 
-bool isTimeKind(const Field *f) { return f && f->kind() == FieldKind::Date; }
-
 /// A raised inner edge around a heading that keeps its own fill colour.
 void drawRaisedEdge(QPainter &p, const QRect &r, const QPalette &pal, bool left = true, bool top = true)
 {
@@ -62,11 +58,13 @@ void TGridDataLink::activeChanged() { m_grid->LinkActive(active()); m_modified =
 
 void TGridDataLink::dataSetChanged()
 {
+    m_modified = false;
     m_grid->updateRowCount();
     m_grid->updateScrollBar();
     m_grid->updateActive();
+    if (m_grid->editorShowing())
+        m_grid->InvalidateEditor();   // the records changed under it: show what is there now
     m_grid->InvalidateGrid();
-    m_modified = false;
 }
 
 void TGridDataLink::dataSetScrolled(int distance) { m_grid->Scroll(distance); }
@@ -85,7 +83,17 @@ void TGridDataLink::recordChanged(Field *field)
     m_grid->recordChanged();
 }
 
-void TGridDataLink::editingChanged() { m_grid->invalidateIndicator(); }
+void TGridDataLink::editingChanged()
+{
+    // An edit that ended without this link's text (cancelled, or posted by someone else) leaves
+    // nothing pending: the text typed for it goes, and the editor shows the record again.
+    if (!editing() && m_modified) {
+        m_modified = false;
+        if (m_grid->editorShowing())
+            m_grid->InvalidateEditor();
+    }
+    m_grid->invalidateIndicator();
+}
 
 void TGridDataLink::focusControl(Field *field)
 {
@@ -103,10 +111,10 @@ void TGridDataLink::updateData()
 {
     if (!m_modified)
         return;
-    m_modified = false;
     Field *f = m_grid->SelectedField();
     if (f && f->kind() != FieldKind::Boolean)
-        f->setValue(m_grid->m_editText);
+        f->setValue(m_grid->m_editText);   // a refused text stays pending (DbError)
+    m_modified = false;
 }
 
 // ---------------------------------------------------------------- TBookmarkList
@@ -168,6 +176,8 @@ void TBookmarkList::Refresh()
 }
 
 // ---------------------------------------------------------------- TXJCustomDBGrid
+
+bool TXJCustomDBGrid::IsTimeField(const Field *field) { return field && field->kind() == FieldKind::Date; }
 
 TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
     : TXJCustomGrid(parent), m_columns(this), m_dataLink(this), m_bookmarks(this),
@@ -316,6 +326,33 @@ void TXJCustomDBGrid::LayoutChanged()
         return;
     m_layoutPending = false;
     internalLayout();
+    // Captions that cannot be grouped are told once, after the grid is whole again; the
+    // same captions laid out again are not told again.
+    if (m_titleError.isEmpty()) {
+        m_titleErrorShown.clear();
+    } else if (m_titleError != m_titleErrorShown) {
+        m_titleErrorShown = m_titleError;
+        qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), m_titleError);
+    }
+}
+
+QString TXJCustomDBGrid::buildTitles(int titleRow)
+{
+    try {
+        BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
+        return {};
+    } catch (const ETitleTreeError &e) {
+        // One-level titles: every showing column under its own caption.
+        m_titleRoot->FreeAllChild();
+        m_leaves.assign(size_t(m_columns.Count()), {});
+        for (int c = 0; c < m_columns.Count(); ++c) {
+            m_leaves[size_t(c)].FColumn = m_columns[c];
+            if (m_columns[c]->Showing())
+                m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(), m_columns[c]->Title()->Caption(),
+                                                             titleRow, m_columns[c]->Width());
+        }
+        return e.text();
+    }
 }
 
 void TXJCustomDBGrid::internalLayout()
@@ -389,27 +426,11 @@ void TXJCustomDBGrid::internalLayout()
         const int titleRow = QFontMetrics(m_titleFont).height() + 4;
         setRowHeights(0, titleRow);
         // The title tree: bands over the columns whose captions share a first word.
-        try {
-            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
-        } catch (const ETitleTreeError &) {
-            // Leave a plain one-level title behind so that the grid still paints, then report.
-            m_titleRoot->FreeAllChild();
-            m_leaves.assign(size_t(m_columns.Count()), {});
-            for (int c = 0; c < m_columns.Count(); ++c) {
-                m_leaves[size_t(c)].FColumn = m_columns[c];
-                if (m_columns[c]->Showing())
-                    m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(),
-                                                                 m_columns[c]->Title()->Caption(),
-                                                                 titleRow, m_columns[c]->Width());
-            }
-            CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
-            setRowHeights(0, std::max(titleRow, m_titleRoot->Height - 1));
-            EndUpdate();
-            throw;
-        }
+        m_titleError = buildTitles(titleRow);
         const int h = CalcTitleHeights(m_titleRoot.get(), m_titleFont, m_titleMargin);
         setRowHeights(0, std::max(titleRow, h - 1));
     } else {
+        m_titleError.clear();
         m_titleRoot->FreeAllChild();
         m_leaves.clear();
     }
@@ -573,8 +594,14 @@ void TXJCustomDBGrid::vertScrollAction(int action)
     case QAbstractSlider::SliderSingleStepSub: moveRecord(-1, false); break;
     case QAbstractSlider::SliderPageStepAdd: clearSelection(); moveRecord(m_dataLink.bufferCount(), false); break;
     case QAbstractSlider::SliderPageStepSub: clearSelection(); moveRecord(-m_dataLink.bufferCount(), false); break;
-    case QAbstractSlider::SliderToMinimum: ds->first(); break;
-    case QAbstractSlider::SliderToMaximum: ds->last(); break;
+    case QAbstractSlider::SliderToMinimum:
+        if (allowColExit())
+            ds->first();
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        if (allowColExit())
+            ds->last();
+        break;
     case QAbstractSlider::SliderMove: {
         const int target = m_vertBar->sliderPosition() - 1;
         if (allowColExit())
@@ -791,38 +818,64 @@ void TXJCustomDBGrid::DrawTitleCell(QPainter &painter, int dataCol, const QRect 
     painter.setPen(ink);
     WriteText(painter, leafRect, 1, 1, leaf->Text, Qt::AlignHCenter);
 
-    // The bands above it, each drawn as this column's slice of the whole band, so every band
-    // of every level is complete whichever of its columns are in view.
+    // The bands above it. Each title cell paints its slice of every band over it, the line
+    // after the cell included while the band goes on past it: together the slices make one
+    // area as wide as the band's columns and the lines between them, with the band's text
+    // drawn whole across it, whichever of its columns are in view.
+    const int rawCol = DataToRawColumn(dataCol);
+    const int lw = (TXJCustomGrid::Options() & (goFixedVertLine | goVertLine)) ? GridLineWidth() : 0;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const bool fixedCol = rawCol < FixedCols();
+    const QRect area(QPoint(fixedCol ? 0 : info.Horz.FixedBoundary, rect.top()),
+                     QPoint((fixedCol ? info.Horz.FixedBoundary : info.Horz.GridBoundary) - 1, rect.bottom()));
+    const QRect reach(rect.left(), rect.top(), rect.width() + lw, rect.height());
     const int indicatorRight = m_indicatorOffset > 0 ? CellRect(0, 0).right() : -1;
+    auto rawColumnOf = [this](const THeadTreeNode *node, bool last) {
+        while (node->Child) {
+            const THeadTreeNode *c = node->Child;
+            if (last)
+                while (c->Next && c->Next != node->Child)
+                    c = c->Next;
+            node = c;
+        }
+        for (size_t i = 0; i < m_leaves.size(); ++i)
+            if (m_leaves[i].FLeaf == node)
+                return DataToRawColumn(int(i));
+        return -1;
+    };
     THeadTreeNode *node = leaf;
     int bottom = leafRect.top() - 1;
-    int nodeLeft = rect.left();
     while (node->Host && node->Host != m_titleRoot.get()) {
         THeadTreeNode *band = node->Host;
-        // The band starts left of this node by the widths of the siblings before it.
-        int left = nodeLeft;
-        for (THeadTreeNode *s = band->Child; s != node; s = s->Next)
-            left -= s->Width + (colLines ? 1 : 0);
-        QRect bandRect(left, bottom + 1 - band->Height, band->Width, band->Height);
+        const int firstRaw = rawColumnOf(band, false), lastRaw = rawColumnOf(band, true);
+        if (firstRaw < 0 || lastRaw < rawCol)
+            break;
+        int left = rect.left();
+        for (int c = firstRaw; c < rawCol; ++c)
+            left -= ColWidths(c) + lw;
+        int right = rect.left();
+        for (int c = rawCol; c <= lastRaw; ++c)
+            right += ColWidths(c) + lw;
+        right -= lw + 1;
+        QRect bandRect(QPoint(left, bottom + 1 - band->Height), QPoint(right, bottom));
         int dx = 1;
         if (indicatorRight >= 0 && bandRect.left() <= indicatorRight) {
             bandRect.setLeft(indicatorRight + 1 + 1);
             dx = 0;
         }
-        const QRect slice = bandRect.intersected(QRect(rect.left(), rect.top(), rect.width() + 1, rect.height()));
         painter.save();
-        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.setClipRect(bandRect & reach & area, Qt::ReplaceClip);
         painter.fillRect(bandRect, fixed);
         if (!receipt && colLines && (m_options & dgRowLines))
             drawRaisedEdge(painter, bandRect, palette(), dx != 0, true);
         painter.setPen(ink);
         WriteText(painter, bandRect, dx, 1, band->Text, Qt::AlignHCenter);
-        painter.setPen(receipt ? LineColor() : QColor(Qt::black));
-        painter.drawLine(bandRect.left(), bandRect.bottom() + 1, bandRect.right() + 1, bandRect.bottom() + 1);
+        painter.fillRect(QRect(bandRect.left(), bandRect.bottom(), bandRect.width(), 1),
+                         receipt ? LineColor() : QColor(Qt::black));
         painter.restore();
         band->Drawn = true;
         bottom = bandRect.top() - 1;
-        nodeLeft = left;
         node = band;
     }
 }
@@ -855,6 +908,7 @@ void TXJCustomDBGrid::TitleClick(TXJColumn *column)
 
 void TXJCustomDBGrid::ColEnter()
 {
+    UpdateInputMethod();
     if (OnColEnter)
         OnColEnter(this);
 }
@@ -901,7 +955,7 @@ void TXJCustomDBGrid::EditButtonClick()
         return;
     }
     Field *f = SelectedField();
-    if (isTimeKind(f)) {
+    if (IsTimeField(f)) {
         if (ShowSetQueryDateHook)
             ShowSetQueryDateHook(f, this);
     } else if (ShowFieldLookupHook) {
@@ -943,6 +997,8 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     if (!f || !linkActive())
         return false;
     switch (f->kind()) {
+    case FieldKind::Boolean:
+        return false;   // a check box takes no text
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::AutoNumber:
@@ -968,8 +1024,22 @@ bool TXJCustomDBGrid::CanEditModify()
     Field *f = SelectedField();
     if (!c || c->ReadOnly() || !f || f->isReadOnly() || !datasetCanModify())
         return false;
+    return m_dataLink.editing() || (DataSource() && DataSource()->autoEdit());
+}
+
+bool TXJCustomDBGrid::StartEditModify()
+{
+    if (!CanEditModify())
+        return false;
     m_dataLink.edit();
     return m_dataLink.editing();
+}
+
+TImeMode TXJCustomDBGrid::CurrentImeMode() const
+{
+    const TXJColumn *c = SelectedColumn();
+    const TImeMode mode = c ? c->ImeMode() : ImeMode();
+    return mode == imDontCare ? ImeMode() : mode;
 }
 
 QString TXJCustomDBGrid::GetEditText(int col, int row)
@@ -1033,11 +1103,8 @@ void TXJCustomDBGrid::ColWidthsChanged()
     EndLayout();
     if (m_options & dgTitles) {
         m_inLayout = true;
-        try {
-            BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, RowHeights(0));
-            setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
-        } catch (const ETitleTreeError &) {
-        }
+        buildTitles(RowHeights(0));   // a width never makes a grouping error of its own
+        setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
         m_inLayout = false;
         invalidateTitles();
     }
@@ -1062,580 +1129,13 @@ void TXJCustomDBGrid::TimedScroll(TGridScrollDirection direction)
         TXJCustomGrid::TimedScroll(direction & (sdLeft | sdRight));
 }
 
-// ---------------------------------------------------------------- moving
-
-void TXJCustomDBGrid::showColExitError(const QString &err)
-{
-    if (!err.isEmpty())
-        qj::controls::MsgDlgOK(qj::controls::icInformation, QStringLiteral("提示"), err);
-}
-
-bool TXJCustomDBGrid::allowColExit()
-{
-    if (editorShowing())
-        SetEditText(Col(), Row(), InplaceEditor()->text());
-    m_dataLink.updateRecord();
-    if (m_inColExit)
-        return true;
-    bool canExit = true;
-    QString err;
-    m_inColExit = true;
-    try {
-        ColExit(canExit, err);
-    } catch (...) {
-        m_inColExit = false;
-        throw;
-    }
-    m_inColExit = false;
-    if (!canExit)
-        showColExitError(err);
-    return canExit;
-}
-
-void TXJCustomDBGrid::clearSelection()
-{
-    if (m_options & dgMultiSelect)
-        m_bookmarks.Clear();
-    m_selectionAnchor = 0;
-}
-
-void TXJCustomDBGrid::moveCol(int rawCol, int direction)
-{
-    if (!linkActive())
-        return;
-    const int first = m_indicatorOffset;
-    const int last = ColCount() - 1;
-    if (last < first)
-        return;
-    rawCol = std::clamp(rawCol, first, last);
-    // Zero-width (hidden) columns are passed over in the direction of travel.
-    int step = direction >= 0 ? 1 : -1;
-    int c = rawCol;
-    while (c >= first && c <= last && ColWidths(c) <= 0)
-        c += step;
-    if (c < first || c > last) {
-        step = -step;
-        c = rawCol;
-        while (c >= first && c <= last && ColWidths(c) <= 0)
-            c += step;
-        if (c < first || c > last)
-            return;
-    }
-    if (c == Col())
-        return;
-    if (!allowColExit())
-        return;
-    if (!(m_options & dgAlwaysShowEditor))
-        HideEditor();
-    m_updatingCell = true;
-    MoveColRow(c, Row(), true, true);
-    m_updatingCell = false;
-    ColEnter();
-    InvalidateRow(Row());
-}
-
-bool TXJCustomDBGrid::moveRecord(int distance, bool select)
-{
-    qj::db::Dataset *ds = Dataset();
-    if (!linkActive() || !ds || distance == 0)
-        return true;
-    if (!allowColExit())
-        return false;
-    // An insert that was never typed into is dropped when the operator moves off it.
-    if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()) {
-        const bool atEnd = ds->recNo() == ds->recordCount() - 1;
-        if (distance > 0 && atEnd)
-            return true;
-        if (distance > 0 || atEnd) {
-            ds->cancel();
-            if (distance < 0) {
-                // The cancelled record was the last one: the cursor is on the record above.
-                updateActive();
-                InvalidateGrid();
-                return true;
-            }
-        }
-    }
-    const qj::db::Dataset::Bookmark before = ds->bookmark();
-    const bool wasLast = ds->recNo() == ds->recordCount() - 1;
-    if ((m_options & dgMultiSelect) && select) {
-        if (m_selectionAnchor == 0)
-            m_selectionAnchor = before;
-    } else if (m_options & dgMultiSelect) {
-        m_bookmarks.Clear();
-        m_selectionAnchor = 0;
-    }
-    m_dataLink.moveBy(distance);
-    if (distance > 0 && wasLast && ds->recNo() == ds->recordCount() - 1) {
-        // Down on the last record: add a record where adding is allowed; the cursor goes to
-        // the first data column in any case.
-        if (ds->canModify() && !m_readOnly && (m_options & dgEditing)) {
-            if (m_options & dgAllowAdd)
-                ds->append();
-            HideEditor();
-            m_updatingCell = true;
-            int first = m_indicatorOffset;
-            while (first < ColCount() - 1 && ColWidths(first) <= 0)
-                ++first;
-            MoveColRow(first, Row(), true, true);
-            m_updatingCell = false;
-            ColEnter();
-        }
-    }
-    if ((m_options & dgMultiSelect) && select && m_selectionAnchor) {
-        // Shift extends from the anchor; a move back toward it deselects the row left behind.
-        const int anchorRow = ds->rowOf(m_selectionAnchor);
-        const int fromRow = ds->rowOf(before);
-        const int toRow = ds->recNo();
-        const bool towardAnchor = std::abs(toRow - anchorRow) < std::abs(fromRow - anchorRow);
-        if (towardAnchor) {
-            if (ds->gotoBookmark(before)) {
-                m_bookmarks.setCurrentRowSelected(false);
-                ds->setRecNo(toRow);
-            }
-        } else {
-            const int lo = std::min(anchorRow, toRow), hi = std::max(anchorRow, toRow);
-            ds->disableControls();
-            for (int r = lo; r <= hi; ++r) {
-                ds->setRecNo(r);
-                m_bookmarks.setCurrentRowSelected(true);
-            }
-            ds->setRecNo(toRow);
-            ds->enableControls();
-        }
-    }
-    updateScrollBar();
-    return true;
-}
-
-void TXJCustomDBGrid::tabMove(bool back)
-{
-    qj::db::Dataset *ds = Dataset();
-    if (!linkActive() || !ds)
-        return;
-    const int first = m_indicatorOffset;
-    const int last = ColCount() - 1;
-    auto stop = [&](int c) { return TabStops(c) && ColWidths(c) > 0; };
-    int c = Col();
-    if (!back) {
-        for (++c; c <= last && !stop(c); ++c) {}
-        if (c <= last) {
-            moveCol(c, 1);
-            return;
-        }
-        // Past the last column: the first column of the next row. On the last record of an
-        // editable grid that is the new record or, without dgAllowAdd, the same record's first
-        // column, as Down does there; a grid that cannot be edited stays where it is.
-        const int row = ds->recNo();
-        const int col = Col();
-        if (!moveRecord(1, false))
-            return;
-        if (ds->recNo() == row && Col() == col)
-            return;
-        for (c = first; c <= last && !stop(c); ++c) {}
-        if (c <= last) {
-            m_inColExit = true;
-            moveCol(c, 1);
-            m_inColExit = false;
-        }
-    } else {
-        for (--c; c >= first && !stop(c); --c) {}
-        if (c >= first) {
-            moveCol(c, -1);
-            return;
-        }
-        if (ds->recNo() <= 0)
-            return;
-        const int row = ds->recNo();
-        moveRecord(-1, false);
-        if (ds->recNo() == row)
-            return;
-        for (c = last; c >= first && !stop(c); --c) {}
-        if (c >= first) {
-            m_inColExit = true;
-            moveCol(c, -1);
-            m_inColExit = false;
-        }
-    }
-}
-
-void TXJCustomDBGrid::toggleCurrentRow()
-{
-    if (!linkActive() || Dataset()->isEmpty())
-        return;
-    m_bookmarks.setCurrentRowSelected(!m_bookmarks.CurrentRowSelected());
-}
-
-void TXJCustomDBGrid::deleteRecords(bool fromEditor)
-{
-    qj::db::Dataset *ds = Dataset();
-    if (!linkActive() || !ds)
-        return;
-    if ((!fromEditor && editorShowing()) || m_readOnly || ds->isEmpty() || !ds->canModify())
-        return;
-    if ((m_options & dgConfirmDelete)
-        && !qj::controls::MsgDlgOKCancel(QStringLiteral("询问"), QStringLiteral("您是否确定删除?"), 2))
-        return;
-    if (m_bookmarks.Count() > 0) {
-        std::vector<qj::db::Dataset::Bookmark> marks;
-        for (int i = 0; i < m_bookmarks.Count(); ++i)
-            marks.push_back(m_bookmarks.Items(i));
-        if (!fromEditor)
-            std::reverse(marks.begin(), marks.end());
-        ds->disableControls();
-        try {
-            for (qj::db::Dataset::Bookmark b : marks)
-                if (ds->gotoBookmark(b))
-                    ds->remove();
-        } catch (...) {
-            ds->enableControls();
-            m_bookmarks.Refresh();
-            throw;
-        }
-        ds->enableControls();
-        m_bookmarks.Clear();
-    } else {
-        ds->remove();
-    }
-    InvalidateGrid();
-}
-
-// ---------------------------------------------------------------- keys
-
-bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
-{
-    qj::db::Dataset *ds = Dataset();
-    if (!linkActive() || !ds)
-        return TXJCustomGrid::KeyDown(event);
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool alt = mods & Qt::AltModifier;
-    const bool keypad = mods & Qt::KeypadModifier;
-    int key = event->key();
-    if (layoutDirection() == Qt::RightToLeft) {
-        if (key == Qt::Key_Left) key = Qt::Key_Right;
-        else if (key == Qt::Key_Right) key = Qt::Key_Left;
-    }
-    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp
-                 || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End))
-        clearSelection();
-
-    const bool rowSelect = m_options & dgRowSelect;
-    int dataCols = 0;
-    for (int i = 0; i < m_columns.Count(); ++i)
-        dataCols += m_columns[i]->Showing() ? 1 : 0;
-
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (alt)
-            return false;
-        if (ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            toggleCurrentRow();
-            return true;
-        }
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(m_options & dgTabs))
-            return false;
-        tabMove(shift || key == Qt::Key_Backtab);
-        return true;
-    case Qt::Key_Escape:
-        m_escKey = true;
-        if (ds->state() == qj::db::Dataset::State::Edit || ds->state() == qj::db::Dataset::State::Insert) {
-            m_dataLink.Modified(false);
-            ds->cancel();
-        }
-        clearSelection();
-        if (!(m_options & dgAlwaysShowEditor))
-            HideEditor();
-        InvalidateGrid();
-        return true;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int page = m_dataLink.bufferCount();
-        if (ctrl) {
-            moveRecord(key == Qt::Key_PageUp ? -m_dataLink.activeRecord()
-                                              : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
-                       false);
-        } else {
-            clearSelection();
-            moveRecord(key == Qt::Key_PageUp ? -page : page, false);
-        }
-        return true;
-    }
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (ctrl) {
-            if (!allowColExit())
-                return true;
-            key == Qt::Key_Home ? ds->first() : ds->last();
-        } else if (dataCols == 1 || rowSelect) {
-            clearSelection();
-            if (!allowColExit())
-                return true;
-            key == Qt::Key_Home ? ds->first() : ds->last();
-        } else {
-            moveCol(key == Qt::Key_Home ? m_indicatorOffset : ColCount() - 1,
-                    key == Qt::Key_Home ? 1 : -1);
-        }
-        updateScrollBar();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (ctrl) {
-            moveCol(key == Qt::Key_Left ? m_indicatorOffset : ColCount() - 1, key == Qt::Key_Left ? 1 : -1);
-        } else if (rowSelect) {
-            moveRecord(key == Qt::Key_Left ? -1 : 1, false);
-        } else {
-            moveCol(Col() + (key == Qt::Key_Left ? -1 : 1), key == Qt::Key_Left ? -1 : 1);
-        }
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (ctrl) {
-            moveRecord(key == Qt::Key_Up ? -m_dataLink.activeRecord()
-                                         : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
-                       false);
-        } else {
-            moveRecord(key == Qt::Key_Up ? -1 : 1, shift);
-        }
-        return true;
-    case Qt::Key_Insert:
-        if ((m_options & dgEditing) && (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly
-            && !ctrl && !shift) {
-            if (!allowColExit())
-                return true;
-            clearSelection();
-            ds->insert();
-            updateActive();
-        }
-        return true;
-    case Qt::Key_Delete:
-        if (ctrl) {
-            deleteRecords(true);
-            return true;
-        }
-        if (editorShowing())
-            return false;
-        deleteRecords(false);
-        return true;
-    case Qt::Key_Plus:
-        if (keypad) {
-            toggleCurrentRow();
-            return true;
-        }
-        break;
-    case Qt::Key_F2:
-        ShowEditor();
-        return true;
-    case Qt::Key_F:
-        if (ctrl) {
-            TXJColumn *c = SelectedColumn();
-            if (ds->isEmpty() || !c || !c->Field() || isTimeKind(c->Field())) {
-                QApplication::beep();
-                return true;
-            }
-            if (FindBoxHook)
-                FindBoxHook(this);
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return TXJCustomGrid::KeyDown(event);
-}
-
-bool TXJCustomDBGrid::KeyPress(QKeyEvent *event)
-{
-    m_escKey = false;
-    return TXJCustomGrid::KeyPress(event);
-}
-
-// ---------------------------------------------------------------- mouse and focus
-
-bool TXJCustomDBGrid::acquireFocus()
-{
-    if (!hasFocus() && !(InplaceEditor() && InplaceEditor()->hasFocus()))
-        setFocus(Qt::MouseFocusReason);
-    return true;
-}
-
-void TXJCustomDBGrid::mousePressEvent(QMouseEvent *event)
-{
-    if (!acquireFocus())
-        return;
-    const QPoint pos = event->position().toPoint();
-    const TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    m_titleRightPressed = false;
-    m_gridStateAtPress = 0;
-    if (Sizing(pos.x(), pos.y())) {
-        m_dataLink.updateRecord();
-        m_gridStateAtPress = 1;
-        TXJCustomGrid::mousePressEvent(event);
-        return;
-    }
-    if (cell.X < 0 || cell.Y < 0)
-        return;
-    // The indicator: press the button of the row and toggle its selection.
-    if (event->button() == Qt::LeftButton && (m_options & dgIndicator) && cell.X < m_indicatorOffset) {
-        m_pressedIndicatorRow = cell.Y;
-        m_indicatorPressed = true;
-        InvalidateCell(0, cell.Y);
-        if (cell.Y >= m_titleOffset && linkActive()) {
-            const int distance = cell.Y - Row();
-            if (distance == 0 || allowColExit()) {
-                m_dataLink.moveBy(distance);
-                toggleCurrentRow();
-            }
-        }
-        return;
-    }
-    if (cell.Y < m_titleOffset) {
-        if (event->button() == Qt::RightButton && cell.X >= m_indicatorOffset)
-            m_titleRightPressed = true;
-        if (m_options & dgColumnResize)
-            TXJCustomGrid::mousePressEvent(event);
-        return;
-    }
-    if (!linkActive())
-        return;
-    const bool sameCell = cell.X == Col() && cell.Y == Row();
-    if (!sameCell) {
-        if (!allowColExit())
-            return;
-        if (!(m_options & dgAlwaysShowEditor))
-            HideEditor();
-        m_inColExit = true;
-        m_dataLink.moveBy(cell.Y - Row());
-        if (cell.X >= m_indicatorOffset && cell.X != Col())
-            moveCol(cell.X, cell.X >= Col() ? 1 : -1);
-        m_inColExit = false;
-        updateScrollBar();
-    }
-    if (m_options & dgMultiSelect) {
-        if (event->modifiers() & Qt::ControlModifier)
-            toggleCurrentRow();
-        else {
-            m_bookmarks.Clear();
-            m_bookmarks.setCurrentRowSelected(true);
-        }
-    }
-    if (event->button() == Qt::LeftButton && (sameCell || (m_options & dgAlwaysShowEditor))
-        && !(m_options & dgRowSelect))
-        ShowEditor();
-}
-
-void TXJCustomDBGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (m_titleRightPressed) {
-        m_titleRightPressed = false;
-        if (TitleMenuHook)
-            TitleMenuHook(this, event->globalPosition().toPoint());
-        return;
-    }
-    if (m_indicatorPressed) {
-        m_indicatorPressed = false;
-        const int row = m_pressedIndicatorRow;
-        m_pressedIndicatorRow = -1;
-        InvalidateCell(0, row);
-        return;
-    }
-    const TGridState state = GridState();
-    const bool sized = m_gridStateAtPress == 1 || state == TGridState::gsColSizing
-                       || state == TGridState::gsRowSizing;
-    TXJCustomGrid::mouseReleaseEvent(event);
-    if (sized)
-        return;
-    if (editorShowing() && InplaceEditor()->geometry().contains(pos))
-        return;
-    const TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    if (event->button() != Qt::LeftButton || cell.X < m_indicatorOffset || cell.Y < 0)
-        return;
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= m_columns.Count())
-        return;
-    if (cell.Y < m_titleOffset)
-        TitleClick(m_columns[dataCol]);
-    else
-        CellClick(SelectedColumn());
-}
-
-void TXJCustomDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    TXJCustomGrid::mouseDoubleClickEvent(event);
-}
-
-void TXJCustomDBGrid::wheelEvent(QWheelEvent *event)
-{
-    if (!linkActive()) {
-        TXJCustomGrid::wheelEvent(event);
-        return;
-    }
-    const int steps = event->angleDelta().y() / 120;
-    if (steps != 0)
-        moveRecord(-steps, false);
-    event->accept();
-}
-
-void TXJCustomDBGrid::focusInEvent(QFocusEvent *event)
-{
-    TXJCustomGrid::focusInEvent(event);
-    if (!editorShowing())
-        HotKeyHint(GridKeyHint());
-    if (m_options & dgRowSelect)
-        InvalidateRow(Row());
-}
-
-void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
-{
-    // Losing the focus leaves the editor, its list and the pad as they are.
-    QAbstractScrollArea::focusOutEvent(event);
-    InvalidateRow(Row());
-    QWidget *to = QApplication::focusWidget();
-    const bool leaving = to && to != this && !isAncestorOf(to) && (!InplaceEditor() || to != InplaceEditor());
-    qj::db::Dataset *ds = Dataset();
-    if (!leaving || !linkActive() || !ds)
-        return;
-    // Leaving the grid: an untouched new record goes, typed text is written into the record.
-    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()
-        && !m_dataLink.Modified()) {
-        ds->cancel();
-        return;
-    }
-    try {
-        if (editorShowing())
-            SetEditText(Col(), Row(), InplaceEditor()->text());
-        m_dataLink.updateRecord();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        throw;
-    }
-}
-
-bool TXJCustomDBGrid::event(QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        // Tab belongs to the grid (next column), not to the window's focus chain.
-        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (m_options & dgTabs)
-            && !(ke->modifiers() & Qt::AltModifier)) {
-            keyPressEvent(ke);
-            return true;
-        }
-    }
-    return TXJCustomGrid::event(event);
-}
-
 // ---------------------------------------------------------------- TXJDBGrid
 
 void TXJDBGrid::DressControl(const qj::controls::TXJDressContext &context)
 {
     // The title tree holds the captions: the grid is laid out again (once, by the end of the
     // column update when a caption changed) so that it is rebuilt from the new ones.
+    setImeMode(imDontCare);
     bool translatedAny = false;
     Columns().BeginUpdate();
     for (int i = 0; i < Columns().Count(); ++i) {

@@ -179,6 +179,9 @@ public:
 
     /// The hint given when the grid takes the focus with the editor hidden.
     static QString GridKeyHint();
+    /// Whether a field holds dates (or times): the cell button opens the date dialog for it and
+    /// the find box does not search it.
+    static bool IsTimeField(const qj::db::Field *field);
 
     // ----- ColumnHost -----
     QFont hostFont() const override { return font(); }
@@ -192,6 +195,7 @@ public:
     bool hostLinkActive() const override { return m_dataLink.active(); }
     const qj::db::Dataset *hostDataset() const override { return m_dataLink.dataset(); }
     bool hostLayoutFromDataset() const override { return m_layoutFromDataset; }
+    TImeMode hostImeMode() const override { return ImeMode(); }
     void hostColumnChanged(TXJColumn *column) override;
     void hostColumnsChanged() override { LayoutChanged(); }
 
@@ -203,7 +207,12 @@ protected:
     TXJInplaceEdit *CreateEditor() override;
     bool CanEditShow() const override;
     bool CanEditAcceptKey(QChar key) override;
+    /// Whether the current cell can be typed into; asking puts nothing into edit state.
     bool CanEditModify() override;
+    /// Typing starts: the record goes into edit state (when the data source allows it).
+    bool StartEditModify() override;
+    /// The current column's input-method mode.
+    TImeMode CurrentImeMode() const override;
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString &value) override;
     QString GetEditMask(int col, int row) override;
@@ -245,7 +254,15 @@ private:
     void invalidateIndicator();
     void recordChanged();
     bool acquireFocus();
-    /// Posts pending editor text, then asks OnColExit; false when the handler refused.
+    /// Writes the editor's pending text into the field. Text the field cannot hold is refused:
+    /// the field's message is shown, the editor stays open with the text, and false returns.
+    bool postEditorText();
+    /// Esc: the first one reverts the cell being edited, the next one the whole record.
+    void resetLink();
+    /// Builds the title tree; a tree that cannot be built falls back to one-level titles and
+    /// its error text is returned (empty when all went well).
+    QString buildTitles(int titleRow);
+    /// Posts pending editor text, then asks OnColExit; false when either refused.
     bool allowColExit();
     void showColExitError(const QString &err);
     void moveCol(int rawCol, int direction);
@@ -296,6 +313,8 @@ private:
     int m_gridStateAtPress = 0;
     QScrollBar *m_vertBar = nullptr;
     bool m_settingBar = false;
+    QString m_titleError;        // of the last layout
+    QString m_titleErrorShown;   // told to the operator once, not at every layout
 };
 
 /// The data grid as windows place it; all of its logic is in TXJCustomDBGrid.

@@ -304,9 +304,14 @@ void TXJColumn::SetFontColor(const QColor &color)
     Changed();
 }
 
-int TXJColumn::ImeMode() const { return (m_assigned & cvImeMode) ? m_imeMode : 0; }
+TImeMode TXJColumn::ImeMode() const
+{
+    if (m_assigned & cvImeMode)
+        return m_imeMode;
+    return Grid() ? Grid()->hostImeMode() : imDontCare;
+}
 
-void TXJColumn::SetImeMode(int mode)
+void TXJColumn::SetImeMode(TImeMode mode)
 {
     m_imeMode = mode;
     m_assigned |= cvImeMode;

@@ -2,6 +2,7 @@
 // The data grid's columns and their titles, and the title tree that turns captions with "_" into
 // multi-level headings: "借阅_日期" and "借阅_册数" side by side share one "借阅" band.
 // Columns know their grid only through ColumnHost, so they and the tree stand on their own.
+#include "lib/grid/uXJImeMode.h"
 #include "platform/db/Dataset.h"
 
 #include <QColor>
@@ -36,6 +37,8 @@ public:
     virtual const qj::db::Dataset *hostDataset() const = 0;
     /// True while the grid takes its column layout from the dataset's fields.
     virtual bool hostLayoutFromDataset() const = 0;
+    /// The grid's input-method mode, which a column follows unless it has its own.
+    virtual TImeMode hostImeMode() const { return imDontCare; }
     /// A column's look changed: repaint it and take its width.
     virtual void hostColumnChanged(TXJColumn *column) = 0;
     /// Columns were added, removed, moved or shown: lay the grid out again.
@@ -114,8 +117,9 @@ public:
     void SetFont(const QFont &font);
     QColor FontColor() const;
     void SetFontColor(const QColor &color);
-    int ImeMode() const;
-    virtual void SetImeMode(int mode);
+    /// The column's input-method mode: its own, else the grid's, else don't-care.
+    TImeMode ImeMode() const;
+    virtual void SetImeMode(TImeMode mode);
     QString ImeName() const;
     virtual void SetImeName(const QString &name);
     /// The pick list, made on first use.
@@ -162,7 +166,7 @@ private:
     std::unique_ptr<TXJColumnTitle> m_title;
     std::optional<QFont> m_font;
     std::optional<QColor> m_fontColor;
-    int m_imeMode = 0;
+    TImeMode m_imeMode = imDontCare;
     QString m_imeName;
     std::unique_ptr<QStringList> m_pickList;
     QMenu *m_popupMenu = nullptr;

@@ -312,6 +312,10 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         grid->KeyDown(event);
         return;
     }
+    if (key == Qt::Key_Delete && (mods & Qt::ControlModifier)) {
+        grid->KeyDown(event);   // deletes records (after the question), never a word
+        return;
+    }
     if (isBooleanCell() && (key == Qt::Key_Space || key == Qt::Key_Control || keypadPlus)
         && booleanModifiable()) {
         toggleBoolean();

@@ -1,28 +1,22 @@
+// The grid control: properties, sizes, layout of the cells, painting, the current cell and the
+// view, moving and sizing rows and columns, and the scroll bars. The editor and input methods are
+// in uXJGridEditor.cpp, keys and mouse in uXJGridInput.cpp.
 #include "uXJGrid.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QGlyphRun>
 #include <QHash>
-#include <QKeyEvent>
-#include <QRawFont>
-#include <QVarLengthArray>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
-#include <QWheelEvent>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace {
 
 [[noreturn]] void invalidOp(const char *message) { throw EInvalidGridOperation(message); }
-
-bool isKeypadPlus(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier);
-}
-
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 /// Moves a row or column index along with a move from one index to another.
 void moveAdjust(int &cellPos, int fromIndex, int toIndex)
@@ -40,218 +34,6 @@ constexpr int SizingZone = 7;
 } // namespace
 
 // ====================================================================================
-// TXJInplaceEdit
-// ====================================================================================
-
-TXJInplaceEdit::TXJInplaceEdit(TXJCustomGrid *grid) : QLineEdit(grid->viewport()), m_grid(grid)
-{
-    setFrame(false);
-    setFocusPolicy(Qt::ClickFocus);   // no tab stop
-    setContextMenuPolicy(Qt::NoContextMenu);   // paste and cut go through the keys' checks
-    setAutoFillBackground(true);
-    hide();
-}
-
-void TXJInplaceEdit::Deselect()
-{
-    deselect();
-    end(false);
-}
-
-void TXJInplaceEdit::Hide()
-{
-    if (!isVisible())
-        return;
-    if (hasFocus())
-        m_grid->setFocus(Qt::OtherFocusReason);
-    hide();
-}
-
-void TXJInplaceEdit::Move(const QRect &rect)
-{
-    if (rect.isEmpty()) {
-        Hide();
-        return;
-    }
-    if (geometry() != rect)
-        setGeometry(rect);
-    BoundsChanged();
-    if (!isVisible())
-        show();
-    if (m_grid->hasFocus())
-        setFocus(Qt::OtherFocusReason);
-}
-
-void TXJInplaceEdit::UpdateLoc(const QRect &rect)
-{
-    Move(rect);
-    Invalidate();
-}
-
-void TXJInplaceEdit::Invalidate()
-{
-    update();
-    m_grid->viewport()->update(geometry());
-}
-
-void TXJInplaceEdit::UpdateContents()
-{
-    clear();
-    setInputMask(m_grid->GetEditMask(m_grid->Col(), m_grid->Row()));
-    setText(m_grid->GetEditText(m_grid->Col(), m_grid->Row()));
-    const int limit = m_grid->GetEditLimit();
-    setMaxLength(limit > 0 ? limit : 32767);
-    m_grid->m_canEditModify = limit >= 0;
-}
-
-void TXJInplaceEdit::BoundsChanged() { setTextMargins(2, 0, 2, 0); }
-
-bool TXJInplaceEdit::EditCanModify() { return m_grid->CanEditModify(); }
-
-bool TXJInplaceEdit::event(QEvent *event)
-{
-    // With goTabs, Tab and Shift+Tab are the grid's keys rather than focus moves.
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            && (m_grid->Options() & goTabs)) {
-            keyPressEvent(k);
-            return k->isAccepted();
-        }
-    }
-    return QLineEdit::event(event);
-}
-
-bool TXJInplaceEdit::isEditingKey(const QKeyEvent *e) const
-{
-    if (e->key() == Qt::Key_Backspace || e->matches(QKeySequence::Paste)
-        || e->matches(QKeySequence::Cut))
-        return true;
-    const QString t = e->text();
-    return !t.isEmpty() && (t.at(0).isPrint() || t.at(0).unicode() > 0x7F);
-}
-
-void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
-{
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool always = m_grid->Options() & goAlwaysShowEditor;
-    const bool ctrl = mods & Qt::ControlModifier;
-    const int len = int(text().size());
-    const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int selEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
-    // An ignored key travels on to the grid (the editor's parent chain).
-    switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape:
-        e->ignore();
-        return;
-    case Qt::Key_Insert:
-        if (mods == Qt::NoModifier) {
-            e->ignore();
-            return;
-        }
-        if (mods == Qt::ShiftModifier && !EditCanModify()) {
-            e->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Home:
-        if (always && (ctrl || (selStart == 0 && (selEnd == 0 || selEnd == len)))) {
-            e->ignore();
-            return;
-        }
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_End:
-        if (always && (ctrl || ((selStart == 0 || selEnd == selStart) && selEnd == len))) {
-            e->ignore();
-            return;
-        }
-        break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (!(mods & Qt::AltModifier)) {
-            e->ignore();
-            return;
-        }
-        break;
-    case Qt::Key_F2:
-        if (!m_grid->EditorKeyDown(e))
-            Deselect();
-        e->accept();
-        return;
-    case Qt::Key_Delete:
-        if (!EditCanModify()) {
-            e->accept();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    if (m_grid->EditorKeyDown(e)) {
-        e->accept();
-        return;
-    }
-    if (!e->text().isEmpty()) {
-        // The grid sees the character first: it swallows the keypad "+" and toggles on Enter.
-        if (m_grid->KeyPress(e)) {
-            e->accept();
-            return;
-        }
-        const QChar ch = e->text().at(0);
-        if (ch.isPrint() && !m_grid->CanEditAcceptKey(ch)) {
-            QApplication::beep();
-            e->accept();
-            return;
-        }
-        if (isEditingKey(e) && !EditCanModify()) {
-            e->accept();
-            return;
-        }
-        if (isEnter(e)) {
-            if (hasSelectedText() && selectedText() == text())
-                Deselect();
-            else
-                selectAll();
-            e->accept();
-            return;
-        }
-    } else if ((e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-               && !EditCanModify()) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void TXJInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseDoubleClickEvent(event);
-    m_grid->DblClick();
-}
-
-void TXJInplaceEdit::wheelEvent(QWheelEvent *event) { event->ignore(); }   // the grid's wheel
-
-void TXJInplaceEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    m_grid->editorFocusOut(QApplication::focusWidget());
-}
-
-void TXJInplaceEdit::resizeEvent(QResizeEvent *event)
-{
-    QLineEdit::resizeEvent(event);
-    BoundsChanged();
-}
-
-// ====================================================================================
 // TXJCustomGrid: construction and properties
 // ====================================================================================
 
@@ -266,6 +48,7 @@ TXJCustomGrid::TXJCustomGrid(QWidget *parent) : QAbstractScrollArea(parent)
     m_anchor = m_current;
 
     setFocusPolicy(Qt::StrongFocus);   // TabStop
+    setAttribute(Qt::WA_InputMethodEnabled);   // a composition may start in any cell
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -336,6 +119,14 @@ void TXJCustomGrid::setOptions(TSWGridOptions value)
         moveCurrent(Col(), Row(), true, false);
     updateScrollRange();
     InvalidateGrid();
+}
+
+void TXJCustomGrid::setImeMode(TImeMode mode)
+{
+    m_imeMode = mode;
+    if (m_inplaceEdit)
+        ApplyImeMode(m_inplaceEdit, CurrentImeMode());
+    UpdateInputMethod();
 }
 
 void TXJCustomGrid::setScrollBars(TScrollStyle value)
@@ -421,12 +212,11 @@ void TXJCustomGrid::setFixedCols(int value)
         invalidOp(EInvalidGridOperation::IndexOutOfRange);
     if (value >= m_colCount)
         invalidOp(EInvalidGridOperation::FixedColTooBig);
+    // A layout sets the count it already has again and again: the cursor and the view stay.
+    if (value == m_fixedCols)
+        return;
     m_fixedCols = value;
-    m_topLeft = {m_fixedCols, m_fixedRows};
-    m_current = m_topLeft;
-    m_anchor = m_current;
-    if (m_options & goRowSelect)
-        m_anchor.X = m_colCount - 1;
+    keepInScrollableCells();
     m_colOffset = 0;
     updateScrollRange();
     InvalidateGrid();
@@ -438,14 +228,26 @@ void TXJCustomGrid::setFixedRows(int value)
         invalidOp(EInvalidGridOperation::IndexOutOfRange);
     if (value >= m_rowCount)
         invalidOp(EInvalidGridOperation::FixedRowTooBig);
+    if (value == m_fixedRows)
+        return;
     m_fixedRows = value;
-    m_topLeft = {m_fixedCols, m_fixedRows};
-    m_current = m_topLeft;
-    m_anchor = m_current;
-    if (m_options & goRowSelect)
-        m_anchor.X = m_colCount - 1;
+    keepInScrollableCells();
     updateScrollRange();
     InvalidateGrid();
+}
+
+void TXJCustomGrid::keepInScrollableCells()
+{
+    // The view starts at the first scrollable cell at the earliest; the current cell and the
+    // anchor move only when they fell among the fixed cells.
+    m_topLeft.X = std::clamp(m_topLeft.X, m_fixedCols, m_colCount - 1);
+    m_topLeft.Y = std::clamp(m_topLeft.Y, m_fixedRows, m_rowCount - 1);
+    for (TGridCoord *c : {&m_current, &m_anchor}) {
+        c->X = std::clamp(c->X, m_fixedCols, m_colCount - 1);
+        c->Y = std::clamp(c->Y, m_fixedRows, m_rowCount - 1);
+    }
+    if (m_options & goRowSelect)
+        m_anchor.X = m_colCount - 1;
 }
 
 void TXJCustomGrid::setDefaultColWidth(int value)
@@ -866,7 +668,9 @@ void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0,
             for (int col = col0; col <= col1 && x < clip.right() + 1; ++col) {
                 const int w = extent(false, col);
                 const QRect cell(x, y, w, h);
-                if (w > 0 && h > 0 && x + w > clip.left()) {
+                // A cell whose line alone is in the clip is drawn too: a heading band paints
+                // over the line after its column.
+                if (w > 0 && h > 0 && x + w + lwH > clip.left()) {
                     TSWGridDrawState state = base;
                     const bool focused = active && col == m_current.X && row == m_current.Y;
                     if (focused)
@@ -1166,6 +970,8 @@ void TXJCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
     m_current = {col, row};
     if (!(m_options & goAlwaysShowEditor))
         HideEditor();
+    if (!(m_current == oldCurrent))
+        UpdateInputMethod();
     if (moveAnchor || !(m_options & goRangeSelect)) {
         m_anchor = m_current;
         if (m_options & goRowSelect)
@@ -1241,6 +1047,7 @@ void TXJCustomGrid::MoveTopLeft(int left, int top)
     m_topLeft = {left, top};
     updateScrollPos();
     TopLeftChanged();
+    UpdateInputMethod();
     InvalidateGrid();
     emit topLeftMoved();
 }
@@ -1556,574 +1363,8 @@ void TXJCustomGrid::scrollContentsBy(int, int)
 }
 
 // ====================================================================================
-// Editor
+// Size, showing, font
 // ====================================================================================
-
-TXJInplaceEdit *TXJCustomGrid::CreateEditor() { return new TXJInplaceEdit(this); }
-
-bool TXJCustomGrid::IsActiveControl() const
-{
-    const QWidget *f = window()->focusWidget();
-    return f && (f == this || f == viewport() || (m_inplaceEdit && f == m_inplaceEdit));
-}
-
-bool TXJCustomGrid::CanEditShow() const
-{
-    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode && isVisible()
-           && ((m_options & goAlwaysShowEditor) || IsActiveControl());
-}
-
-void TXJCustomGrid::ShowEditor()
-{
-    m_editorMode = true;
-    updateEdit();
-}
-
-void TXJCustomGrid::HideEditor()
-{
-    m_editorMode = false;
-    hideEdit();
-}
-
-void TXJCustomGrid::ShowEditorChar(const QString &ch)
-{
-    ShowEditor();
-    if (m_inplaceEdit && m_inplaceEdit->isVisible()) {
-        const int key = ch == QLatin1String("\b") ? int(Qt::Key_Backspace) : 0;
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, ch);
-        QCoreApplication::sendEvent(m_inplaceEdit, &e);
-    }
-}
-
-void TXJCustomGrid::InvalidateEditor()
-{
-    m_inplaceCol = -1;
-    m_inplaceRow = -1;
-    updateEdit();
-}
-
-void TXJCustomGrid::updateEdit()
-{
-    if (!CanEditShow())
-        return;
-    auto updateEditor = [this] {
-        m_inplaceCol = Col();
-        m_inplaceRow = Row();
-        m_inplaceEdit->UpdateContents();
-        m_inplaceEdit->selectAll();
-    };
-    if (!m_inplaceEdit) {
-        m_inplaceEdit = CreateEditor();
-        updateEditor();
-    } else if (Col() != m_inplaceCol || Row() != m_inplaceRow) {
-        hideEdit();
-        updateEditor();
-    }
-    if (CanEditShow())
-        m_inplaceEdit->Move(CellRect(Col(), Row()));
-}
-
-void TXJCustomGrid::updateText()
-{
-    if (m_inplaceEdit && m_inplaceCol >= 0 && m_inplaceRow >= 0)
-        SetEditText(m_inplaceCol, m_inplaceRow, m_inplaceEdit->text());
-}
-
-void TXJCustomGrid::hideEdit()
-{
-    if (!m_inplaceEdit)
-        return;
-    updateText();
-    m_inplaceCol = -1;
-    m_inplaceRow = -1;
-    m_inplaceEdit->Hide();
-}
-
-void TXJCustomGrid::editorFocusOut(QWidget *newFocus)
-{
-    if (newFocus == this || newFocus == viewport())
-        m_focusFromEditor = true;
-    else
-        focusLeftGrid();
-}
-
-void TXJCustomGrid::focusLeftGrid()
-{
-    stopDragging();
-    invalidateRect(Selection());
-    InvalidateGrid();
-    hideEdit();   // the text goes to SetEditText; EditorMode stays
-}
-
-void TXJCustomGrid::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    const bool fromEditor = m_focusFromEditor;
-    m_focusFromEditor = false;
-    if (fromEditor)
-        return;
-    InvalidateGrid();
-    updateEdit();
-}
-
-void TXJCustomGrid::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
-        InvalidateGrid();
-        return;
-    }
-    QWidget *newFocus = QApplication::focusWidget();
-    if (m_inplaceEdit && newFocus == m_inplaceEdit)
-        return;
-    focusLeftGrid();
-}
-
-// ====================================================================================
-// Keys
-// ====================================================================================
-
-bool TXJCustomGrid::event(QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && (m_options & goTabs)) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-bool TXJCustomGrid::KeyDown(QKeyEvent *e)
-{
-    int key = e->key();
-    Qt::KeyboardModifiers shift = e->modifiers() & ~Qt::KeypadModifier;
-    static const int handled[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
-                                  Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
-                                  Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_F2};
-    if (std::find(std::begin(handled), std::end(handled), key) == std::end(handled))
-        return false;
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        && (!(m_options & goTabs) || (shift & Qt::AltModifier)))
-        return false;
-    if (!CanGridAcceptKey(key, shift))
-        return true;   // dropped
-
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const bool rowSelect = m_options & goRowSelect;
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - LeftCol() + 1);
-    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - TopRow() + 1);
-    if (isRightToLeft()) {
-        if (key == Qt::Key_Left)
-            key = Qt::Key_Right;
-        else if (key == Qt::Key_Right)
-            key = Qt::Key_Left;
-    }
-    TGridCoord cur = m_current;
-    TGridCoord topLeft = m_topLeft;
-    if (shift & Qt::ControlModifier) {
-        switch (key) {
-        case Qt::Key_Up: --topLeft.Y; break;
-        case Qt::Key_Down: ++topLeft.Y; break;
-        case Qt::Key_Left:
-            if (!rowSelect) {
-                cur.X -= pageWidth;
-                topLeft.X -= pageWidth;
-            }
-            break;
-        case Qt::Key_Right:
-            if (!rowSelect) {
-                cur.X += pageWidth;
-                topLeft.X += pageWidth;
-            }
-            break;
-        case Qt::Key_PageUp: cur.Y = TopRow(); break;
-        case Qt::Key_PageDown: cur.Y = info.Vert.LastFullVisibleCell; break;
-        case Qt::Key_Home:
-            cur.X = m_fixedCols;
-            cur.Y = m_fixedRows;
-            break;
-        case Qt::Key_End:
-            cur.X = m_colCount - 1;
-            cur.Y = m_rowCount - 1;
-            break;
-        default: break;
-        }
-    } else {
-        switch (key) {
-        case Qt::Key_Up: --cur.Y; break;
-        case Qt::Key_Down: ++cur.Y; break;
-        case Qt::Key_Left:
-            if (rowSelect)
-                --cur.Y;
-            else
-                --cur.X;
-            break;
-        case Qt::Key_Right:
-            if (rowSelect)
-                ++cur.Y;
-            else
-                ++cur.X;
-            break;
-        case Qt::Key_PageDown:
-            cur.Y += pageHeight;
-            topLeft.Y += pageHeight;
-            break;
-        case Qt::Key_PageUp:
-            cur.Y -= pageHeight;
-            topLeft.Y -= pageHeight;
-            break;
-        case Qt::Key_Home:
-            if (rowSelect)
-                cur.Y = m_fixedRows;
-            else
-                cur.X = m_fixedCols;
-            break;
-        case Qt::Key_End:
-            if (rowSelect)
-                cur.Y = m_rowCount - 1;
-            else
-                cur.X = m_colCount - 1;
-            break;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-            const int startX = cur.X;
-            do {
-                if (back) {
-                    if (--cur.X < m_fixedCols) {
-                        cur.X = m_colCount - 1;
-                        if (--cur.Y < m_fixedRows)
-                            cur.Y = m_rowCount - 1;
-                    }
-                } else if (++cur.X >= m_colCount) {
-                    cur.X = m_fixedCols;
-                    if (++cur.Y >= m_rowCount)
-                        cur.Y = m_fixedRows;
-                }
-            } while (!TabStops(cur.X) && cur.X != startX);
-            shift = Qt::NoModifier;   // Shift+Tab does not extend the selection
-            break;
-        }
-        case Qt::Key_F2: setEditorMode(true); break;
-        default: break;
-        }
-    }
-    const TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, info);
-    topLeft.X = std::clamp(topLeft.X, m_fixedCols, std::max(m_fixedCols, maxTopLeft.X));
-    topLeft.Y = std::clamp(topLeft.Y, m_fixedRows, std::max(m_fixedRows, maxTopLeft.Y));
-    if (!(topLeft == m_topLeft))
-        MoveTopLeft(topLeft.X, topLeft.Y);
-    cur.X = std::clamp(cur.X, m_fixedCols, m_colCount - 1);
-    cur.Y = std::clamp(cur.Y, m_fixedRows, m_rowCount - 1);
-    if (!(cur == m_current))
-        FocusCell(cur.X, cur.Y, !(shift & Qt::ShiftModifier));
-    return true;
-}
-
-bool TXJCustomGrid::KeyPress(QKeyEvent *e)
-{
-    if (isKeypadPlus(e))
-        return true;   // the keypad "+" selects; it is never typed into a cell
-    if (isEnter(e) && !(m_options & goAlwaysShowEditor)) {
-        if (m_editorMode)
-            HideEditor();
-        else
-            ShowEditor();
-        return true;
-    }
-    return false;
-}
-
-void TXJCustomGrid::keyPressEvent(QKeyEvent *e)
-{
-    if (KeyDown(e) || KeyPress(e)) {
-        e->accept();
-        return;
-    }
-    const QString t = e->text();
-    if ((m_options & goEditing) && !t.isEmpty() && !(e->modifiers() & Qt::ControlModifier)
-        && (e->key() == Qt::Key_Backspace || t.at(0) >= QLatin1Char(' '))) {
-        ShowEditorChar(e->key() == Qt::Key_Backspace ? QStringLiteral("\b") : t);
-        e->accept();
-        return;
-    }
-    e->ignore();
-}
-
-// ====================================================================================
-// Mouse
-// ====================================================================================
-
-void TXJCustomGrid::Click() { emit clicked(); }
-
-void TXJCustomGrid::DblClick() { emit doubleClicked(); }
-
-void TXJCustomGrid::mousePressEvent(QMouseEvent *e)
-{
-    const QPoint pt = e->position().toPoint();
-    m_hitTest = pt;
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
-    if (!IsActiveControl())
-        return;
-    if (e->button() != Qt::LeftButton)
-        return;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    TGridState state;
-    CalcSizingState(pt.x(), pt.y(), state, m_sizingIndex, m_sizingPos, m_sizingOfs, info);
-    if (state != TGridState::gsNormal) {
-        m_gridState = state;
-        viewport()->update();
-        return;
-    }
-    const TGridCoord cell = calcCoordFromPoint(pt.x(), pt.y(), info);
-    if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows) {
-        if (m_options & goEditing) {
-            if (cell == m_current) {
-                ShowEditor();
-            } else {
-                moveCurrent(cell.X, cell.Y, true, true);
-                updateEdit();
-            }
-            Click();
-        } else {
-            m_gridState = TGridState::gsSelecting;
-            m_dragTimer.start();
-            if (e->modifiers() & Qt::ShiftModifier)
-                MoveCurrentExtending(cell);
-            else
-                moveCurrent(cell.X, cell.Y, true, true);
-        }
-    } else if ((m_options & goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols
-               && cell.Y >= m_fixedRows) {
-        m_moveIndex = cell.Y;
-        m_movePos = m_moveIndex;
-        if (BeginRowDrag(m_moveIndex, m_movePos, pt)) {
-            m_gridState = TGridState::gsRowMoving;
-            m_dragTimer.start();
-            viewport()->update();
-        }
-    } else if ((m_options & goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows
-               && cell.X >= m_fixedCols) {
-        m_moveIndex = cell.X;
-        m_movePos = m_moveIndex;
-        if (BeginColumnDrag(m_moveIndex, m_movePos, pt)) {
-            m_gridState = TGridState::gsColMoving;
-            m_dragTimer.start();
-            viewport()->update();
-        }
-    }
-}
-
-void TXJCustomGrid::moveAndScroll(int mouse, int cellHit, TGridDrawInfo &info, bool rows,
-                                  const QPoint &pt)
-{
-    const TGridAxisDrawInfo *axis = rows ? &info.Vert : &info.Horz;
-    if (cellHit == m_movePos || (m_movePos == axis->FixedCellCount && mouse < axis->FixedBoundary)
-        || (m_movePos == axis->GridCellCount - 1 && mouse > axis->GridBoundary))
-        return;
-    if (mouse < axis->FixedBoundary) {
-        if (m_movePos > axis->FixedCellCount) {
-            const int first = axis->FirstGridCell - 1;
-            if (rows)
-                MoveTopLeft(LeftCol(), first);
-            else
-                MoveTopLeft(first, TopRow());
-            CalcDrawInfo(info);
-            axis = rows ? &info.Vert : &info.Horz;
-        }
-        cellHit = axis->FirstGridCell;
-    } else if (mouse >= axis->FullVisBoundary) {
-        if (m_movePos == axis->LastFullVisibleCell && m_movePos < axis->GridCellCount - 1) {
-            const int first = axis->FirstGridCell + 1;
-            if (rows)
-                MoveTopLeft(LeftCol(), first);
-            else
-                MoveTopLeft(first, TopRow());
-            CalcDrawInfo(info);
-            axis = rows ? &info.Vert : &info.Horz;
-        }
-        cellHit = axis->LastFullVisibleCell;
-    } else if (cellHit < 0) {
-        cellHit = m_movePos;
-    }
-    const bool ok = rows ? CheckRowDrag(m_moveIndex, cellHit, pt)
-                         : CheckColumnDrag(m_moveIndex, cellHit, pt);
-    if (ok)
-        m_movePos = cellHit;
-    viewport()->update();
-}
-
-void TXJCustomGrid::mouseMoveEvent(QMouseEvent *e)
-{
-    const QPoint pt = e->position().toPoint();
-    m_hitTest = pt;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    switch (m_gridState) {
-    case TGridState::gsNormal:
-        if (Sizing(pt.x(), pt.y())) {
-            TGridState state;
-            int index, pos, ofs;
-            CalcSizingState(pt.x(), pt.y(), state, index, pos, ofs, info);
-            viewport()->setCursor(state == TGridState::gsColSizing ? Qt::SplitHCursor
-                                                                   : Qt::SplitVCursor);
-        } else {
-            viewport()->unsetCursor();
-        }
-        break;
-    case TGridState::gsSelecting: {
-        const TGridCoord cell = calcCoordFromPoint(pt.x(), pt.y(), info);
-        if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows
-            && cell.X <= info.Horz.LastFullVisibleCell + 1
-            && cell.Y <= info.Vert.LastFullVisibleCell + 1 && !(cell == m_current))
-            MoveCurrentExtending(cell);
-        break;
-    }
-    case TGridState::gsColMoving:
-        moveAndScroll(pt.x(), coordFromPos(info.Horz, pt.x()), info, false, pt);
-        break;
-    case TGridState::gsRowMoving:
-        moveAndScroll(pt.y(), coordFromPos(info.Vert, pt.y()), info, true, pt);
-        break;
-    case TGridState::gsColSizing:
-        m_sizingPos = pt.x() + m_sizingOfs;
-        viewport()->update();
-        break;
-    case TGridState::gsRowSizing:
-        m_sizingPos = pt.y() + m_sizingOfs;
-        viewport()->update();
-        break;
-    }
-}
-
-void TXJCustomGrid::mouseReleaseEvent(QMouseEvent *e)
-{
-    const QPoint pt = e->position().toPoint();
-    m_hitTest = pt;
-    if (e->button() != Qt::LeftButton) {
-        return;
-    }
-    const TGridState state = m_gridState;
-    switch (state) {
-    case TGridState::gsSelecting:
-        mouseMoveEvent(e);
-        m_dragTimer.stop();
-        m_gridState = TGridState::gsNormal;
-        updateEdit();
-        Click();
-        break;
-    case TGridState::gsColSizing:
-    case TGridState::gsRowSizing: {
-        const bool rows = state == TGridState::gsRowSizing;
-        m_gridState = TGridState::gsNormal;
-        TGridDrawInfo info;
-        CalcDrawInfo(info);
-        const int start = cellStart(rows ? info.Vert : info.Horz, m_sizingIndex);
-        const int newSize = m_sizingPos - start;
-        if (start >= 0 && newSize > 1) {
-            if (rows)
-                setRowHeights(m_sizingIndex, newSize);
-            else
-                setColWidths(m_sizingIndex, newSize);
-        }
-        viewport()->update();
-        break;
-    }
-    case TGridState::gsColMoving:
-    case TGridState::gsRowMoving: {
-        const bool rows = state == TGridState::gsRowMoving;
-        m_dragTimer.stop();
-        m_gridState = TGridState::gsNormal;
-        const bool ok = rows ? EndRowDrag(m_moveIndex, m_movePos, pt)
-                             : EndColumnDrag(m_moveIndex, m_movePos, pt);
-        if (ok && m_moveIndex != m_movePos) {
-            if (rows)
-                MoveRow(m_moveIndex, m_movePos);
-            else
-                MoveColumn(m_moveIndex, m_movePos);
-        }
-        updateEdit();
-        viewport()->update();
-        break;
-    }
-    default:
-        updateEdit();
-        break;
-    }
-}
-
-void TXJCustomGrid::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton)
-        DblClick();
-}
-
-void TXJCustomGrid::wheelEvent(QWheelEvent *e)
-{
-    int &pending = m_wheelPending;   // high-resolution wheels send parts of a notch
-    pending += e->angleDelta().y();
-    while (pending <= -120) {
-        pending += 120;
-        if (Row() < m_rowCount - 1)
-            setRow(Row() + 1);
-    }
-    while (pending >= 120) {
-        pending -= 120;
-        if (Row() > m_fixedRows)
-            setRow(Row() - 1);
-    }
-    e->accept();
-}
-
-void TXJCustomGrid::dragTimerTick()
-{
-    if (m_gridState != TGridState::gsSelecting && m_gridState != TGridState::gsColMoving
-        && m_gridState != TGridState::gsRowMoving)
-        return;
-    const QPoint pt = m_hitTest;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    switch (m_gridState) {
-    case TGridState::gsColMoving:
-        moveAndScroll(pt.x(), coordFromPos(info.Horz, pt.x()), info, false, pt);
-        break;
-    case TGridState::gsRowMoving:
-        moveAndScroll(pt.y(), coordFromPos(info.Vert, pt.y()), info, true, pt);
-        break;
-    case TGridState::gsSelecting: {
-        TGridScrollDirection dir;
-        if (pt.x() < info.Horz.FixedBoundary)
-            dir |= sdLeft;
-        else if (pt.x() > info.Horz.FullVisBoundary)
-            dir |= sdRight;
-        if (pt.y() < info.Vert.FixedBoundary)
-            dir |= sdUp;
-        else if (pt.y() > info.Vert.FullVisBoundary)
-            dir |= sdDown;
-        if (dir)
-            TimedScroll(dir);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void TXJCustomGrid::stopDragging()
-{
-    // Cancel mode: sizing and moving are dropped, selecting ends where it is.
-    m_dragTimer.stop();
-    if (m_gridState != TGridState::gsNormal) {
-        m_gridState = TGridState::gsNormal;
-        viewport()->update();
-    }
-}
 
 void TXJCustomGrid::resizeEvent(QResizeEvent *event)
 {

@@ -7,6 +7,8 @@
 // in-place editor. It stores no cell contents: a derived grid draws each cell (DrawCell) and
 // supplies the text the editor edits (GetEditText / SetEditText). Only the visible cells are
 // visited, so a grid of any row count paints in the time of one screen.
+#include "lib/grid/uXJImeMode.h"
+
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QPointer>
@@ -141,6 +143,9 @@ protected:
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    /// A composition is typed like keys: refused where the grid cannot modify or the cell does
+    /// not accept its characters.
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -178,6 +183,12 @@ public:
     void setGridLineWidth(int value);
     TSWGridOptions Options() const { return m_options; }
     void setOptions(TSWGridOptions value);
+    /// The input-method mode of the grid (don't-care by default); a derived grid may give each
+    /// cell its own (CurrentImeMode).
+    TImeMode ImeMode() const { return m_imeMode; }
+    void setImeMode(TImeMode mode);
+    QString ImeName() const { return m_imeName; }
+    void setImeName(const QString &name) { m_imeName = name; }
     TScrollStyle ScrollBars() const { return m_scrollBars; }
     void setScrollBars(TScrollStyle value);
 
@@ -301,8 +312,14 @@ protected:
     /// Whether the editor takes a typed character / the grid takes a key.
     virtual bool CanEditAcceptKey(QChar key) { return true; }
     virtual bool CanGridAcceptKey(int key, Qt::KeyboardModifiers shift) { return true; }
-    /// Whether the editor may change the text (the can-edit-modify flag).
+    /// Whether the editor may change the text (the can-edit-modify flag). A question only: it
+    /// changes nothing, whoever asks and whenever.
     virtual bool CanEditModify() { return m_canEditModify; }
+    /// The editor is about to change the cell's text (a key, a paste, a composition): true when
+    /// it may. The base answers CanEditModify; a data grid puts its record into edit state here.
+    virtual bool StartEditModify() { return CanEditModify(); }
+    /// The input-method mode in force at the current cell; the base has the grid's own.
+    virtual TImeMode CurrentImeMode() const { return m_imeMode; }
     /// The text the editor edits, the text it hands back, its input mask and its maximum length
     /// (0: no limit; a negative limit makes the cell read-only).
     virtual QString GetEditText(int col, int row) { return QString(); }
@@ -360,6 +377,8 @@ protected:
     void DrawCellText(QPainter &painter, const QRect &rect, const QString &text,
                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, int margin = 2);
 
+    /// Enter on either keyboard.
+    static bool IsEnterKey(const QKeyEvent *event);
     /// Whether the grid is the active control of its window (the editor's focus counts as the
     /// grid's, since the editor hands the window's active control to the grid).
     bool IsActiveControl() const;
@@ -398,6 +417,16 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
+    /// Input methods: the grid answers for its current cell, and a composition that starts in
+    /// a cell opens the editor there and lands in it.
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    /// Tells the platform's input method that the current cell or its mode changed.
+    void UpdateInputMethod();
 
 private:
     int extent(bool rows, int index) const;
@@ -417,13 +446,17 @@ private:
     void paintDragMarker(QPainter &p, const TGridDrawInfo &info);
 
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
+    void keepInScrollableCells();
     void selectionMoved(const TGridRect &oldSelection);
     void invalidateRect(const TGridRect &cells);
     void updateScrollRange();
     void updateScrollPos();
     void scrollBarAction(bool vertical, int action);
     void applyThumb(bool vertical);
-    void moveAndScroll(int mouse, int cellHit, TGridDrawInfo &info, bool rows, const QPoint &pt);
+    /// A press on a fixed cell starts moving its row or column when the derived grid agrees.
+    void beginMoving(bool rows, int index, const QPoint &pt);
+    /// While a row or column is moved: the target follows the pointer, scrolling at the ends.
+    void moveAndScroll(TGridDrawInfo &info, bool rows, const QPoint &pt);
     void dragTimerTick();
     void stopDragging();
 
@@ -468,6 +501,9 @@ private:
     TGridState m_gridState = TGridState::gsNormal;
     QTimer m_dragTimer;
     bool m_focusFromEditor = false;
+    bool m_imeComposing = false;   // a composition is being carried to the editor
+    TImeMode m_imeMode = imDontCare;
+    QString m_imeName;
     bool m_settingScrollBars = false;
     int m_wheelPending = 0;
     struct TextCache;

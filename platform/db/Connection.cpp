@@ -182,7 +182,7 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
+bool Connection::open(const QString &path, QString *error, DbErrorKind *kind, OpenMode mode)
 {
     close();
     m_path.clear();
@@ -201,7 +201,9 @@ bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
         return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
     sqlite3 *db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(p.constData(), &db,
+                                   mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                                   nullptr);
     m_db = db;
     if (rc != SQLITE_OK)
         return fail(DbErrorKind::Unreadable,
@@ -236,7 +238,7 @@ bool Connection::open(const QString &path, QString *error, DbErrorKind *kind)
         }
     }
     QString why;
-    const DbErrorKind writable = checkWritable(&why);
+    const DbErrorKind writable = mode == OpenMode::ReadOnly ? DbErrorKind::Other : checkWritable(&why);
     if (writable != DbErrorKind::Other)
         return fail(writable, why + QStringLiteral(": ") + path);
     m_path = path;

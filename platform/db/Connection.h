@@ -24,8 +24,11 @@ public:
     /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
     /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
     /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
-    /// rather than at the first save.
-    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    /// rather than at the first save. ReadOnly opens without that check and never writes to the
+    /// file (the source of a data upgrade, a file being checked).
+    enum class OpenMode { ReadWrite, ReadOnly };
+    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
+              OpenMode mode = OpenMode::ReadWrite);
     /// Closes the file; the connection keeps its path, so a transaction begun later reopens it.
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <QTextCodec>
 #include <algorithm>
+#include <cmath>
 
 namespace qj::db {
 
@@ -77,14 +78,21 @@ static QDate parseDate(const QString &s)
     return QDate::fromString(s, Qt::ISODate);
 }
 
-QVariant coerceToKind(const QVariant &value, FieldKind kind)
+namespace {
+
+/// The value in the kind's C++ form; ok is false when the value is no value of the kind
+/// (malformed text, a date that does not exist). Empty text for a non-text kind is null.
+QVariant convertToKind(const QVariant &value, FieldKind kind, bool &ok)
 {
+    ok = true;
     if (!value.isValid() || value.isNull())
         return {};
     const bool isCurrency = value.metaType() == QMetaType::fromType<Currency>();
-    auto emptyText = [&] {
-        return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
-    };
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    if (isText && text.isEmpty() && kind != FieldKind::Text && kind != FieldKind::Memo
+        && kind != FieldKind::Boolean && kind != FieldKind::Binary)
+        return {};
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
@@ -93,42 +101,44 @@ QVariant coerceToKind(const QVariant &value, FieldKind kind)
         if (value.typeId() == QMetaType::QDate)
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         return value.toString();
-    case FieldKind::Date:
+    case FieldKind::Date: {
         if (value.typeId() == QMetaType::QDate)
             return value;
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();
-        if (emptyText())
-            return {};
-        {
-            const QDate d = parseDate(value.toString());
-            return d.isValid() ? QVariant(d) : QVariant();
-        }
+        const QDate d = parseDate(value.toString());
+        ok = d.isValid();
+        return ok ? QVariant(d) : QVariant();
+    }
     case FieldKind::Long:
     case FieldKind::Short:
-    case FieldKind::AutoNumber:
-        if (emptyText())
-            return {};
+    case FieldKind::AutoNumber: {
         if (isCurrency)
             return int(value.value<Currency>().units() / Currency::Scale);
-        return value.toInt();
-    case FieldKind::Double:
-        if (emptyText())
-            return {};
+        const int v = isText ? text.toInt(&ok) : value.toInt(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case FieldKind::Double: {
         if (isCurrency)
             return value.value<Currency>().toDouble();
-        return value.toDouble();
-    case FieldKind::Currency:
+        const double v = isText ? text.toDouble(&ok) : value.toDouble(&ok);
+        ok = ok && std::isfinite(v);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case FieldKind::Currency: {
         if (isCurrency)
             return value;
-        if (emptyText())
-            return {};
-        if (value.typeId() == QMetaType::QString)
-            return QVariant::fromValue(Currency::fromString(value.toString()));
-        return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
+        if (isText) {
+            const Currency c = Currency::fromString(text, &ok);
+            return ok ? QVariant::fromValue(c) : QVariant();
+        }
+        const double v = value.toDouble(&ok);
+        ok = ok && std::isfinite(v);
+        return ok ? QVariant::fromValue(Currency::fromDouble(v)) : QVariant();
+    }
     case FieldKind::Boolean:
-        if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed().toLower();
+        if (isText) {
+            const QString s = text.toLower();
             return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false"));
         }
         return value.toBool();
@@ -136,6 +146,31 @@ QVariant coerceToKind(const QVariant &value, FieldKind kind)
         return value.toByteArray();
     }
     return value;
+}
+
+QString conversionError(const QVariant &value, FieldKind kind)
+{
+    QString what;
+    switch (kind) {
+    case FieldKind::Date: what = QStringLiteral("有效的日期(年-月-日, 如 2013-05-06)"); break;
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber: what = QStringLiteral("有效的整数"); break;
+    case FieldKind::Currency: what = QStringLiteral("有效的金额"); break;
+    default: what = QStringLiteral("有效的数值"); break;
+    }
+    return QStringLiteral("'%1' 不是%2").arg(value.toString(), what);
+}
+
+} // namespace
+
+QVariant coerceToKind(const QVariant &value, FieldKind kind)
+{
+    bool ok = true;
+    QVariant v = convertToKind(value, kind, ok);
+    if (!ok)
+        throw DbError(conversionError(value, kind));
+    return v;
 }
 
 // ---------------------------------------------------------------- Field
@@ -407,9 +442,15 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
 {
     if (m_state == State::Inactive)
         throw DbError(QStringLiteral("数据集未打开"));
+    // A value the field cannot hold is refused before the record is touched.
+    const Field &f = *m_fields[size_t(column)];
+    bool ok = true;
+    QVariant converted = convertToKind(value, f.kind(), ok);
+    if (!ok)
+        throw DbError(QStringLiteral("%1: %2").arg(f.displayLabel(), conversionError(value, f.kind())));
     if (m_state == State::Browse)
         edit();
-    m_editBuffer.values[size_t(column)] = coerceToKind(value, m_fields[size_t(column)]->kind());
+    m_editBuffer.values[size_t(column)] = std::move(converted);
     m_modified = true;
     notify(DatasetEvent::RecordChanged);
 }
@@ -449,7 +490,10 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
 {
     const Field &f = fieldByName(fieldName);
     const int column = f.index();
-    const QVariant wanted = coerceToKind(value, f.kind());
+    bool ok = true;
+    const QVariant wanted = convertToKind(value, f.kind(), ok);
+    if (!ok)
+        return false;   // no record can hold a value the field cannot
     const bool text = f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo;
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wantedText = wanted.toString();
@@ -699,8 +743,13 @@ void MemTable::emptyTable()
 void MemTable::appendRecord(const QVariantList &values)
 {
     append();
-    for (int i = 0; i < values.size() && i < fieldCount(); ++i)
-        field(i).setValue(values[i]);
+    try {
+        for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+            field(i).setValue(values[i]);
+    } catch (...) {
+        cancel();   // a value the table cannot hold leaves no half record
+        throw;
+    }
     post();
 }
 

@@ -22,7 +22,9 @@ enum class FieldKind { Text, Memo, Date, Long, Short, Double, Currency, Boolean,
 FieldKind fieldKindFromDeclType(const QString &declType, int *size = nullptr);
 QString fieldKindName(FieldKind kind);
 /// Converts a value to the kind's C++ form (QString, QDate, int, double, Currency, bool,
-/// QByteArray); a null or empty value for a non-text kind gives a null QVariant.
+/// QByteArray); a null or empty value for a non-text kind gives a null QVariant. A value that is
+/// no value of the kind ("2013/5/6" for a date, "1-2" for a number) raises DbError: it is never
+/// turned into null or 0 silently. Dates are written 'yyyy-MM-dd'.
 QVariant coerceToKind(const QVariant &value, FieldKind kind);
 
 class Dataset;
@@ -39,6 +41,8 @@ public:
 
     /// The value in the current record (null when the dataset is empty).
     QVariant value() const;
+    /// Sets the value, converted to the field's kind; a value the field cannot hold raises
+    /// DbError (the field's label and the reason) and leaves the record as it was.
     void setValue(const QVariant &value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }

@@ -3,7 +3,8 @@
 // saved key, the quick search, reports, help and layout commands.
 #include "ShellFixture.h"
 
-#include "uMDIBaseData.h"
+#include "TestWindows.h"
+#include "uMain.h"
 #include "uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,57 +32,6 @@
 using qj::test::ScriptedPrompt;
 
 namespace {
-
-/// A book list as the catalogue's will be: a profile and a few hooks.
-class TestBookList : public TMDIBaseData {
-public:
-    explicit TestBookList(const QString &componentName = QStringLiteral("FrmBookData"))
-    {
-        ListProfile p;
-        p.componentName = componentName;
-        p.caption = QStringLiteral("图书编目");
-        p.selectSql = QStringLiteral("select * from Bookinfo");
-        p.orderSql = QStringLiteral(" order by Id");
-        p.table = QStringLiteral("Bookinfo");
-        p.relocateField = QStringLiteral("Id");
-        p.reportFile = QStringLiteral("BookData.rmf");
-        p.findCaption = QStringLiteral(" 查询(&F)");
-        p.quickLabel = QStringLiteral("条形码/名称/索书号:");
-        p.quickHint = QStringLiteral("支持简拼/五笔码查询,输入后回车");
-        setProfile(p);
-        ADOqData->setChunkSizes(5, 10);
-    }
-    bool CanDelete() override
-    {
-        if (currentValue(QStringLiteral("IsOut")) == QStringLiteral("外借")) {
-            ShowInfo(QStringLiteral("该书籍正在外借,不能删除!"), this);
-            return false;
-        }
-        return true;
-    }
-    void DeleteRelated() override
-    {
-        if (related)
-            related();
-    }
-    QString ExecEditDialog(int mode) override
-    {
-        modes << mode;
-        return editor ? editor(mode) : QString();
-    }
-    qj::db::SqlCondition QuickCondition(const QString &text) override
-    {
-        qj::db::SqlCondition c;
-        c.andAlso(QStringLiteral("(Code like ? or Name like ?)"), {text + QLatin1Char('%'), QLatin1Char('%') + text + QLatin1Char('%')});
-        return c;
-    }
-    void AfterQuery() override { ++queries; }
-
-    std::function<void()> related;
-    std::function<QString(int)> editor;
-    QList<int> modes;
-    int queries = 0;
-};
 
 class ListWindow : public ShellTest {
 protected:
@@ -111,7 +63,7 @@ protected:
 
 TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("图书编目"));
     EXPECT_EQ(w.TableCode, QStringLiteral("BookData"));
@@ -184,7 +136,7 @@ TEST_F(ListWindow, WithoutALayoutRowItStopsSilentlyWithoutColumnsOrData)
 
 TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
     TXJColumn *price = w.DBGrid1->FindColumnByFieldName(QStringLiteral("BookPrice"));
@@ -259,7 +211,7 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
         conn().exec(QStringLiteral("delete from Borrowinfo"));
         conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State) values('B010','R1','已还')"));
         const int before = books();
-        TestBookList w;
+        TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
         w.show();
         w.ADOqData->setRecNo(c.row);
         const QString victim = code(w);
@@ -293,7 +245,7 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
 
 TEST_F(ListWindow, AddAndEditReQueryAndLocateTheSavedKeyOrTheRowTheyStartedOn)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     w.ADOqData->setRecNo(2);
     // An add that saved a copy: the list shows it.
@@ -320,7 +272,7 @@ TEST_F(ListWindow, AddAndEditReQueryAndLocateTheSavedKeyOrTheRowTheyStartedOn)
 
 TEST_F(ListWindow, TheQuickSearchBindsWhatWasTypedAndEnterRunsIt)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     EXPECT_TRUE(w.Panel2->isVisible());
     EXPECT_EQ(w.LbQuick->text(), QStringLiteral("条形码/名称/索书号:"));
@@ -339,7 +291,7 @@ TEST_F(ListWindow, TheQuickSearchBindsWhatWasTypedAndEnterRunsIt)
 
 TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     {
         ScriptedPrompt prompt;
@@ -364,9 +316,9 @@ TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
     EXPECT_GE(w.RMReport1->findText(QStringLiteral("B060")), 0);
 }
 
-TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
+TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheLayoutCommandsWork)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     QStringList launched;
     qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
@@ -394,6 +346,17 @@ TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheColumnSetupRebuildsTheColumns)
     EXPECT_EQ(w.DBGrid1->Columns().Count(), columns - 1);
     EXPECT_FALSE(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
 
+    // "保存界面" keeps the widths and the order the operator gave the columns.
+    w.DBGrid1->Columns()[0]->SetWidth(123);
+    w.DBGrid1->Columns().Move(0, 1);
+    w.N1->trigger();
+    auto stored = [&](const char *column) {
+        return conn().scalar(QStringLiteral("select %1 from TableStructure where TableCode='BookData' and "
+                                            "ColumnsCode='Code'").arg(QString::fromLatin1(column))).toInt();
+    };
+    EXPECT_EQ(stored("ColumnsLength"), 123);
+    EXPECT_EQ(stored("TableOrder"), 2);
+
     QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 }
@@ -402,7 +365,7 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
 {
     if (!qj::test::canReadWorkbooks())
         GTEST_SKIP() << "no unzip tool to read the workbook back";
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
     w.DBGrid1->OnTitleClick(name);
@@ -427,3 +390,33 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
     EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
 }
+
+namespace {
+/// A window class of its own, as every list window is: the main window opens one per class.
+class WiredBookList : public TestBookList {
+    Q_OBJECT
+};
+} // namespace
+
+TEST_F(ListWindow, ItsMenuItemOpensItOnceAndThenBringsItForward)
+{
+    TFrmMain main;
+    main.setLoginOnShow(false);
+    main.show();
+    wireListWindow<WiredBookList>(main, QStringLiteral("NBookSet"));
+    QAction *item = main.findAction(QStringLiteral("NBookSet"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);   // as the operator's rights would
+    item->trigger();
+    item->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    auto *w = qobject_cast<WiredBookList *>(main.mdiArea()->subWindowList().first()->widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ADOqData->recordCount(), 60);
+    // Esc in its grid closes the sub-window.
+    QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+}
+
+#include "test_listwindow.moc"

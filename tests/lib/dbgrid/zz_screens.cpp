@@ -1,6 +1,8 @@
-// A look at the data grid as the operator sees it: 1,000 book copies from the reference
+// Looks at the data grid as the operator sees it: 1,000 book copies from the reference
 // generator, two-level titles, two frozen columns, a selected bar over three rows and the editor
-// open on a pick-list cell. Written only when KELPO_SCREENS names a folder.
+// open on a pick-list cell; three-level titles before and after a column drag; a Chinese title
+// composed in a cell. Written only when KELPO_SCREENS names a folder.
+#include "DbGridFixture.h"
 #include "RefLoad.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
@@ -8,6 +10,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,4 +75,60 @@ TEST(DbGridScreens, ThousandCopiesWithBandsFrozenColumnsABarAndAPickList)
     }
     shot.save(out + QStringLiteral("/dbgrid.png"));
     editor->CloseUp(false);
+}
+
+namespace {
+
+class Screens : public BookGrid {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
+            GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
+    }
+    void save(QWidget *w, const char *name)
+    {
+        QApplication::processEvents();
+        w->grab().save(qEnvironmentVariable("KELPO_SCREENS") + QLatin1Char('/') + QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+TEST_F(Screens, ThreeLevelTitlesAfterAColumnDrag)
+{
+    addBooks(20);
+    openBooks({{"Code", "条码", 70}, {"Name", "馆藏_图书_书名", 120}, {"Writer", "馆藏_图书_作者", 80},
+               {"Publisher", "馆藏_出版社", 120}, {"BookPrice", "价格_定价", 60}, {"RegDate", "价格_登记日期", 90},
+               {"Times", "借阅次数", 60}},
+              {}, QSize(600, 300));
+    query.setRecNo(3);
+    grid->setSelectedIndex(6);   // "借阅次数": the view scrolls one column to the right
+    ASSERT_GT(grid->LeftCol(), grid->FixedCols());
+    save(grid.get(), "bands-before-drag.png");
+    // Drag "借阅次数" by its title to the left of "价格_定价".
+    const QPoint from = grid->CellRect(7, 0).center(), to = grid->CellRect(5, 0).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(grid->Columns()[4]->FieldName(), QStringLiteral("Times"));
+    EXPECT_EQ(grid->SelectedIndex(), 4);   // the cursor went with its column
+    save(grid.get(), "bands-after-drag.png");
+}
+
+TEST_F(Screens, AChineseTitleComposedInACell)
+{
+    addBooks(5);
+    openBooks({{"Code", "条码", 70}, {"Name", "书名", 160}, {"Writer", "作者", 80}}, {}, QSize(360, 200));
+    grid->setSelectedIndex(1);
+    QInputMethodEvent preedit(QStringLiteral("hong lou meng"), {});
+    QApplication::sendEvent(QGuiApplication::focusObject(), &preedit);
+    save(grid.get(), "ime-composing.png");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("红楼梦新编"));
+    QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+    save(grid.get(), "ime-committed.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    save(grid.get(), "ime-posted.png");
+    EXPECT_EQ(stored("Name", QStringLiteral("B0001")).toString(), QStringLiteral("红楼梦新编"));
 }

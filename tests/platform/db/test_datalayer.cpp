@@ -161,6 +161,64 @@ TEST_F(DataLayer, CancelledInsertLeavesNoRecord)
     EXPECT_EQ(t.fieldByName(QStringLiteral("A")).asString(), QStringLiteral("x"));
 }
 
+TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
+{
+    c.exec(QStringLiteral("insert into Bookinfo (Code, Name, BookPrice, RegDate, Times) values (?,?,?,?,?)"),
+           {QStringLiteral("B1"), QStringLiteral("围城"), 20.5, QDate(2013, 5, 1), 3});
+    Query q(c);
+    q.open(QStringLiteral("select Id, Code, BookPrice, RegDate, Times from Bookinfo"));
+    q.setUpdateTable(QStringLiteral("Bookinfo"), {QStringLiteral("Id")});
+    struct Case { const char *field; const char *text; QVariant value; };   // invalid value: refused
+    const Case cases[] = {
+        {"RegDate", "2013/5/6", {}},
+        {"RegDate", "2013-02-30", {}},
+        {"RegDate", "五月", {}},
+        {"BookPrice", "1-2", {}},
+        {"BookPrice", "12,5", {}},
+        {"Times", "1-2", {}},
+        {"Times", "3.5", {}},
+        {"RegDate", "2013-05-06", QDate(2013, 5, 6)},
+        {"RegDate", " ", QVariant(QMetaType::fromType<QDate>())},   // empty text: null
+        {"BookPrice", "12.5", 12.5},
+        {"BookPrice", "", QVariant(QMetaType::fromType<double>())},
+        {"Times", " 42 ", 42},
+        {"Times", "", QVariant(QMetaType::fromType<int>())},
+    };
+    for (const Case &k : cases) {
+        Field &f = q.fieldByName(QString::fromLatin1(k.field));
+        const QVariant before = f.value();
+        const QString text = QString::fromUtf8(k.text);
+        if (!k.value.isValid()) {
+            try {
+                f.setValue(text);
+                ADD_FAILURE() << k.field << " took \"" << k.text << "\"";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(text)) << e.message().toStdString();
+            }
+            EXPECT_EQ(f.value(), before) << k.field << " " << k.text;
+        } else {
+            f.setValue(text);
+            EXPECT_EQ(f.isNull(), k.value.isNull()) << k.field << " " << k.text;
+            if (!k.value.isNull())
+                EXPECT_EQ(f.value(), k.value) << k.field << " " << k.text;
+        }
+        q.cancel();
+    }
+    MemTable fines({{QStringLiteral("Fund"), FieldKind::Currency, 0}});
+    fines.append();
+    EXPECT_THROW(fines.field(0).setValue(QStringLiteral("1-2")), DbError);
+    EXPECT_TRUE(fines.field(0).isNull());
+    fines.field(0).setValue(QStringLiteral("1.05"));
+    EXPECT_EQ(fines.field(0).asCurrency().toString(), QStringLiteral("1.05"));
+    // A refused value is never posted.
+    EXPECT_THROW(q.fieldByName(QStringLiteral("BookPrice")).setValue(QStringLiteral("1-2")), DbError);
+    q.post();
+    EXPECT_EQ(c.scalar(QStringLiteral("select BookPrice from Bookinfo where Code = 'B1'")).toDouble(), 20.5);
+    // Looking a value up that is no value of the kind finds nothing.
+    EXPECT_FALSE(q.locate(QStringLiteral("RegDate"), QStringLiteral("2013/5/1")));
+    EXPECT_TRUE(q.locate(QStringLiteral("RegDate"), QStringLiteral("2013-05-01")));
+}
+
 // Opening follows the program's rule: an existing database of this system, never a new file.
 TEST(ConnectionOpen, RefusesWhatIsNotADatabaseOfThisSystem)
 {

@@ -1,0 +1,22 @@
+#pragma once
+// The window offered when the program ends with a local database: back up, then leave, or
+// leave at once.
+#include "uBaseD.h"
+
+class QGroupBox;
+class QPushButton;
+
+class TFrmBackupExit : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmBackupExit(QWidget *parent = nullptr);
+    void InitForm() override;
+
+    QGroupBox *GroupBox1;    // 备份提示
+    QPushButton *BtBackup;   // 备份退出
+    QPushButton *BtExit;     // 直接退出
+
+    /// The save dialog and the backup; says only "备份不成功！" when it fails. Closes.
+    void BtBackupClick();
+    void BtExitClick();
+};

@@ -1,0 +1,197 @@
+// Whole-database operations on the reference database (about 70 MB), each beside the raw SQLite
+// C API doing the same work in the same run.
+//   backup with its check: under 1 s, within 1.3x of sqlite3_backup_step(-1) plus the same check
+//   compaction (VACUUM INTO, check, replace, reopen): under 3 s, within 1.5x of raw VACUUM INTO
+//     plus the check
+//   search codes for 100,000 copies with empty codes: under 3 s, within 1.5x of the raw API
+//     writing the same codes in one transaction
+//   the upgrade of the reference database into a fresh one: under 10 s
+#include "RefLoad.h"
+
+#include "app/shell/uParameter.h"
+#include "app/shell/uPublic.h"
+#include "app/shell/uUpData.h"
+#include "platform/db/Maintenance.h"
+#include "platform/ui/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString scratchPath(const QString &name) { return QDir(scratch().path()).filePath(name); }
+
+/// A private copy of the reference database (the compaction and the codes change their file).
+QString workingCopy()
+{
+    static const QString path = [] {
+        const QString p = scratchPath(QStringLiteral("kelpo.dat"));
+        QFile::copy(qj::bench::referenceDatabase(), p);
+        return p;
+    }();
+    return path;
+}
+
+qj::db::Connection &reference()
+{
+    static qj::db::Connection c;
+    if (!c.isOpen())
+        c.open(qj::bench::referenceDatabase());
+    return c;
+}
+
+void check(benchmark::State &state, const QString &file, qj::db::Connection &against)
+{
+    const QString why = qj::db::checkDatabaseFile(file, &against);
+    if (!why.isEmpty())
+        state.SkipWithError(why.toStdString().c_str());
+}
+
+// ---- backup ---------------------------------------------------------------------------------
+
+void LayerBackup(benchmark::State &state)
+{
+    const QString target = scratchPath(QStringLiteral("Bck.QJB"));
+    for (auto _ : state)
+        qj::db::backupDatabase(reference(), target);
+}
+
+void RawBackupStepPlusCheck(benchmark::State &state)
+{
+    const QString target = scratchPath(QStringLiteral("raw.QJB"));
+    for (auto _ : state) {
+        QFile::remove(target);
+        sqlite3 *out = nullptr;
+        sqlite3_open(QFile::encodeName(target).constData(), &out);
+        sqlite3_backup *b = sqlite3_backup_init(out, "main", reference().handle(), "main");
+        sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        sqlite3_close(out);
+        check(state, target, reference());
+    }
+}
+
+// ---- compaction -----------------------------------------------------------------------------
+
+void LayerCompaction(benchmark::State &state)
+{
+    qj::db::Connection c;
+    c.open(workingCopy());
+    const QString work = scratchPath(QStringLiteral("DBtmp.mdb"));
+    for (auto _ : state)
+        qj::db::compactDatabase(c, work);
+}
+
+void RawVacuumIntoPlusCheck(benchmark::State &state)
+{
+    qj::db::Connection c;
+    c.open(workingCopy());
+    const QString work = scratchPath(QStringLiteral("raw.mdb"));
+    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(work) + "'";
+    for (auto _ : state) {
+        QFile::remove(work);
+        sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr);
+        check(state, work, c);
+    }
+}
+
+// ---- search codes ---------------------------------------------------------------------------
+
+void pointAtDictionary()
+{
+    qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));
+    ResetNameCodeCache();
+}
+
+void emptyCodes(qj::db::Connection &c) { c.exec(QStringLiteral("update Bookinfo set Py=null, Wb=null, Wbh=null")); }
+
+void LayerSearchCodes(benchmark::State &state)
+{
+    pointAtDictionary();
+    qj::db::Connection c;
+    c.open(workingCopy());
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyCodes(c);
+        state.ResumeTiming();
+        state.counters["rows"] = regenerateSearchCodes(c, SearchCodeKind::Books);
+    }
+}
+
+// The same rows read, the same codes computed and written with prepared statements in one
+// transaction.
+void RawSearchCodes(benchmark::State &state)
+{
+    pointAtDictionary();
+    qj::db::Connection c;
+    c.open(workingCopy());
+    sqlite3 *db = c.handle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyCodes(c);
+        state.ResumeTiming();
+        sqlite3_stmt *read = nullptr;
+        sqlite3_prepare_v2(db, "select Id, Name from Bookinfo where Name <> '' and (Py is null or Py = '') order by Code",
+                           -1, &read, nullptr);
+        std::vector<std::pair<int, QString>> rows;
+        while (sqlite3_step(read) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int(read, 0),
+                              QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 1)),
+                                                sqlite3_column_bytes(read, 1)));
+        sqlite3_finalize(read);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *write = nullptr;
+        sqlite3_prepare_v2(db, "update Bookinfo set Py=?, Wb=?, Wbh=? where Id=?", -1, &write, nullptr);
+        for (const auto &[id, name] : rows) {
+            const NameCodes codes = LookupNameCodes(name);
+            const QByteArray py = codes.py.toUtf8(), wb = codes.wb.toUtf8(), wbh = codes.wbh.toUtf8();
+            sqlite3_bind_text(write, 1, py.constData(), int(py.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(write, 2, wb.constData(), int(wb.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(write, 3, wbh.constData(), int(wbh.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(write, 4, id);
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(write);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.counters["rows"] = double(rows.size());
+    }
+}
+
+// ---- upgrade --------------------------------------------------------------------------------
+
+void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
+{
+    const QString target = scratchPath(QStringLiteral("fresh.dat"));
+    qj::db::Connection source;
+    source.open(qj::bench::referenceDatabase(), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
+                                        QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
+        qj::db::Connection fresh;
+        fresh.open(target);
+        state.ResumeTiming();
+        upgradeDatabase(source, fresh, true);
+        state.counters["books"] = fresh.scalar(QStringLiteral("select count(*) from Bookinfo")).toDouble();
+    }
+}
+
+} // namespace
+
+BENCHMARK(LayerBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBackupStepPlusCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerCompaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawVacuumIntoPlusCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerSearchCodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSearchCodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerUpgradeIntoFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,308 @@
+#include "Maintenance.h"
+
+#include "Query.h"
+#include "Statement.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryFile>
+#include <filesystem>
+
+namespace qj::db {
+
+namespace {
+
+void requireOpen(Connection &connection)
+{
+    if (!connection.isOpen())
+        throw DbError(DbErrorKind::NotConnected, QStringLiteral("数据库未连接"));
+}
+
+void tell(const StageHandler &onStage, MaintenanceStage stage)
+{
+    if (onStage)
+        onStage(stage);
+}
+
+/// Writes a consistent copy of the open database src into the file dest (an empty or new file)
+/// with the engine's online backup: committed data only, page by page.
+void copyDatabaseInto(sqlite3 *src, const QString &dest)
+{
+    sqlite3 *out = nullptr;
+    const QByteArray p = QFile::encodeName(dest);
+    if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const DbError e = lastError(out, dest);
+        sqlite3_close(out);
+        throw e;
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(out, "main", src, "main");
+    if (!backup) {
+        const DbError e = lastError(out, dest);
+        sqlite3_close(out);
+        throw e;
+    }
+    // Another workstation committing at this moment holds the file briefly: wait for it as long
+    // as a statement would.
+    QElapsedTimer waited;
+    waited.start();
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < 5000);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        const DbError e = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
+                              ? DbError(QStringLiteral("数据库正被其他用户使用"), rc)
+                              : lastError(out, dest);
+        sqlite3_close(out);
+        throw e;
+    }
+    if (sqlite3_close(out) != SQLITE_OK)
+        throw DbError(QStringLiteral("无法写入 ") + dest);
+}
+
+/// Puts from in place of to in one step (a rename within one folder replaces atomically).
+void replaceFile(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec)
+        throw DbError(QStringLiteral("无法替换 ") + to + QStringLiteral(": ")
+                      + QString::fromLocal8Bit(ec.message().c_str()));
+}
+
+void removeFile(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw DbError(QStringLiteral("无法删除临时文件 ") + path);
+}
+
+void requireSound(const QString &path, Connection &reference)
+{
+    const QString why = checkDatabaseFile(path, &reference);
+    if (!why.isEmpty())
+        throw DbError(why);
+}
+
+/// Renames the checked copy over the connection's database and reopens it. When anything fails
+/// the connection is reopened on the database as it was.
+void replaceDatabase(Connection &connection, const QString &copy)
+{
+    const QString database = connection.path();
+    // The new file takes the old one's permissions (a database shared by a group stays so).
+    QFile::setPermissions(copy, QFile::permissions(database));
+    connection.close();
+    try {
+        replaceFile(copy, database);
+    } catch (...) {
+        connection.open(database);
+        throw;
+    }
+    QString error;
+    if (!connection.open(database, &error))
+        throw DbError(error);
+}
+
+/// Runs work, which leaves a checked copy in workFile and then replaces the database by it; on
+/// any failure removes workFile and makes sure the connection is open on the database again.
+void withWorkFile(Connection &connection, const QString &workFile, const std::function<void()> &work)
+{
+    const QString database = connection.path();
+    removeFile(workFile);   // a leftover of an earlier failure would stop the copy
+    try {
+        work();
+    } catch (...) {
+        QFile::remove(workFile);
+        if (!connection.isOpen())
+            connection.open(database);
+        throw;
+    }
+}
+
+} // namespace
+
+QString checkDatabaseFile(const QString &path, Connection *reference)
+{
+    Connection candidate;
+    QString why;
+    if (!candidate.open(path, &why, nullptr, Connection::OpenMode::ReadOnly))
+        return why;
+    try {
+        Statement check(candidate.handle(), QStringLiteral("PRAGMA quick_check"));
+        check.bind({});
+        QStringList problems;
+        while (check.step())
+            problems << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(check.handle(), 0)));
+        if (problems != QStringList{QStringLiteral("ok")})
+            return QStringLiteral("数据库已损坏: ") + problems.join(QLatin1Char('\n'));
+        if (reference) {
+            QSet<QString> present;
+            for (const QString &table : dataTableNames(candidate))
+                present.insert(table.toLower());
+            QStringList missing;
+            for (const QString &table : dataTableNames(*reference))
+                if (!present.contains(table.toLower()))
+                    missing << table;
+            if (!missing.isEmpty())
+                return QStringLiteral("缺少数据表: ") + missing.join(QStringLiteral(", "));
+        }
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+void backupDatabase(Connection &connection, const QString &targetFile, const StageHandler &onStage)
+{
+    requireOpen(connection);
+    const QFileInfo target(targetFile);
+    QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open())
+        throw DbError(DbErrorKind::ReadOnly,
+                      QStringLiteral("无法写入 ") + targetFile + QStringLiteral(": ") + temp.errorString());
+    temp.close();   // the name stays reserved, and the file is removed with temp unless kept
+    copyDatabaseInto(connection.handle(), temp.fileName());
+    tell(onStage, MaintenanceStage::Copied);
+    requireSound(temp.fileName(), connection);
+    tell(onStage, MaintenanceStage::Checked);
+    replaceFile(temp.fileName(), target.absoluteFilePath());
+    temp.setAutoRemove(false);
+    tell(onStage, MaintenanceStage::Replaced);
+}
+
+void restoreDatabase(Connection &connection, const QString &backupFile, const QString &workFile,
+                     const StageHandler &onStage)
+{
+    requireOpen(connection);
+    requireSound(backupFile, connection);
+    withWorkFile(connection, workFile, [&] {
+        {
+            Connection source;
+            QString error;
+            if (!source.open(backupFile, &error, nullptr, Connection::OpenMode::ReadOnly))
+                throw DbError(error);
+            copyDatabaseInto(source.handle(), workFile);
+        }
+        tell(onStage, MaintenanceStage::Copied);
+        requireSound(workFile, connection);
+        tell(onStage, MaintenanceStage::Checked);
+        replaceDatabase(connection, workFile);
+        tell(onStage, MaintenanceStage::Replaced);
+    });
+}
+
+void compactDatabase(Connection &connection, const QString &workFile, const StageHandler &onStage)
+{
+    requireOpen(connection);
+    withWorkFile(connection, workFile, [&] {
+        connection.exec(QStringLiteral("VACUUM INTO ?"), {workFile});
+        tell(onStage, MaintenanceStage::Copied);
+        requireSound(workFile, connection);
+        tell(onStage, MaintenanceStage::Checked);
+        replaceDatabase(connection, workFile);
+        tell(onStage, MaintenanceStage::Replaced);
+    });
+}
+
+QStringList dataTableNames(Connection &connection)
+{
+    requireOpen(connection);
+    QStringList names;
+    Statement list(connection.handle(), QStringLiteral(
+        "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' escape '\\' "
+        "order by name"));
+    list.bind({});
+    while (list.step())
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.handle(), 0)));
+    return names;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
+           + QLatin1Char('"');
+}
+
+namespace {
+
+void copyTable(Connection &source, const QString &sourceTable, Connection &target,
+               const QString &targetTable, const QStringList &skipColumns)
+{
+    // The target's columns and their kinds, from an empty result.
+    Query shape(target);
+    shape.open(QStringLiteral("select * from %1 where 1=0").arg(quoteIdentifier(targetTable)));
+    Query rows(source);
+    rows.open(QStringLiteral("select * from %1").arg(quoteIdentifier(sourceTable)));
+
+    struct Column {
+        int sourceIndex;
+        FieldKind targetKind;
+    };
+    std::vector<Column> columns;
+    QStringList names;
+    for (int c = 0; c < rows.fieldCount(); ++c) {
+        const QString name = rows.field(c).name();
+        if (skipColumns.contains(name, Qt::CaseInsensitive))
+            continue;
+        const Field *to = shape.findField(name);
+        if (!to)
+            continue;
+        columns.push_back({c, to->kind()});
+        names << quoteIdentifier(to->name());
+    }
+
+    target.exec(QStringLiteral("delete from %1").arg(quoteIdentifier(targetTable)));
+    if (columns.empty())
+        return;
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(quoteIdentifier(targetTable), names.join(QLatin1Char(',')),
+                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    QVariantList values;
+    values.reserve(qsizetype(columns.size()));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        values.clear();
+        for (const Column &c : columns)
+            values << coerceToKind(rows.value(r, c.sourceIndex), c.targetKind);
+        target.exec(insert, values);
+    }
+}
+
+} // namespace
+
+void copyCommonTables(Connection &source, Connection &target, const TableCopyRules &rules)
+{
+    // The whole copy is one transaction: with the engine's small default page cache it would
+    // spill pages to the file and read them back while the indexes fill. A larger cache for the
+    // copy's length only.
+    const QVariant cacheSize = target.scalar(QStringLiteral("PRAGMA cache_size"));
+    target.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    const auto restoreCache = qScopeGuard([&] {
+        try {
+            target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cacheSize.toLongLong()));
+        } catch (const DbError &) {
+        }
+    });
+    const QStringList sourceTables = dataTableNames(source);
+    QHash<QString, QString> targetTables;   // lower-case name -> name as the target has it
+    for (const QString &table : dataTableNames(target))
+        targetTables.insert(table.toLower(), table);
+    for (int i = 0; i < sourceTables.size(); ++i) {
+        const QString &table = sourceTables[i];
+        if (rules.progress)
+            rules.progress(i, int(sourceTables.size()));
+        const auto found = targetTables.constFind(table.toLower());
+        if (found == targetTables.constEnd() || (rules.skipTable && rules.skipTable(table)))
+            continue;
+        copyTable(source, table, target, found.value(), rules.skipColumns);
+    }
+}
+
+} // namespace qj::db

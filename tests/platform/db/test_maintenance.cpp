@@ -1,0 +1,241 @@
+// Whole-database operations on real database files: backup, restore, compaction, the check of a
+// file, and the copy of common tables between two databases.
+#include "tests/support/TestDatabase.h"
+
+#include "platform/db/Maintenance.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qj::db;
+
+namespace {
+
+int readerCount(Connection &c) { return c.scalar(QStringLiteral("select count(*) from Readerinfo")).toInt(); }
+
+void addReader(Connection &c, const QString &code)
+{
+    c.exec(QStringLiteral("insert into Readerinfo(Code,Name) values(?,?)"), {code, QStringLiteral("读者")});
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+/// The files of a folder, to show that nothing was left behind.
+QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+
+class MaintenanceTest : public ::testing::Test {
+protected:
+    qj::test::TestDatabase db;
+    Connection &conn() { return db.connection(); }
+    QString dataDir() const { return db.dir() + QStringLiteral("/Data"); }
+    QString workFile() const { return dataDir() + QStringLiteral("/DBtmp.mdb"); }
+    QString backupPath(const QString &name) const
+    {
+        QDir(db.dir()).mkpath(QStringLiteral("Backup"));
+        return db.dir() + QStringLiteral("/Backup/") + name;
+    }
+};
+
+} // namespace
+
+TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriting)
+{
+    addReader(conn(), QStringLiteral("R1"));
+    Connection other;
+    ASSERT_TRUE(other.open(db.databasePath()));
+    other.beginTransaction();
+    addReader(other, QStringLiteral("R2"));   // not committed while the backup runs
+
+    const QString file = backupPath(QStringLiteral("Bck20130520.QJB"));
+    backupDatabase(conn(), file);
+    other.rollback();
+
+    EXPECT_EQ(checkDatabaseFile(file, &conn()), QString());
+    Connection copy;
+    ASSERT_TRUE(copy.open(file));
+    EXPECT_EQ(readerCount(copy), 1);
+    EXPECT_EQ(filesIn(db.dir() + QStringLiteral("/Backup")), QStringList{QStringLiteral("Bck20130520.QJB")});
+}
+
+TEST_F(MaintenanceTest, FailedBackupLeavesNoPartialFileAndTheEarlierFileUntouched)
+{
+    const QString file = backupPath(QStringLiteral("Bck.QJB"));
+    writeFile(file, "an earlier backup");
+    // A failure at each step before the rename: the copy is dropped, the old file stays.
+    for (MaintenanceStage failAt : {MaintenanceStage::Copied, MaintenanceStage::Checked}) {
+        EXPECT_THROW(backupDatabase(conn(), file,
+                                    [failAt](MaintenanceStage s) {
+                                        if (s == failAt)
+                                            throw DbError(QStringLiteral("injected"));
+                                    }),
+                     DbError);
+        EXPECT_EQ(fileBytes(file), QByteArray("an earlier backup"));
+        EXPECT_EQ(filesIn(db.dir() + QStringLiteral("/Backup")), QStringList{QStringLiteral("Bck.QJB")});
+    }
+    // A folder that cannot be written (here: one that does not exist).
+    const QString nowhere = db.dir() + QStringLiteral("/missing/Bck.QJB");
+    EXPECT_THROW(backupDatabase(conn(), nowhere), DbError);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST_F(MaintenanceTest, RestoreRefusesFilesThatAreNotSoundDatabasesOfThisSystem)
+{
+    addReader(conn(), QStringLiteral("R1"));
+    const QString good = backupPath(QStringLiteral("good.QJB"));
+    backupDatabase(conn(), good);
+    const QByteArray goodBytes = fileBytes(good);
+
+    const QString text = backupPath(QStringLiteral("text.QJB"));
+    writeFile(text, "这不是数据库\n");
+    const QString truncated = backupPath(QStringLiteral("truncated.QJB"));
+    writeFile(truncated, goodBytes.left(goodBytes.size() / 2));
+    const QString other = backupPath(QStringLiteral("other.QJB"));
+    createDatabase(other, {});
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open(QFile::encodeName(other).constData(), &h);
+        sqlite3_exec(h, "create table Foo(a int); insert into Foo values(1);", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    // A database of this system that lacks one of the tables the database in use has.
+    const QString partial = backupPath(QStringLiteral("partial.QJB"));
+    QFile::copy(good, partial);
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open(QFile::encodeName(partial).constData(), &h);
+        sqlite3_exec(h, "drop table Booksize;", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+
+    addReader(conn(), QStringLiteral("R2"));
+    const QByteArray before = fileBytes(db.databasePath());
+    for (const QString &bad : {text, truncated, other, partial, db.dir() + QStringLiteral("/none.QJB")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_NE(checkDatabaseFile(bad, &conn()), QString());
+        EXPECT_THROW(restoreDatabase(conn(), bad, workFile()), DbError);
+        EXPECT_TRUE(conn().isOpen());
+        EXPECT_EQ(readerCount(conn()), 2);
+        EXPECT_EQ(fileBytes(db.databasePath()), before);
+        EXPECT_FALSE(QFileInfo::exists(workFile()));
+    }
+    EXPECT_EQ(checkDatabaseFile(good, &conn()), QString());
+}
+
+TEST_F(MaintenanceTest, RestoreReplacesTheDataAndReopens)
+{
+    addReader(conn(), QStringLiteral("R1"));
+    const QString file = backupPath(QStringLiteral("Bck.QJB"));
+    backupDatabase(conn(), file);
+    addReader(conn(), QStringLiteral("R2"));
+
+    restoreDatabase(conn(), file, workFile());
+    EXPECT_TRUE(conn().isOpen());
+    EXPECT_EQ(conn().path(), db.databasePath());
+    EXPECT_EQ(readerCount(conn()), 1);
+    EXPECT_FALSE(QFileInfo::exists(workFile()));
+    EXPECT_TRUE(QFileInfo::exists(file));   // the backup itself stays
+}
+
+TEST_F(MaintenanceTest, CompactionReplacesTheDatabaseOnlyWithACheckedCopy)
+{
+    {
+        TransactionGuard t(conn());
+        for (int i = 0; i < 200; ++i)
+            addReader(conn(), QStringLiteral("R%1").arg(i));
+        t.commit();
+    }
+    conn().exec(QStringLiteral("delete from Readerinfo where Code <> ?"), {QStringLiteral("R7")});
+
+    // A copy that fails before the rename leaves the database as it was.
+    const QByteArray before = fileBytes(db.databasePath());
+    EXPECT_THROW(compactDatabase(conn(), workFile(),
+                                 [](MaintenanceStage s) {
+                                     if (s == MaintenanceStage::Checked)
+                                         throw DbError(QStringLiteral("injected"));
+                                 }),
+                 DbError);
+    EXPECT_EQ(fileBytes(db.databasePath()), before);
+    EXPECT_FALSE(QFileInfo::exists(workFile()));
+    EXPECT_TRUE(conn().isOpen());
+
+    // A leftover work file from an earlier failure does not stop the next compaction.
+    writeFile(workFile(), "leftover");
+    std::vector<MaintenanceStage> stages;
+    compactDatabase(conn(), workFile(), [&](MaintenanceStage s) { stages.push_back(s); });
+    EXPECT_EQ(stages, (std::vector<MaintenanceStage>{MaintenanceStage::Copied, MaintenanceStage::Checked,
+                                                     MaintenanceStage::Replaced}));
+    EXPECT_FALSE(QFileInfo::exists(workFile()));
+    EXPECT_TRUE(conn().isOpen());
+    EXPECT_EQ(readerCount(conn()), 1);
+    EXPECT_LT(QFileInfo(db.databasePath()).size(), before.size());
+    EXPECT_EQ(checkDatabaseFile(db.databasePath()), QString());
+}
+
+TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesYesNo)
+{
+    qj::test::TestDatabase source(false);
+    Connection &src = source.connection();
+    // The source: an older layout of ReaderType without LimitDay1, with a column of its own and
+    // Yes/No stored as -1; a table only it has; a view; names in other letter case.
+    src.execScript(QStringLiteral(
+        "drop table ReaderType;"
+        "create table readertype (code varchar(20), CEQTY smallint, IsLimit boolean, IsLimit1 boolean,"
+        "  OldColumn varchar(10), Id integer);"
+        "insert into readertype values ('学生', 5, -1, 0, 'x', 99), ('教''师', 10, 0, -1, 'y', 98);"
+        "create table OnlySource (a int); insert into OnlySource values (1);"
+        "create view BookView as select Code from Bookinfo;"
+        "insert into Bookinfo(Code, Name, Id) values ('B1', '书', 500);"));
+    Connection &dst = db.connection();
+    dst.execScript(QStringLiteral(
+        "create table OnlyTarget (a int); insert into OnlyTarget values (7);"
+        "insert into Bookpub(Code, Isbn) values ('出版社', '7-01');"
+        "insert into ReaderType(Code, CeQty, LimitDay1) values ('旧', 1, 3);"));
+
+    QStringList told;
+    TableCopyRules rules;
+    rules.skipTable = [](const QString &t) { return t.compare(QStringLiteral("BookPub"), Qt::CaseInsensitive) == 0; };
+    rules.skipColumns = {QStringLiteral("Id")};
+    rules.progress = [&](int i, int n) { told << QStringLiteral("%1/%2").arg(i).arg(n); };
+    copyCommonTables(src, dst, rules);
+
+    Query q(dst);
+    q.open(QStringLiteral("select Code, CeQty, IsLimit, IsLimit1, LimitDay1 from ReaderType order by CeQty"));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("学生"));
+    EXPECT_EQ(q.value(1, 0).toString(), QStringLiteral("教'师"));
+    EXPECT_EQ(q.value(0, 4).toInt(), 0);   // the target's default for a column the source lacks
+    // Yes/No comes out 0/1, so "= true" finds the rows that held -1.
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from ReaderType where IsLimit = true")).toInt(), 1);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from ReaderType where IsLimit1 = true")).toInt(), 1);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select min(IsLimit) from ReaderType")).toInt(), 0);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select max(IsLimit) from ReaderType")).toInt(), 1);
+    // Id is assigned by the target, not copied.
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from Bookinfo where Id = 500")).toInt(), 0);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from Bookinfo where Code = 'B1'")).toInt(), 1);
+    // Tables on one side only and the skipped table are left alone; a table empty in the source
+    // is emptied in the target (the seed's SystemUser rows are replaced by none).
+    EXPECT_EQ(dst.scalar(QStringLiteral("select a from OnlyTarget")).toInt(), 7);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from Bookpub")).toInt(), 1);
+    EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from SystemUser")).toInt(), 0);
+    EXPECT_FALSE(dataTableNames(dst).contains(QStringLiteral("OnlySource")));
+    // Views and the engine's own tables are no data tables; progress counts the source's.
+    const QStringList sourceTables = dataTableNames(src);
+    EXPECT_FALSE(sourceTables.contains(QStringLiteral("BookView")));
+    EXPECT_FALSE(sourceTables.contains(QStringLiteral("sqlite_sequence")));
+    EXPECT_EQ(told.size(), sourceTables.size());
+    EXPECT_EQ(told.first(), QStringLiteral("0/%1").arg(sourceTables.size()));
+}
