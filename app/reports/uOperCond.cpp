@@ -1,13 +1,12 @@
 #include "uOperCond.h"
 
+#include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
-#include "platform/db/Query.h"
 
-#include <QDateEdit>
-#include <QPushButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 
 TFrmOperCond::TFrmOperCond(QWidget *parent) : TFrmReportCond(parent)
 {
@@ -25,13 +24,7 @@ TFrmOperCond::TFrmOperCond(QWidget *parent) : TFrmReportCond(parent)
 void TFrmOperCond::InitForm()
 {
     TFrmReportCond::InitForm();
-    CbxOper->clear();
-    qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("select UseName from SystemUser"));
-    for (q.first(); !q.eof(); q.next())
-        CbxOper->addItem(q.fieldByName(QStringLiteral("UseName")).asString());
-    CbxOper->setCurrentIndex(-1);
-    CbxOper->setEditText(QString());
+    fillChoices(CbxOper, QStringLiteral("select UseName from SystemUser"));
 }
 
 qj::db::SqlCondition TFrmOperCond::BuildCondition() const

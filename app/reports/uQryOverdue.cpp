@@ -3,14 +3,11 @@
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
-#include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -55,13 +52,7 @@ void TFrmQryOverdue::InitForm()
         const QSignalBlocker quiet(DTPDate);
         DTPDate->setDate(BusinessDate);
     }
-    CmbDepartment->clear();
-    qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("select Code from Readerdept order by Code"));
-    for (q.first(); !q.eof(); q.next())
-        CmbDepartment->addItem(q.fieldByName(QStringLiteral("Code")).asString());
-    CmbDepartment->setCurrentIndex(-1);
-    CmbDepartment->setEditText(QString());
+    fillDepartments(CmbDepartment);
     // The first search follows the selected button, as every later one does.
     qj::guarded([this] { search(); }, this);
 }

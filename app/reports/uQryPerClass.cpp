@@ -54,14 +54,4 @@ void TFrmQryPerClass::EditSortChange()
         m_classKey = q.fieldByName(QStringLiteral("sKey")).asString();
 }
 
-void TFrmQryPerClass::showScope(const qj::rpt::ClassScope &scope)
-{
-    const qj::rpt::ClassScope previous = m_scope;
-    m_scope = scope;
-    try {
-        OpenWithCondition();
-    } catch (...) {
-        m_scope = previous;
-        throw;
-    }
-}
+void TFrmQryPerClass::showScope(const qj::rpt::ClassScope &scope) { openWith(m_scope, scope); }

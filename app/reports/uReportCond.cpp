@@ -2,12 +2,10 @@
 
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uFindBook.h"
 #include "app/shell/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "app/shell/uWindowParts.h"
-#include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -37,15 +35,8 @@ void TFrmReportCond::InitForm()
     }
     for (QLineEdit *count : m_counts)
         count->setText(QStringLiteral("0"));
-    if (m_department) {
-        m_department->clear();
-        qj::db::Query q(DMData->ADOConnection1);
-        q.open(QStringLiteral("select Code from Readerdept order by Code"));
-        for (q.first(); !q.eof(); q.next())
-            m_department->addItem(q.fieldByName(QStringLiteral("Code")).asString());
-        m_department->setCurrentIndex(-1);
-        m_department->setEditText(QString());
-    }
+    if (m_department)
+        fillDepartments(m_department);
 }
 
 QString TFrmReportCond::periodLine(const QString &prefix) const

@@ -38,14 +38,7 @@ void TFrmReportQuery::addToPanel(QWidget *control)
 
 void TFrmReportQuery::runSearch(const qj::db::SqlCondition &condition, const QString &captionText)
 {
-    const qj::db::SqlCondition previous = Condition;
-    Condition = condition;
-    try {
-        OpenWithCondition();
-    } catch (...) {
-        Condition = previous;
-        throw;
-    }
+    openWith(Condition, condition);
     CaptionText = captionText;
     LbCaption->setText(captionText);
 }

@@ -24,6 +24,20 @@ protected:
     /// Shows the rows of a new condition: the rows, Condition and the period line change
     /// together, and a failing query leaves all three as they were.
     void runSearch(const qj::db::SqlCondition &condition, const QString &captionText);
+    /// Runs the statement with one of its inputs changed (the classes, a period, a state); a
+    /// failing query leaves the input as it was, beside the rows it gave.
+    template <class T>
+    void openWith(T &input, const T &value)
+    {
+        const T previous = input;
+        input = value;
+        try {
+            OpenWithCondition();
+        } catch (...) {
+            input = previous;
+            throw;
+        }
+    }
 
 private:
     const qj::rpt::ReportTwin &m_twin;
