@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <functional>
 #include <random>
 
 namespace qj::bench {
@@ -19,6 +20,11 @@ void generateReferenceLoad(qj::db::Connection &connection, const RefLoadSize &si
 /// A database file holding the reference load, made from db/*.sql on first use and kept in the
 /// temporary folder for later runs. Returns its path.
 QString referenceDatabase(const RefLoadSize &size = {});
+
+/// The same at a path of the caller's, the load then changed by adapt (in the same file, before
+/// it takes its name); made once and kept.
+QString loadedDatabase(const QString &path, const RefLoadSize &size,
+                       const std::function<void(qj::db::Connection &)> &adapt);
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

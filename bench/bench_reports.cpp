@@ -46,33 +46,20 @@ QString reportsDatabase()
     QFile schema(QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"));
     schema.open(QIODevice::ReadOnly);
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Md5).toHex().left(8));
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash));
-    if (QFile::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    qj::db::createDatabase(building, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
-                                      QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
-    {
-        qj::db::Connection c;
-        QString error;
-        if (!c.open(building, &error))
-            throw qj::db::DbError(error);
-        qj::bench::generateReferenceLoad(c);
-        qj::db::TransactionGuard t(c);
-        qj::db::Query top(c);
-        top.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00'"));
-        for (top.first(); !top.eof(); top.next())
-            for (int k = 0; k < 10; ++k)
-                c.exec(QStringLiteral("insert into Type(sKey, SortCode, SortName, ParentKey) values(?,?,?,?)"),
-                       {top.fieldByName(QStringLiteral("sKey")).asString() + QStringLiteral("000") + QString::number(k),
-                        top.fieldByName(QStringLiteral("SortCode")).asString() + QString::number(k),
-                        QStringLiteral("子类%1").arg(k), top.fieldByName(QStringLiteral("sKey")).asString()});
-        c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 10)"));
-        t.commit();
-    }
-    QFile::rename(building, path);
-    return path;
+    return qj::bench::loadedDatabase(
+        QDir::temp().filePath(QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash)), {}, [](qj::db::Connection &c) {
+            qj::db::TransactionGuard t(c);
+            qj::db::Query top(c);
+            top.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00'"));
+            for (top.first(); !top.eof(); top.next())
+                for (int k = 0; k < 10; ++k)
+                    c.exec(QStringLiteral("insert into Type(sKey, SortCode, SortName, ParentKey) values(?,?,?,?)"),
+                           {top.fieldByName(QStringLiteral("sKey")).asString() + QStringLiteral("000") + QString::number(k),
+                            top.fieldByName(QStringLiteral("SortCode")).asString() + QString::number(k),
+                            QStringLiteral("子类%1").arg(k), top.fieldByName(QStringLiteral("sKey")).asString()});
+            c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 10)"));
+            t.commit();
+        });
 }
 
 TDMData &dataModule()

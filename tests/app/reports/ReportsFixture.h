@@ -21,8 +21,14 @@
 #include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include "app/shell/uMain.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QSet>
+
+/// The fixture's business date, the first of its month, and loans made in that month so far.
+inline const QDate kFirst(2013, 3, 1);
+inline const QDate kToday(2013, 3, 18);
+inline const qj::db::SqlCondition kMarch{QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {kFirst, kToday}};
 
 class ReportsTest : public ShellTest {
 protected:

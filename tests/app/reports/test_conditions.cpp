@@ -22,8 +22,6 @@ using qj::test::ScriptedPrompt;
 
 namespace {
 
-const QDate kFirst(2013, 3, 1);
-const QDate kToday(2013, 3, 18);
 const QString kBorrowPeriod = QStringLiteral("BorrowDate>=? and BorrowDate<=?");
 const QString kReaderLike = QStringLiteral(" and Rcode like '%' || ? || '%'");
 const QString kCodeLike = QStringLiteral(" and Code like '%' || ? || '%'");

@@ -30,9 +30,6 @@ using qj::test::withDialog;
 
 namespace {
 
-const QDate kFirst(2013, 3, 1);
-const QDate kToday(2013, 3, 18);
-const SqlCondition kMarch{QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {kFirst, kToday}};
 
 class ReportWindows : public ReportsTest {};
 
