@@ -242,18 +242,7 @@ void TMDIBaseData::InitForm()
 
 void TMDIBaseData::buildColumns()
 {
-    const ColumnLayout layout = ColumnLayout::load(connection(), TableCode);
-    TXJDBGridColumns &columns = DBGrid1->Columns();
-    columns.BeginUpdate();
-    columns.Clear();
-    for (const LayoutColumn &c : layout.columns()) {
-        TXJColumn *column = columns.Add();
-        column->SetFieldName(c.field);
-        column->Title()->SetCaption(c.title);
-        column->Title()->SetAlignment(Qt::AlignCenter);
-        column->SetWidth(c.width);
-    }
-    columns.EndUpdate();
+    applyLayout(*DBGrid1, ColumnLayout::load(connection(), TableCode));
     markSortedTitle();
 }
 
