@@ -6,6 +6,7 @@
 // through the SQLite C API with every column read. Goals: within 1.5x of the raw statement; a
 // month's statistics under 200 ms, holdings under 300 ms, the whole period's statistics and the
 // item ranking under 2 s. Each statement's query plan is printed once, to stderr.
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "app/reports/ReportSql.h"
@@ -108,22 +109,8 @@ int rawRows(const SqlCondition &s)
     }
     const int columns = sqlite3_column_count(st);
     std::vector<std::vector<QVariant>> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.resize(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: row[size_t(c)] = sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(st, c); break;
-            case SQLITE_TEXT:
-                row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                                   sqlite3_column_bytes(st, c));
-                break;
-            default: break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(qj::bench::rawRow(st, columns));
     sqlite3_finalize(st);
     return int(rows.size());
 }
