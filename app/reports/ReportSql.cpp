@@ -164,7 +164,9 @@ Statement loanStats(const ReportTwin &twin, const ClassScope &scope, const QDate
     return perClass(scope,
                     QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BeQty,0) as BeQty, "
                                    "coalesce(b.NotQty,0) as NotQty"),
-                    QStringLiteral("sum(s.BookQty) as BookQty, sum(s.beQty) as BeQty, sum(s.NotQty) as NotQty"),
+                    // A sum of counts stays a whole number on both engines.
+                    QStringLiteral("cast(sum(s.BookQty) as integer) as BookQty, cast(sum(s.beQty) as integer) as BeQty, "
+                                   "cast(sum(s.NotQty) as integer) as NotQty"),
                     twin.loanSortQuery, dateRange(QStringLiteral("s.BorrowDate"), from, to));
 }
 
