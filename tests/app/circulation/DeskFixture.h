@@ -23,12 +23,13 @@ protected:
         BookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.35"));
         auto &c = db->connection();
         c.execScript(QStringLiteral(
-            "insert or replace into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1) values"
-            " ('学生',2,1,1,30,1,0,15),('教师',10,2,0,60,5,1,20),('无权',0,0,0,30,0,0,30);"
+            "delete from ReaderType where Code in ('学生','教师','无权');"
+            "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1) values"
+            " ('学生',2,1,true,30,1,false,15),('教师',10,2,false,60,5,true,20),('无权',0,0,false,30,0,false,30);"
             "insert into Readerinfo(Code,Name,SortCode,Department,Isstop,DepoSum,Times,BookQty,Overdue) values"
-            " ('R001','张三','学生','一班',0,50,0,0,0),('R002','李四','教师','语文组',0,100,3,1,0),"
-            " ('R003','王五','学生','二班',1,0,0,0,0),('R004','赵六','旧类别','三班',0,0,0,0,0),"
-            " ('R005','钱七','无权','四班',0,0,0,0,0);"
+            " ('R001','张三','学生','一班',false,50,0,0,0),('R002','李四','教师','语文组',false,100,3,1,0),"
+            " ('R003','王五','学生','二班',true,0,0,0,0),('R004','赵六','旧类别','三班',false,0,0,0,0),"
+            " ('R005','钱七','无权','四班',false,0,0,0,0);"
             "insert into Bookinfo(Code,Name,Publisher,BookPrice,BookIsbn,IsLimit,IsOut,Times) values"
             " ('B001','红楼梦','人民文学出版社',59.7,'9787020002207','',NULL,0),"
             " ('B002','三国演义','人民文学出版社',39.5,'9787020008728','','',0),"

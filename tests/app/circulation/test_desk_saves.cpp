@@ -149,9 +149,7 @@ TEST_F(DeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
 {
     // The third statement of the second loan (the reader's count reaching 2) fails as a full
     // disk or a lost network share would.
-    db->connection().execScript(QStringLiteral(
-        "create trigger fail_second before update of BookQty on Readerinfo when new.BookQty=2 "
-        "begin select raise(abort,'disk I/O error'); end;"));
+    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), QStringLiteral("new.BookQty=2"));
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));

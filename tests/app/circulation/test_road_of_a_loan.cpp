@@ -24,11 +24,11 @@ protected:
         // Five loan days, so a return a week later is two days overdue; 0.50 a day.
         conn().execScript(QStringLiteral(
             "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
-            " values ('短期',5,1,0,5,2,0,5);"
-            "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',0);"
+            " values ('短期',5,1,false,5,2,false,5);"
+            "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',false);"
             "insert into Bookinfo(Code,Name,IsLimit,IsOut) values ('T1','平凡的世界','',''),('T2','活着','','');"
             "insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-            " values ('城南图书馆',1,0,1,0.5,0.3,30);"));
+            " values ('城南图书馆',true,false,true,0.5,0.3,30);"));
     }
     void TearDown() override
     {
@@ -157,7 +157,7 @@ TEST_F(RoadOfALoan, F1AtTheDeskOpensTheDesksHelpNotTheMainWindows)
 
 TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
 {
-    conn().exec(QStringLiteral("update AcctInfo set IfExcced=1"));
+    conn().exec(QStringLiteral("update AcctInfo set IfExcced=true"));
     lend(QStringLiteral("T1"));
     CurrentUserCode.clear();
     main = std::make_unique<TFrmMain>();
