@@ -1,6 +1,6 @@
 #include "RawSql.h"
 
-#include <QString>
+#include <QDate>
 #include <sqlite3.h>
 
 namespace qj::bench {
@@ -21,6 +21,61 @@ std::vector<QVariant> rawRow(sqlite3_stmt *s, int columns)
         }
     }
     return row;
+}
+
+void rawBind(sqlite3_stmt *s, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QDate)
+            sqlite3_bind_text(s, i + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+}
+
+namespace {
+sqlite3_stmt *prepared(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    rawBind(s, values);
+    return s;
+}
+} // namespace
+
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = prepared(db, sql, values);
+    const int columns = sqlite3_column_count(s);
+    std::vector<std::vector<QVariant>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(rawRow(s, columns));
+    sqlite3_finalize(s);
+    return int(rows.size());
+}
+
+QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = prepared(db, sql, values);
+    QVariant v;
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+        v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
+                                                         : QVariant(sqlite3_column_double(s, 0));
+    sqlite3_finalize(s);
+    return v;
+}
+
+void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = prepared(db, sql, values);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
 }
 
 } // namespace qj::bench

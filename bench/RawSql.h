@@ -1,14 +1,25 @@
 #pragma once
 // The baselines' side of a benchmark: statements run through the SQLite C API, their rows read
 // into the C++ types the data layer hands to windows.
+#include <QString>
 #include <QVariant>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qj::bench {
 
 /// The current row of a stepped statement, one value per column: integers, doubles and text.
 std::vector<QVariant> rawRow(sqlite3_stmt *statement, int columns);
+
+/// Binds the values in order: integers, doubles, dates as 'yyyy-MM-dd', the rest as text.
+void rawBind(sqlite3_stmt *statement, const QVariantList &values);
+/// Reads every row of a statement into the C++ types of its columns; answers how many.
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// The first column of the first row (an integer or a double), null when there is none.
+QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// Runs a statement to its end.
+void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 
 } // namespace qj::bench

@@ -37,6 +37,7 @@ public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
 };
 
+
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);
 

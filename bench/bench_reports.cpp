@@ -6,6 +6,7 @@
 // through the SQLite C API with every column read. Goals: within 1.5x of the raw statement; a
 // month's statistics under 200 ms, holdings under 300 ms, the whole period's statistics and the
 // item ranking under 2 s. Each statement's query plan is printed once, to stderr.
+#include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
 
@@ -63,16 +64,7 @@ QString reportsDatabase()
         });
 }
 
-TDMData &dataModule()
-{
-    static TDMData data;
-    if (!data.ADOConnection1.isOpen()) {
-        data.ADOConnection1.open(reportsDatabase());
-        DMData = &data;
-        BusinessDate = kAllTo;
-    }
-    return data;
-}
+TDMData &dataModule() { return qj::bench::openDataModule(reportsDatabase()); }
 
 void printPlanOnce(const char *name, const SqlCondition &s)
 {

@@ -1,7 +1,11 @@
 #include "app/catalogue/PickerButton.h"
 
+#include "platform/ui/SilentAbort.h"
+
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -25,4 +29,32 @@ QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString
     grid->addWidget(box, row, column, rowSpan, columnSpan);
     edit->show();
     return button;
+}
+
+QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName, const QString &hint,
+                             const std::function<void()> &pick)
+{
+    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
+    QToolButton *button = PlaceButtonBeside(grid, edit, buttonName, hint);
+    m_pickers.insert(edit, pick);
+    QWidget *dialog = m_dialog;
+    QObject::connect(button, &QToolButton::clicked, dialog, [dialog, pick] { qj::guarded(pick, dialog); });
+    return button;
+}
+
+bool PickerKeys::handleKey(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F5)
+        return false;
+    const auto it = m_pickers.constFind(watched);
+    if (it == m_pickers.cend())
+        return false;
+    qj::guarded(it.value(), m_dialog);
+    return true;
+}
+
+bool LeftForAnotherField(const QWidget *dialog, const QEvent *focusOut)
+{
+    const auto reason = static_cast<const QFocusEvent *>(focusOut)->reason();
+    return dialog->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }

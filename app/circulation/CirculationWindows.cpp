@@ -3,6 +3,12 @@
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uMagzExccedlist.h"
+#include "app/circulation/uReaderData.h"
+#include "app/circulation/uReaderFirstData.h"
+#include "app/circulation/uReaderTypeData.h"
+#include "app/circulation/uReaderTypeDataEdit.h"
+#include "app/shell/uFindReaderSort.h"
+#include "app/shell/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
@@ -19,6 +25,14 @@ void registerCirculationWindows(TFrmMain &main)
         QObject::connect(borrow, &QAction::triggered, frame, [frame] {
             qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame);
         });
+
+    wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
+    wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
+    if (QAction *words = main.findAction(QStringLiteral("NReaderWordSet")))
+        QObject::connect(words, &QAction::triggered, frame, [frame] {
+            qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
+        });
+    TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
     main.addAfterLoginHook([frame] {
         if (!WarnOverdueAtStart)
