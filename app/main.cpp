@@ -16,6 +16,10 @@
 #include "app/circulation/CirculationWindows.h"
 #define KELPO_HAS_CIRCULATION 1
 #endif
+#if __has_include("app/reports/ReportWindows.h")
+#include "app/reports/ReportWindows.h"
+#define KELPO_HAS_REPORTS 1
+#endif
 #if __has_include("app/catalogue/CatalogueWindows.h")
 #include "app/catalogue/CatalogueWindows.h"
 #define KELPO_HAS_CATALOGUE 1
@@ -53,6 +57,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef KELPO_HAS_CATALOGUE
         registerCatalogueWindows(mainWindow);
+#endif
+#ifdef KELPO_HAS_REPORTS
+        registerReportWindows(mainWindow);
 #endif
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())

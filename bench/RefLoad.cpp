@@ -125,11 +125,18 @@ qj::ui::PromptAnswer QuietPrompt::answer(const qj::ui::PromptRequest &r)
 
 QString referenceDatabase(const RefLoadSize &size)
 {
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("kelpo-refload-%1-%2-%3.dat").arg(size.copies).arg(size.readers).arg(size.loans));
+    return loadedDatabase(QDir::temp().filePath(QStringLiteral("kelpo-refload-%1-%2-%3.dat")
+                                                    .arg(size.copies).arg(size.readers).arg(size.loans)),
+                          size, {});
+}
+
+QString loadedDatabase(const QString &path, const RefLoadSize &size,
+                       const std::function<void(qj::db::Connection &)> &adapt)
+{
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
     qj::db::createDatabase(building, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
                                       QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
     {
@@ -138,6 +145,8 @@ QString referenceDatabase(const RefLoadSize &size)
         if (!c.open(building, &error))
             throw qj::db::DbError(error);
         generateReferenceLoad(c, size);
+        if (adapt)
+            adapt(c);
     }
     QFile::rename(building, path);
     return path;

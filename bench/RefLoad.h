@@ -22,6 +22,11 @@ void generateReferenceLoad(qj::db::Connection &connection, const RefLoadSize &si
 /// temporary folder for later runs. Returns its path.
 QString referenceDatabase(const RefLoadSize &size = {});
 
+/// The same at a path of the caller's, the load then changed by adapt (in the same file, before
+/// it takes its name); made once and kept.
+QString loadedDatabase(const QString &path, const RefLoadSize &size,
+                       const std::function<void(qj::db::Connection &)> &adapt);
+
 /// A copy that is not on loan in the reference load (its open loans have codes ending in 1).
 QString freeCode(int n);
 

@@ -327,7 +327,8 @@ CREATE TABLE Borrowinfo (
 );
 CREATE INDEX Borrowinfo_Code ON Borrowinfo (Code, State);
 CREATE INDEX Borrowinfo_Rcode ON Borrowinfo (Rcode, State);
-CREATE INDEX Borrowinfo_BorrowDate ON Borrowinfo (BorrowDate);
+-- A period's loans, read from the index alone by the statistics and the rankings.
+CREATE INDEX Borrowinfo_BorrowDate ON Borrowinfo (BorrowDate, State, Code, Rcode);
 CREATE INDEX Borrowinfo_State ON Borrowinfo (State, ReturnDate);
 
 -- Periodical loans and reservations (never renewed).
@@ -347,7 +348,7 @@ CREATE TABLE Borrowinfo1 (
 );
 CREATE INDEX Borrowinfo1_Code ON Borrowinfo1 (Code, State);
 CREATE INDEX Borrowinfo1_Rcode ON Borrowinfo1 (Rcode, State);
-CREATE INDEX Borrowinfo1_BorrowDate ON Borrowinfo1 (BorrowDate);
+CREATE INDEX Borrowinfo1_BorrowDate ON Borrowinfo1 (BorrowDate, State, Code, Rcode);
 CREATE INDEX Borrowinfo1_State ON Borrowinfo1 (State, ReturnDate);
 
 CREATE TABLE Readerinfo (
@@ -507,8 +508,9 @@ LEFT JOIN Magzinfo b ON b.Code = a.Code
 LEFT JOIN Readerinfo c ON c.Code = a.RCode;
 
 -- One row per book copy with the key of its class. Class codes are not unique in Type (a class
--- may be renamed to the code of another), so the class joined is the one with the smallest key:
--- a copy is never counted twice.
+-- may be renamed to the code of another), so a copy takes the smallest key of its code and is
+-- never counted twice. The keys of the codes are found once, not once per copy; the key is read
+-- from Type again so that it keeps its declared type.
 CREATE VIEW QryBookInfo AS
 SELECT b.Id        AS Id,
        b.Code      AS Code,
@@ -517,8 +519,8 @@ SELECT b.Id        AS Id,
        b.BookPrice AS BookPrice,
        b.IsOut     AS IsOut
 FROM Bookinfo b
-LEFT JOIN Type t ON t.SortCode = b.SortCode
-                AND t.sKey = (SELECT min(t2.sKey) FROM Type t2 WHERE t2.SortCode = b.SortCode);
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
 -- One row per periodical issue with the key of its class.
 CREATE VIEW QryMagzInfo AS
@@ -529,37 +531,44 @@ SELECT b.Id        AS Id,
        b.BookPrice AS BookPrice,
        b.IsOut     AS IsOut
 FROM Magzinfo b
-LEFT JOIN Type t ON t.SortCode = b.SortCode
-                AND t.sKey = (SELECT min(t2.sKey) FROM Type t2 WHERE t2.SortCode = b.SortCode);
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
--- Book loans per class key and loan date: BookQty loans made (open or returned), beQty of them
--- returned, NotQty still out. Reservations are not loans and are left out. The statistics
--- windows sum these over a date range and a class subtree.
+-- Book loans per copy and loan date with the class key of the copy: BookQty loans, beQty of them
+-- returned, NotQty still out. Reservations are not loans and are left out. The statistics sum
+-- these over a period (read from the index Borrowinfo_BorrowDate alone) and a class subtree;
+-- grouping by copy first looks the copies up in the order of their codes.
 CREATE VIEW QryBorrowSort AS
 SELECT t.sKey       AS sKey,
-       a.BorrowDate AS BorrowDate,
-       count(*)     AS BookQty,
-       sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
-       sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
-FROM Borrowinfo a
-LEFT JOIN Bookinfo b ON b.Code = a.Code
-LEFT JOIN Type t ON t.SortCode = b.SortCode
-                AND t.sKey = (SELECT min(t2.sKey) FROM Type t2 WHERE t2.SortCode = b.SortCode)
-WHERE a.State <> '预约'
-GROUP BY t.sKey, a.BorrowDate;
+       l.BorrowDate AS BorrowDate,
+       l.BookQty    AS BookQty,
+       l.beQty      AS beQty,
+       l.NotQty     AS NotQty
+FROM (SELECT a.Code AS Code, a.BorrowDate AS BorrowDate, count(*) AS BookQty,
+             sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
+             sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
+      FROM Borrowinfo a
+      WHERE a.State <> '预约'
+      GROUP BY a.Code, a.BorrowDate) l
+LEFT JOIN Bookinfo b ON b.Code = l.Code
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
--- Periodical loans per class key and loan date, as QryBorrowSort.
+-- Periodical loans per issue and loan date with the class key of the issue, as QryBorrowSort.
 CREATE VIEW QryBorrowqSort AS
 SELECT t.sKey       AS sKey,
-       a.BorrowDate AS BorrowDate,
-       count(*)     AS BookQty,
-       sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
-       sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
-FROM Borrowinfo1 a
-LEFT JOIN Magzinfo b ON b.Code = a.Code
-LEFT JOIN Type t ON t.SortCode = b.SortCode
-                AND t.sKey = (SELECT min(t2.sKey) FROM Type t2 WHERE t2.SortCode = b.SortCode)
-WHERE a.State <> '预约'
-GROUP BY t.sKey, a.BorrowDate;
+       l.BorrowDate AS BorrowDate,
+       l.BookQty    AS BookQty,
+       l.beQty      AS beQty,
+       l.NotQty     AS NotQty
+FROM (SELECT a.Code AS Code, a.BorrowDate AS BorrowDate, count(*) AS BookQty,
+             sum(CASE WHEN a.State = '已还' THEN 1 ELSE 0 END) AS beQty,
+             sum(CASE WHEN a.State = '已还' THEN 0 ELSE 1 END) AS NotQty
+      FROM Borrowinfo1 a
+      WHERE a.State <> '预约'
+      GROUP BY a.Code, a.BorrowDate) l
+LEFT JOIN Magzinfo b ON b.Code = l.Code
+LEFT JOIN (SELECT SortCode, min(sKey) AS ClassKey FROM Type GROUP BY SortCode) k ON k.SortCode = b.SortCode
+LEFT JOIN Type t ON t.sKey = k.ClassKey;
 
 COMMIT;

@@ -1,9 +1,7 @@
 #include "app/circulation/CirculationWindows.h"
 
-#include "app/circulation/uBookDest.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
-#include "app/circulation/uMagzDest.h"
 #include "app/circulation/uMagzExccedlist.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderFirstData.h"
@@ -14,7 +12,6 @@
 #include "app/shell/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
@@ -45,23 +42,6 @@ void registerCirculationWindows(TFrmMain &main)
         });
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
     wireReaderImport();
-
-    // "预约查询": every reservation, oldest first.
-    auto reservations = [frame](bool periodical) {
-        qj::guarded([&] {
-            std::unique_ptr<TFrmBookDest> dest;
-            if (periodical)
-                dest = std::make_unique<TFrmMagzDest>(frame);
-            else
-                dest = std::make_unique<TFrmBookDest>(frame);
-            dest->openForReader(QString());
-            qj::ui::execDialog(*dest);
-        }, frame);
-    };
-    if (QAction *dest = main.findAction(QStringLiteral("NDest")))
-        QObject::connect(dest, &QAction::triggered, frame, [reservations] { reservations(false); });
-    if (QAction *dest = main.findAction(QStringLiteral("NDest1")))
-        QObject::connect(dest, &QAction::triggered, frame, [reservations] { reservations(true); });
 
     main.addAfterLoginHook([frame] {
         if (!WarnOverdueAtStart)

@@ -204,8 +204,13 @@ void TMDIBaseQuery::BtFindClick()
 {
     const qj::db::SqlCondition previous = Condition;
     Condition = {};
-    if (m_profile.find && !m_profile.find(*this))
-        Condition = previous;
+    try {
+        if (m_profile.find && !m_profile.find(*this))
+            Condition = previous;
+    } catch (...) {
+        Condition = previous;   // a failed search leaves the rows shown, and their condition
+        throw;
+    }
 }
 
 void TMDIBaseQuery::ADOQueryBillAfterOpen() { LbQty->setText(QString::number(ADOQueryBill->recordCount())); }

@@ -64,8 +64,9 @@ public:
     void OpenWithCondition();
     /// Runs a statement of the window's own into ADOQueryBill (rankings, daily windows).
     void OpenQuery(const QString &sql, const QVariantList &params = {});
-    /// The statement and values OpenWithCondition runs.
-    qj::db::SqlCondition statement() const;
+    /// The statement and values OpenWithCondition runs; a window whose statement is its own
+    /// (a filter box, a ranking, a day) answers it here, and its launcher and searches use it.
+    virtual qj::db::SqlCondition statement() const;
 
     const QueryProfile &profile() const { return m_profile; }
 

@@ -1,0 +1,136 @@
+#include "ReportWindows.h"
+
+#include "app/circulation/uBookDest.h"
+#include "app/circulation/uMagzDest.h"
+#include "app/reports/uBorrowCond.h"
+#include "app/reports/uBorrowOrderCond.h"
+#include "app/reports/uBorrowOrderCond1.h"
+#include "app/reports/uLentCond.h"
+#include "app/reports/uOperCond.h"
+#include "app/reports/uQryDaily.h"
+#include "app/reports/uQryHoldings.h"
+#include "app/reports/uQryLoanStats.h"
+#include "app/reports/uQryLoans.h"
+#include "app/reports/uQryOverdue.h"
+#include "app/reports/uQryRanking.h"
+#include "app/shell/uMain.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QAction>
+#include <functional>
+
+namespace {
+
+const QString kBorrowPeriod = QStringLiteral("借书日期: 从");
+const QString kReturnPeriod = QStringLiteral("还书日期: 从");
+
+/// A report with a condition dialog: the dialog first (Cancel: nothing opens), then the window
+/// with the dialog's condition and period line, its first query, shown modally.
+template <class Dialog, class Window>
+void launchWithDialog(QWidget *owner, const QString &periodPrefix)
+{
+    qj::db::SqlCondition condition;
+    QString periodLine;
+    {
+        Dialog dialog(owner);
+        if (qj::ui::execDialog(dialog) != QDialog::Accepted)
+            return;
+        condition = dialog.Condition;
+        periodLine = dialog.periodLine(periodPrefix);
+    }
+    Window window(owner);
+    window.Launch(condition, periodLine);
+}
+
+/// A ranking: as above, with the counting period and the count line.
+template <class Dialog, class Window>
+void launchRanking(QWidget *owner, const std::function<void(Dialog &)> &prepare = {})
+{
+    qj::db::SqlCondition period, condition;
+    QString periodLine, countLine;
+    {
+        Dialog dialog(owner);
+        if (prepare)
+            prepare(dialog);
+        if (qj::ui::execDialog(dialog) != QDialog::Accepted)
+            return;
+        period = dialog.DateCondition;
+        condition = dialog.Condition;
+        periodLine = dialog.periodLine(kBorrowPeriod);
+        countLine = dialog.countLine();
+    }
+    Window window(owner);
+    window.LaunchRanking(period, condition, periodLine, countLine);
+}
+
+/// A report without conditions: its first query (a failing one opens no window), then the
+/// window modally.
+template <class Window>
+void launchQueried(QWidget *owner)
+{
+    Window window(owner);
+    window.OpenWithCondition();
+    qj::ui::execDialog(window);
+}
+
+/// A report that queries by itself as it is shown.
+template <class Window>
+void launchSelfQuerying(QWidget *owner)
+{
+    Window window(owner);
+    qj::ui::execDialog(window);
+}
+
+/// "预约查询": every reservation, oldest first.
+template <class Window>
+void launchReservations(QWidget *owner)
+{
+    Window window(owner);
+    window.openForReader(QString());
+    qj::ui::execDialog(window);
+}
+
+void readerRankingOfPeriodicals(TFrmBorrowOrderCond &dialog) { dialog.Periodical = true; }
+
+} // namespace
+
+void registerReportWindows(TFrmMain &main)
+{
+    TFrmMain *frame = &main;
+    const std::pair<const char *, std::function<void(QWidget *)>> launchers[] = {
+        // 【图书报表】
+        {"NQryBorrow", [](QWidget *o) { launchWithDialog<TFrmBorrowCond, TFrmQryBorrow>(o, kBorrowPeriod); }},
+        {"NQtyLent", [](QWidget *o) { launchWithDialog<TFrmLentCond, TFrmQryLent>(o, kReturnPeriod); }},
+        {"NQryExcced", launchSelfQuerying<TFrmQryBorrowList>},
+        {"NBorrowList", [](QWidget *o) { launchRanking<TFrmBorrowOrderCond, TFrmQryBorrowOrder>(o); }},
+        {"NBorrowList1", [](QWidget *o) { launchRanking<TFrmBorrowOrderCond1, TFrmQryBorrowOrder1>(o); }},
+        {"NQryBookSort", launchQueried<TFrmQryBookDataS>},
+        {"NQryBorrows", launchSelfQuerying<TFrmQryBorrowS>},
+        {"NQryOperator", [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator>(o, kBorrowPeriod); }},
+        {"NDayIn", launchQueried<TFrmQryDayIn>},
+        {"NDayBorrow", launchQueried<TFrmQryDayBorrow>},
+        {"NDayLent", launchQueried<TFrmQryDayLent>},
+        {"NDayReject", launchQueried<TFrmQryDayReject>},
+        {"NDest", launchReservations<TFrmBookDest>},
+        // 【期刊报表】
+        {"NQryBorrow1", [](QWidget *o) { launchWithDialog<TFrmBorrowCond, TFrmQryBorrow1>(o, kBorrowPeriod); }},
+        {"NQryLent1", [](QWidget *o) { launchWithDialog<TFrmLentCond, TFrmQryLent1>(o, kReturnPeriod); }},
+        {"NQryExceed1", launchSelfQuerying<TFrmQryBorrowList1>},
+        {"NBorrowListq",
+         [](QWidget *o) { launchRanking<TFrmBorrowOrderCond, TFrmQryBorrowOrderq>(o, readerRankingOfPeriodicals); }},
+        {"NBorrowListq1", [](QWidget *o) { launchRanking<TFrmBorrowOrderCond1, TFrmQryBorrowOrderq1>(o); }},
+        {"NQryMagzSort", launchQueried<TFrmQryMagzDataS>},
+        {"NQryBorrowqs", launchSelfQuerying<TFrmQryBorrowqS>},
+        {"NQryOperator1", [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator1>(o, kBorrowPeriod); }},
+        {"N37", launchQueried<TFrmQryDayIn1>},
+        {"N38", launchQueried<TFrmQryDayBorrow1>},
+        {"N40", launchQueried<TFrmQryDayLent1>},
+        {"N39", launchQueried<TFrmQryDayReject1>},
+        {"NDest1", launchReservations<TFrmMagzDest>},
+    };
+    for (const auto &[name, launch] : launchers)
+        if (QAction *action = main.findAction(QString::fromLatin1(name)))
+            QObject::connect(action, &QAction::triggered, frame,
+                             [frame, launch = launch] { qj::guarded([&] { launch(frame); }, frame); });
+}

@@ -1,0 +1,183 @@
+#include "uBaseChart.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <cmath>
+
+TFrmBaseChart::TFrmBaseChart(QWidget *parent) : TFrmBaseD(parent)
+{
+    setObjectName(QStringLiteral("FrmBaseChart"));
+    setWindowTitle(QStringLiteral("统计图"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(8, 4, 8, 4);
+    Label1 = new QLabel(QStringLiteral("统计项目："), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CmbItem = new QComboBox(Panel1);
+    CmbItem->setObjectName(QStringLiteral("CmbItem"));
+    CmbItem->setMinimumWidth(120);
+    top->addWidget(Label1);
+    top->addWidget(CmbItem);
+    top->addSpacing(16);
+    auto typeButton = [this, top](const char *name, const QString &text) {
+        auto *b = new QToolButton(Panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setAutoRaise(true);
+        top->addWidget(b);
+        return b;
+    };
+    SbtType1 = typeButton("SbtType1", QStringLiteral("饼形"));
+    SbtType2 = typeButton("SbtType2", QStringLiteral("柱形"));
+    SbtType3 = typeButton("SbtType3", QStringLiteral("线形"));
+    top->addStretch(1);
+    BtExit = new QPushButton(QStringLiteral("退出(&E)"), Panel1);
+    BtExit->setObjectName(QStringLiteral("BtExit"));
+    BtExit->setAutoDefault(false);
+    top->addWidget(BtExit);
+    layout->addWidget(Panel1);
+
+    DBChart = new QChartView(this);
+    DBChart->setObjectName(QStringLiteral("DBChart"));
+    DBChart->setRenderHint(QPainter::Antialiasing);
+    DBChart->chart()->setTitle(QStringLiteral("统计图"));
+    DBChart->chart()->setPlotAreaBackgroundVisible(false);
+    layout->addWidget(DBChart, 1);
+
+    auto guardedSlot = [this](auto f) { return [this, f] { qj::guarded([&] { (this->*f)(); }, this); }; };
+    connect(SbtType1, &QToolButton::clicked, this, guardedSlot(&TFrmBaseChart::SbtType1Click));
+    connect(SbtType2, &QToolButton::clicked, this, guardedSlot(&TFrmBaseChart::SbtType2Click));
+    connect(SbtType3, &QToolButton::clicked, this, guardedSlot(&TFrmBaseChart::SbtType3Click));
+    connect(BtExit, &QPushButton::clicked, this, guardedSlot(&TFrmBaseChart::BtExitClick));
+    resize(760, 520);
+}
+
+void TFrmBaseChart::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(Panel1, dialogColor());
+    SbtType1Click();
+}
+
+QList<QPair<QString, double>> TFrmBaseChart::points() const
+{
+    QList<QPair<QString, double>> result;
+    if (!DsChart || !DsChart->isActive())
+        return result;
+    const qj::db::Field *labels = DsChart->findField(LabelsField);
+    const qj::db::Field *values = DsChart->findField(ValuesField);
+    if (!labels || !values)
+        return result;
+    for (int row = 0; row < DsChart->recordCount(); ++row)
+        result.append({DsChart->value(row, labels->index()).toString(), DsChart->value(row, values->index()).toDouble()});
+    return result;
+}
+
+void TFrmBaseChart::SbtType1Click() { draw(1); }
+void TFrmBaseChart::SbtType2Click() { draw(2); }
+void TFrmBaseChart::SbtType3Click() { draw(3); }
+void TFrmBaseChart::BtExitClick() { closeWindow(); }
+
+void TFrmBaseChart::draw(int kind)
+{
+    QChart *chart = DBChart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    PieSeries = nullptr;
+    BarSeries = nullptr;
+    LineSeries = nullptr;
+    ChartKind = kind;
+    (kind == 1 ? SbtType1 : kind == 2 ? SbtType2 : SbtType3)->setChecked(true);
+
+    const QList<QPair<QString, double>> data = points();
+    const QString item = CmbItem->currentText();
+    if (kind == 1) {
+        PieSeries = new QPieSeries(chart);
+        double total = 0;
+        for (const auto &[label, value] : data)
+            total += value;
+        for (const auto &[label, value] : data) {
+            const double percent = total > 0 ? value * 100.0 / total : 0.0;
+            QPieSlice *slice = PieSeries->append(label + QStringLiteral(" ") + QString::number(percent, 'f', 1)
+                                                     + QLatin1Char('%'),
+                                                 value);
+            slice->setLabelVisible(value > 0);
+        }
+        chart->addSeries(PieSeries);
+        chart->legend()->setVisible(true);
+        chart->legend()->setAlignment(Qt::AlignRight);
+        return;
+    }
+
+    QStringList categories;
+    for (const auto &point : data)
+        categories << point.first;
+    auto *xAxis = new QBarCategoryAxis(chart);
+    xAxis->append(categories);
+    auto *yAxis = new QValueAxis(chart);
+    // Counts: whole-number ticks from 0, one step of room above the highest point for its label.
+    double top = 0;
+    for (const auto &point : data)
+        top = std::max(top, point.second);
+    double step = 1;
+    while (top / step > 10)
+        step *= top / step > 50 ? 10 : top / step > 20 ? 5 : 2;
+    yAxis->setTickType(QValueAxis::TicksDynamic);
+    yAxis->setTickAnchor(0);
+    yAxis->setTickInterval(step);
+    yAxis->setRange(0, (std::floor(top / step) + 1) * step);
+    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    chart->legend()->setVisible(false);
+    if (kind == 2) {
+        auto *set = new QBarSet(item.isEmpty() ? ValuesField : item);
+        for (const auto &point : data)
+            set->append(point.second);
+        BarSeries = new QBarSeries(chart);
+        BarSeries->append(set);
+        chart->addSeries(BarSeries);
+        BarSeries->attachAxis(xAxis);
+        BarSeries->attachAxis(yAxis);
+        BarSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        BarSeries->setLabelsFormat(QStringLiteral("@value"));
+        BarSeries->setLabelsVisible(true);
+    } else {
+        LineSeries = new QLineSeries(chart);
+        for (int i = 0; i < data.size(); ++i)
+            LineSeries->append(i, data[i].second);
+        LineSeries->setPointsVisible(true);
+        LineSeries->setPointLabelsVisible(true);
+        LineSeries->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        chart->addSeries(LineSeries);
+        LineSeries->attachAxis(xAxis);
+        LineSeries->attachAxis(yAxis);
+    }
+}

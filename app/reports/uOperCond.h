@@ -1,0 +1,16 @@
+#pragma once
+// TFrmOperCond: the conditions of the operator queries (operator, book, period of lending).
+#include "app/reports/uReportCond.h"
+
+class TFrmOperCond : public TFrmReportCond {
+    Q_OBJECT
+public:
+    explicit TFrmOperCond(QWidget *parent = nullptr);
+    void InitForm() override;
+
+    QComboBox *CbxOper;
+    QLineEdit *EditBcode;
+
+protected:
+    qj::db::SqlCondition BuildCondition() const override;
+};

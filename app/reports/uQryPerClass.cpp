@@ -1,0 +1,57 @@
+#include "uQryPerClass.h"
+
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uDMData.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+TFrmQryPerClass::TFrmQryPerClass(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
+                                 QWidget *parent)
+    : TFrmReportQuery(std::move(profile), twin, std::move(fields), parent)
+{
+    EditSort = new QLineEdit(Panel1);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setMaximumWidth(140);
+    SpeedButton1 = new QToolButton(Panel1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("…"));
+    SpeedButton1->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
+    connect(EditSort, &QLineEdit::textChanged, this, [this] { qj::guarded([this] { EditSortChange(); }, this); });
+}
+
+qj::rpt::ClassScope TFrmQryPerClass::chosenScope() const
+{
+    return EditSort->text().isEmpty() ? qj::rpt::ClassScope::top() : qj::rpt::ClassScope::under(m_classKey);
+}
+
+void TFrmQryPerClass::SpeedButton1Click()
+{
+    TFrmSortSet picker(this);
+    qj::ui::execDialog(picker);
+    if (!picker.SelectedSortCode.isEmpty()) {
+        EditSort->setText(picker.SelectedSortCode);   // looks the key up from the code
+        // Some ways of choosing hand back the code alone: the key looked up then stays.
+        if (!picker.SelectedClassKey.isEmpty())
+            m_classKey = picker.SelectedClassKey;
+    }
+    EditSort->setFocus();
+}
+
+void TFrmQryPerClass::EditSortChange()
+{
+    m_classKey.clear();
+    if (EditSort->text().isEmpty())
+        return;
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("select sKey from Type where SortCode=? order by sKey LIMIT 1"), {EditSort->text()});
+    if (!q.isEmpty())
+        m_classKey = q.fieldByName(QStringLiteral("sKey")).asString();
+}
+
+void TFrmQryPerClass::showScope(const qj::rpt::ClassScope &scope) { openWith(m_scope, scope); }
