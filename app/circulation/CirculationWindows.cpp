@@ -3,8 +3,10 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uMagzDest.h"
 #include "app/circulation/uMagzExccedlist.h"
+#include "app/circulation/uReaderfine1.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
@@ -22,6 +24,26 @@ void registerCirculationWindows(TFrmMain &main)
         QObject::connect(borrow, &QAction::triggered, frame, [frame] {
             qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame);
         });
+    if (QAction *borrow = main.findAction(QStringLiteral("NBorrowMagz")))
+        QObject::connect(borrow, &QAction::triggered, frame, [frame] {
+            qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill1>(); }, frame);
+        });
+
+    // The fine desks: modal, created for each use.
+    auto fines = [frame](bool periodical) {
+        qj::guarded([&] {
+            std::unique_ptr<TFrmReaderFine> desk;
+            if (periodical)
+                desk = std::make_unique<TFrmReaderFine1>(frame);
+            else
+                desk = std::make_unique<TFrmReaderFine>(frame);
+            qj::ui::execDialog(*desk);
+        }, frame);
+    };
+    if (QAction *fine = main.findAction(QStringLiteral("NFine")))
+        QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(false); });
+    if (QAction *fine = main.findAction(QStringLiteral("NFineMagz")))
+        QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(true); });
 
     // "预约查询": every reservation, oldest first.
     auto reservations = [frame](bool periodical) {

@@ -1,6 +1,7 @@
 #pragma once
-// Wires the circulation windows to the main window: the "借还图书" item (with its picture
-// buttons and Ctrl+F5), the reservation-query items and the overdue lists after login.
+// Wires the circulation windows to the main window: the "借还图书" and "借还期刊" items (with
+// their picture buttons and Ctrl+F5, Ctrl+F6), the fine desks, the reservation-query items and
+// the overdue lists after login.
 #include <QList>
 
 class QMdiArea;
