@@ -2,6 +2,7 @@
 // shown with its column layout and painted, its rows read, counted ("共" n "条记录") and the
 // fines summed in the footer; beside the raw statement read with the SQLite C API into the same
 // C++ types, counted and summed. Goal: the window within 1.5x of the raw read.
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "app/shell/uDMData.h"
@@ -69,22 +70,8 @@ void RawStatementWithAggregates(benchmark::State &state)
         for (int c = 0; c < columns; ++c)
             if (qstrcmp(sqlite3_column_name(s, c), "ExceedFund") == 0)
                 fines = c;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::vector<QVariant> row;
-            row.resize(size_t(columns));
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER: row[size_t(c)] = sqlite3_column_int64(s, c); break;
-                case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
-                case SQLITE_TEXT:
-                    row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                                       sqlite3_column_bytes(s, c));
-                    break;
-                default: break;
-                }
-            }
-            rows.push_back(std::move(row));
-        }
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows.push_back(qj::bench::rawRow(s, columns));
         sqlite3_finalize(s);
         double sum = 0;
         for (const auto &row : rows)

@@ -1,7 +1,15 @@
 #include "app/catalogue/CatalogueWindows.h"
 
+#include "app/catalogue/uBookData.h"
+#include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uBookPubData.h"
+#include "app/catalogue/uFirstData.h"
 #include "app/catalogue/uPrintBar.h"
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uFindBook.h"
+#include "app/shell/uFindPublish.h"
 #include "app/shell/uMain.h"
+#include "app/shell/uMDIBaseData.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
@@ -9,7 +17,20 @@
 void registerCatalogueWindows(TFrmMain &main)
 {
     TFrmMain *frame = &main;
+    // "图书分类": the class tree to maintain the classes; what is chosen there is not used.
+    if (QAction *classes = main.findAction(QStringLiteral("NBookSortSet")))
+        QObject::connect(classes, &QAction::triggered, frame,
+                         [frame] { qj::guarded([frame] { PickClass(frame); }, frame); });
+    if (QAction *words = main.findAction(QStringLiteral("NBookWordSet")))
+        QObject::connect(words, &QAction::triggered, frame,
+                         [frame] { qj::guarded([frame] { frame->OpenMdiChild<TFrmFirstData>(); }, frame); });
+    wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
+    // "图书编目", its two picture buttons and Ctrl+F2 share one action.
+    wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));
     if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
         QObject::connect(barcode, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
+
+    TFrmFindPublish::addPublisherDialog = AddPublisher;
+    TFrmFindBook::addBookDialog = AddBook;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Wires the catalogue windows to the main window: "打印条码书标" (NBarcode).
+// Wires the catalogue windows to the main window's items and to the finders that add records.
 class TFrmMain;
 
 void registerCatalogueWindows(TFrmMain &main);

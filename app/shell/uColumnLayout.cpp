@@ -1,5 +1,6 @@
 #include "uColumnLayout.h"
 
+#include "lib/grid/uXJDBGrid.h"
 #include "platform/db/Query.h"
 
 #include <QAbstractItemModel>
@@ -136,4 +137,19 @@ void saveLayout(qj::db::Connection &connection, const QString &tableCode,
         q.exec(QStringLiteral("update TableStructure set ColumnsLength=?, TableOrder=? where Id=?"),
                {columnsInDisplayOrder[i].width, i + 1, row->id});
     }
+}
+
+void applyLayout(TXJCustomDBGrid &grid, const ColumnLayout &layout)
+{
+    TXJDBGridColumns &columns = grid.Columns();
+    columns.BeginUpdate();
+    columns.Clear();
+    for (const LayoutColumn &c : layout.columns()) {
+        TXJColumn *column = columns.Add();
+        column->SetFieldName(c.field);
+        column->Title()->SetCaption(c.title);
+        column->Title()->SetAlignment(Qt::AlignCenter);
+        column->SetWidth(c.width);
+    }
+    columns.EndUpdate();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Grid column layouts kept in the database: ModuleTable names a window's layout code and
 // TableStructure holds one row per column (field, title, width, position, key, shown).
-// The logic here knows no grid widget: it applies a layout to a dataset's fields (the in-house
-// data grid reads their labels, widths, visibility and the column order it is handed) or to a
-// QTableView whose columns are named by field (the desks).
+// A layout is applied to a dataset's fields (the in-house data grid reads their labels, widths,
+// visibility and the column order it is handed), to the in-house data grid's columns (list and
+// word-list windows) or to a QTableView whose columns are named by field (the desks).
 #include "platform/db/Connection.h"
 
 #include <QList>
@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTableView;
+class TXJCustomDBGrid;
 
 namespace qj::db {
 class Dataset;
@@ -70,6 +71,10 @@ QStringList applyLayout(qj::db::Dataset &dataset, const ColumnLayout &layout);
 /// layout's columns are shown in layout order with their titles (model header data) and
 /// widths; the other columns are hidden.
 void applyLayout(QTableView &view, const QStringList &fieldOfColumn, const ColumnLayout &layout);
+
+/// Replaces the data grid's columns by the layout's, in layout order, each with its title
+/// (centred) and width.
+void applyLayout(TXJCustomDBGrid &grid, const ColumnLayout &layout);
 
 /// A column as the grid shows it now: its field and current width.
 struct ColumnState {

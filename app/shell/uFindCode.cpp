@@ -186,7 +186,11 @@ void TFrmFindCode::buildWindow()
     BtCancel->setObjectName(QStringLiteral("BtCancel"));
     for (QPushButton *b : {BtAdd, BtConfirm, BtCancel})
         b->setAutoDefault(false);
+    LbNote = new QLabel(this);
+    LbNote->setObjectName(QStringLiteral("LbNote"));
+    LbNote->setVisible(false);
     buttons->addWidget(BtAdd);
+    buttons->addWidget(LbNote);
     buttons->addStretch(1);
     buttons->addWidget(BtConfirm);
     buttons->addWidget(BtCancel);
@@ -208,6 +212,8 @@ void TFrmFindCode::setProfile(FinderProfile profile)
     m_model->setColumns(m_profile.columns);
     m_model->applyWidths(*DBGrid1);
     BtAdd->setVisible(m_profile.addVisible);
+    LbNote->setText(m_profile.note);
+    LbNote->setVisible(!m_profile.note.isEmpty());
     Panel2->setVisible(!m_profile.modes.empty());
     PopupMenu1->clear();
     modeItems.clear();

@@ -97,6 +97,7 @@ struct FinderProfile {
     std::vector<TDatasetGridModel::Column> columns;
     bool addVisible = true;
     bool presetSearch = true;           // SelectedCode goes into the search edit
+    QString note;                       // a hint shown under the list (empty: none)
 };
 
 class TFrmFindCode : public TFrmBaseD {
@@ -123,6 +124,7 @@ public:
     QPushButton *BtConfirm = nullptr;
     QPushButton *BtCancel = nullptr;
     QPushButton *BtAdd = nullptr;
+    QLabel *LbNote = nullptr;
     qj::db::Query *ADOQuery1 = nullptr;
 
     virtual void BtConfirmClick();

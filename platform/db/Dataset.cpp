@@ -421,7 +421,7 @@ QVariant Dataset::value(int row, int column) const
         return m_editBuffer.values[size_t(column)];
     if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
         return {};
-    return m_rows[size_t(row)].values[size_t(column)];
+    return filledRow(row).values[size_t(column)];
 }
 
 QVariant Dataset::value(int row, const QString &fieldName) const
@@ -435,7 +435,7 @@ QVariant Dataset::currentValue(int column) const
         return m_editBuffer.values[size_t(column)];
     if (m_current < 0)
         return {};
-    return m_rows[size_t(m_current)].values[size_t(column)];
+    return filledRow(m_current).values[size_t(column)];
 }
 
 void Dataset::setCurrentValue(int column, const QVariant &value)
@@ -498,7 +498,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wantedText = wanted.toString();
     for (int row = 0; row < recordCount(); ++row) {
-        const QVariant &v = m_rows[size_t(row)].values[size_t(column)];
+        const QVariant &v = filledRow(row).values[size_t(column)];
         bool match;
         if (text) {
             const QString s = v.toString();
@@ -528,7 +528,7 @@ void Dataset::edit()
         append();
         return;
     }
-    m_editBuffer = m_rows[size_t(m_current)];
+    m_editBuffer = filledRow(m_current);
     m_state = State::Edit;
     notify(DatasetEvent::StateChanged);
 }
@@ -613,7 +613,7 @@ void Dataset::remove()
         return;
     if (m_readOnly)
         throw DbError(QStringLiteral("数据集只读, 不能修改"));
-    applyDelete(m_rows[size_t(m_current)]);
+    applyDelete(filledRow(m_current));
     m_rows.erase(m_rows.begin() + m_current);
     if (m_current >= recordCount())
         m_current = recordCount() - 1;
@@ -625,6 +625,13 @@ void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descendin
 {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
+    sortRecords(fieldNames, descending, false);
+    notify(DatasetEvent::DataChanged);
+}
+
+void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &descending,
+                          bool keepPosition)
+{
     struct Key {
         int column;
         bool desc;
@@ -636,6 +643,8 @@ void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descendin
         keys.push_back({f.index(), i < descending.size() && descending[i],
                         f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo});
     }
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        filledRow(int(r));
     static QTextCodec *gbk = QTextCodec::codecForName("GBK");
     // Text keys are encoded once, not on every comparison.
     std::vector<std::vector<QByteArray>> encoded(m_rows.size());
@@ -667,15 +676,22 @@ void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descendin
         return false;
     };
     std::stable_sort(order.begin(), order.end(), compare);
-    const Bookmark current = bookmark();
+    const Bookmark current = keepPosition ? 0 : bookmark();
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (size_t i : order)
         sorted.push_back(std::move(m_rows[i]));
     m_rows = std::move(sorted);
+    if (keepPosition)
+        return;
     const int row = rowOf(current);
     m_current = row >= 0 ? row : (m_rows.empty() ? -1 : 0);
-    notify(DatasetEvent::DataChanged);
+}
+
+void Dataset::fillRecord(int row, std::vector<QVariant> values)
+{
+    values.resize(m_fields.size());
+    m_rows[size_t(row)].values = std::move(values);
 }
 
 // ---------------------------------------------------------------- MemTable

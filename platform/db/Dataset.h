@@ -192,8 +192,25 @@ protected:
     virtual void applyUpdate(const Row &before, Row &after) { (void)before; (void)after; }
     virtual void applyDelete(const Row &row) { (void)row; }
 
+    // Records read later (LazyQuery): a record given to setRows() without values is filled by
+    // fetchRecord() the first time anything reads it; fetchRecord fills it (and usually its
+    // neighbours) with fillRecord().
+    virtual void fetchRecord(int row) const { (void)row; }
+    void fillRecord(int row, std::vector<QVariant> values);
+    bool isRecordFilled(int row) const { return !m_rows[size_t(row)].values.empty() || m_fields.empty(); }
+    /// sortBy without telling the observers; with keepPosition the cursor stays at its place
+    /// in the list instead of following its record.
+    void sortRecords(const QStringList &fieldNames, const QList<bool> &descending, bool keepPosition);
+
 private:
     friend class Field;
+    /// The record, filled first when it is one still to be read.
+    const Row &filledRow(int row) const
+    {
+        if (m_rows[size_t(row)].values.empty() && !m_fields.empty())
+            fetchRecord(row);   // may put every record in place anew (a sorted list)
+        return m_rows[size_t(row)];
+    }
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
     void moveTo(int row, bool notifyObservers = true);

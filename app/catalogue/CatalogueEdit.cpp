@@ -1,0 +1,330 @@
+#include "app/catalogue/CatalogueEdit.h"
+
+#include "app/catalogue/PickerButton.h"
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uCodes.h"
+#include "app/shell/uFindSupplier.h"
+#include "app/shell/uPublic.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QValidator>
+
+namespace {
+
+/// Prices: a number with at most four decimals.
+class FourDecimals : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        static const QRegularExpression number(QStringLiteral("^-?\\d{0,15}(\\.\\d{0,4})?$"));
+        const QString t = input.trimmed();
+        if (t.isEmpty())
+            return Acceptable;
+        if (!number.match(t).hasMatch())
+            return Invalid;
+        return t.contains(QRegularExpression(QStringLiteral("\\d"))) ? Acceptable : Intermediate;
+    }
+};
+
+bool isEnter(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+TCatalogueEdit::TCatalogueEdit(CatalogueProfile profile, QWidget *parent)
+    : TFrmBaseDataEdit({profile.editComponent, profile.editCaption, profile.itemTable, {QStringLiteral("Id")}, true},
+                       parent),
+      m_catalogue(std::move(profile))
+{
+    // Leaving a field for "取消退出" checks nothing.
+    BtCancelExit->setFocusPolicy(Qt::NoFocus);
+}
+
+TCatalogueEdit::~TCatalogueEdit() = default;
+
+// ---- placing the fields -----------------------------------------------------------------------
+
+QComboBox *TCatalogueEdit::addWordListCombo(int row, int pair, const QString &label, const QString &field,
+                                            const QString &objectName, const QString &table)
+{
+    QComboBox *combo = addCombo(row, pair, label, field, objectName, true);
+    m_wordLists.insert(combo, table);
+    return combo;
+}
+
+QLineEdit *TCatalogueEdit::addPickerEdit(int row, int pair, const QString &label, const QString &field,
+                                         const QString &objectName, const QString &buttonName, const QString &hint,
+                                         QToolButton **button, const std::function<void()> &pick, int span)
+{
+    QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
+    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
+    QToolButton *b = PlaceButtonBeside(panelLayout(), edit, buttonName, hint);
+    if (button)
+        *button = b;
+    m_pickers.insert(edit, pick);
+    connect(b, &QToolButton::clicked, this, [this, pick] { qj::guarded(pick, this); });
+    return edit;
+}
+
+QLineEdit *TCatalogueEdit::addNumberEdit(int row, int pair, const QString &label, const QString &field,
+                                         const QString &objectName)
+{
+    QLineEdit *edit = addEdit(row, pair, label, field, objectName);
+    edit->setValidator(new FourDecimals(edit));
+    return edit;
+}
+
+QLineEdit *TCatalogueEdit::addReadOnlyEdit(int row, int pair, const QString &label, const QString &field,
+                                           const QString &objectName)
+{
+    QLineEdit *edit = addEdit(row, pair, label, field, objectName);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+
+QPlainTextEdit *TCatalogueEdit::addLongText(int row, int pair, const QString &label, const QString &field,
+                                            const QString &objectName,
+                                            const std::function<void(QPlainTextEdit *)> &popup, int span)
+{
+    QPlainTextEdit *memo = addMemo(row, pair, label, field, objectName, 1, span);
+    memo->setToolTip(QStringLiteral("双击打开窗口"));
+    memo->setMaximumHeight(64);
+    memo->viewport()->installEventFilter(this);
+    m_longTexts.insert(memo->viewport(), {memo, popup});
+    return memo;
+}
+
+// ---- showing ----------------------------------------------------------------------------------
+
+void TCatalogueEdit::fillWordLists()
+{
+    for (auto it = m_wordLists.cbegin(); it != m_wordLists.cend(); ++it) {
+        QComboBox *combo = it.key();
+        const QSignalBlocker block(combo);
+        const QString text = combo->currentText();
+        combo->clear();
+        qj::db::Query words(connection());
+        // The table names come from the dialog, never from typing.
+        words.open(QStringLiteral("select Code from ") + it.value() + QStringLiteral(" order by Code"));
+        for (words.first(); !words.eof(); words.next())
+            combo->addItem(words.fieldByName(QStringLiteral("Code")).asString());
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+    }
+}
+
+void TCatalogueEdit::FormShow()
+{
+    fillWordLists();
+    TFrmBaseDataEdit::FormShow();
+    if (EditMode == 1) {
+        m_storedCode.clear();
+        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+    } else {
+        m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    }
+    CodeOnEntry = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    if (EditCode)
+        EditCode->setFocus();
+}
+
+// ---- the fields' rules ------------------------------------------------------------------------
+
+void TCatalogueEdit::CheckBarcode()
+{
+    qj::db::Field &code = AdoqEdit->fieldByName(QStringLiteral("Code"));
+    const QString barcode = code.asString().trimmed();
+    if (barcode.isEmpty())
+        return;
+    const QString sql = QStringLiteral("select count(*) from ") + m_catalogue.itemTable + QStringLiteral(" where Code=?");
+    // A record being edited is no duplicate of itself.
+    const bool taken = EditMode == 2
+                           ? connection().scalar(sql + QStringLiteral(" and Id<>?"),
+                                                 {barcode, AdoqEdit->fieldByName(QStringLiteral("Id")).asInteger()})
+                                     .toInt()
+                                 > 0
+                           : connection().scalar(sql, {barcode}).toInt() > 0;
+    if (!taken)
+        return;
+    ShowInfo(QStringLiteral("该图书已有重码！请重新录入"), this);
+    code.setValue(EditMode == 2 ? m_storedCode : QString());
+    if (EditCode)
+        EditCode->setFocus();
+}
+
+void TCatalogueEdit::CheckClass()
+{
+    qj::db::Field &sort = AdoqEdit->fieldByName(QStringLiteral("SortCode"));
+    const QString classCode = sort.asString().trimmed();
+    // An empty class is asked for when saving; leaving it empty is no error yet.
+    if (classCode.isEmpty())
+        return;
+    if (connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
+        ShowInfo(m_catalogue.unknownClassMessage, this);
+        sort.setValue(QString());
+        return;
+    }
+    if (EditMode != 1)
+        return;   // a catalogued copy keeps its call number
+    const int number = NextCallNumber(connection(), m_catalogue, classCode);
+    AdoqEdit->fieldByName(QStringLiteral("SortNum")).setValue(QString::number(number));
+    AdoqEdit->fieldByName(QStringLiteral("Scode")).setValue(CallNumber::make(classCode, number));
+}
+
+void TCatalogueEdit::SpeedButton1Click()
+{
+    const ClassChoice choice = PickClass(this);
+    if (choice.chosen())
+        AdoqEdit->fieldByName(QStringLiteral("SortCode")).setValue(choice.sortCode);
+    if (EditSort)
+        EditSort->setFocus();
+}
+
+void TCatalogueEdit::SpeedButton2Click()
+{
+    TFrmFindSupplier finder(this);
+    qj::ui::execDialog(finder);
+    if (!finder.SelectedCode.isEmpty())
+        AdoqEdit->fieldByName(QStringLiteral("Supplier")).setValue(finder.SelectedCode);
+    if (EditSupplier)
+        EditSupplier->setFocus();
+}
+
+void TCatalogueEdit::CopyDescription(const qj::db::Dataset &source, int row)
+{
+    for (const QString &column : m_catalogue.copiedColumns) {
+        const qj::db::Field *from = source.findField(column);
+        qj::db::Field *to = AdoqEdit->findField(column);
+        if (from && to)
+            to->setValue(source.value(row, from->index()));
+    }
+}
+
+// ---- saving -----------------------------------------------------------------------------------
+
+bool TCatalogueEdit::CanSave()
+{
+    auto filled = [this](const char *field) {
+        return !AdoqEdit->fieldByName(QString::fromLatin1(field)).asString().trimmed().isEmpty();
+    };
+    if (filled("Code") && filled("Name") && filled("SortCode"))
+        return true;
+    ShowInfo(m_catalogue.requiredMessage, this);
+    return false;
+}
+
+void TCatalogueEdit::SaveRecord()
+{
+    const QString name = AdoqEdit->fieldByName(QStringLiteral("Name")).asString();
+    if (!name.isEmpty()) {
+        const NameCodes codes = LookupNameCodes(name);
+        AdoqEdit->fieldByName(QStringLiteral("Py")).setValue(codes.py);
+        AdoqEdit->fieldByName(QStringLiteral("Wbh")).setValue(codes.wbh);
+        AdoqEdit->fieldByName(QStringLiteral("Wb")).setValue(codes.wb);
+    }
+    TFrmBaseDataEdit::SaveRecord();
+    m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+}
+
+void TCatalogueEdit::SaveRelated()
+{
+    const QString code = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    if (EditMode == 2) {
+        // The loans and reservations of the copy follow its new barcode, from the barcode stored
+        // for it (not from whatever the field held when last entered).
+        if (!m_storedCode.isEmpty() && code != m_storedCode)
+            connection().exec(QStringLiteral("update ") + m_catalogue.loanTable + QStringLiteral(" set Code=? where Code=?"),
+                              {code, m_storedCode});
+        return;
+    }
+    // A new copy is one more received for the orders of its title, and of its ISBN when it has one.
+    const QString name = AdoqEdit->fieldByName(QStringLiteral("Name")).asString();
+    const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
+    const QString update = QStringLiteral("update ") + m_catalogue.orderTable + QStringLiteral(" set BeBuy=BeBuy+1 where Name=?");
+    if (isbn.isEmpty())
+        connection().exec(update, {name});
+    else
+        connection().exec(update + QStringLiteral(" or BookIsbn=?"), {name, isbn});
+}
+
+void TCatalogueEdit::BtSaveAddClick()
+{
+    TFrmBaseDataEdit::BtSaveAddClick();
+    m_storedCode.clear();
+    CodeOnEntry.clear();
+    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+    if (ChkCopy && ChkCopy->isChecked() && !SavedRecordId.isEmpty()) {
+        qj::db::Query previous(connection());
+        previous.open(QStringLiteral("select * from ") + m_catalogue.itemTable + QStringLiteral(" where Id=?"),
+                      {SavedRecordId.toInt()});
+        if (!previous.isEmpty())
+            CopyDescription(previous, 0);
+    }
+    if (EditCode)
+        EditCode->setFocus();
+}
+
+// ---- keys and focus ---------------------------------------------------------------------------
+
+bool TCatalogueEdit::leftForAnotherField(QEvent *event) const
+{
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched == EditCode)
+            CodeOnEntry = AdoqEdit->isActive() ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
+        break;
+    case QEvent::FocusOut:
+        if (watched == EditCode && leftForAnotherField(event))
+            qj::guarded([this] { CheckBarcode(); }, this);
+        else if (watched == EditSort && leftForAnotherField(event))
+            qj::guarded([this] { CheckClass(); }, this);
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F5) {
+            if (auto it = m_pickers.constFind(static_cast<QWidget *>(watched)); it != m_pickers.cend()) {
+                qj::guarded(it.value(), this);
+                return true;
+            }
+        }
+        if (isEnter(key) && qobject_cast<QPlainTextEdit *>(watched)) {
+            BtSaveAdd->setFocus();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (auto it = m_longTexts.constFind(watched); it != m_longTexts.cend()) {
+            const auto [memo, popup] = it.value();
+            qj::guarded([&] { popup(memo); }, this);
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return TFrmBaseDataEdit::eventFilter(watched, event);
+}

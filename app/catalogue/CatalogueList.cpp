@@ -1,0 +1,183 @@
+#include "app/catalogue/CatalogueList.h"
+
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uCodes.h"
+#include "app/shell/uPublic.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/LazyQuery.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+QLineEdit *totalEdit(QWidget *parent, const char *name, int width)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFixedWidth(width);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+} // namespace
+
+TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
+    : TMDIBaseData(parent), m_catalogue(std::move(profile))
+{
+    ListProfile p;
+    p.componentName = m_catalogue.listComponent;
+    p.caption = m_catalogue.listCaption;
+    p.selectSql = QStringLiteral("select * from ") + m_catalogue.itemTable;
+    p.orderSql = m_catalogue.listOrder;
+    // The list opens on its first thousand rows; every later search is whole.
+    p.initialSql = p.selectSql + p.orderSql + QStringLiteral(" limit 1000");
+    p.table = m_catalogue.itemTable;
+    p.rowKey = {QStringLiteral("Id")};
+    p.relocateField = QStringLiteral("Id");
+    p.reportFile = m_catalogue.listReportFile;
+    p.findCaption = QStringLiteral(" 查询(&F)");
+    p.quickLabel = m_catalogue.quickLabel;
+    p.quickHint = m_catalogue.quickHint;
+    setProfile(p);
+
+    // Quick search: the class field and its picker go between the base's Editcode and "查询".
+    m_quickFieldsAt = Panel2Layout->indexOf(SbtFind);
+    auto *sortLabel = new QLabel(QStringLiteral("分类号:"), Panel2);
+    EditSort = new QLineEdit(Panel2);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setMaximumWidth(120);
+    SbtSort = new QToolButton(Panel2);
+    SbtSort->setObjectName(QStringLiteral("SbtSort"));
+    SbtSort->setText(QStringLiteral("..."));
+    SbtSort->setToolTip(QStringLiteral("选择类别"));
+    Panel2Layout->insertWidget(m_quickFieldsAt, sortLabel);
+    Panel2Layout->insertWidget(m_quickFieldsAt + 1, EditSort);
+    Panel2Layout->insertWidget(m_quickFieldsAt + 2, SbtSort);
+    EditSort->installEventFilter(this);
+    connect(SbtSort, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtSortClick(); }, this); });
+    // Typing in the barcode/title field leaves the catalogue's own fields to it.
+    connect(Editcode, &QLineEdit::textEdited, this, [this] {
+        for (QLineEdit *own : Panel2->findChildren<QLineEdit *>())
+            if (own != Editcode && own != EditSort && own->property("quickField").toBool())
+                own->clear();
+    });
+
+    // Totals and the import button under the grid.
+    EditQty = totalEdit(Panel3, "EditQty", 80);
+    EditPrice = totalEdit(Panel3, "EditPrice", 120);
+    BtExcel = new QToolButton(Panel3);
+    BtExcel->setObjectName(QStringLiteral("BtExcel"));
+    BtExcel->setText(QStringLiteral("Excel导入"));
+    int at = 0;
+    Panel3Layout->insertWidget(at++, new QLabel(QStringLiteral("共计:"), Panel3));
+    Panel3Layout->insertWidget(at++, EditQty);
+    Panel3Layout->insertWidget(at++, new QLabel(QStringLiteral("本"), Panel3));
+    Panel3Layout->insertSpacing(at++, 16);
+    Panel3Layout->insertWidget(at++, new QLabel(QStringLiteral("价格合计:"), Panel3));
+    Panel3Layout->insertWidget(at++, EditPrice);
+    Panel3Layout->insertWidget(at++, new QLabel(QStringLiteral("元"), Panel3));
+    Panel3Layout->addWidget(BtExcel);
+    connect(BtExcel, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtExcelClick(); }, this); });
+    BtExcel->setEnabled(bool(CatalogueImportHook));
+}
+
+TCatalogueList::~TCatalogueList() = default;
+
+QLineEdit *TCatalogueList::addQuickField(const QString &label, const QString &objectName, const QString &hint)
+{
+    auto *l = new QLabel(label, Panel2);
+    auto *edit = new QLineEdit(Panel2);
+    edit->setObjectName(objectName);
+    edit->setToolTip(hint);
+    edit->setMaximumWidth(160);
+    edit->setProperty("quickField", true);
+    Panel2Layout->insertWidget(m_quickFieldsAt++, l);
+    Panel2Layout->insertWidget(m_quickFieldsAt++, edit);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, Editcode, &QLineEdit::clear);
+    return edit;
+}
+
+bool TCatalogueList::CanDelete()
+{
+    const QVariant onLoan = connection().scalar(QStringLiteral("select count(*) from ") + m_catalogue.itemTable
+                                                    + QStringLiteral(" where Id=? and IsOut=?"),
+                                                {currentValue(QStringLiteral("Id")).toInt(), ItemOutState::OnLoan});
+    if (onLoan.toInt() > 0) {
+        ShowInfo(QStringLiteral("该书籍正在外借,不能删除!"), this);
+        return false;
+    }
+    return true;
+}
+
+void TCatalogueList::AfterQuery()
+{
+    if (!ADOqData->isActive()) {
+        EditQty->clear();
+        EditPrice->clear();
+        return;
+    }
+    EditQty->setText(QString::number(ADOqData->recordCount()));
+    const QVariant sum = ADOqData->aggregate(QStringLiteral("sum(BookPrice)"));
+    EditPrice->setText(QString::number(sum.isNull() ? 0.0 : sum.toDouble(), 'f', 4));
+}
+
+void TCatalogueList::SbtFindClick()
+{
+    qj::db::SqlCondition condition;
+    const QString code = Editcode->text().trimmed();
+    const QString sort = EditSort->text().trimmed();
+    if (!code.isEmpty()) {
+        condition = CodeOrNameCondition(code);
+    } else if (qj::db::SqlCondition own = ownQuickCondition(); !own.isEmpty()) {
+        condition = own;
+    } else if (!sort.isEmpty()) {
+        condition = ContainsCondition(QStringLiteral("SortCode"), sort);
+    }
+    OpenWhere(condition);
+}
+
+void TCatalogueList::SbtSortClick()
+{
+    const ClassChoice choice = PickClass(this);
+    if (choice.chosen())
+        EditSort->setText(choice.sortCode);
+    EditSort->setFocus();
+    if (choice.chosen() || m_catalogue.searchAfterCancelledPick)
+        SbtFindClick();
+}
+
+void TCatalogueList::BtExcelClick()
+{
+    if (CatalogueImportHook)
+        CatalogueImportHook(DBGrid1, QStringLiteral("Share"), m_catalogue.importTable, QString());
+    Requery();
+}
+
+bool TCatalogueList::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    const bool quick = edit && (edit == Editcode || edit == EditSort || edit->property("quickField").toBool());
+    if (quick && event->type() == QEvent::FocusIn) {
+        // The fields keep one another exclusive: the class field and the others.
+        if (edit == EditSort)
+            Editcode->clear();
+        else
+            EditSort->clear();
+    }
+    if (quick && edit != Editcode && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+        SbtFind->click();
+        return true;
+    }
+    return TMDIBaseData::eventFilter(watched, event);
+}

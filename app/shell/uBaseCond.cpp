@@ -1,0 +1,133 @@
+#include "uBaseCond.h"
+
+#include "platform/ui/SilentAbort.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+QString escapedForLike(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return s;
+}
+} // namespace
+
+QString likeAnywhere(const QString &text)
+{
+    return QLatin1Char('%') + escapedForLike(text) + QLatin1Char('%');
+}
+
+QString likeStart(const QString &text) { return escapedForLike(text) + QLatin1Char('%'); }
+
+QString likeCriterion(const QString &column) { return column + QStringLiteral(" like ? escape '\\'"); }
+
+TFrmBaseCond::TFrmBaseCond(QWidget *parent) : TFrmBaseD(parent)
+{
+    setObjectName(QStringLiteral("FrmBaseCond"));
+    setWindowTitle(QStringLiteral("查询条件"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    Label1 = new QLabel(QStringLiteral("请输入查询条件(空格为所有):"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(Label1);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    m_grid = new QGridLayout(Panel1);
+    m_grid->setContentsMargins(6, 6, 6, 6);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(6);
+    layout->addWidget(Panel1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BtConfirm = new QPushButton(QStringLiteral("确定"), this);
+    BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
+    BtConfirm->setDefault(true);
+    BtCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    BtCancel->setAutoDefault(false);
+    buttons->addWidget(BtConfirm);
+    buttons->addWidget(BtCancel);
+    layout->addLayout(buttons);
+    connect(BtConfirm, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtConfirmClick(); }, this); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtCancelClick(); }, this); });
+}
+
+void TFrmBaseCond::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(this, dialogColor());
+    setBackground(Panel1, dialogColor());
+}
+
+void TFrmBaseCond::showEvent(QShowEvent *event)
+{
+    // The fields the derived dialog placed: Enter moves on from each of them.
+    for (QWidget *w : Panel1->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QDateEdit *>(w)
+            || qobject_cast<QCheckBox *>(w))
+            w->installEventFilter(this);
+    TFrmBaseD::showEvent(event);
+}
+
+void TFrmBaseCond::BtConfirmClick()
+{
+    Condition = BuildCondition();
+    accept();
+}
+
+void TFrmBaseCond::BtCancelClick() { reject(); }
+
+QLineEdit *TFrmBaseCond::addEdit(int row, int pair, const QString &label, const QString &objectName, int span)
+{
+    auto *l = new QLabel(label, Panel1);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(l, row, pair * 2);
+    auto *edit = new QLineEdit(Panel1);
+    edit->setObjectName(objectName);
+    m_grid->addWidget(edit, row, pair * 2 + 1, 1, span * 2 - 1);
+    return edit;
+}
+
+QComboBox *TFrmBaseCond::addCombo(int row, int pair, const QString &label, const QString &objectName,
+                                  bool editable, int span)
+{
+    auto *l = new QLabel(label, Panel1);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(l, row, pair * 2);
+    auto *combo = new QComboBox(Panel1);
+    combo->setObjectName(objectName);
+    combo->setEditable(editable);
+    if (editable)
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    m_grid->addWidget(combo, row, pair * 2 + 1, 1, span * 2 - 1);
+    return combo;
+}
+
+bool TFrmBaseCond::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::NoModifier) {
+            if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->view()->isVisible())
+                return TFrmBaseD::eventFilter(watched, event);
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// TFrmBaseCond: the base of the search-condition dialogs. The operator fills some fields and
+// confirms; the dialog hands back a condition: SQL text with one "?" per value and the values,
+// so that what was typed is always bound, never pasted into the statement (a quote is text).
+//
+// A derived dialog places its fields on Panel1 (addEdit / addCombo, or its own widgets) and
+// builds its condition in BuildCondition() with the and-joiner SqlCondition::andAlso: the first
+// criterion stands alone, each later one is joined with " and ". Its caller runs it modally and,
+// when it returns Accepted, reads Condition (empty: all rows).
+#include "uBaseD.h"
+
+#include "platform/db/SqlCondition.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// The bound value of "like ? escape '\'" that finds the text anywhere in a column; a typed
+/// "%" or "_" matches itself.
+QString likeAnywhere(const QString &text);
+/// The same for the start of a column (spell codes, code prefixes).
+QString likeStart(const QString &text);
+/// "column like ? escape '\'", the SQL of one such criterion.
+QString likeCriterion(const QString &column);
+
+class TFrmBaseCond : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmBaseCond(QWidget *parent = nullptr);
+
+    void InitForm() override;
+
+    /// The condition built by "确定"; empty when nothing was filled (all rows).
+    qj::db::SqlCondition Condition;
+
+    QLabel *Label1 = nullptr;          ///< "请输入查询条件(空格为所有):"
+    QWidget *Panel1 = nullptr;         ///< the fields of the derived dialog
+    QPushButton *BtConfirm = nullptr;  ///< "确定", the default button
+    QPushButton *BtCancel = nullptr;   ///< "取消", pressed by Esc
+
+    /// Builds Condition and closes with OK.
+    virtual void BtConfirmClick();
+    virtual void BtCancelClick();
+
+protected:
+    /// The condition of the filled fields (the derived dialog's rules).
+    virtual qj::db::SqlCondition BuildCondition() const { return {}; }
+
+    /// Panel1's grid: a label in column 2k and its field in column 2k + 1.
+    QGridLayout *panelLayout() const { return m_grid; }
+    QLineEdit *addEdit(int row, int pair, const QString &label, const QString &objectName, int span = 1);
+    QComboBox *addCombo(int row, int pair, const QString &label, const QString &objectName,
+                        bool editable = true, int span = 1);
+
+    /// Enter in a field moves to the next control (on the buttons Enter presses them).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QGridLayout *m_grid = nullptr;
+};

@@ -1,0 +1,21 @@
+#include "uFindReaderSort.h"
+
+std::function<void(QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
+
+TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent) : TFrmFindCode(parent)
+{
+    setObjectName(QStringLiteral("FrmFindReaderSort"));
+    FinderProfile s;
+    s.caption = QStringLiteral("选择读者类别");
+    s.initialSql = QStringLiteral("select * from ReaderType  order by code");
+    s.columns = {{QStringLiteral("Code"), QStringLiteral("类别"), 160}};
+    setProfile(std::move(s));
+}
+
+void TFrmFindReaderSort::BtAddClick()
+{
+    if (!addReaderTypeDialog)
+        return;
+    addReaderTypeDialog(this);
+    requery();
+}

@@ -1,0 +1,11 @@
+#include "uFindSupplier.h"
+
+TFrmFindSupplier::TFrmFindSupplier(QWidget *parent) : TFrmFindCode(parent)
+{
+    setObjectName(QStringLiteral("FrmFindSupplier"));
+    FinderProfile s;
+    s.caption = QStringLiteral("选择供应商");
+    s.initialSql = QStringLiteral("select * from Booksupplier order by code");
+    s.columns = {{QStringLiteral("Code"), QStringLiteral("供应商名称"), 300}};
+    setProfile(std::move(s));
+}

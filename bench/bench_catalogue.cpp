@@ -1,0 +1,380 @@
+// The book catalogue over the reference load (100,000 copies), its titles given their spell
+// codes and a classification of 5,302 classes in three levels added: the list opened (first
+// 1000 rows) and all rows with their totals; quick searches by title part, spell-code start,
+// ISBN and class; the class tree shown and a class opened; 100 copies of one title catalogued
+// with "保存增加(&A)" and copying. Each case runs beside the same statements through the SQLite C
+// API, read into the same C++ types. Goals: within 1.5x of the raw statements; opening under
+// 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the
+// tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s.
+#include "RawSql.h"
+#include "RefLoad.h"
+
+#include "app/catalogue/CatalogueProfile.h"
+#include "app/catalogue/uBookData.h"
+#include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/LazyQuery.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AppPaths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCopies = 100;   // copies catalogued per iteration
+
+/// The reference load with spell codes and a classification, made once beside it.
+QString catalogueDatabase()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-catalogue.dat"));
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(qj::bench::referenceDatabase(), building);
+    qj::db::Connection c;
+    QString error;
+    if (!c.open(building, &error))
+        throw qj::db::DbError(error);
+    qj::db::TransactionGuard t(c);
+    // Spell codes of every title (titles repeat: each is looked up once).
+    QHash<QString, NameCodes> codes;
+    qj::db::Query titles(c);
+    titles.open(QStringLiteral("select Id, Name from Bookinfo"));
+    for (titles.first(); !titles.eof(); titles.next()) {
+        const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
+        auto it = codes.find(name);
+        if (it == codes.end())
+            it = codes.insert(name, LookupNameCodes(name));
+        c.exec(QStringLiteral("update Bookinfo set Py=?, Wb=?, Wbh=? where Id=?"),
+               {it->py, it->wb, it->wbh, titles.fieldByName(QStringLiteral("Id")).asInteger()});
+    }
+    // Three levels under the 22 top classes: 15 classes each, 15 below each of those.
+    qj::db::Query tops(c);
+    tops.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00' order by sKey"));
+    for (tops.first(); !tops.eof(); tops.next()) {
+        const QString key = tops.fieldByName(QStringLiteral("sKey")).asString();
+        const QString code = tops.fieldByName(QStringLiteral("SortCode")).asString();
+        for (int i = 0; i < 15; ++i) {
+            const QString childKey = key + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString childCode = code + QString::number(i + 1);
+            c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+                   {childKey, childCode, QStringLiteral("第%1类").arg(i + 1), key});
+            for (int j = 0; j < 15; ++j)
+                c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+                       {childKey + QStringLiteral("%1").arg(j, 4, 10, QLatin1Char('0')),
+                        childCode + QLatin1Char('.') + QString::number(j + 1), QStringLiteral("第%1小类").arg(j + 1),
+                        childKey});
+        }
+    }
+    // Each copy in a class of the third level.
+    c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
+    t.commit();
+    c.close();
+    QFile::rename(building, path);
+    return path;
+}
+
+TDMData &dataModule()
+{
+    static TDMData data;
+    if (!data.ADOConnection1.isOpen()) {
+        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+        data.ADOConnection1.open(catalogueDatabase());
+        DMData = &data;
+        BusinessDate = QDate(2013, 5, 20);
+    }
+    return data;
+}
+
+sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
+
+void bind(sqlite3_stmt *s, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QDate)
+            sqlite3_bind_text(s, i + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+}
+
+/// Reads the rows of a statement into the C++ types of their columns; answers how many.
+int rawRows(const QString &sql, const QVariantList &values = {})
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
+    bind(s, values);
+    const int columns = sqlite3_column_count(s);
+    std::vector<std::vector<QVariant>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(qj::bench::rawRow(s, columns));
+    sqlite3_finalize(s);
+    return int(rows.size());
+}
+
+QVariant rawScalar(const QString &sql, const QVariantList &values = {})
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
+    bind(s, values);
+    QVariant v;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
+                                                         : QVariant(sqlite3_column_double(s, 0));
+    sqlite3_finalize(s);
+    return v;
+}
+
+void rawExec(const QString &sql, const QVariantList &values = {})
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
+    bind(s, values);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+}
+
+/// What the list does for a statement: count its rows (without the order, as the list does),
+/// read the first page in order, sum the prices.
+void rawListQuery(benchmark::State &state, const QString &where, const QString &order, const QVariantList &values)
+{
+    int rows = 0;
+    const QString sql = QStringLiteral("select * from Bookinfo") + where;
+    for (auto _ : state) {
+        rows = rawScalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
+        rawRows(sql + order + QStringLiteral(" limit 100 offset 0"), values);
+        const QVariant sum =
+            rawScalar(QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = rows;
+}
+
+const QString kOrder = QStringLiteral(" order by Id");
+
+// ---- opening the list -------------------------------------------------------------------------
+
+void ListOpened(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        TFrmBookData w;
+        w.show();   // layout, the first 1000 rows counted, the first page read, the prices summed
+        benchmark::DoNotOptimize(w.EditPrice->text());
+        state.counters["rows"] = w.EditQty->text().toInt();
+        state.PauseTiming();
+        w.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RawListOpened(benchmark::State &state)
+{
+    dataModule();
+    // The first thousand: the copies are counted, then the first page read and the thousand summed.
+    rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
+    state.counters["rows"] = 1000;   // every copy counted, as the list counts, then capped
+}
+BENCHMARK(RawListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- searches of an open list -----------------------------------------------------------------
+
+enum class Search { All, Title, SpellCode, Isbn, Class };
+
+/// An ISBN a copy of the load carries, typed as its bare ISBN-13.
+QString sampleIsbn()
+{
+    static const QString isbn =
+        dataModule().ADOConnection1.scalar(QStringLiteral("select BookIsbn from Bookinfo where Id=50000")).toString();
+    return isbn;
+}
+
+void fill(TFrmBookData &w, Search search)
+{
+    w.Editcode->clear();
+    w.EditIsbn->clear();
+    w.EditSort->clear();
+    switch (search) {
+    case Search::All: break;
+    case Search::Title: w.Editcode->setText(QStringLiteral("概论")); break;
+    case Search::SpellCode: w.Editcode->setText(QStringLiteral("zg")); break;
+    case Search::Isbn: w.EditIsbn->setText(sampleIsbn()); break;
+    case Search::Class: w.EditSort->setText(QStringLiteral("I3.")); break;
+    }
+}
+
+qj::db::SqlCondition conditionOf(Search search)
+{
+    switch (search) {
+    case Search::All: return {};
+    case Search::Title: return CodeOrNameCondition(QStringLiteral("概论"));
+    case Search::SpellCode: return CodeOrNameCondition(QStringLiteral("zg"));
+    case Search::Isbn: return IsbnCondition(sampleIsbn());
+    case Search::Class: return ContainsCondition(QStringLiteral("SortCode"), QStringLiteral("I3."));
+    }
+    return {};
+}
+
+void ListSearch(benchmark::State &state)
+{
+    dataModule();
+    const auto search = Search(state.range(0));
+    TFrmBookData w;
+    w.show();
+    fill(w, search);
+    for (auto _ : state) {
+        w.SbtFindClick();   // counted, first page read, prices summed
+        benchmark::DoNotOptimize(w.EditPrice->text());
+    }
+    state.counters["rows"] = w.EditQty->text().toInt();
+}
+
+void RawListSearch(benchmark::State &state)
+{
+    dataModule();
+    const qj::db::SqlCondition c = conditionOf(Search(state.range(0)));
+    rawListQuery(state, c.whereClause(), kOrder, c.values);
+}
+
+// 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
+BENCHMARK(ListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(10);
+BENCHMARK(RawListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(10);
+
+// ---- the class tree ---------------------------------------------------------------------------
+
+void TreeShown(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        TFrmSortSet tree;
+        tree.show();   // the top two levels, the top classes in the grid
+        state.counters["nodes"] = tree.rootNode()->childCount();
+        state.PauseTiming();
+        tree.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RawTreeShown(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        rawRows(QStringLiteral("select * from Type where ParentKey=? or length(ParentKey)=? order by sKey"),
+                {QStringLiteral("00"), 4});
+        rawRows(QStringLiteral("select * from Type where ParentKey=? order by sKey"), {QStringLiteral("00")});
+    }
+}
+BENCHMARK(RawTreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void ClassOpened(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<TFrmSortSet>();
+        tree->show();
+        QTreeWidgetItem *node = tree->nodeOf(QStringLiteral("0009"));
+        state.ResumeTiming();
+        node->setExpanded(true);   // the 225 classes two levels below "I" are read
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ClassOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RawClassOpened(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state)
+        rawRows(QStringLiteral("select * from Type where ParentKey in (select sKey from Type where ParentKey=?) "
+                               "order by sKey"),
+                {QStringLiteral("0009")});
+}
+BENCHMARK(RawClassOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- cataloguing ------------------------------------------------------------------------------
+
+void removeCatalogued()
+{
+    dataModule().ADOConnection1.exec(QStringLiteral("delete from Bookinfo where Code like 'BENCH%'"));
+}
+
+void HundredCopiesCatalogued(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeCatalogued();
+        TFrmBookDataEdit d;
+        d.EditMode = 1;
+        d.show();
+        d.ChkCopy->setChecked(true);
+        qj::db::Dataset &row = *d.AdoqEdit;
+        row.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("计算机网络教程"));
+        row.fieldByName(QStringLiteral("SortCode")).setValue(QStringLiteral("T3.7"));
+        row.fieldByName(QStringLiteral("BookIsbn")).setValue(QStringLiteral("9787500099999"));
+        row.fieldByName(QStringLiteral("BookPrice")).setValue(45.5);
+        d.CheckClass();
+        state.ResumeTiming();
+        for (int i = 0; i < kCopies; ++i) {
+            row.fieldByName(QStringLiteral("Code")).setValue(QStringLiteral("BENCH%1").arg(i, 4, 10, QLatin1Char('0')));
+            d.CheckBarcode();   // as leaving the barcode does
+            d.BtSaveAdd->click();
+        }
+        state.PauseTiming();
+        d.hide();
+        state.ResumeTiming();
+    }
+    removeCatalogued();
+}
+BENCHMARK(HundredCopiesCatalogued)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RawHundredCopiesCatalogued(benchmark::State &state)
+{
+    dataModule();
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeCatalogued();
+        state.ResumeTiming();
+        qint64 previous = 0;
+        for (int i = 0; i < kCopies; ++i) {
+            const QString code = QStringLiteral("BENCH%1").arg(i, 4, 10, QLatin1Char('0'));
+            rawScalar(QStringLiteral("select count(*) from Bookinfo where Code=?"), {code});
+            rawExec(QStringLiteral("begin"));
+            rawExec(QStringLiteral("update BookShort set BeBuy=BeBuy+1 where Name=? or BookIsbn=?"),
+                    {QStringLiteral("计算机网络教程"), QStringLiteral("9787500099999")});
+            rawExec(QStringLiteral("insert into Bookinfo(Code,Name,SortCode,BookIsbn,BookPrice,RegDate,Py,Wb,Wbh) "
+                                   "values(?,?,?,?,?,?,?,?,?)"),
+                    {code, QStringLiteral("计算机网络教程"), QStringLiteral("T3.7"), QStringLiteral("9787500099999"), 45.5,
+                     QDate(2013, 5, 20), QStringLiteral("jsjwljc"), QStringLiteral("syllfwf"), QStringLiteral("hhnsnhs")});
+            previous = sqlite3_last_insert_rowid(rawDb());
+            rawExec(QStringLiteral("commit"));
+            rawRows(QStringLiteral("select * from Bookinfo where Id=?"), {previous});
+        }
+    }
+    removeCatalogued();
+}
+BENCHMARK(RawHundredCopiesCatalogued)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,317 @@
+// The list window over the reference load's 100,000 copies ("select * from Bookinfo order by
+// Id", the BookData layout), each figure beside its baseline in the same run:
+//   first page painted: under 100 ms, under half the raw C API read of all 100,000 rows, and
+//     within 1.3x of the same window over 1,000 copies;
+//   PgDn to the last copy under 1 s (painted once the keys stop, as the event loop would);
+//   Ctrl+End painted under 300 ms;
+//   a title click on Name and on BookPrice on a fresh window: the sorted first page within 1.5x
+//     of the raw C API running the same ORDER BY (COLLATE GBK for text) to its first row;
+//   the book quick search's re-query (bound) within 1.5x of the raw statement read to its end;
+//   the edit dialog opening one of 100,000 copies within 1.2x of opening it over 10.
+#include "RefLoad.h"
+
+#include "app/shell/uBaseDataEdit.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uMDIBaseData.h"
+#include "lib/grid/uXJDBGrid.h"
+#include "platform/db/LazyQuery.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kList = "select * from Bookinfo order by Id";
+
+qj::bench::RefLoadSize sizeOf(int copies)
+{
+    qj::bench::RefLoadSize s;
+    s.copies = copies;
+    if (copies < 100000) {
+        s.readers = 100;
+        s.loans = 100;
+    }
+    return s;
+}
+
+/// The data module on a reference database of that many copies (one open connection each).
+void useDatabase(int copies)
+{
+    static std::map<int, std::unique_ptr<TDMData>> modules;
+    auto &m = modules[copies];
+    if (!m) {
+        m = std::make_unique<TDMData>();
+        m->ADOConnection1.open(qj::bench::referenceDatabase(sizeOf(copies)));
+    }
+    DMData = m.get();
+}
+
+class BenchBookList : public TMDIBaseData {
+public:
+    BenchBookList()
+    {
+        ListProfile p;
+        p.componentName = QStringLiteral("FrmBookData");
+        p.caption = QStringLiteral("图书编目");
+        p.selectSql = QStringLiteral("select * from Bookinfo");
+        p.orderSql = QStringLiteral(" order by Id");
+        p.table = QStringLiteral("Bookinfo");
+        p.relocateField = QStringLiteral("Id");
+        p.reportFile = QStringLiteral("BookData.rmf");
+        p.quickLabel = QStringLiteral("条形码/名称/索书号:");
+        setProfile(p);
+    }
+    /// The book list's quick search by barcode, title, call number or spell code.
+    qj::db::SqlCondition QuickCondition(const QString &c) override
+    {
+        qj::db::SqlCondition s;
+        s.andAlso(QStringLiteral("(code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?)"),
+                  {QLatin1Char('%') + c + QLatin1Char('%'), QLatin1Char('%') + c + QLatin1Char('%'), c,
+                   c + QLatin1Char('%'), c + QLatin1Char('%'), c + QLatin1Char('%')});
+        return s;
+    }
+};
+
+class BenchBookEdit : public TFrmBaseDataEdit {
+public:
+    BenchBookEdit()
+        : TFrmBaseDataEdit({QStringLiteral("FrmBookDataEdit"), QStringLiteral("图书信息"), QStringLiteral("Bookinfo"),
+                            {QStringLiteral("Id")}, true})
+    {
+        addEdit(0, 0, QStringLiteral("书籍编号:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
+        addEdit(0, 1, QStringLiteral("中文名称:"), QStringLiteral("Name"), QStringLiteral("EditName"));
+        addEdit(1, 0, QStringLiteral("书籍价格:"), QStringLiteral("BookPrice"), QStringLiteral("EditPrice"));
+        addDate(1, 1, QStringLiteral("登记日期:"), QStringLiteral("RegDate"), QStringLiteral("EditRegDate"));
+        addMemo(2, 0, QStringLiteral("内容简介:"), QStringLiteral("Remarks"), QStringLiteral("MemoRemarks"), 1, 2);
+    }
+};
+
+std::unique_ptr<BenchBookList> openWindow(QPixmap &canvas)
+{
+    auto w = std::make_unique<BenchBookList>();
+    w->resize(canvas.size());
+    w->show();
+    w->render(&canvas);
+    return w;
+}
+
+void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(to, &press);
+}
+
+// ---- first page -------------------------------------------------------------------------------
+
+void FirstPage(benchmark::State &state, int copies)
+{
+    useDatabase(copies);
+    QPixmap canvas(1000, 700);
+    for (auto _ : state) {
+        auto w = openWindow(canvas);
+        benchmark::DoNotOptimize(w->ADOqData->recordCount());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+void ListFirstPage100k(benchmark::State &state) { FirstPage(state, 100000); }
+void ListFirstPage1k(benchmark::State &state) { FirstPage(state, 1000); }
+BENCHMARK(ListFirstPage100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFirstPage1k)->Unit(benchmark::kMillisecond);
+
+/// Baseline: every row of the list read with the C API, each column's text taken.
+void RawReadAll100k(benchmark::State &state)
+{
+    useDatabase(100000);
+    sqlite3 *db = DMData->ADOConnection1.handle();
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, kList, -1, &s, nullptr);
+        qint64 bytes = 0;
+        int rows = 0;
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_column_text(s, c);
+                bytes += sqlite3_column_bytes(s, c);
+            }
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(bytes);
+        state.counters["rows"] = rows;
+    }
+}
+BENCHMARK(RawReadAll100k)->Unit(benchmark::kMillisecond);
+
+// ---- scrolling --------------------------------------------------------------------------------
+
+void PgDnToTheLastCopy(benchmark::State &state)
+{
+    useDatabase(100000);
+    QPixmap canvas(1000, 700);
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = openWindow(canvas);
+        state.ResumeTiming();
+        pages = 0;
+        while (w->ADOqData->recNo() < w->ADOqData->recordCount() - 1) {
+            sendKey(w->DBGrid1, Qt::Key_PageDown);
+            ++pages;
+        }
+        w->render(&canvas);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(PgDnToTheLastCopy)->Unit(benchmark::kMillisecond);
+
+void CtrlEnd(benchmark::State &state)
+{
+    useDatabase(100000);
+    QPixmap canvas(1000, 700);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = openWindow(canvas);
+        state.ResumeTiming();
+        sendKey(w->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        w->render(&canvas);
+        benchmark::DoNotOptimize(w->currentValue(QStringLiteral("Code")));
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CtrlEnd)->Unit(benchmark::kMillisecond);
+
+// ---- title click ------------------------------------------------------------------------------
+
+void TitleClick(benchmark::State &state, const char *field)
+{
+    useDatabase(100000);
+    QPixmap canvas(1000, 700);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = openWindow(canvas);
+        TXJColumn *column = w->DBGrid1->FindColumnByFieldName(QString::fromLatin1(field));
+        state.ResumeTiming();
+        w->DBGrid1->OnTitleClick(column);
+        w->render(&canvas);
+        benchmark::DoNotOptimize(w->currentValue(QStringLiteral("Code")));
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+void TitleClickName(benchmark::State &state) { TitleClick(state, "Name"); }
+void TitleClickBookPrice(benchmark::State &state) { TitleClick(state, "BookPrice"); }
+BENCHMARK(TitleClickName)->Unit(benchmark::kMillisecond);
+BENCHMARK(TitleClickBookPrice)->Unit(benchmark::kMillisecond);
+
+/// Baseline: the same ORDER BY run with the C API to its first row.
+void RawOrderByToFirstRow(benchmark::State &state, const char *sql)
+{
+    useDatabase(100000);
+    sqlite3 *db = DMData->ADOConnection1.handle();
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+        sqlite3_finalize(s);
+    }
+}
+void RawOrderByName(benchmark::State &state)
+{
+    RawOrderByToFirstRow(state, "select * from Bookinfo order by Name COLLATE GBK");
+}
+void RawOrderByBookPrice(benchmark::State &state)
+{
+    RawOrderByToFirstRow(state, "select * from Bookinfo order by BookPrice");
+}
+BENCHMARK(RawOrderByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawOrderByBookPrice)->Unit(benchmark::kMillisecond);
+
+// ---- search -----------------------------------------------------------------------------------
+
+// A title found in many copies, and one found in none (the whole table is searched).
+const char *const kSearches[] = {"计算机", "红"};
+
+void SearchRequery(benchmark::State &state)
+{
+    useDatabase(100000);
+    QPixmap canvas(1000, 700);
+    auto w = openWindow(canvas);
+    const QString text = QString::fromUtf8(kSearches[state.range(0)]);
+    for (auto _ : state) {
+        w->OpenWhere(w->QuickCondition(text));
+        w->render(&canvas);
+        state.counters["rows"] = w->ADOqData->recordCount();
+    }
+}
+BENCHMARK(SearchRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// Baseline: the same bound statement read with the C API to its end.
+void RawSearchToItsEnd(benchmark::State &state)
+{
+    useDatabase(100000);
+    sqlite3 *db = DMData->ADOConnection1.handle();
+    const QByteArray sql = QStringLiteral(
+        "select * from Bookinfo where (code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?) "
+        "order by Id").toUtf8();
+    const QString text = QString::fromUtf8(kSearches[state.range(0)]);
+    const QByteArray any = ("%" + text + "%").toUtf8();
+    const QByteArray exact = text.toUtf8();
+    const QByteArray start = (text + "%").toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, any.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, any.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 3, exact.constData(), -1, SQLITE_STATIC);
+        for (int i = 4; i <= 6; ++i)
+            sqlite3_bind_text(s, i, start.constData(), -1, SQLITE_STATIC);
+        int rows = 0;
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                sqlite3_column_text(s, c);
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        state.counters["rows"] = rows;
+    }
+}
+BENCHMARK(RawSearchToItsEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- edit dialog ------------------------------------------------------------------------------
+
+void EditDialogOpen(benchmark::State &state, int copies)
+{
+    useDatabase(copies);
+    const int id = int(DMData->ADOConnection1.scalar(QStringLiteral("select max(Id) from Bookinfo")).toInt() * 3 / 4);
+    for (auto _ : state) {
+        BenchBookEdit d;
+        d.EditMode = 2;
+        d.RecordId = id;
+        d.show();
+        benchmark::DoNotOptimize(d.AdoqEdit->recordCount());
+        d.close();
+    }
+}
+void EditDialogOpen100k(benchmark::State &state) { EditDialogOpen(state, 100000); }
+void EditDialogOpen10(benchmark::State &state) { EditDialogOpen(state, 10); }
+BENCHMARK(EditDialogOpen100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditDialogOpen10)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,404 @@
+#include "LazyQuery.h"
+
+#include "Connection.h"
+#include "Query.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace qj::db {
+
+namespace {
+
+/// The statement with everything inside quotes or parentheses blanked out, so that keywords
+/// found in it belong to the outermost SELECT.
+QString outerLevel(const QString &sql)
+{
+    QString masked = sql;
+    int depth = 0;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            masked[i] = QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            masked[i] = QLatin1Char(' ');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            masked[i] = QLatin1Char(' ');
+        } else if (c == QLatin1Char(')')) {
+            depth = std::max(0, depth - 1);
+            masked[i] = QLatin1Char(' ');
+        } else if (depth > 0) {
+            masked[i] = QLatin1Char(' ');
+        }
+    }
+    return masked;
+}
+
+/// The statement without its outermost ORDER BY (a count does not need the order).
+QString withoutOrder(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString masked = outerLevel(sql);
+    int last = -1;
+    for (auto it = orderBy.globalMatch(masked); it.hasNext();)
+        last = int(it.next().capturedStart());
+    return last < 0 ? sql : sql.left(last);
+}
+
+QString trimmedStatement(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
+}
+
+bool isText(FieldKind kind) { return kind == FieldKind::Text || kind == FieldKind::Memo; }
+
+} // namespace
+
+LazyQuery::LazyQuery(Connection &connection)
+    : m_connection(connection), m_reader(std::make_unique<Query>(connection))
+{
+    setReadOnly(true);
+}
+
+LazyQuery::~LazyQuery() = default;
+
+void LazyQuery::setChunkSizes(int first, int largest)
+{
+    m_firstChunk = std::max(1, first);
+    m_largestChunk = std::max(m_firstChunk, largest);
+}
+
+QString LazyQuery::baseWithoutLimit() const
+{
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = limit.match(outerLevel(m_sql));
+    return m.hasMatch() ? m_sql.left(int(m.capturedStart())) : m_sql;
+}
+
+QString LazyQuery::chunkSql() const
+{
+    if (m_orderField.isEmpty())
+        return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
+    // The list's own statement, with its own limit, is the derived table that gets sorted.
+    QString sql = QStringLiteral("select * from (") + m_sql + QStringLiteral(") q order by case when ")
+                  + m_orderField + QStringLiteral(" is null then 0 else 1 end");
+    const QString dir = m_orderDescending ? QStringLiteral(" desc") : QString();
+    sql += dir + QStringLiteral(", ") + m_orderField;
+    if (m_orderIsText)
+        sql += QStringLiteral(" COLLATE GBK");
+    sql += dir;
+    if (!m_tieField.isEmpty() && m_tieField.compare(m_orderField, Qt::CaseInsensitive) != 0)
+        sql += QStringLiteral(", ") + m_tieField;
+    return sql + QStringLiteral(" limit ? offset ?");
+}
+
+int LazyQuery::countRows()
+{
+    ++m_statements;
+    const int n = m_connection
+                      .scalar(QStringLiteral("select count(*) from (") + withoutOrder(baseWithoutLimit())
+                                  + QStringLiteral(") q"),
+                              m_params)
+                      .toInt();
+    return m_cap >= 0 ? std::min(n, m_cap) : n;
+}
+
+void LazyQuery::open(const QString &sql, const QVariantList &params)
+{
+    close();
+    m_sql = trimmedStatement(sql);
+    m_params = params;
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+(\\d+)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = limit.match(outerLevel(m_sql));
+    m_cap = m.hasMatch() ? m_sql.mid(int(m.capturedStart(1)), int(m.capturedLength(1))).toInt() : -1;
+    openRows();
+}
+
+void LazyQuery::openRows()
+{
+    // The first chunk also gives the fields (names and kinds) of the result; a chunk that is not
+    // full is the whole result, and the count is left out (a search finding few rows scans the
+    // table once, not twice).
+    QVariantList p = m_params;
+    p << qint64(m_firstChunk) << qint64(0);
+    ++m_statements;
+    m_reader->open(chunkSql(), p);
+    const int total = m_reader->recordCount() < m_firstChunk ? m_reader->recordCount() : countRows();
+    std::vector<FieldDef> defs;
+    for (int c = 0; c < m_reader->fieldCount(); ++c) {
+        const Field &f = m_reader->field(c);
+        defs.push_back({f.name(), f.kind(), f.size()});
+    }
+    setFieldDefs(defs);
+    setRows(std::vector<Row>(size_t(total)));
+    m_prefix = 0;
+    m_fetched = 0;
+    m_nextChunk = m_firstChunk;
+    m_pending.clear();
+    m_pendingDone = false;
+    m_fetchError.clear();
+    const int got = m_reader->recordCount();
+    for (int r = 0; r < got && r < total; ++r) {
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < fieldCount(); ++c)
+            values[size_t(c)] = m_reader->value(r, c);
+        fillRecord(r, std::move(values));
+        ++m_fetched;
+    }
+    m_reader->close();
+    if (got < std::min(total, m_firstChunk))
+        fillEmpty(got, std::min(total, m_firstChunk));
+    advancePrefix();
+    if (m_firstChunk < m_largestChunk)
+        m_nextChunk = std::min(m_largestChunk, m_firstChunk * 2);
+    setActive(true);
+}
+
+void LazyQuery::reopen()
+{
+    if (m_sql.isEmpty())
+        return;
+    const QString sql = m_sql;
+    const QVariantList params = m_params;
+    close();
+    m_sql = sql;
+    m_params = params;
+    openRows();
+}
+
+void LazyQuery::close()
+{
+    if (isActive())
+        setActive(false);
+    m_prefix = 0;
+    m_fetched = 0;
+    m_pending.clear();
+    m_pendingDone = false;
+}
+
+void LazyQuery::orderBy(const QString &field, bool descending, const QString &tieField)
+{
+    const Field &f = fieldByName(field);
+    m_orderField = f.name();
+    m_orderDescending = descending;
+    m_orderIsText = isText(f.kind());
+    m_tieField = tieField.isEmpty() || !findField(tieField) ? QString() : findField(tieField)->name();
+    if (!isActive())
+        return;
+    if (allFetched()) {
+        // Every row is in: sorting them here gives the same order without reading them again.
+        QStringList fields{m_orderField};
+        QList<bool> desc{descending};
+        if (!m_tieField.isEmpty() && m_tieField != m_orderField) {
+            fields << m_tieField;
+            desc << false;
+        }
+        sortBy(fields, desc);
+        first();
+        return;
+    }
+    reopen();
+}
+
+void LazyQuery::clearOrder()
+{
+    m_orderField.clear();
+    m_tieField.clear();
+    m_orderDescending = false;
+}
+
+void LazyQuery::fillEmpty(int from, int to)
+{
+    for (int r = from; r < to && r < recordCount(); ++r) {
+        if (!isRecordFilled(r)) {
+            fillRecord(r, {});
+            ++m_fetched;
+        }
+    }
+}
+
+void LazyQuery::advancePrefix()
+{
+    while (m_prefix < recordCount() && isRecordFilled(m_prefix))
+        ++m_prefix;
+}
+
+void LazyQuery::readInto(int offset, int count)
+{
+    count = std::min(count, recordCount() - offset);
+    if (count <= 0)
+        return;
+    QVariantList p = m_params;
+    p << qint64(count) << qint64(offset);
+    ++m_statements;
+    m_reader->open(chunkSql(), p);
+    const int got = std::min(m_reader->recordCount(), count);
+    const bool sameKinds = [&] {
+        if (m_reader->fieldCount() != fieldCount())
+            return false;
+        for (int c = 0; c < fieldCount(); ++c)
+            if (m_reader->field(c).kind() != field(c).kind())
+                return false;
+        return true;
+    }();
+    const int columns = std::min(fieldCount(), m_reader->fieldCount());
+    for (int r = 0; r < got; ++r) {
+        if (isRecordFilled(offset + r))
+            continue;
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] = sameKinds ? m_reader->value(r, c)
+                                          : coerceToKind(m_reader->value(r, c), field(c).kind());
+        fillRecord(offset + r, std::move(values));
+        ++m_fetched;
+    }
+    m_reader->close();
+    fillEmpty(offset + got, offset + count);
+    advancePrefix();
+}
+
+int LazyQuery::readPending(int count)
+{
+    const int offset = int(m_pending.size());
+    QVariantList p = m_params;
+    // The statement's own order: no sort in the database, the rows are sorted here once all in.
+    const QString sql = baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
+    const int limit = std::min(count, recordCount() - offset);
+    if (limit <= 0) {
+        m_pendingDone = true;
+        return 0;
+    }
+    p << qint64(limit) << qint64(offset);
+    ++m_statements;
+    m_reader->open(sql, p);
+    const int got = std::min(m_reader->recordCount(), limit);
+    const int columns = std::min(fieldCount(), m_reader->fieldCount());
+    for (int r = 0; r < got; ++r) {
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] = coerceToKind(m_reader->value(r, c), field(c).kind());
+        m_pending.push_back(std::move(values));
+    }
+    m_reader->close();
+    if (got < limit || int(m_pending.size()) >= recordCount())
+        m_pendingDone = true;
+    return got;
+}
+
+void LazyQuery::completeSorted()
+{
+    while (!m_pendingDone)
+        readPending(std::max(m_largestChunk, recordCount()));
+    const int total = recordCount();
+    for (int r = 0; r < total; ++r) {
+        if (r < int(m_pending.size()))
+            fillRecord(r, std::move(m_pending[size_t(r)]));
+        else
+            fillRecord(r, {});
+    }
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_fetched = total;
+    m_prefix = total;
+    QStringList fields{m_orderField};
+    QList<bool> desc{m_orderDescending};
+    if (!m_tieField.isEmpty()) {
+        fields << m_tieField;
+        desc << false;
+    }
+    // The rows the database sorted for the first page stay where they are: the same order.
+    sortRecords(fields, desc, true);
+}
+
+void LazyQuery::fetchSequential()
+{
+    readInto(m_prefix, m_nextChunk);
+    m_nextChunk = std::min(m_largestChunk, m_nextChunk * 2);
+}
+
+void LazyQuery::fetchAround(int row)
+{
+    if (!m_orderField.isEmpty()) {
+        completeSorted();
+        return;
+    }
+    if (row >= m_prefix && row < m_prefix + m_nextChunk) {
+        fetchSequential();
+        return;
+    }
+    // A jump (Ctrl+End, the scroll-bar thumb): the block around the row only.
+    const int block = std::max(2 * m_firstChunk, 1);
+    const int start = row - row % block;
+    readInto(start, block);
+}
+
+void LazyQuery::fetchRecord(int row) const
+{
+    auto *self = const_cast<LazyQuery *>(this);
+    if (row < 0 || row >= recordCount() || isRecordFilled(row))
+        return;
+    try {
+        self->fetchAround(row);
+    } catch (const std::exception &e) {
+        // Reached from painting: the rows show empty rather than the paint failing.
+        self->m_fetchError = QString::fromUtf8(e.what());
+    }
+    if (!isRecordFilled(row))
+        self->fillEmpty(row, row + 1);
+}
+
+bool LazyQuery::fetchNextChunk()
+{
+    if (allFetched())
+        return false;
+    if (!m_orderField.isEmpty()) {
+        if (!m_pendingDone)
+            readPending(m_nextChunk);
+        m_nextChunk = std::min(m_largestChunk, m_nextChunk * 2);
+        if (m_pendingDone)
+            completeSorted();
+    } else {
+        fetchSequential();
+    }
+    return !allFetched();
+}
+
+void LazyQuery::fetchAll()
+{
+    if (!isActive())
+        return;
+    if (!m_orderField.isEmpty()) {
+        if (!allFetched())
+            completeSorted();
+        return;
+    }
+    // The rest in large chunks: fewer statements, each still finished before the next.
+    while (!allFetched()) {
+        m_nextChunk = m_largestChunk;
+        fetchSequential();
+    }
+}
+
+QVariant LazyQuery::aggregate(const QString &expression) const
+{
+    auto *self = const_cast<LazyQuery *>(this);
+    ++self->m_statements;
+    return m_connection.scalar(QStringLiteral("select ") + expression + QStringLiteral(" from (")
+                                   + m_sql + QStringLiteral(") q"),
+                               m_params);
+}
+
+} // namespace qj::db

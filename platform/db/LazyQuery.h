@@ -1,0 +1,113 @@
+#pragma once
+// A query that reads its rows a chunk at a time, so that a list of 100,000 copies shows its first
+// page at once. Each chunk is read by a statement of its own, run to its end before the chunk is
+// handed back: no read stays open while the operator looks at the list, so another copy of the
+// program on the same database can always save.
+//
+// One count per open (none when the first chunk holds the whole result) gives the record count
+// at once (the grid's scroll bar, "共计"); a record not yet read is read the first time anything
+// reads its values (a grid painting it, a report, an export, a locate), and fetchNextChunk()
+// lets idle time read the rest ahead.
+//
+// The statement must be a SELECT whose ORDER BY makes the order total (it ends on a unique
+// column), with at most a trailing "limit n" of its own: chunk k is the same statement with
+// "limit ? offset ?" added, and only a total order gives every chunk its own rows.
+#include "platform/db/Dataset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace qj::db {
+
+class Connection;
+class Query;
+
+class LazyQuery : public Dataset {
+public:
+    explicit LazyQuery(Connection &connection);
+    ~LazyQuery() override;
+    Connection &connection() const { return m_connection; }
+
+    /// Rows read by the first statement of an open, and the most read by a later one (chunks
+    /// read in a row double from the first size up to the largest).
+    void setChunkSizes(int first, int largest);
+
+    /// Counts the rows of the statement and reads its first chunk. Throws DbError.
+    void open(const QString &sql, const QVariantList &params = {});
+    /// Opens the same statement again, in the same order (after the list's rows changed).
+    void reopen();
+    void close();
+    QString sql() const { return m_sql; }
+    QVariantList params() const { return m_params; }
+
+    /// Shows the rows sorted by one of their fields, as Dataset::sortBy would sort them: text in
+    /// GBK byte order, nulls first ascending and last descending; rows that tie keep the order of
+    /// tieField (ascending; a unique field). The list is read again unless every row is already
+    /// in, and the cursor goes to the first row. The order holds for every later open until
+    /// clearOrder().
+    void orderBy(const QString &field, bool descending, const QString &tieField = {});
+    void clearOrder();
+    QString orderField() const { return m_orderField; }
+    bool orderDescending() const { return m_orderDescending; }
+
+    /// Records read so far, and whether every record is in.
+    int fetchedCount() const { return m_fetched; }
+    bool allFetched() const { return !isActive() || m_fetched >= recordCount(); }
+    /// Reads the next chunk of the records still to be read (idle time); false once all are in.
+    bool fetchNextChunk();
+    /// Reads every record still to be read (before a report, an export or a locate by key).
+    void fetchAll();
+
+    /// One aggregate over all rows of the statement, computed by the database without reading
+    /// the rows (e.g. "sum(BookPrice)"); expression is program text, never typed text.
+    QVariant aggregate(const QString &expression) const;
+
+    /// The statements run so far by this query (counts, chunks, aggregates): tests check that
+    /// an open reads one chunk, not the table.
+    int statementsRun() const { return m_statements; }
+    /// The engine's message when reading a chunk failed while its records were being painted
+    /// (they are shown empty); empty when every read went well.
+    QString fetchError() const { return m_fetchError; }
+
+protected:
+    void fetchRecord(int row) const override;
+
+private:
+    QString chunkSql() const;
+    QString baseWithoutLimit() const;
+    int countRows();
+    /// Reads count rows from offset of the shown order into the records not yet filled; the
+    /// rows a shorter result leaves out (deleted meanwhile by another copy) are filled empty.
+    void readInto(int offset, int count);
+    /// Reads the rows of the statement's own order from offset into the pending rows of a sort.
+    int readPending(int count);
+    void fetchAround(int row);
+    void fetchSequential();
+    /// Sorted list: puts every pending row in place and sorts them all.
+    void completeSorted();
+    void advancePrefix();
+    void fillEmpty(int from, int to);
+    void openRows();
+
+    Connection &m_connection;
+    std::unique_ptr<Query> m_reader;
+    QString m_sql;
+    QVariantList m_params;
+    int m_cap = -1;                  // the statement's own "limit n"; -1 none
+    QString m_orderField;
+    bool m_orderDescending = false;
+    QString m_tieField;
+    bool m_orderIsText = false;
+    int m_firstChunk = 100;
+    int m_largestChunk = 4000;
+    int m_nextChunk = 100;
+    int m_prefix = 0;                // records before it are all filled
+    int m_fetched = 0;               // records filled
+    std::vector<std::vector<QVariant>> m_pending;   // a sorted list's rows in the statement's order
+    bool m_pendingDone = false;
+    int m_statements = 0;
+    QString m_fetchError;
+};
+
+} // namespace qj::db
