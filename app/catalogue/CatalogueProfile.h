@@ -47,6 +47,7 @@ struct CatalogueProfile {
     CallNumberSource callNumberSource = CallNumberSource::SortNum;
 
     static CatalogueProfile books();
+    static CatalogueProfile periodicals();
 };
 
 /// Opens the import wizard for a list ("Excel导入": its grid, the mode "Share", the table, an
@@ -58,8 +59,8 @@ inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &t
 // ---- call numbers -----------------------------------------------------------------------------
 
 /// The next sequence number within a class: 1 + the largest number the class's copies carry
-/// (SortNum, or the number after the first "/" of Scode), 1 when there is none. Empty and
-/// non-numeric numbers are skipped.
+/// (SortNum, or the number after the class code and "/" in Scode), 1 when there is none. Empty
+/// and non-numeric numbers are skipped.
 int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profile, const QString &classCode);
 
 // ---- searching --------------------------------------------------------------------------------

@@ -4,9 +4,12 @@
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPubData.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uMagzData.h"
+#include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uFindBook.h"
+#include "app/shell/uFindMagz.h"
 #include "app/shell/uFindPublish.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uMDIBaseData.h"
@@ -27,10 +30,13 @@ void registerCatalogueWindows(TFrmMain &main)
     wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
     // "图书编目", its two picture buttons and Ctrl+F2 share one action.
     wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));
+    // "期刊编目", its two picture buttons and Ctrl+F3 likewise.
+    wireListWindow<TFrmMagzData>(main, QStringLiteral("NMagzSet"));
     if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
         QObject::connect(barcode, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
 
     TFrmFindPublish::addPublisherDialog = AddPublisher;
     TFrmFindBook::addBookDialog = AddBook;
+    TFrmFindMagz::addMagzDialog = AddMagz;
 }
