@@ -1,6 +1,8 @@
 #include "RawSql.h"
 
+#include <QDate>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace qj::bench {
@@ -21,6 +23,67 @@ std::vector<QVariant> rawRow(sqlite3_stmt *s, int columns)
         }
     }
     return row;
+}
+
+void rawBind(sqlite3_stmt *s, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QDate)
+            sqlite3_bind_text(s, i + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+}
+
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    rawBind(s, values);
+    const int columns = sqlite3_column_count(s);
+    std::vector<std::vector<QVariant>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(rawRow(s, columns));
+    sqlite3_finalize(s);
+    return int(rows.size());
+}
+
+QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    rawBind(s, values);
+    QVariant v;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
+                                                         : QVariant(sqlite3_column_double(s, 0));
+    sqlite3_finalize(s);
+    return v;
+}
+
+void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    rawBind(s, values);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+}
+
+int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+{
+    const int rows = rawScalar(db, QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
+    rawRows(db, sql + order + QStringLiteral(" limit 100 offset 0"), values);
+    const QVariant sum =
+        rawScalar(db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
+    benchmark::DoNotOptimize(sum);
+    return rows;
 }
 
 } // namespace qj::bench

@@ -1,14 +1,29 @@
 #pragma once
 // The baselines' side of a benchmark: statements run through the SQLite C API, their rows read
 // into the C++ types the data layer hands to windows.
+#include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qj::bench {
 
 /// The current row of a stepped statement, one value per column: integers, doubles and text.
 std::vector<QVariant> rawRow(sqlite3_stmt *statement, int columns);
+
+/// Binds values to a prepared statement: integers, doubles, dates as "yyyy-MM-dd", the rest as
+/// text.
+void rawBind(sqlite3_stmt *statement, const QVariantList &values);
+/// Reads the rows of a statement into the C++ types of their columns; answers how many.
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// The first column of the first row (an integer or a double).
+QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// What a catalogue list does for its statement (select + where): count the rows (without the
+/// order, as the list does), read the first page in order, sum the prices. Answers the count.
+int rawListQuery(sqlite3 *db, const QString &select, const QString &order, const QVariantList &values);
 
 } // namespace qj::bench

@@ -1,5 +1,6 @@
 #pragma once
-// The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans.
+// The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans; and
+// its periodical twin: the same load with 100,000 periodical issues and 200,000 periodical loans.
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -11,6 +12,7 @@ struct RefLoadSize {
     int copies = 100000;
     int readers = 10000;
     int loans = 200000;
+    int issues = 100000;   // the periodical twin's issues (its loans: as many as the books')
 };
 
 /// Writes the load through the data layer into an open database of this system.
@@ -19,6 +21,15 @@ void generateReferenceLoad(qj::db::Connection &connection, const RefLoadSize &si
 /// A database file holding the reference load, made from db/*.sql on first use and kept in the
 /// temporary folder for later runs. Returns its path.
 QString referenceDatabase(const RefLoadSize &size = {});
+
+/// Writes the periodical issues and their loans into a database holding the reference load
+/// (whose readers borrow them): 50 periodicals, each with its ISSN, class and call numbers
+/// (class code + "/" + n), issues of 2004 to 2013 (those of 2013 current), every tenth on loan.
+void generatePeriodicalLoad(qj::db::Connection &connection, const RefLoadSize &size = {});
+
+/// A database file holding the reference load and its periodical twin, made on first use and
+/// kept in the temporary folder for later runs. Returns its path.
+QString referencePeriodicalDatabase(const RefLoadSize &size = {});
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

@@ -100,71 +100,21 @@ TDMData &dataModule()
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
-void bind(sqlite3_stmt *s, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values[i];
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(s, i + 1, v.toLongLong());
-        else if (v.typeId() == QMetaType::Double)
-            sqlite3_bind_double(s, i + 1, v.toDouble());
-        else if (v.typeId() == QMetaType::QDate)
-            sqlite3_bind_text(s, i + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
-                              SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    }
-}
-
-/// Reads the rows of a statement into the C++ types of their columns; answers how many.
-int rawRows(const QString &sql, const QVariantList &values = {})
-{
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
-    bind(s, values);
-    const int columns = sqlite3_column_count(s);
-    std::vector<std::vector<QVariant>> rows;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        rows.push_back(qj::bench::rawRow(s, columns));
-    sqlite3_finalize(s);
-    return int(rows.size());
-}
+int rawRows(const QString &sql, const QVariantList &values = {}) { return qj::bench::rawRows(rawDb(), sql, values); }
 
 QVariant rawScalar(const QString &sql, const QVariantList &values = {})
 {
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
-    bind(s, values);
-    QVariant v;
-    if (sqlite3_step(s) == SQLITE_ROW)
-        v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
-                                                         : QVariant(sqlite3_column_double(s, 0));
-    sqlite3_finalize(s);
-    return v;
+    return qj::bench::rawScalar(rawDb(), sql, values);
 }
 
-void rawExec(const QString &sql, const QVariantList &values = {})
-{
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(rawDb(), sql.toUtf8().constData(), -1, &s, nullptr);
-    bind(s, values);
-    sqlite3_step(s);
-    sqlite3_finalize(s);
-}
+void rawExec(const QString &sql, const QVariantList &values = {}) { qj::bench::rawExec(rawDb(), sql, values); }
 
-/// What the list does for a statement: count its rows (without the order, as the list does),
-/// read the first page in order, sum the prices.
+/// What the list does for a statement: count its rows, read the first page, sum the prices.
 void rawListQuery(benchmark::State &state, const QString &where, const QString &order, const QVariantList &values)
 {
     int rows = 0;
-    const QString sql = QStringLiteral("select * from Bookinfo") + where;
-    for (auto _ : state) {
-        rows = rawScalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
-        rawRows(sql + order + QStringLiteral(" limit 100 offset 0"), values);
-        const QVariant sum =
-            rawScalar(QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        rows = qj::bench::rawListQuery(rawDb(), QStringLiteral("select * from Bookinfo") + where, order, values);
     state.counters["rows"] = rows;
 }
 
