@@ -16,6 +16,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
+#include "tests/app/shell/TestWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,32 +53,6 @@ void useDatabase(int copies)
     DMData = m.get();
 }
 
-class BenchBookList : public TMDIBaseData {
-public:
-    BenchBookList()
-    {
-        ListProfile p;
-        p.componentName = QStringLiteral("FrmBookData");
-        p.caption = QStringLiteral("图书编目");
-        p.selectSql = QStringLiteral("select * from Bookinfo");
-        p.orderSql = QStringLiteral(" order by Id");
-        p.table = QStringLiteral("Bookinfo");
-        p.relocateField = QStringLiteral("Id");
-        p.reportFile = QStringLiteral("BookData.rmf");
-        p.quickLabel = QStringLiteral("条形码/名称/索书号:");
-        setProfile(p);
-    }
-    /// The book list's quick search by barcode, title, call number or spell code.
-    qj::db::SqlCondition QuickCondition(const QString &c) override
-    {
-        qj::db::SqlCondition s;
-        s.andAlso(QStringLiteral("(code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?)"),
-                  {QLatin1Char('%') + c + QLatin1Char('%'), QLatin1Char('%') + c + QLatin1Char('%'), c,
-                   c + QLatin1Char('%'), c + QLatin1Char('%'), c + QLatin1Char('%')});
-        return s;
-    }
-};
-
 class BenchBookEdit : public TFrmBaseDataEdit {
 public:
     BenchBookEdit()
@@ -92,9 +67,9 @@ public:
     }
 };
 
-std::unique_ptr<BenchBookList> openWindow(QPixmap &canvas)
+std::unique_ptr<TestBookList> openWindow(QPixmap &canvas)
 {
-    auto w = std::make_unique<BenchBookList>();
+    auto w = std::make_unique<TestBookList>();
     w->resize(canvas.size());
     w->show();
     w->render(&canvas);

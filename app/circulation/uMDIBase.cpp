@@ -10,6 +10,7 @@
 #include "app/shell/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "app/shell/uSetInterface.h"
+#include "app/shell/uWindowParts.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
@@ -37,18 +38,6 @@ namespace {
 const QColor kPanel(208, 243, 255);
 const QColor kFixed(255, 227, 170);
 const QColor kPrompt(204, 102, 51);
-
-QToolButton *flatButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QLineEdit *edit(QWidget *parent, const char *name, bool readOnly)
 {
@@ -107,13 +96,13 @@ void TMDIBase::buildWindow()
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto *tools = new QHBoxLayout(Panel5);
     tools->setContentsMargins(4, 2, 4, 2);
-    BtSave = flatButton(Panel5, "BtSave", QStringLiteral(" 保存(F2/ENTER)"), QString());
-    BtClear = flatButton(Panel5, "BtClear", QStringLiteral(" 清空数据(F3)"), QStringLiteral("清空数据,快捷键F3"));
-    BtExit = flatButton(Panel5, "BtExit", QStringLiteral(" 取消退出(F4)"), QStringLiteral("取消操作并退出,快捷键F4"));
-    SbtDest = flatButton(Panel5, "SbtDest", QStringLiteral(" 查看预约(F6)"), QStringLiteral("查看预约,快捷键F6"));
-    SbtReaderinfo = flatButton(Panel5, "SbtReaderinfo", QStringLiteral(" 读者资料(F7)"), QStringLiteral("当前读者资料,快捷键F7"));
-    BtInterface = flatButton(Panel5, "BtInterface", QStringLiteral("界面(F8)"), QStringLiteral("表格显示控制,快捷键F8"));
-    BtHelp = flatButton(Panel5, "BtHelp", QStringLiteral("帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
+    BtSave = newToolButton(Panel5, "BtSave", QStringLiteral(" 保存(F2/ENTER)"), QString());
+    BtClear = newToolButton(Panel5, "BtClear", QStringLiteral(" 清空数据(F3)"), QStringLiteral("清空数据,快捷键F3"));
+    BtExit = newToolButton(Panel5, "BtExit", QStringLiteral(" 取消退出(F4)"), QStringLiteral("取消操作并退出,快捷键F4"));
+    SbtDest = newToolButton(Panel5, "SbtDest", QStringLiteral(" 查看预约(F6)"), QStringLiteral("查看预约,快捷键F6"));
+    SbtReaderinfo = newToolButton(Panel5, "SbtReaderinfo", QStringLiteral(" 读者资料(F7)"), QStringLiteral("当前读者资料,快捷键F7"));
+    BtInterface = newToolButton(Panel5, "BtInterface", QStringLiteral("界面(F8)"), QStringLiteral("表格显示控制,快捷键F8"));
+    BtHelp = newToolButton(Panel5, "BtHelp", QStringLiteral("帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
     BtHelp->setVisible(false);
     for (QToolButton *b : {BtSave, BtClear, BtExit, SbtDest, SbtReaderinfo, BtInterface, BtHelp})
         tools->addWidget(b);
@@ -146,8 +135,8 @@ void TMDIBase::buildWindow()
     grid->setVerticalSpacing(4);
     EditRCode = edit(Panel1, "EditRCode", false);
     EditBCode = edit(Panel1, "EditBCode", false);
-    SbtReader = flatButton(Panel1, "SbtReader", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择读者"));
-    SbtBook = flatButton(Panel1, "SbtBook", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择图书"));
+    SbtReader = newToolButton(Panel1, "SbtReader", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择读者"));
+    SbtBook = newToolButton(Panel1, "SbtBook", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择图书"));
     Label4 = new QLabel(QStringLiteral("(输入编码后按回车)"), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
     QFont bold = Label4->font();

@@ -1,8 +1,9 @@
 #include "uBaseCond.h"
 
+#include "uWindowParts.h"
+
 #include "platform/ui/SilentAbort.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,41 +94,20 @@ void TFrmBaseCond::BtCancelClick() { reject(); }
 
 QLineEdit *TFrmBaseCond::addEdit(int row, int pair, const QString &label, const QString &objectName, int span)
 {
-    auto *l = new QLabel(label, Panel1);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->addWidget(l, row, pair * 2);
-    auto *edit = new QLineEdit(Panel1);
-    edit->setObjectName(objectName);
-    m_grid->addWidget(edit, row, pair * 2 + 1, 1, span * 2 - 1);
-    return edit;
+    return addFieldEdit(m_grid, Panel1, row, pair, label, objectName, span);
 }
 
 QComboBox *TFrmBaseCond::addCombo(int row, int pair, const QString &label, const QString &objectName,
                                   bool editable, int span)
 {
-    auto *l = new QLabel(label, Panel1);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->addWidget(l, row, pair * 2);
-    auto *combo = new QComboBox(Panel1);
-    combo->setObjectName(objectName);
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    m_grid->addWidget(combo, row, pair * 2 + 1, 1, span * 2 - 1);
-    return combo;
+    return addFieldCombo(m_grid, Panel1, row, pair, label, objectName, editable, span);
 }
 
 bool TFrmBaseCond::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers() == Qt::NoModifier) {
-            if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->view()->isVisible())
-                return TFrmBaseD::eventFilter(watched, event);
-            focusNextChild();
-            return true;
-        }
+    if (isEnterMovingOn(watched, event)) {
+        focusNextChild();
+        return true;
     }
     return TFrmBaseD::eventFilter(watched, event);
 }

@@ -3,12 +3,12 @@
 #include "uDMData.h"
 #include "uDataBinder.h"
 #include "uPublic.h"
+#include "uWindowParts.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -276,42 +276,19 @@ void TFrmBaseDataEdit::done(int result)
 
 bool TFrmBaseDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers() == Qt::NoModifier) {
-            if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->view()->isVisible())
-                return TFrmBaseD::eventFilter(watched, event);
-            focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            FormKeyDown(key);
-            return true;
-        }
+    if (isEnterMovingOn(watched, event)) {
+        focusNextChild();
+        return true;
     }
     return TFrmBaseD::eventFilter(watched, event);
 }
 
 // ---- placing editors --------------------------------------------------------------------------
 
-namespace {
-QLabel *placeLabel(QGridLayout *grid, QWidget *parent, int row, int pair, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label, row, pair * 2);
-    return label;
-}
-} // namespace
-
 QLineEdit *TFrmBaseDataEdit::addEdit(int row, int pair, const QString &label, const QString &field,
                                      const QString &objectName, int span)
 {
-    placeLabel(m_grid, Panel1, row, pair, label);
-    auto *edit = new QLineEdit(Panel1);
-    edit->setObjectName(objectName);
-    m_grid->addWidget(edit, row, pair * 2 + 1, 1, span * 2 - 1);
+    QLineEdit *edit = addFieldEdit(m_grid, Panel1, row, pair, label, objectName, span);
     Binder->bind(edit, field);
     return edit;
 }
@@ -319,13 +296,7 @@ QLineEdit *TFrmBaseDataEdit::addEdit(int row, int pair, const QString &label, co
 QComboBox *TFrmBaseDataEdit::addCombo(int row, int pair, const QString &label, const QString &field,
                                       const QString &objectName, bool editable, int span)
 {
-    placeLabel(m_grid, Panel1, row, pair, label);
-    auto *combo = new QComboBox(Panel1);
-    combo->setObjectName(objectName);
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    m_grid->addWidget(combo, row, pair * 2 + 1, 1, span * 2 - 1);
+    QComboBox *combo = addFieldCombo(m_grid, Panel1, row, pair, label, objectName, editable, span);
     Binder->bind(combo, field);
     return combo;
 }
@@ -333,7 +304,7 @@ QComboBox *TFrmBaseDataEdit::addCombo(int row, int pair, const QString &label, c
 QDateEdit *TFrmBaseDataEdit::addDate(int row, int pair, const QString &label, const QString &field,
                                      const QString &objectName)
 {
-    placeLabel(m_grid, Panel1, row, pair, label);
+    addFieldLabel(m_grid, Panel1, row, pair, label);
     auto *edit = new QDateEdit(Panel1);
     edit->setObjectName(objectName);
     m_grid->addWidget(edit, row, pair * 2 + 1);
@@ -354,8 +325,7 @@ QCheckBox *TFrmBaseDataEdit::addCheck(int row, int pair, const QString &caption,
 QPlainTextEdit *TFrmBaseDataEdit::addMemo(int row, int pair, const QString &label, const QString &field,
                                           const QString &objectName, int rowSpan, int span)
 {
-    QLabel *l = placeLabel(m_grid, Panel1, row, pair, label);
-    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    addFieldLabel(m_grid, Panel1, row, pair, label, Qt::AlignRight | Qt::AlignTop);
     auto *memo = new QPlainTextEdit(Panel1);
     memo->setObjectName(objectName);
     memo->setTabChangesFocus(true);

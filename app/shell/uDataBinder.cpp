@@ -170,11 +170,7 @@ void TDataBinder::add(Kind kind, QWidget *editor, const QString &field)
 void TDataBinder::bind(QLineEdit *edit, const QString &field)
 {
     add(Kind::Line, edit, field);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == edit)
-                write(b);
-    });
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { writeEditor(edit); });
 }
 
 void TDataBinder::bind(QComboBox *combo, const QString &field)
@@ -182,11 +178,7 @@ void TDataBinder::bind(QComboBox *combo, const QString &field)
     add(Kind::Combo, combo, field);
     // Only the operator's choices and typing are written: a window filling the list must not
     // change the record.
-    auto written = [this, combo] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == combo)
-                write(b);
-    };
+    auto written = [this, combo] { writeEditor(combo); };
     connect(combo, &QComboBox::activated, this, written);
     if (QLineEdit *line = combo->lineEdit())
         connect(line, &QLineEdit::textEdited, this, written);
@@ -199,41 +191,32 @@ void TDataBinder::bind(QDateEdit *edit, const QString &field)
     edit->setMinimumDate(kNullDate);
     edit->setSpecialValueText(QStringLiteral(" "));
     add(Kind::Date, edit, field);
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == edit)
-                write(b);
-    });
+    connect(edit, &QDateEdit::dateChanged, this, [this, edit] { writeEditor(edit); });
 }
 
 void TDataBinder::bind(QCheckBox *box, const QString &field)
 {
     add(Kind::Check, box, field);
-    connect(box, &QCheckBox::toggled, this, [this, box] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == box)
-                write(b);
-    });
+    connect(box, &QCheckBox::toggled, this, [this, box] { writeEditor(box); });
 }
 
 void TDataBinder::bind(QPlainTextEdit *memo, const QString &field)
 {
     add(Kind::Memo, memo, field);
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == memo)
-                write(b);
-    });
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { writeEditor(memo); });
 }
 
 void TDataBinder::bind(TDBImage *image, const QString &field)
 {
     add(Kind::Picture, image, field);
-    connect(image, &TDBImage::pictureChanged, this, [this, image] {
-        for (const Binding &b : std::as_const(m_bindings))
-            if (b.editor == image)
-                write(b);
-    });
+    connect(image, &TDBImage::pictureChanged, this, [this, image] { writeEditor(image); });
+}
+
+void TDataBinder::writeEditor(QWidget *editor)
+{
+    for (const Binding &b : std::as_const(m_bindings))
+        if (b.editor == editor)
+            write(b);
 }
 
 QWidget *TDataBinder::editorOf(const QString &field) const

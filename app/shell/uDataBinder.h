@@ -90,6 +90,7 @@ private:
     void configure(const Binding &b);
     void show(const Binding &b);
     void write(const Binding &b);
+    void writeEditor(QWidget *editor);
     qj::db::Field *fieldOf(const Binding &b) const;
 
     QList<Binding> m_bindings;

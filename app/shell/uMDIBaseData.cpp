@@ -6,6 +6,7 @@
 #include "uMain.h"
 #include "uPublic.h"
 #include "uSetInterface.h"
+#include "uWindowParts.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
@@ -36,18 +37,6 @@ namespace {
 
 const QString kUp = QStringLiteral("▲");
 const QString kDown = QStringLiteral("▼");
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 
@@ -99,16 +88,16 @@ void TMDIBaseData::buildWindow()
     auto *tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(2);
-    BtHelp = toolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
+    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
     BtHelp->setVisible(false);
-    BtAdd = toolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
-    BtEdit = toolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
-    BtDelete = toolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
-    BtFind = toolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
-    BtPrint = toolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
-    BtInterface = toolButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
+    BtAdd = newToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
+    BtEdit = newToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
+    BtDelete = newToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
+    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
+    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
+    BtInterface = newToolButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
                              QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
-    BtExit = toolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
+    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
     // The caption carries no accelerator mark, the hint promises Alt+E.
     BtExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
     for (QToolButton *b : {BtHelp, BtAdd, BtEdit, BtDelete, BtFind, BtPrint, BtInterface, BtExit})
@@ -426,18 +415,9 @@ void TMDIBaseData::SbtFindClick()
 
 // ---- print, export, layout --------------------------------------------------------------------
 
-namespace {
-/// A tool button's menu: at the mouse when the button was clicked, under the button when its
-/// Alt key pressed it.
-void popUpFor(QToolButton *button, QMenu *menu)
-{
-    menu->popup(button->underMouse() ? QCursor::pos() : button->mapToGlobal(button->rect().bottomLeft()));
-}
-} // namespace
+void TMDIBaseData::BtPrintMouseUp() { popUpToolMenu(PopupMenu2, BtPrint); }
 
-void TMDIBaseData::BtPrintMouseUp() { popUpFor(BtPrint, PopupMenu2); }
-
-void TMDIBaseData::BtInterfaceMouseUp() { popUpFor(BtInterface, PopupMenu1); }
+void TMDIBaseData::BtInterfaceMouseUp() { popUpToolMenu(PopupMenu1, BtInterface); }
 
 bool TMDIBaseData::loadReport()
 {

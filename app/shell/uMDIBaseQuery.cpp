@@ -4,6 +4,7 @@
 #include "uDMData.h"
 #include "uPublic.h"
 #include "uSetInterface.h"
+#include "uWindowParts.h"
 
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJQueryGridPrint.h"
@@ -25,19 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QAction *menuItem(QMenu *menu, const char *name, const QString &text)
 {
@@ -78,12 +66,12 @@ void TMDIBaseQuery::buildWindow()
     auto *tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(2);
-    BtFind = toolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F) "), QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
-    BtPrint = toolButton(ToolBar1, "BtPrint", QStringLiteral(" 打印(&P) "), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
-    BtInterface = toolButton(ToolBar1, "BtInterface", QStringLiteral(" 界面(&I) "),
+    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F) "), QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
+    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral(" 打印(&P) "), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
+    BtInterface = newToolButton(ToolBar1, "BtInterface", QStringLiteral(" 界面(&I) "),
                              QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
-    BtExit = toolButton(ToolBar1, "BtExit", QStringLiteral(" 关闭(&E) "), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
-    BtHelp = toolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(&H) "), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral(" 关闭(&E) "), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(&H) "), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
     BtHelp->setVisible(false);
     for (QToolButton *b : {BtFind, BtPrint, BtInterface, BtExit, BtHelp})
         tools->addWidget(b);
@@ -147,10 +135,7 @@ void TMDIBaseQuery::buildWindow()
 
 void TMDIBaseQuery::popUp(QMenu *menu, QToolButton *button)
 {
-    // Released under the mouse, the menu opens at the mouse; from its Alt key, under the button.
-    const QPoint mouse = QCursor::pos();
-    const bool byMouse = button->rect().contains(button->mapFromGlobal(mouse));
-    menu->popup(byMouse ? mouse : button->mapToGlobal(QPoint(0, button->height())));
+    popUpToolMenu(menu, button);
 }
 
 void TMDIBaseQuery::InitForm()

@@ -2,7 +2,7 @@
 // failing saves (the row stays in the dialog as typed), a key that vanished, Esc.
 #include "ShellFixture.h"
 
-#include "uBaseDataEdit.h"
+#include "TestWindows.h"
 #include "uDataBinder.h"
 
 #include "platform/db/DataSource.h"
@@ -16,36 +16,6 @@
 using qj::test::ScriptedPrompt;
 
 namespace {
-
-/// A reader-type dialog as a later one will be: its profile, four editors and two hooks.
-class TestTypeEdit : public TFrmBaseDataEdit {
-public:
-    TestTypeEdit()
-        : TFrmBaseDataEdit({QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"),
-                            QStringLiteral("ReaderType")})
-    {
-        EditCode = addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
-        EditQty = addEdit(1, 0, QStringLiteral("借书册数:"), QStringLiteral("CeQty"), QStringLiteral("EditQty"));
-        EditDays = addEdit(2, 0, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"), QStringLiteral("EditDays"));
-        ChkLimit = addCheck(3, 0, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
-    }
-    bool CanSave() override
-    {
-        if (EditCode->text().trimmed().isEmpty()) {
-            ShowInfo(QStringLiteral("类型名称必须填写！"), this);
-            return false;
-        }
-        return true;
-    }
-    void SaveRelated() override
-    {
-        if (related)
-            related();
-    }
-    std::function<void()> related;
-    QLineEdit *EditCode, *EditQty, *EditDays;
-    QCheckBox *ChkLimit;
-};
 
 class EditDialog : public ShellTest {
 protected:
@@ -163,10 +133,7 @@ TEST_F(EditDialog, EditFindsItsRowLetterCaseAsideAndWritesOnlyIt)
 {
     conn().exec(QStringLiteral("insert into ReaderType(Code,CeQty,LimitDay) values('Teacher',3,30),('Pupil',1,7)"));
     TestTypeEdit d;
-    d.EditMode = 2;
-    d.KeyField = QStringLiteral("code");
-    d.KeyValue = QStringLiteral("teacher");
-    d.show();
+    d.showForEdit(QStringLiteral("code"), QStringLiteral("teacher"));
     EXPECT_EQ(d.EditCode->text(), QStringLiteral("Teacher"));
     EXPECT_EQ(d.EditQty->text(), QStringLiteral("3"));
     type(d.EditQty, QStringLiteral("8"));
@@ -182,12 +149,9 @@ TEST_F(EditDialog, AKeyThatVanishedIsSaidAndTheDialogClosesChangingNothing)
     const int before = types();
     {
         TestTypeEdit d;
-        d.EditMode = 2;
-        d.KeyField = QStringLiteral("Code");
-        d.KeyValue = QStringLiteral("Gone");
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
-        d.show();
+        d.showForEdit(QStringLiteral("Code"), QStringLiteral("Gone"));
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("该记录已不存在！"));
         QCoreApplication::processEvents();
         EXPECT_FALSE(d.isVisible());
@@ -197,10 +161,7 @@ TEST_F(EditDialog, AKeyThatVanishedIsSaidAndTheDialogClosesChangingNothing)
     {
         // Deleted by another copy while the operator edits it: not written back as a new row.
         TestTypeEdit d;
-        d.EditMode = 2;
-        d.KeyField = QStringLiteral("Code");
-        d.KeyValue = QStringLiteral("Old");
-        d.show();
+        d.showForEdit(QStringLiteral("Code"), QStringLiteral("Old"));
         type(d.EditQty, QStringLiteral("9"));
         conn().exec(QStringLiteral("delete from ReaderType where Code='Old'"));
         ScriptedPrompt prompt;
@@ -218,10 +179,7 @@ TEST_F(EditDialog, EscAndTheCloseBoxDiscardAndEnterMovesToTheNextField)
     conn().exec(QStringLiteral("insert into ReaderType(Code,CeQty) values('Kept',2)"));
     for (bool byEsc : {true, false}) {
         TestTypeEdit d;
-        d.EditMode = 2;
-        d.KeyField = QStringLiteral("Code");
-        d.KeyValue = QStringLiteral("Kept");
-        d.show();
+        d.showForEdit(QStringLiteral("Code"), QStringLiteral("Kept"));
         type(d.EditQty, QStringLiteral("7"));
         QTest::keyClick(d.EditQty, Qt::Key_Return);
         EXPECT_EQ(d.focusWidget(), d.EditDays);

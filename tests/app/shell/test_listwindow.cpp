@@ -3,7 +3,7 @@
 // saved key, the quick search, reports, help and layout commands.
 #include "ShellFixture.h"
 
-#include "uMDIBaseData.h"
+#include "TestWindows.h"
 #include "uMain.h"
 #include "uSetInterface.h"
 
@@ -32,57 +32,6 @@
 using qj::test::ScriptedPrompt;
 
 namespace {
-
-/// A book list as the catalogue's will be: a profile and a few hooks.
-class TestBookList : public TMDIBaseData {
-public:
-    explicit TestBookList(const QString &componentName = QStringLiteral("FrmBookData"))
-    {
-        ListProfile p;
-        p.componentName = componentName;
-        p.caption = QStringLiteral("图书编目");
-        p.selectSql = QStringLiteral("select * from Bookinfo");
-        p.orderSql = QStringLiteral(" order by Id");
-        p.table = QStringLiteral("Bookinfo");
-        p.relocateField = QStringLiteral("Id");
-        p.reportFile = QStringLiteral("BookData.rmf");
-        p.findCaption = QStringLiteral(" 查询(&F)");
-        p.quickLabel = QStringLiteral("条形码/名称/索书号:");
-        p.quickHint = QStringLiteral("支持简拼/五笔码查询,输入后回车");
-        setProfile(p);
-        ADOqData->setChunkSizes(5, 10);
-    }
-    bool CanDelete() override
-    {
-        if (currentValue(QStringLiteral("IsOut")) == QStringLiteral("外借")) {
-            ShowInfo(QStringLiteral("该书籍正在外借,不能删除!"), this);
-            return false;
-        }
-        return true;
-    }
-    void DeleteRelated() override
-    {
-        if (related)
-            related();
-    }
-    QString ExecEditDialog(int mode) override
-    {
-        modes << mode;
-        return editor ? editor(mode) : QString();
-    }
-    qj::db::SqlCondition QuickCondition(const QString &text) override
-    {
-        qj::db::SqlCondition c;
-        c.andAlso(QStringLiteral("(Code like ? or Name like ?)"), {text + QLatin1Char('%'), QLatin1Char('%') + text + QLatin1Char('%')});
-        return c;
-    }
-    void AfterQuery() override { ++queries; }
-
-    std::function<void()> related;
-    std::function<QString(int)> editor;
-    QList<int> modes;
-    int queries = 0;
-};
 
 class ListWindow : public ShellTest {
 protected:
@@ -114,7 +63,7 @@ protected:
 
 TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("图书编目"));
     EXPECT_EQ(w.TableCode, QStringLiteral("BookData"));
@@ -187,7 +136,7 @@ TEST_F(ListWindow, WithoutALayoutRowItStopsSilentlyWithoutColumnsOrData)
 
 TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
     TXJColumn *price = w.DBGrid1->FindColumnByFieldName(QStringLiteral("BookPrice"));
@@ -262,7 +211,7 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
         conn().exec(QStringLiteral("delete from Borrowinfo"));
         conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State) values('B010','R1','已还')"));
         const int before = books();
-        TestBookList w;
+        TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
         w.show();
         w.ADOqData->setRecNo(c.row);
         const QString victim = code(w);
@@ -296,7 +245,7 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
 
 TEST_F(ListWindow, AddAndEditReQueryAndLocateTheSavedKeyOrTheRowTheyStartedOn)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     w.ADOqData->setRecNo(2);
     // An add that saved a copy: the list shows it.
@@ -323,7 +272,7 @@ TEST_F(ListWindow, AddAndEditReQueryAndLocateTheSavedKeyOrTheRowTheyStartedOn)
 
 TEST_F(ListWindow, TheQuickSearchBindsWhatWasTypedAndEnterRunsIt)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     EXPECT_TRUE(w.Panel2->isVisible());
     EXPECT_EQ(w.LbQuick->text(), QStringLiteral("条形码/名称/索书号:"));
@@ -342,7 +291,7 @@ TEST_F(ListWindow, TheQuickSearchBindsWhatWasTypedAndEnterRunsIt)
 
 TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     {
         ScriptedPrompt prompt;
@@ -369,7 +318,7 @@ TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)
 
 TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheLayoutCommandsWork)
 {
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     QStringList launched;
     qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
@@ -416,7 +365,7 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
 {
     if (!qj::test::canReadWorkbooks())
         GTEST_SKIP() << "no unzip tool to read the workbook back";
-    TestBookList w;
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
     w.show();
     TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
     w.DBGrid1->OnTitleClick(name);

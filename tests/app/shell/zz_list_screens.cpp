@@ -5,48 +5,13 @@
 
 #include "uFindBookSet.h"
 #include "uFindPublish.h"
-#include "uMDIBaseData.h"
+#include "TestWindows.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QDir>
 #include <QLineEdit>
-
-namespace {
-
-class ScreenBookList : public TMDIBaseData {
-public:
-    ScreenBookList()
-    {
-        ListProfile p;
-        p.componentName = QStringLiteral("FrmBookData");
-        p.caption = QStringLiteral("图书编目");
-        p.selectSql = QStringLiteral("select * from Bookinfo");
-        p.orderSql = QStringLiteral(" order by Id");
-        p.table = QStringLiteral("Bookinfo");
-        p.relocateField = QStringLiteral("Id");
-        p.findCaption = QStringLiteral(" 查询(&F)");
-        p.quickLabel = QStringLiteral("条形码/名称/索书号:");
-        setProfile(p);
-    }
-};
-
-class ScreenTypeEdit : public TFrmBaseDataEdit {
-public:
-    ScreenTypeEdit()
-        : TFrmBaseDataEdit({QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"),
-                            QStringLiteral("ReaderType")})
-    {
-        addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
-        addEdit(1, 0, QStringLiteral("借书册数:"), QStringLiteral("CeQty"), QStringLiteral("EditCeQty"));
-        addEdit(1, 1, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"), QStringLiteral("EditLimitDay"));
-        addEdit(2, 0, QStringLiteral("续借次数:"), QStringLiteral("RenewTime"), QStringLiteral("EditRenew"));
-        addCheck(2, 1, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
-    }
-};
-
-} // namespace
 
 TEST_F(ShellTest, ListScreensSortedBookListPublisherFinderEditDialogBookCopyFinder)
 {
@@ -71,7 +36,7 @@ TEST_F(ShellTest, ListScreensSortedBookListPublisherFinderEditDialogBookCopyFind
                      QStringLiteral("7-%1").arg(100 + i), QStringLiteral("RMWX")});
     conn().exec(QStringLiteral("commit"));
 
-    ScreenBookList w;
+    TestBookList w;
     w.resize(1000, 560);
     w.show();
     w.DBGrid1->OnTitleClick(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
@@ -87,11 +52,8 @@ TEST_F(ShellTest, ListScreensSortedBookListPublisherFinderEditDialogBookCopyFind
     EXPECT_TRUE(f.grab().save(out.filePath(QStringLiteral("finder-publisher.png"))));
 
     conn().exec(QStringLiteral("insert into ReaderType(Code,CeQty,LimitDay,RenewTime,IsLimit) values('研究生',8,60,2,1)"));
-    ScreenTypeEdit d;
-    d.EditMode = 2;
-    d.KeyField = QStringLiteral("Code");
-    d.KeyValue = QStringLiteral("研究生");
-    d.show();
+    TestTypeEdit d;
+    d.showForEdit(QStringLiteral("Code"), QStringLiteral("研究生"));
     QApplication::processEvents();
     EXPECT_TRUE(d.grab().save(out.filePath(QStringLiteral("edit-dialog.png"))));
 
