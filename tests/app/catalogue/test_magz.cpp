@@ -356,6 +356,20 @@ TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCo
     w.SbtSort->click();
     EXPECT_EQ(codesOf(*w.ADOqData), (QStringList{"M001", "M002", "M003"}));
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("3"));
+
+    // Once the import wizard is there, "Excel导入" hands it the periodical table.
+    QStringList asked;
+    CatalogueImportHook = [&](TXJDBGrid *, const QString &mode, const QString &table, const QString &) {
+        asked << mode << table;
+    };
+    {
+        TFrmMagzData withImport;
+        withImport.show();
+        EXPECT_TRUE(withImport.BtExcel->isEnabled());
+        withImport.BtExcel->click();
+    }
+    CatalogueImportHook = nullptr;
+    EXPECT_EQ(asked, (QStringList{"Share", "MagzInfo"}));
 }
 
 TEST_F(MagzCatalogue, AnIssueOnLoanIsNotDeletedAndEditsReLocateById)
