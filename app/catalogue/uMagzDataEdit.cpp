@@ -66,12 +66,7 @@ TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent) : TCatalogueEdit(CataloguePr
     panelLayout()->addWidget(kind, 5, 1);
     connect(Rbx, &QRadioButton::toggled, this, [this] { showKindFields(); });
 
-    addWordListCombo(6, 0, s("架位:"), s("BookPosi"), s("CmbPosi"), s("Bookposi"));
-    addWordListCombo(6, 1, s("语言:"), s("language"), s("CmbLanguage"), s("Booklang"));
-    addWordListCombo(6, 2, s("印刷:"), s("Print"), s("CmbPrint"), s("BookPrint"));
-    addWordListCombo(7, 0, s("尺寸:"), s("Size"), s("CmbSize"), s("Booksize"));
-    addWordListCombo(7, 1, s("等级:"), s("Grade"), s("CmbGrade"), s("BookGrade"));
-    addWordListCombo(7, 2, s("附件:"), s("Attach"), s("CmbAttach"), s("Bookattch"));
+    addWordListCombos(6);
     addNumberEdit(8, 0, s("期刊价格:"), s("BookPrice"), s("EditPrice"));
     addNumberEdit(8, 1, s("成本价:"), s("AvePrice"), s("EditAvePrice"));
     addEdit(8, 2, s("期刊页码:"), s("BookPage"), s("EditPage"));

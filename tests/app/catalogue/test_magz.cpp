@@ -50,47 +50,10 @@ protected:
     }
     std::unique_ptr<TFrmMagzDataEdit> open(const QString &code = {})
     {
-        auto d = std::make_unique<TFrmMagzDataEdit>();
-        if (code.isEmpty()) {
-            d->EditMode = 1;
-        } else {
-            d->EditMode = 2;
-            d->RecordId = scalar(QStringLiteral("select Id from Magzinfo where Code=?"), {code}).toInt();
-        }
-        d->show();
-        return d;
+        return openEdit<TFrmMagzDataEdit>(QStringLiteral("Magzinfo"), code);
     }
-    static qj::db::Field &field(TFrmMagzDataEdit &d, const char *name)
-    {
-        return d.AdoqEdit->fieldByName(QString::fromLatin1(name));
-    }
-    static QString text(TFrmMagzDataEdit &d, const char *name) { return field(d, name).asString(); }
-    static void set(TFrmMagzDataEdit &d, const char *name, const QVariant &value) { field(d, name).setValue(value); }
-    static void leave(QWidget *edit)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-    }
-    static void describe(TFrmMagzDataEdit &d, const QString &code, const QString &name, const QString &sort)
-    {
-        set(d, "Code", code);
-        set(d, "Name", name);
-        set(d, "SortCode", sort);
-    }
-    static QStringList codesOf(const qj::db::Dataset &rows)
-    {
-        QStringList codes;
-        for (int r = 0; r < rows.recordCount(); ++r)
-            codes << rows.value(r, QStringLiteral("Code")).toString();
-        return codes;
-    }
-    QStringList codesWhere(const qj::db::SqlCondition &condition)
-    {
-        qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code from Magzinfo") + condition.whereClause() + QStringLiteral(" order by Code"),
-               condition.values);
-        return codesOf(q);
-    }
+    using CatalogueWindowTest::codesWhere;
+    QStringList codesWhere(const qj::db::SqlCondition &condition) { return codesWhere(QStringLiteral("Magzinfo"), condition); }
 };
 
 } // namespace
