@@ -191,6 +191,19 @@ QString referencePeriodicalDatabase(const RefLoadSize &size)
     return path;
 }
 
+QString freeCode(int n)
+{
+    const int base = ((n / 9) * 10 + 2 + n % 9) % 100000;
+    return QStringLiteral("%1").arg(base == 0 ? 100000 : base, 8, 10, QLatin1Char('0'));
+}
+
+qj::ui::PromptAnswer QuietPrompt::answer(const qj::ui::PromptRequest &r)
+{
+    const int b = (r.buttons & QMessageBox::No) ? QMessageBox::No
+                  : (r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    return {b, {}, true};
+}
+
 QString referenceDatabase(const RefLoadSize &size)
 {
     const QString path = QDir::temp().filePath(

@@ -2,6 +2,7 @@
 // The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans; and
 // its periodical twin: the same load with 100,000 periodical issues and 200,000 periodical loans.
 #include "platform/db/Connection.h"
+#include "platform/ui/Prompt.h"
 
 #include <QString>
 #include <random>
@@ -30,6 +31,16 @@ void generatePeriodicalLoad(qj::db::Connection &connection, const RefLoadSize &s
 /// A database file holding the reference load and its periodical twin, made on first use and
 /// kept in the temporary folder for later runs. Returns its path.
 QString referencePeriodicalDatabase(const RefLoadSize &size = {});
+
+/// A copy that is not on loan in the reference load (its open loans have codes ending in 1).
+QString freeCode(int n);
+
+/// Answers every box at once: a reservation offer is declined, a notice acknowledged. It holds
+/// no state, so desks on several threads may share it.
+class QuietPrompt : public qj::ui::PromptResponder {
+public:
+    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
+};
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

@@ -15,21 +15,11 @@
 
 namespace {
 
-// Answers every box at once: a reservation offer is declined, a notice acknowledged.
-class QuietPrompt : public qj::ui::PromptResponder {
-public:
-    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override
-    {
-        const int b = (r.buttons & QMessageBox::No) ? QMessageBox::No
-                      : (r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
-        return {b, {}, true};
-    }
-};
 
 struct Library {
     QTemporaryDir dir;
     qj::db::Connection connection;
-    QuietPrompt prompt;
+    qj::bench::QuietPrompt prompt;
 
     Library()
     {
@@ -61,12 +51,6 @@ Library &library()
     return lib;
 }
 
-// Copies that are not on loan in the reference load (its open loans have codes ending in 1).
-QString freeCode(int n)
-{
-    const int base = ((n / 9) * 10 + 2 + n % 9) % 100000;
-    return QStringLiteral("%1").arg(base == 0 ? 100000 : base, 8, 10, QLatin1Char('0'));
-}
 
 void DeskCheckAndAddOneCode(benchmark::State &state)
 {
@@ -75,7 +59,7 @@ void DeskCheckAndAddOneCode(benchmark::State &state)
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
-        const bool added = desk.enterCode(freeCode(n++));
+        const bool added = desk.enterCode(qj::bench::freeCode(n++));
         state.PauseTiming();
         if (added)
             desk.deleteRow(0);
@@ -95,7 +79,7 @@ void DirectCheckOneCode(benchmark::State &state)
         "select * from Borrowinfo where code=?1 and Rcode=?2"};
     int n = 0;
     for (auto _ : state) {
-        const QByteArray code = freeCode(n++).toUtf8();
+        const QByteArray code = qj::bench::freeCode(n++).toUtf8();
         int rows = 0;
         for (const char *sql : sqls) {
             sqlite3_stmt *s = nullptr;
@@ -127,7 +111,7 @@ void DeskSaveTenLoans(benchmark::State &state)
         state.PauseTiming();
         desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
         while (desk.batchCount() < 10)
-            desk.enterCode(freeCode(g_nextCode++));
+            desk.enterCode(qj::bench::freeCode(g_nextCode++));
         state.ResumeTiming();
         desk.save();
     }
@@ -162,7 +146,7 @@ void DirectSaveTenLoans(benchmark::State &state)
         const QByteArray r = QStringLiteral("RD%1").arg(++reader, 5, 10, QLatin1Char('0')).toUtf8();
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         for (int i = 0; i < 10; ++i) {
-            const QByteArray code = freeCode(g_nextCode++).toUtf8();
+            const QByteArray code = qj::bench::freeCode(g_nextCode++).toUtf8();
             for (const char *sql : perLoan)
                 run(sql, r, code);
         }

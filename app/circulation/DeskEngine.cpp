@@ -600,9 +600,9 @@ struct CopyChanged {
 void DeskEngine::runSave(const std::function<void()> &statements, const QString &successText)
 {
     try {
-        qj::db::TransactionGuard transaction(m_connection);
-        statements();
-        transaction.commit();
+        // On a server shared by several desks, a batch that met another desk's batch in a
+        // deadlock is undone by the server and run once more.
+        qj::db::runInTransaction(m_connection, statements);
     } catch (const qj::SilentAbort &) {
         throw;
     } catch (const CopyChanged &changed) {

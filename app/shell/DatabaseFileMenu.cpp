@@ -74,7 +74,8 @@ void NBackupClick(QWidget *parent)
 
 void NRestoreClick(TFrmMain *main)
 {
-    if (!isLocalDatabase()) {
+    // A server database is restored in place, in one transaction; a shared file is not.
+    if (!isLocalDatabase() && !DMData->ADOConnection1.isServer()) {
         ShowInfo(QStringLiteral("当前使用的是共享数据库，不能在本机恢复数据！"), main);
         return;
     }
@@ -111,7 +112,8 @@ void NRestoreClick(TFrmMain *main)
 
 void NCopaClick(QWidget *parent)
 {
-    if (!isLocalDatabase()) {
+    // On a server the repair is the server's own VACUUM ANALYZE.
+    if (!isLocalDatabase() && !DMData->ADOConnection1.isServer()) {
         ShowInfo(QStringLiteral("当前使用的是共享数据库，不能在本机修复数据！"), parent);
         return;
     }

@@ -48,6 +48,14 @@ QString TDMData::resolveDataPath(const QString &iniPath)
     return qj::programPath(QStringLiteral("Data/kelpo.dat"));
 }
 
+qj::db::DatabaseTarget TDMData::resolveTarget(const QString &engine, const QString &connection,
+                                              const QString &iniPath)
+{
+    if (engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return qj::db::DatabaseTarget::postgres(connection);
+    return qj::db::DatabaseTarget::file(resolveDataPath(iniPath));
+}
+
 TDMData::CreateResult TDMData::open()
 {
     const QString ini = qj::programPath(QStringLiteral("ConSQL.ini"));
@@ -55,13 +63,17 @@ TDMData::CreateResult TDMData::open()
         qj::ui::writeLog(QStringLiteral("连接失败: 系统无法找到配置文件 ") + ini);
         return CreateResult::MissingIni;
     }
-    DataPath = resolveDataPath(readIniValue(ini, QStringLiteral("Server"), QStringLiteral("Path")));
+    const auto value = [&ini](const char *key) {
+        return readIniValue(ini, QStringLiteral("Server"), QString::fromLatin1(key));
+    };
+    const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
+    DataPath = target.path;
     ADOConnection1.close();
     // Every failed connection leaves its reason in the log: the operator's box says only that
     // the connection failed.
     QString why;
     m_failure = qj::db::DbErrorKind::Other;
-    if (!ADOConnection1.open(DataPath, &why, &m_failure)) {
+    if (!ADOConnection1.open(target, &why, &m_failure)) {
         qj::ui::writeLog(QStringLiteral("连接失败: ") + why);
         return CreateResult::ConnectFailed;
     }

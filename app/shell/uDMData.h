@@ -11,7 +11,7 @@ public:
 
     enum class CreateResult { Ok, MissingIni, ConnectFailed };
     /// DataModuleCreate without the message boxes: reads ConSQL.ini beside the program,
-    /// resolves DataPath and opens the connection. A failure writes its reason (missing,
+    /// resolves the database (DataPath, or the server) and opens the connection. A failure writes its reason (missing,
     /// unreadable, not this system's, locked, read-only) to the program's log.
     CreateResult open();
     /// Why the last open() could not connect.
@@ -24,6 +24,12 @@ public:
     /// taken with forward slashes) or an absolute path on a mounted share ("/mnt/..."); any
     /// other value, or none, means Data/kelpo.dat in the program's folder.
     static QString resolveDataPath(const QString &iniPath);
+    /// The database that ConSQL.ini's [Server] section names: "Engine=PostgreSQL" with
+    /// "Connection=host=... dbname=... user=..." (a libpq connection string; the password
+    /// stays in libpq's password file) for a server shared by several workstations, otherwise
+    /// the file of "Path" as resolveDataPath gives it.
+    static qj::db::DatabaseTarget resolveTarget(const QString &engine, const QString &connection,
+                                                const QString &iniPath);
 
     qj::db::Connection ADOConnection1;
 
@@ -33,5 +39,6 @@ private:
 
 /// The data module of the running program (set by the program start).
 extern TDMData *DMData;
-/// The full path of the database file, set when the data module opens.
+/// The full path of the database file, set when the data module opens; empty when the
+/// database is on a server.
 extern QString DataPath;

@@ -480,7 +480,7 @@ void LoadAcctInfo(qj::db::Connection &connection)
         // The row holds the defaults the program then works with, so the next start reads the
         // same values as this one.
         q.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
-                              "PerFine1,InDay) values(?,0,1,1,0,0,30)"),
+                              "PerFine1,InDay) values(?,false,true,true,0,0,30)"),
                {AppTitle});
         q.open(QStringLiteral("select * from AcctInfo "));
     }

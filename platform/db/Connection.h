@@ -1,16 +1,41 @@
 #pragma once
-// The one connection of the program to its SQLite database file.
+// The one connection of the program to its database: the embedded SQLite file of a single
+// workstation, or a PostgreSQL server shared by several. Callers write one SQL for both (see
+// README: positional "?" values, "= true" for Yes/No, "x COLLATE GBK" for Chinese order,
+// julianday() for day differences) and never learn which engine runs it.
 #include "platform/db/DbError.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace qj::db {
+
+enum class EngineKind { SQLite, PostgreSQL };
+
+/// Where the database is: a file, or a server named by a libpq connection string
+/// ("host=... dbname=... user=..."; the password comes from libpq's password or service file).
+struct DatabaseTarget {
+    EngineKind engine = EngineKind::SQLite;
+    QString path;        // the database file (SQLite)
+    QString server;      // the connection string (PostgreSQL)
+
+    static DatabaseTarget file(const QString &path) { return {EngineKind::SQLite, path, {}}; }
+    static DatabaseTarget postgres(const QString &conninfo) { return {EngineKind::PostgreSQL, {}, conninfo}; }
+    bool isServer() const { return engine == EngineKind::PostgreSQL; }
+    bool operator==(const DatabaseTarget &) const = default;
+};
+
+namespace detail {
+class Backend;
+class BackendCursor;
+}
 
 class Connection {
 public:
@@ -29,24 +54,39 @@ public:
     enum class OpenMode { ReadWrite, ReadOnly };
     bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
               OpenMode mode = OpenMode::ReadWrite);
-    /// Closes the file; the connection keeps its path, so a transaction begun later reopens it.
+    /// Opens a database file or a server database of this system. A server that cannot be
+    /// reached or refuses the credentials (NotConnected), or that holds no database of this
+    /// system (NotOurs), fails the same way as a bad file.
+    bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    /// Opens a database without asking whether it is one of this system's: for the tools that
+    /// make a new one.
+    bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr);
+    /// Closes the database; the connection keeps its target, so a transaction begun later
+    /// reopens it.
     void close();
-    bool isOpen() const { return m_db != nullptr; }
-    /// The file opened last (kept after close()); empty before the first successful open.
-    QString path() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
+    bool isOpen() const { return m_backend != nullptr; }
+    /// The file opened last (kept after close()); empty before the first successful open and
+    /// on a server.
+    QString path() const { return m_target.path; }
+    /// The database opened last (kept after close()).
+    DatabaseTarget target() const { return m_target; }
+    EngineKind engine() const { return m_target.engine; }
+    bool isServer() const { return m_target.isServer(); }
+    /// The SQLite handle (nullptr on a server): for the layer's own tests and baselines only.
+    sqlite3 *handle() const;
 
     /// How long every statement, write or transaction waits for another process's lock before
     /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeout; }
 
-    /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Databases written
-    /// by older versions or brought in from elsewhere may hold -1 or text for true, which a
-    /// condition written "= true" does not match. Every path that brings rows in without going
-    /// through typed fields (the data upgrade, imports, a table copied in SQL) calls this for
-    /// each table it filled; rows written through datasets and bound bool values are 0/1
-    /// already. Answers the number of rows changed. Throws DbError.
+    /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
+    /// written by older versions or brought in from elsewhere may hold -1 or text for true,
+    /// which a condition written "= true" does not match. Every path that brings rows in without
+    /// going through typed fields (the data upgrade, imports, a table copied in SQL) calls this
+    /// for each table it filled; rows written through datasets and bound bool values are 0/1
+    /// already. A server's Yes/No columns hold nothing else: nothing to do there. Answers the
+    /// number of rows changed. Throws DbError.
     int normaliseYesNo(const QString &table);
     /// The same for every table of the database.
     int normaliseYesNo();
@@ -55,29 +95,38 @@ public:
     int exec(const QString &sql, const QVariantList &params = {});
     /// Runs several statements without values (scripts); throws DbError.
     void execScript(const QString &sql);
-    /// The first column of the first row, or an invalid QVariant when there is no row.
+    /// The first column of the first row, or an invalid QVariant when there is no row. Numbers
+    /// come as qlonglong or double, Yes/No as bool, dates and text as QString.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    /// The AutoNumber key the last insert on this connection gave.
     qint64 lastInsertId() const;
 
     /// Transactions are never nested: beginning inside one throws DbError. A closed connection
-    /// (backup and restore close it) is first reopened on the file it had open.
+    /// (backup and restore close it) is first reopened on the database it had open.
     void beginTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    /// The tables of the database (no views), in the order they were made.
+    QStringList tableNames() const;
+    /// The lower-case column names of a table (empty when there is none).
+    QStringList tableColumns(const QString &table) const;
+    /// A table or column name quoted for this engine.
+    QString quoteIdentifier(const QString &name) const;
+
     /// Prepared statements are kept per SQL text and reused: the desks run the same few
     /// statements for every code entered. Internal to the data layer.
-    sqlite3_stmt *acquireStatement(const QString &sql);
-    void releaseStatement(const QString &sql, sqlite3_stmt *statement);
+    std::unique_ptr<detail::BackendCursor> acquireStatement(const QString &sql);
+    void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
+    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error, DbErrorKind *kind);
+    detail::Backend &backend() const;
     void clearStatementCache();
-    /// Other when the open file takes writes; otherwise why not (ReadOnly, Locked), in why.
-    DbErrorKind checkWritable(QString *why);
-    QHash<QString, sqlite3_stmt *> m_statements;
-    sqlite3 *m_db = nullptr;
-    QString m_path;
+    std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;
+    std::unique_ptr<detail::Backend> m_backend;
+    DatabaseTarget m_target;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
 };
@@ -96,6 +145,12 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+/// Runs batch in one transaction and commits it. When the server gives the transaction up to
+/// break a deadlock (or a serialization conflict), everything is rolled back and the whole
+/// batch runs once more; a second failure, like any other error, rolls back and is thrown.
+/// batch must therefore read what it needs inside the transaction.
+void runInTransaction(Connection &connection, const std::function<void()> &batch);
 
 /// Creates a new database file from SQL scripts (used by the build tools and the tests; the
 /// program itself never creates a database). Throws DbError.

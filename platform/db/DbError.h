@@ -16,7 +16,9 @@ enum class DbErrorKind {
     NotFound,       // the database file does not exist
     NotOurs,        // the file is not a database of this system
     Unreadable,     // the file cannot be read (permissions, device)
-    NotConnected,   // no connection is open and none can be reopened
+    NotConnected,   // no connection is open and none can be reopened, or the server went away
+    Conflict,       // the server gave up the transaction to break a deadlock (or keep it
+                    // serializable): running the whole batch again may well succeed
 };
 
 /// A database error: its kind, the engine's own text, the statement it came from (for the log,

@@ -1,5 +1,6 @@
 #include "Maintenance.h"
 
+#include "Backend.h"
 #include "Query.h"
 #include "Statement.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <sqlite3.h>
 
 namespace qj::db {
 
@@ -36,13 +38,13 @@ void copyDatabaseInto(sqlite3 *src, const QString &dest)
     const QByteArray p = QFile::encodeName(dest);
     if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
-        const DbError e = lastError(out, dest);
+        const DbError e = detail::sqliteError(out, dest);
         sqlite3_close(out);
         throw e;
     }
     sqlite3_backup *backup = sqlite3_backup_init(out, "main", src, "main");
     if (!backup) {
-        const DbError e = lastError(out, dest);
+        const DbError e = detail::sqliteError(out, dest);
         sqlite3_close(out);
         throw e;
     }
@@ -60,7 +62,7 @@ void copyDatabaseInto(sqlite3 *src, const QString &dest)
     if (rc != SQLITE_DONE) {
         const DbError e = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
                               ? DbError(QStringLiteral("数据库正被其他用户使用"), rc)
-                              : lastError(out, dest);
+                              : detail::sqliteError(out, dest);
         sqlite3_close(out);
         throw e;
     }
@@ -126,6 +128,52 @@ void withWorkFile(Connection &connection, const QString &workFile, const std::fu
     }
 }
 
+/// Writes the server's tables into dest, a new database file of this system's layout (made from
+/// the schema built into the program): every row of every table, AutoNumber keys included.
+void copyServerInto(Connection &server, const QString &dest)
+{
+    QFile::remove(dest);
+    createDatabase(dest, {QStringLiteral(":/qj/db/schema.sql")});
+    Connection file;
+    QString error;
+    if (!file.open(dest, &error))
+        throw DbError(error);
+    // One snapshot of the server for the whole copy, while the desks go on saving.
+    TransactionGuard reading(server);
+    server.execScript(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    TransactionGuard writing(file);
+    copyCommonTables(server, file, {});
+    writing.commit();
+    reading.commit();
+}
+
+/// Replaces every table's rows on the server by the file's, in one transaction: the other
+/// workstations see the old data or the restored data, never a mixture.
+void restoreServerFrom(Connection &server, const QString &backupFile, const StageHandler &onStage)
+{
+    Connection source;
+    QString error;
+    if (!source.open(backupFile, &error, nullptr, Connection::OpenMode::ReadOnly))
+        throw DbError(error);
+    tell(onStage, MaintenanceStage::Checked);
+    TransactionGuard transaction(server);
+    copyCommonTables(source, server, {});
+    // AutoNumber keys go on after the largest one restored.
+    for (const QString &table : server.tableNames()) {
+        Query shape(server);
+        shape.open(QStringLiteral("select * from %1 where 1=0").arg(server.quoteIdentifier(table)));
+        for (int c = 0; c < shape.fieldCount(); ++c)
+            if (shape.field(c).kind() == FieldKind::AutoNumber)
+                server.scalar(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
+                                             "coalesce((select max(%1) from %2), 0) + 1, false)")
+                                  .arg(server.quoteIdentifier(shape.field(c).name()), server.quoteIdentifier(table)),
+                              {table.toLower(), shape.field(c).name().toLower()});
+    }
+    transaction.commit();
+    tell(onStage, MaintenanceStage::Copied);
+    tell(onStage, MaintenanceStage::Replaced);
+}
+
 } // namespace
 
 QString checkDatabaseFile(const QString &path, Connection *reference)
@@ -135,12 +183,11 @@ QString checkDatabaseFile(const QString &path, Connection *reference)
     if (!candidate.open(path, &why, nullptr, Connection::OpenMode::ReadOnly))
         return why;
     try {
-        Statement check(candidate.handle(), QStringLiteral("PRAGMA quick_check"));
+        Statement check(candidate, QStringLiteral("PRAGMA quick_check"));
         check.bind({});
         QStringList problems;
         while (check.step())
-            problems << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(check.handle(), 0)));
+            problems << check.value(0, FieldKind::Text).toString();
         if (problems != QStringList{QStringLiteral("ok")})
             return QStringLiteral("数据库已损坏: ") + problems.join(QLatin1Char('\n'));
         if (reference) {
@@ -169,7 +216,10 @@ void backupDatabase(Connection &connection, const QString &targetFile, const Sta
         throw DbError(DbErrorKind::ReadOnly,
                       QStringLiteral("无法写入 ") + targetFile + QStringLiteral(": ") + temp.errorString());
     temp.close();   // the name stays reserved, and the file is removed with temp unless kept
-    copyDatabaseInto(connection.handle(), temp.fileName());
+    if (connection.isServer())
+        copyServerInto(connection, temp.fileName());
+    else
+        copyDatabaseInto(connection.handle(), temp.fileName());
     tell(onStage, MaintenanceStage::Copied);
     requireSound(temp.fileName(), connection);
     tell(onStage, MaintenanceStage::Checked);
@@ -183,6 +233,10 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
 {
     requireOpen(connection);
     requireSound(backupFile, connection);
+    if (connection.isServer()) {
+        restoreServerFrom(connection, backupFile, onStage);
+        return;
+    }
     withWorkFile(connection, workFile, [&] {
         {
             Connection source;
@@ -202,6 +256,14 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
 void compactDatabase(Connection &connection, const QString &workFile, const StageHandler &onStage)
 {
     requireOpen(connection);
+    if (connection.isServer()) {
+        // The server compacts and re-plans in place, while the other workstations go on working.
+        connection.execScript(QStringLiteral("VACUUM ANALYZE"));
+        tell(onStage, MaintenanceStage::Copied);
+        tell(onStage, MaintenanceStage::Checked);
+        tell(onStage, MaintenanceStage::Replaced);
+        return;
+    }
     withWorkFile(connection, workFile, [&] {
         connection.exec(QStringLiteral("VACUUM INTO ?"), {workFile});
         tell(onStage, MaintenanceStage::Copied);
@@ -215,13 +277,8 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
 QStringList dataTableNames(Connection &connection)
 {
     requireOpen(connection);
-    QStringList names;
-    Statement list(connection.handle(), QStringLiteral(
-        "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' escape '\\' "
-        "order by name"));
-    list.bind({});
-    while (list.step())
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.handle(), 0)));
+    QStringList names = connection.tableNames();
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -238,9 +295,9 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
 {
     // The target's columns and their kinds, from an empty result.
     Query shape(target);
-    shape.open(QStringLiteral("select * from %1 where 1=0").arg(quoteIdentifier(targetTable)));
+    shape.open(QStringLiteral("select * from %1 where 1=0").arg(target.quoteIdentifier(targetTable)));
     Query rows(source);
-    rows.open(QStringLiteral("select * from %1").arg(quoteIdentifier(sourceTable)));
+    rows.open(QStringLiteral("select * from %1").arg(source.quoteIdentifier(sourceTable)));
 
     struct Column {
         int sourceIndex;
@@ -256,14 +313,14 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
         if (!to)
             continue;
         columns.push_back({c, to->kind()});
-        names << quoteIdentifier(to->name());
+        names << target.quoteIdentifier(to->name());
     }
 
-    target.exec(QStringLiteral("delete from %1").arg(quoteIdentifier(targetTable)));
+    target.exec(QStringLiteral("delete from %1").arg(target.quoteIdentifier(targetTable)));
     if (columns.empty())
         return;
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(quoteIdentifier(targetTable), names.join(QLatin1Char(',')),
+                               .arg(target.quoteIdentifier(targetTable), names.join(QLatin1Char(',')),
                                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     QVariantList values;
     values.reserve(qsizetype(columns.size()));
@@ -282,11 +339,14 @@ void copyCommonTables(Connection &source, Connection &target, const TableCopyRul
     // The whole copy is one transaction: with the engine's small default page cache it would
     // spill pages to the file and read them back while the indexes fill. A larger cache for the
     // copy's length only.
-    const QVariant cacheSize = target.scalar(QStringLiteral("PRAGMA cache_size"));
-    target.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    const bool file = !target.isServer();
+    const QVariant cacheSize = file ? target.scalar(QStringLiteral("PRAGMA cache_size")) : QVariant();
+    if (file)
+        target.exec(QStringLiteral("PRAGMA cache_size = -262144"));
     const auto restoreCache = qScopeGuard([&] {
         try {
-            target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cacheSize.toLongLong()));
+            if (file)
+                target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cacheSize.toLongLong()));
         } catch (const DbError &) {
         }
     });

@@ -13,92 +13,21 @@ void Query::open(const QString &sql, const QVariantList &params)
     open();
 }
 
-static FieldKind kindOfValue(int sqliteType)
-{
-    switch (sqliteType) {
-    case SQLITE_INTEGER: return FieldKind::Long;
-    case SQLITE_FLOAT: return FieldKind::Double;
-    case SQLITE_BLOB: return FieldKind::Binary;
-    default: return FieldKind::Text;
-    }
-}
-
-static QVariant readColumn(sqlite3_stmt *s, int c, FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Text:
-    case FieldKind::Memo: {
-        // A NULL column gives a null pointer: no separate type call needed on the hot path.
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-        if (!t)
-            return {};
-        return QString::fromUtf8(t, sqlite3_column_bytes(s, c));
-    }
-    case FieldKind::Date: {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-        const int n = t ? sqlite3_column_bytes(s, c) : 0;
-        if (n >= 10 && t[4] == '-' && t[7] == '-') {
-            auto num = [t](int from, int len) {
-                int v = 0;
-                for (int i = from; i < from + len; ++i) {
-                    if (t[i] < '0' || t[i] > '9')
-                        return -1;
-                    v = v * 10 + (t[i] - '0');
-                }
-                return v;
-            };
-            const QDate d(num(0, 4), num(5, 2), num(8, 2));
-            if (d.isValid())
-                return d;
-        }
-        return {};
-    }
-    default:
-        break;
-    }
-    const int type = sqlite3_column_type(s, c);
-    if (type == SQLITE_NULL)
-        return {};
-    switch (kind) {
-    case FieldKind::Long:
-    case FieldKind::Short:
-    case FieldKind::AutoNumber:
-        return sqlite3_column_int(s, c);
-    case FieldKind::Double:
-        return sqlite3_column_double(s, c);
-    case FieldKind::Currency:
-        if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(Currency::fromUnits(sqlite3_column_int64(s, c) * Currency::Scale));
-        if (type == SQLITE_TEXT)
-            return QVariant::fromValue(Currency::fromString(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c))));
-        return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(s, c)));
-    case FieldKind::Boolean:
-        return sqlite3_column_int64(s, c) != 0;
-    case FieldKind::Binary:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)),
-                          sqlite3_column_bytes(s, c));
-    default:
-        return {};
-    }
-}
-
 void Query::open()
 {
     close();
     Statement st(m_connection, m_sql);
     st.bind(m_params);
-    sqlite3_stmt *s = st.handle();
-    const int columns = sqlite3_column_count(s);
+    const int columns = st.columnCount();
     std::vector<FieldDef> defs(static_cast<size_t>(columns));
     std::vector<bool> known(size_t(columns), true);
     std::vector<bool> declared(size_t(columns), true);
     for (int c = 0; c < columns; ++c) {
-        defs[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(s, c));
-        const char *decl = sqlite3_column_decltype(s, c);
-        if (decl) {
+        defs[size_t(c)].name = st.columnName(c);
+        const QString decl = st.declaredType(c);
+        if (!decl.isEmpty()) {
             int size = 0;
-            defs[size_t(c)].kind = fieldKindFromDeclType(QString::fromLatin1(decl), &size);
+            defs[size_t(c)].kind = fieldKindFromDeclType(decl, &size);
             defs[size_t(c)].size = size;
         } else {
             known[size_t(c)] = declared[size_t(c)] = false;   // an expression: typed by its first non-null value
@@ -109,9 +38,8 @@ void Query::open()
     while (st.step()) {
         if (anyUnknown) {
             for (int c = 0; c < columns; ++c) {
-                if (!known[size_t(c)] && sqlite3_column_type(s, c) != SQLITE_NULL) {
-                    defs[size_t(c)].kind = kindOfValue(sqlite3_column_type(s, c));
-                    // A count or sum that mixes integers and reals is read as Double.
+                if (!known[size_t(c)] && !st.isNull(c)) {
+                    defs[size_t(c)].kind = st.valueKind(c);
                     known[size_t(c)] = true;
                 }
             }
@@ -121,15 +49,16 @@ void Query::open()
         row.values.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c) {
             FieldKind kind = defs[size_t(c)].kind;
-            if (kind == FieldKind::Long && !declared[size_t(c)]
-                && sqlite3_column_type(s, c) == SQLITE_FLOAT) {
-                // An expression column typed Long from an earlier integer row: promote.
+            if (kind == FieldKind::Long && !declared[size_t(c)] && !st.isNull(c)
+                && st.valueKind(c) == FieldKind::Double) {
+                // A count or sum that mixes integers and reals is read as Double: an expression
+                // column typed Long from an earlier integer row is promoted.
                 defs[size_t(c)].kind = kind = FieldKind::Double;
                 for (Row &earlier : rows)
                     if (!earlier.values[size_t(c)].isNull())
                         earlier.values[size_t(c)] = earlier.values[size_t(c)].toDouble();
             }
-            row.values.push_back(readColumn(s, c, kind));
+            row.values.push_back(st.value(c, kind));
         }
         rows.push_back(std::move(row));
     }
@@ -187,21 +116,12 @@ void Query::setUpdateTable(const QString &table, const QStringList &keyFields)
 
 QStringList Query::writableColumns() const
 {
-    if (m_tableColumns.isEmpty() && !m_updateTable.isEmpty()) {
-        Statement st(m_connection.handle(), QStringLiteral("select name from pragma_table_info(?)"));
-        st.bind({m_updateTable});
-        while (st.step())
-            m_tableColumns << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0))).toLower();
-    }
+    if (m_tableColumns.isEmpty() && !m_updateTable.isEmpty())
+        m_tableColumns = m_connection.tableColumns(m_updateTable);
     return m_tableColumns;
 }
 
-static QString quoteName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
-           + QLatin1Char('"');
-}
+QString Query::quoteName(const QString &name) const { return m_connection.quoteIdentifier(name); }
 
 void Query::applyInsert(Row &row)
 {

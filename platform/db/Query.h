@@ -37,6 +37,7 @@ protected:
 
 private:
     QStringList writableColumns() const;
+    QString quoteName(const QString &name) const;
 
     Connection &m_connection;
     QString m_sql;

@@ -1,18 +1,22 @@
 #pragma once
-// A prepared SQLite statement with bound values (internal to the data layer and benchmarks).
+// A prepared statement with bound values, stepped row by row (internal to the data layer, its
+// tests and the benchmarks; windows use Query). The same on both engines.
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
 #include <QString>
 #include <QVariantList>
-#include <sqlite3.h>
+#include <memory>
+
+struct sqlite3_stmt;
 
 namespace qj::db {
 
 class Connection;
+namespace detail { class BackendCursor; }
 
 class Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql);
     /// Borrows the prepared statement from the connection's cache (prepares it the first time)
     /// and gives it back on destruction.
     Statement(Connection &connection, const QString &sql);
@@ -23,17 +27,26 @@ public:
     void bind(const QVariantList &params);
     /// One step: true while a row is there, false when done; throws DbError on failure.
     bool step();
-    sqlite3_stmt *handle() const { return m_stmt; }
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    /// The declared type of the column read (empty for a computed one).
+    QString declaredType(int column) const;
+    bool isNull(int column) const;
+    /// The current row's value as the kind's C++ type.
+    QVariant value(int column, FieldKind kind) const;
+    /// The kind the current value has by itself (computed columns).
+    FieldKind valueKind(int column) const;
+    /// The current value typed by itself: qlonglong, double, bool, QString or QByteArray.
+    QVariant value(int column) const;
+    int changes() const;
+    /// The SQLite statement (nullptr on a server): for baselines of the benchmarks only.
+    sqlite3_stmt *handle() const;
 
 private:
-    void bindOne(int index, const QVariant &value);
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    Connection &m_connection;
     QString m_sql;
-    Connection *m_cache = nullptr;
+    std::unique_ptr<detail::BackendCursor> m_cursor;
 };
-
-/// The engine's last error on db as a DbError.
-DbError lastError(sqlite3 *db, const QString &context = {});
 
 } // namespace qj::db

@@ -13,6 +13,7 @@ QString dbErrorSentence(DbErrorKind kind)
 {
     switch (kind) {
     case DbErrorKind::Locked:
+    case DbErrorKind::Conflict:
         return QStringLiteral("数据库正被其他工作站使用，请稍后再试。");
     case DbErrorKind::Corrupt:
         return QStringLiteral("数据库已损坏，请先进行数据修复或从备份恢复。");

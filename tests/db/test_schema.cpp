@@ -133,7 +133,7 @@ const TableCase kViews[] = {
 void expectColumns(Connection &c, const TableCase &t, bool exact)
 {
     Query q(c);
-    q.open(QStringLiteral("select * from %1 where 0").arg(QString::fromLatin1(t.table)));
+    q.open(QStringLiteral("select * from %1 where 1 = 0").arg(QString::fromLatin1(t.table)));
     const QList<Column> expected = columnsFrom(t.columns);
     for (const Column &col : expected) {
         const Field *f = q.findField(col.name);
@@ -269,8 +269,8 @@ TEST_F(Schema, TextComparesWithoutLetterCaseAndKeysAreUnique)
     c.exec(QStringLiteral("insert into BookPub (Code, Isbn) values ('人民文学出版社', '7-02')"));
     EXPECT_THROW(c.exec(QStringLiteral("insert into BookPub (Code, Isbn) values ('别的', '7-02')")), DbError);
     // Operators' rights may be re-inserted for a code whose old rows were left behind.
-    c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, 1)"));
-    EXPECT_NO_THROW(c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, 0)")));
+    c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, true)"));
+    EXPECT_NO_THROW(c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, false)")));
     // Word lists take whatever is typed, duplicates included.
     c.exec(QStringLiteral("insert into Booklang (Code) values ('中文')"));
     EXPECT_NO_THROW(c.exec(QStringLiteral("insert into Booklang (Code) values ('中文')")));

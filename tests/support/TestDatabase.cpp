@@ -1,7 +1,9 @@
 #include "TestDatabase.h"
 
+#include "platform/db/Statement.h"
 #include "platform/ui/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,16 +17,55 @@ QStringList databaseScripts(bool withSeed)
     return files;
 }
 
-TestDatabase::TestDatabase(bool withSeed)
+bool TestDatabase::onServer() { return !qEnvironmentVariableIsEmpty("KELPO_TEST_PGHOST"); }
+
+QString TestDatabase::serverConnection()
+{
+    return QStringLiteral("host=%1 user=postgres").arg(qEnvironmentVariable("KELPO_TEST_PGHOST"));
+}
+
+namespace {
+
+// The connection that creates and drops the tests' databases, kept for the whole run.
+qj::db::Connection &serverAdmin()
+{
+    static qj::db::Connection admin;
+    if (!admin.isOpen()) {
+        QString error;
+        if (!admin.openUnchecked(qj::db::DatabaseTarget::postgres(
+                                     TestDatabase::serverConnection() + QStringLiteral(" dbname=postgres")),
+                                 &error))
+            throw qj::db::DbError(QStringLiteral("test cluster not reachable: ") + error);
+    }
+    return admin;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(bool withSeed, Placement placement)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
-    QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("ConSQL.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Server]\r\nPath=\r\n");
-    qj::db::createDatabase(databasePath(), databaseScripts(withSeed));
+    QByteArray ini = "[Server]\r\nPath=\r\n";
+    if (onServer() && placement == Placement::RunEngine) {
+        static int counter = 0;
+        m_serverDatabase = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        serverAdmin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                     .arg(m_serverDatabase, withSeed ? QStringLiteral("kelpo_seed")
+                                                                     : QStringLiteral("kelpo_empty")));
+        m_target = qj::db::DatabaseTarget::postgres(serverConnection() + QStringLiteral(" dbname=")
+                                                    + m_serverDatabase);
+        ini += "Engine=PostgreSQL\r\nConnection=" + m_target.server.toUtf8() + "\r\n";
+    } else {
+        qj::db::createDatabase(databasePath(), databaseScripts(withSeed));
+        m_target = qj::db::DatabaseTarget::file(databasePath());
+    }
+    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("ConSQL.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ini);
+    file.close();
     m_connection = std::make_unique<qj::db::Connection>();
     QString error;
-    if (!m_connection->open(databasePath(), &error))
+    if (!m_connection->open(m_target, &error))
         throw qj::db::DbError(error);
 }
 
@@ -33,11 +74,49 @@ TestDatabase::~TestDatabase()
     m_connection.reset();
     if (m_programDir)
         qj::setProgramDir({});
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            serverAdmin().execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (const qj::db::DbError &) {
+            // The cluster goes at the end of the run anyway.
+        }
+    }
 }
 
 QString TestDatabase::databasePath() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("Data/kelpo.dat"));
+}
+
+void TestDatabase::failWhen(const QString &events, const QString &table, const QString &condition)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("qj_fail_%1").arg(++counter);
+    const QString when = condition.isEmpty() ? QStringLiteral("true") : condition;
+    if (isServer()) {
+        m_connection->execScript(QStringLiteral(
+            "create function %1() returns trigger language plpgsql as $$ begin if %2 then "
+            "raise exception 'disk I/O error'; end if; if TG_OP = 'DELETE' then return old; end if; "
+            "return new; end $$; "
+            "create trigger %1 before %3 on %4 for each row execute function %1();")
+                                     .arg(name, when, events, table));
+        return;
+    }
+    for (const QString &event : events.split(QStringLiteral(" or ")))
+        m_connection->execScript(QStringLiteral(
+            "create trigger %1_%2 before %2 on %3 when %4 begin select raise(abort,'disk I/O error'); end;")
+                                     .arg(name, event.trimmed(), table, when));
+}
+
+QString columnText(qj::db::Connection &c, const QString &sql, const QVariantList &params)
+{
+    qj::db::Statement st(c, sql);
+    st.bind(params);
+    QStringList out;
+    while (st.step())
+        if (!st.isNull(0))
+            out << st.value(0, qj::db::FieldKind::Text).toString();
+    return out.join(QLatin1Char(','));
 }
 
 void TestDatabase::useAsProgramDir()

@@ -297,11 +297,9 @@ TEST_F(BookEdit, AFailingSaveRollsBackEveryWriteOfIt)
 {
     conn().execScript(QStringLiteral(
         "insert into BookShort(Code,Name,BookIsbn,BeBuy) values ('S1','坏书','',0);"
-        "insert into Borrowinfo(Code,Rcode,State) values ('B006','R1','未还');"
-        "create trigger refuse_insert before insert on Bookinfo when new.Code='FAIL'"
-        " begin select raise(abort,'refused'); end;"
-        "create trigger refuse_update before update on Bookinfo when new.Code='B006X'"
-        " begin select raise(abort,'refused'); end;"));
+        "insert into Borrowinfo(Code,Rcode,State) values ('B006','R1','未还');"));
+    db->failWhen(QStringLiteral("insert"), QStringLiteral("Bookinfo"), QStringLiteral("new.Code='FAIL'"));
+    db->failWhen(QStringLiteral("update"), QStringLiteral("Bookinfo"), QStringLiteral("new.Code='B006X'"));
     ScriptedPrompt prompt;
     auto d = open();
     describe(*d, QStringLiteral("FAIL"), QStringLiteral("坏书"), QStringLiteral("K2"));

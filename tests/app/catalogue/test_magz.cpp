@@ -39,13 +39,13 @@ protected:
             " ('00120000','K/1','史学期刊','0012'),('00130000','Z1','综合期刊','0013');"
             "insert into Magzinfo(Code,Name,SortCode,Scode,SortNum,BookIsbn,Writer,Orderyear,PeriodNo,ZPeriodNo,"
             "PeriodSt,Pubfreq,BookPrice,IsOut,IsNew,Py,Wb,Wbh,Publisher,BookPosi,Remarks,RegDate) values"
-            " ('M003','读者','G2','G2/3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,1,"
+            " ('M003','读者','G2','G2/3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,true,"
             "  'dz','yf','nh','甘肃人民出版社','A1','卷首语','2013-03-01'),"
-            " ('M001','读者','G2','G2/12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',1,"
+            " ('M001','读者','G2','G2/12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',true,"
             "  'dz','yf','nh','甘肃人民出版社','A1','','2013-03-16'),"
-            " ('M002','收获','I2','I2/3a','','0559-7218','收获杂志社','2012','1','','2','双月刊',15,'',0,"
+            " ('M002','收获','I2','I2/3a','','0559-7218','收获杂志社','2012','1','','2','双月刊',15,'',false,"
             "  'sh','nb','sh','上海文艺出版社','B2','小说','2012-02-01'),"
-            " ('M004','史学月刊','K/1','K/1/4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',1,"
+            " ('M004','史学月刊','K/1','K/1/4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',true,"
             "  'sxyk','lipe','nsnn','河南大学','B2','','2013-02-01');"));
     }
     std::unique_ptr<TFrmMagzDataEdit> open(const QString &code = {})
@@ -204,7 +204,7 @@ TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
     d->BtSaveAdd->click();
     EXPECT_TRUE(text(*d, "Name").isEmpty());
     EXPECT_EQ(text(*d, "Orderyear"), QStringLiteral("2014"));
-    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Name='读者' and IsNew=1 and Orderyear='2014'")), 2);
+    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Name='读者' and IsNew=true and Orderyear='2014'")), 2);
     EXPECT_FALSE(scalar(QStringLiteral("select Py from Magzinfo where Code='N2'")).toString().isEmpty());
 }
 
@@ -369,7 +369,7 @@ TEST_F(MagzCatalogue, TheConditionDialogCriteriaEndWithTheKindOfIssue)
 {
     conn().execScript(QStringLiteral("insert into Bookposi(Code) values ('A1'),('B2');"
                                      "insert into Magzinfo(Code,Name,IsNew,Orderyear,IsOut) values"
-                                     " ('M005','读者文摘',0,'2013',NULL),('M006','读者',1,'2012',NULL);"));
+                                     " ('M005','读者文摘',false,'2013',NULL),('M006','读者',true,'2012',NULL);"));
     using Fill = std::function<void(TFrmMagzCond &)>;
     auto edit = [](QLineEdit *TFrmMagzCond::*field, const char *text) -> Fill {
         return [=](TFrmMagzCond &d) { (d.*field)->setText(QString::fromUtf8(text)); };

@@ -51,14 +51,14 @@ protected:
         // Reader types: this desk's limits first, the other desk's contrary ones after.
         c.execScript(QStringLiteral(
             "insert into ReaderType(Code,RenewTime,%1,%2,%3,%4,%5,%6) values"
-            " ('学生',1,2,1,30,1,0,15),('教师',2,10,0,60,5,1,20),('无权',0,0,0,30,0,0,30);")
+            " ('学生',1,2,true,30,1,false,15),('教师',2,10,false,60,5,true,20),('无权',0,0,false,30,0,false,30);")
             .arg(p.typeCeQtyColumn, p.typeLimitColumn, p.typeDaysColumn,
                  o.typeCeQtyColumn, o.typeLimitColumn, o.typeDaysColumn));
         c.execScript(QStringLiteral(
             "insert into Readerinfo(Code,Name,SortCode,Department,Isstop,DepoSum,%1,%2,%3,%4,%5,%6) values"
-            " ('R001','张三','学生','一班',0,50,0,0,0,7,7,7),('R002','李四','教师','语文组',0,100,3,1,0,7,7,7),"
-            " ('R003','王五','学生','二班',1,0,0,0,0,7,7,7),('R004','赵六','旧类别','三班',0,0,0,0,0,7,7,7),"
-            " ('R005','钱七','无权','四班',0,0,0,0,0,7,7,7);")
+            " ('R001','张三','学生','一班',false,50,0,0,0,7,7,7),('R002','李四','教师','语文组',false,100,3,1,0,7,7,7),"
+            " ('R003','王五','学生','二班',true,0,0,0,0,7,7,7),('R004','赵六','旧类别','三班',false,0,0,0,0,7,7,7),"
+            " ('R005','钱七','无权','四班',false,0,0,0,0,7,7,7);")
             .arg(p.timesColumn, p.qtyColumn, p.overdueColumn, o.timesColumn, o.qtyColumn, o.overdueColumn));
         for (const qj::circ::DeskProfile *items : {&p, &o})
             c.execScript(QStringLiteral(

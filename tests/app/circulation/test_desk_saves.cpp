@@ -184,9 +184,7 @@ TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
 {
     // The third statement of the second loan (the reader's count reaching 2) fails as a full
     // disk or a lost network share would.
-    db->connection().execScript(onDesk(QStringLiteral(
-        "create trigger fail_second before update of %qty on Readerinfo when new.%qty=2 "
-        "begin select raise(abort,'disk I/O error'); end;")));
+    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), onDesk(QStringLiteral("new.%qty=2")));
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));

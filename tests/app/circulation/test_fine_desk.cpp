@@ -52,12 +52,12 @@ protected:
             // R001: two unpaid fines (5 days and 3 days at 0.5), a return on time, a late return
             // while fines were off, a fine paid before. R002: one unpaid fine.
             "insert into %2(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) values"
-            " ('X001','R001','已还','2013-04-10','2013-05-15',5,2.5,0),"
-            " ('X002','R001','已还','2013-04-12','2013-05-17',3,1.5,0),"
-            " ('X003','R001','已还','2013-04-12','2013-05-10',0,0,0),"
-            " ('X004','R001','已还','2013-04-12','2013-05-12',4,0,0),"
-            " ('X005','R001','已还','2013-03-01','2013-04-12',2,1.0,1),"
-            " ('X001','R002','已还','2013-03-01','2013-04-05',2,1.0,0);")
+            " ('X001','R001','已还','2013-04-10','2013-05-15',5,2.5,false),"
+            " ('X002','R001','已还','2013-04-12','2013-05-17',3,1.5,false),"
+            " ('X003','R001','已还','2013-04-12','2013-05-10',0,0,false),"
+            " ('X004','R001','已还','2013-04-12','2013-05-12',4,0,false),"
+            " ('X005','R001','已还','2013-03-01','2013-04-12',2,1.0,true),"
+            " ('X001','R002','已还','2013-03-01','2013-04-05',2,1.0,false);")
             .arg(items, loans()));
         if (periodical())
             c.exec(QStringLiteral("update Magzinfo set Orderyear='2013',PeriodNo='5' where Code='X001'"));
@@ -170,7 +170,7 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
         EXPECT_EQ(desk->EditNo->text(), QStringLiteral("5"));
     }
     if (c.chargedElsewhere)
-        db->connection().exec(QStringLiteral("update %1 set IsPay=1,ExceedFund=2 where Code='X001' and Rcode='R001'").arg(loans()));
+        db->connection().exec(QStringLiteral("update %1 set IsPay=true,ExceedFund=2 where Code='X001' and Rcode='R001'").arg(loans()));
 
     ScriptedPrompt prompt;
     for (int i = 0; i < c.messages.size(); ++i)
@@ -296,9 +296,7 @@ TEST_P(EachFineDesk, AFinePickedForOneReaderIsNeverChargedToAnother)
 
 TEST_P(EachFineDesk, ADatabaseErrorRollsTheChargeBack)
 {
-    db->connection().execScript(QStringLiteral(
-        "create trigger fail_pay before update of IsPay on %1 begin select raise(abort,'disk I/O error'); end;")
-        .arg(loans()));
+    db->failWhen(QStringLiteral("update"), loans());
     auto desk = openFor(QStringLiteral("R001"));
     pick(*desk, QStringLiteral("X001"));
     desk->EditMinDay->setText(QStringLiteral("2"));

@@ -29,13 +29,13 @@ protected:
         // Five loan days, so a return a week later is two days overdue; 0.50 a day.
         conn().execScript(QStringLiteral(
             "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
-            " values ('短期',5,1,0,5,2,0,5);"
-            "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',0);"
+            " values ('短期',5,1,false,5,2,false,5);"
+            "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',false);"
             "insert into Bookinfo(Code,Name,IsLimit,IsOut) values ('T1','平凡的世界','',''),('T2','活着','','');"
             "insert into Magzinfo(Code,Name,Orderyear,PeriodNo,IsLimit,IsOut) values"
             " ('Q1','读者','2013','9','',''),('Q2','读者','2013','10','','');"
             "insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-            " values ('城南图书馆',1,0,1,0.5,0.3,30);"));
+            " values ('城南图书馆',true,false,true,0.5,0.3,30);"));
     }
     void TearDown() override
     {
@@ -168,7 +168,7 @@ TEST_F(RoadOfALoan, F1AtTheDeskOpensTheDesksHelpNotTheMainWindows)
 
 TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
 {
-    conn().exec(QStringLiteral("update AcctInfo set IfExcced=1"));
+    conn().exec(QStringLiteral("update AcctInfo set IfExcced=true"));
     lend(QStringLiteral("T1"));
     CurrentUserCode.clear();
     main = std::make_unique<TFrmMain>();
@@ -205,7 +205,7 @@ TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
 
 TEST_F(RoadOfALoan, TheBookAndPeriodicalDesksAreTwoWindowsEachWithItsOwnReader)
 {
-    conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R200','吴二','短期',0)"));
+    conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R200','吴二','短期',false)"));
     start(QDate(2013, 5, 20));
     QTest::keyClick(main.get(), Qt::Key_F6, Qt::ControlModifier);
     TFrmBorrowBill1 *periodicals = activeDesk<TFrmBorrowBill1>();

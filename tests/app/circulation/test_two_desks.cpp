@@ -24,7 +24,7 @@ protected:
             "insert into Magzinfo(Code,Name,Writer,BookPrice,IsLimit,IsOut,Times) values"
             " ('M001','读者 2013年第5期','读者杂志社',5,'',NULL,0),"
             " ('M002','读者 2013年第6期','读者杂志社',5,'',NULL,0);"));
-        ASSERT_TRUE(other.open(db->databasePath()));
+        ASSERT_TRUE(other.open(db->target()));
     }
     void TearDown() override
     {

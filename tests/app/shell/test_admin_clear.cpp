@@ -57,8 +57,7 @@ protected:
     QString column(const QString &sql) { return conn().scalar(sql).toString(); }
     QString loans(const char *table)
     {
-        return column(QStringLiteral("select group_concat(Code) from (select Code from %1 order by Code)")
-                          .arg(QString::fromLatin1(table)));
+        return qj::test::columnText(conn(), QStringLiteral("select Code from %1 order by Code").arg(QString::fromLatin1(table)));
     }
 };
 
@@ -85,10 +84,9 @@ TEST_F(ClearTest, allCirculationEmptiesTheLoansAndPutsItemsOnLoanBackInStock)
     expected[QStringLiteral("borrowInfo")] = expected[QStringLiteral("borrowinfo1")] = 0;
     EXPECT_EQ(counts(), expected);
     // Items on loan are back in stock without a borrower; discarded items stay discarded.
-    EXPECT_EQ(column(QStringLiteral("select group_concat(Code||':'||IsOut||':'||Borrowman) from "
-                                    "(select * from Bookinfo order by Code)")),
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code||':'||IsOut||':'||Borrowman from Bookinfo order by Code")),
               QStringLiteral("B1::,B2:报废:,B3::"));
-    EXPECT_EQ(column(QStringLiteral("select group_concat(Code||':'||IsOut) from (select * from Magzinfo order by Code)")),
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code||':'||IsOut from Magzinfo order by Code")),
               QStringLiteral("M1:,M2:报废"));
     // No reader has anything out any more.
     EXPECT_EQ(column(QStringLiteral("select BookQty||'/'||BookQty1 from Readerinfo")), QStringLiteral("0/0"));
@@ -127,8 +125,7 @@ TEST_F(ClearTest, theDialogProposesThePreviousMonthAndClosesOnSuccess)
 
 TEST_F(ClearTest, aFailingStatementRollsTheWholeKindBackAndKeepsTheDialogOpen)
 {
-    conn().execScript(QStringLiteral(
-        "create trigger keepP before delete on Borrowinfo1 begin select raise(abort, 'injected'); end;"));
+    db->failWhen(QStringLiteral("delete"), QStringLiteral("Borrowinfo1"));
     const std::map<QString, int> before = counts();
     TFrmClearData dialog;
     dialog.show();

@@ -170,6 +170,7 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
 
 TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
 {
+    SKIP_ON_SERVER("the server is repaired in place (MaintenanceTest.AServerIsRepairedInPlace)");
     leaveFreePages(QStringLiteral(""));   // every reader goes
     const qint64 before = QFileInfo(db->databasePath()).size();
     QFile leftover(compactWorkFile());
@@ -189,6 +190,7 @@ TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
 
 TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted)
 {
+    SKIP_ON_SERVER("a database file on a share");
     qj::test::TestDatabase shared;
     shared.connection().exec(QStringLiteral("insert into Readerinfo(Code,Name) values('S1','共享')"));
     useSharedDatabase(shared);
@@ -225,6 +227,7 @@ TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted
 
 TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
 {
+    SKIP_ON_SERVER("the program's own database file; a server's exit is below");
     leaveFreePages(QStringLiteral("R1"));
     const qint64 before = QFileInfo(db->databasePath()).size();
 
@@ -260,6 +263,7 @@ TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
 
 TEST_F(DatabaseFileTest, aFailedExitBackupSaysSoAndTheDirectExitBacksNothingUp)
 {
+    SKIP_ON_SERVER("the program's own database file");
     for (bool direct : {false, true}) {
         ASSERT_TRUE(conn().isOpen() || conn().open(DataPath));
         TFrmBackupExit window;
@@ -274,5 +278,24 @@ TEST_F(DatabaseFileTest, aFailedExitBackupSaysSoAndTheDirectExitBacksNothingUp)
         }
         EXPECT_FALSE(window.isVisible());
     }
+    EXPECT_TRUE(QDir(qj::programPath(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
+}
+
+// On a server the exit neither offers a backup nor compacts: the database is the library's,
+// not this workstation's.
+TEST_F(DatabaseFileTest, exitOnAServerOnlyAsksWhetherToLeave)
+{
+    if (!db->isServer())
+        GTEST_SKIP() << "needs the test server";
+    TFrmMain main;
+    main.setLoginOnShow(false);
+    registerAdminWindows(main);
+    CurrentUserCode = QStringLiteral("Admin");
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Yes);   // 确定退出青简图书馆管理系统？
+    main.close();
+    CurrentUserCode.clear();
+    EXPECT_EQ(prompt.requests().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(compactWorkFile()));
     EXPECT_TRUE(QDir(qj::programPath(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
 }

@@ -198,9 +198,7 @@ TEST_F(RightsTest, grantWritesAll35RowsOrNone)
     EXPECT_EQ(rowsOf(QStringLiteral("u1")), expected);
 
     // A failure at the 20th insert (module 19) leaves the rows as they were.
-    conn().execScript(QStringLiteral(
-        "create trigger failAt19 before insert on UserModule when new.ModuleId = 19 "
-        "begin select raise(abort, 'injected'); end;"));
+    db->failWhen(QStringLiteral("insert"), QStringLiteral("UserModule"), QStringLiteral("new.ModuleId = 19"));
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);   // the error box
     window->checkBox(0)->setChecked(true);
@@ -374,9 +372,7 @@ TEST_F(RightsTest, deleteRemovesTheOperatorAndItsRightsTogether)
 {
     addWithRights(QStringLiteral("u1"), allRows(true));
     addWithRights(QStringLiteral("u2"), allRows(true));
-    conn().execScript(QStringLiteral(
-        "create trigger keepU2 before delete on SystemUser when old.UseCode = 'u2' "
-        "begin select raise(abort, 'injected'); end;"));
+    db->failWhen(QStringLiteral("delete"), QStringLiteral("SystemUser"), QStringLiteral("old.UseCode = 'u2'"));
 
     select(QStringLiteral("u2"));
     {

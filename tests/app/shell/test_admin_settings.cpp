@@ -25,7 +25,7 @@ protected:
         QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), qj::programPath(QStringLiteral("Ime.DCT")));
         ResetNameCodeCache();
         conn().exec(QStringLiteral("insert into AcctInfo(CorpName,Tel,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                                   " values('东湖图书馆','123',1,1,0,0.5,0.25,30)"));
+                                   " values('东湖图书馆','123',true,true,false,0.5,0.25,30)"));
         LoadAcctInfo(conn());
     }
     void TearDown() override
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, regenerationCodesEveryBookBeyondTheFirstHundredThousand)
 {
     conn().execScript(QStringLiteral(
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100001) "
-        "insert into Bookinfo(Code, Name) select printf('B%06d', i), '图书' from n;"));
+        "insert into Bookinfo(Code, Name) select 'B' || (1000000 + i), '图书' from n;"));
     std::vector<int> shown;
     EXPECT_EQ(regenerateSearchCodes(conn(), SearchCodeKind::Books, [&](int p) { shown.push_back(p); }), 100001);
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where Py = 'ts'")).toInt(), 100001);

@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        source = std::make_unique<qj::test::TestDatabase>();
+        // The old database is a file on every engine.
+        source = std::make_unique<qj::test::TestDatabase>(true, qj::test::TestDatabase::Placement::File);
         qj::db::Connection &s = source->connection();
         s.execScript(QStringLiteral(
             "insert into Bookinfo(Code, Name, Id) values ('S1', '旧书', 700), ('S2', '旧书二', 701);"
@@ -55,12 +56,12 @@ protected:
     QStringList targetState()
     {
         QStringList state;
-        for (const char *sql : {"select group_concat(Code) from (select Code from Bookinfo order by Code)",
-                                "select group_concat(UseCode) from (select UseCode from SystemUser order by UseCode)",
-                                "select count(*) from UserModule", "select group_concat(Code) from BookPub",
+        for (const char *sql : {"select Code from Bookinfo order by Code",
+                                "select UseCode from SystemUser order by UseCode",
+                                "select count(*) from UserModule", "select Code from BookPub order by Code",
                                 "select count(*) from Readerinfo", "select a from qryLog",
                                 "select count(*) from Type", "select min(ColumnsName) from TableStructure"})
-            state << scalarText(QString::fromLatin1(sql));
+            state << qj::test::columnText(conn(), QString::fromLatin1(sql));
         return state;
     }
 
@@ -92,12 +93,12 @@ TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsThePro
     EXPECT_TRUE(programEnded);
     EXPECT_FALSE(window.isVisible());
 
-    EXPECT_EQ(scalarText(QStringLiteral("select group_concat(Code) from (select Code from Bookinfo order by Code)")),
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code from Bookinfo order by Code")),
               QStringLiteral("S1,S2"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where Id >= 700")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(), 1);
     // The next start logs in against the upgraded operators.
-    EXPECT_EQ(scalarText(QStringLiteral("select group_concat(UseCode) from (select UseCode from SystemUser order by UseCode)")),
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select UseCode from SystemUser order by UseCode")),
               QStringLiteral("Admin,old"));
     // Kept as delivered: publishers (window), layouts, the class tree, "qry..." tables.
     EXPECT_EQ(scalarText(QStringLiteral("select Code from BookPub")), QStringLiteral("新出版社"));
@@ -125,7 +126,7 @@ TEST_F(UpgradeTest, theSettingsPageAlsoCopiesThePublishersAndStaysOpen)
     // The page shows the settings row it brought; "确认" then writes that row.
     EXPECT_EQ(dialog.DBEdit1->text(), QStringLiteral("旧馆"));
     dialog.BtSave->click();
-    EXPECT_EQ(scalarText(QStringLiteral("select group_concat(CorpName) from AcctInfo")), QStringLiteral("旧馆"));
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select CorpName from AcctInfo")), QStringLiteral("旧馆"));
 }
 
 TEST_F(UpgradeTest, aSourceRowBreakingATargetRuleLeavesEverythingAsItWas)

@@ -25,7 +25,7 @@ protected:
         ShellTest::SetUp();
         conn().exec(QStringLiteral("insert into BookShort(Code,BookPrice,RegQty,RegDate,Remarks) "
                                    "values('S1',0.35,12,'2013-05-05','备注')"));
-        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,Isstop,DepoSum) values('R1','张三',1,12.5)"));
+        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,Isstop,DepoSum) values('R1','张三',true,12.5)"));
     }
 };
 

@@ -36,9 +36,9 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("old"));
     CurrentUserCode = QStringLiteral("Lee");
     qj::db::Connection other;   // the other workstation, in the middle of a save
-    ASSERT_TRUE(other.open(db->databasePath()));
+    ASSERT_TRUE(other.open(db->target()));
     other.beginTransaction();
-    other.exec(QStringLiteral("update Readerinfo set Name = Name"));
+    other.exec(QStringLiteral("update SystemUser set UseName = UseName where UseCode = 'Lee'"));
     conn().setBusyTimeout(50);
 
     TFrmChangePassword dialog;
@@ -51,12 +51,14 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     dialog.BtSave->click();
     other.rollback();
 
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(database is locked)"));
+    const QString engineText = db->isServer() ? QStringLiteral("canceling statement due to lock timeout")
+                                              : QStringLiteral("database is locked");
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText + QLatin1Char(')'));
     EXPECT_EQ(prompt.requests().back().icon, qj::ui::PromptIcon::Error);
     EXPECT_TRUE(dialog.isVisible()) << "nothing was saved; the dialog stays open";
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(QStringLiteral("database is locked [update SystemUser set Passwords=? where UseCode=?]")))
+    EXPECT_TRUE(logged.contains(engineText + QStringLiteral(" [update SystemUser set Passwords=? where UseCode=?]")))
         << logged.toStdString();
 }

@@ -55,6 +55,7 @@ TEST(DataModuleCreate, WithoutTheIniFileTheProgramEnds)
 
 TEST(DataModuleCreate, AnEmptyPathOpensTheLocalDatabase)
 {
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     qj::test::TestDatabase db;
     ProgramDir p(db.dir());
     writeIni(db.dir(), "");
@@ -66,6 +67,7 @@ TEST(DataModuleCreate, AnEmptyPathOpensTheLocalDatabase)
 
 TEST(DataModuleCreate, ASharedPathOpensThatFile)
 {
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     qj::test::TestDatabase shared;
     QTemporaryDir programDir;
     ProgramDir p(programDir.path());
@@ -77,6 +79,7 @@ TEST(DataModuleCreate, ASharedPathOpensThatFile)
 
 TEST(DataModuleCreate, TheIniIsReadAsGbkSoAChineseFolderNameSurvives)
 {
+    SKIP_ON_SERVER("the database file's path; its own test is below");
     QTemporaryDir programDir, shareRoot;
     const QString folder = QDir(shareRoot.path()).filePath(QStringLiteral("图书馆"));
     QDir().mkpath(folder + QStringLiteral("/Data"));
@@ -114,4 +117,64 @@ TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
     f.close();
     TDMData dm;
     EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
+}
+
+TEST(DataTargetRule, EngineChoosesTheServerAndItsConnectionString)
+{
+    qj::setProgramDir(QStringLiteral("/opt/kelpo"));
+    using qj::db::DatabaseTarget;
+    struct Case { const char *engine; const char *connection; const char *path; DatabaseTarget expected; };
+    const Case cases[] = {
+        {"", "", "", DatabaseTarget::file(QStringLiteral("/opt/kelpo/Data/kelpo.dat"))},
+        {"SQLite", "host=x", "/mnt/lib/kelpo.dat", DatabaseTarget::file(QStringLiteral("/mnt/lib/kelpo.dat"))},
+        {"PostgreSQL", "host=lib dbname=kelpo user=desk1", "",
+         DatabaseTarget::postgres(QStringLiteral("host=lib dbname=kelpo user=desk1"))},
+        {"postgresql", "service=kelpo", "/mnt/lib/kelpo.dat", DatabaseTarget::postgres(QStringLiteral("service=kelpo"))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TDMData::resolveTarget(QString::fromUtf8(c.engine), QString::fromUtf8(c.connection),
+                                         QString::fromUtf8(c.path)),
+                  c.expected)
+            << c.engine << " " << c.connection;
+    qj::setProgramDir({});
+}
+
+TEST(DataModuleCreate, AServerDatabaseNamedInTheIniIsOpened)
+{
+    if (!qj::test::TestDatabase::onServer())
+        GTEST_SKIP() << "needs the test server";
+    qj::test::TestDatabase db;   // its ConSQL.ini names its server database
+    ProgramDir p(db.dir());
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
+    EXPECT_TRUE(dm.ADOConnection1.isServer());
+    EXPECT_TRUE(DataPath.isEmpty());
+    EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'ADMIN'")).toInt(), 1);
+}
+
+TEST(DataModuleCreate, AServerThatCannotServeTheLibraryFailsAsABadFileDoes)
+{
+    if (!qj::test::TestDatabase::onServer())
+        GTEST_SKIP() << "needs the test server";
+    QTemporaryDir dir;
+    ProgramDir p(dir.path());
+    const QString server = qj::test::TestDatabase::serverConnection();
+    const QString cases[] = {
+        QStringLiteral("host=%1/nowhere user=postgres dbname=kelpo_seed").arg(dir.path()),   // unreachable
+        server + QStringLiteral(" user=nobody dbname=kelpo_seed"),                            // unknown user
+        server + QStringLiteral(" dbname=no_such_library"),                                   // no such database
+        server + QStringLiteral(" dbname=postgres"),                                          // not this system's
+    };
+    for (const QString &connection : cases) {
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("ConSQL.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Server]\r\nPath=\r\nEngine=PostgreSQL\r\nConnection=" + connection.toUtf8() + "\r\n");
+        ini.close();
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        TDMData dm;
+        EXPECT_FALSE(dm.DataModuleCreate()) << connection.toStdString();
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("连接失败,请重新设置数据连接！"));
+        EXPECT_FALSE(dm.ADOConnection1.isOpen());
+    }
 }

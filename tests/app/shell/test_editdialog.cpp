@@ -110,20 +110,23 @@ TEST_F(EditDialog, RefusedAndFailedSavesLeaveTheRowInTheDialogAndChangeNothing)
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("LimitDay")).asInteger(), 30);
 
     // A commit refused because another copy is reading: the same, and a later save works.
-    conn().setBusyTimeout(0);
-    qj::db::Connection other;
-    ASSERT_TRUE(other.open(db->databasePath()));
-    other.exec(QStringLiteral("begin"));
-    other.scalar(QStringLiteral("select count(*) from ReaderType"));
+    // (A file's reader holds up a commit; a server's never does.)
     d.related = nullptr;
-    {
-        ScriptedPrompt prompt;
-        prompt.button(QMessageBox::Ok);
-        d.BtSaveExit->click();
-        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("存盘失败！"));
+    if (!db->isServer()) {
+        conn().setBusyTimeout(0);
+        qj::db::Connection other;
+        ASSERT_TRUE(other.open(db->target()));
+        other.exec(QStringLiteral("begin"));
+        other.scalar(QStringLiteral("select count(*) from ReaderType"));
+        {
+            ScriptedPrompt prompt;
+            prompt.button(QMessageBox::Ok);
+            d.BtSaveExit->click();
+            EXPECT_EQ(prompt.lastMessage(), QStringLiteral("存盘失败！"));
+        }
+        EXPECT_EQ(d.AdoqEdit->state(), qj::db::Dataset::State::Insert);
+        other.exec(QStringLiteral("commit"));
     }
-    EXPECT_EQ(d.AdoqEdit->state(), qj::db::Dataset::State::Insert);
-    other.exec(QStringLiteral("commit"));
     d.BtSaveExit->click();
     EXPECT_EQ(types(), before + 1);
     EXPECT_EQ(column(QStringLiteral("T9"), QStringLiteral("LimitDay")).toInt(), 30);

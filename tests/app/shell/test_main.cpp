@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsI
 TEST_F(MainWindowTest, anExistingSettingsRowIsReadAndNothingIsAdded)
 {
     conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay) "
-                               "values('城东图书馆',1,0,0,0.5,0.25,14)"));
+                               "values('城东图书馆',true,false,false,0.5,0.25,14)"));
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("城东图书馆"));

@@ -65,6 +65,7 @@ void expectNormalised(Connection &c)
 
 TEST(YesNo, RowsCopiedInSqlMatchTrueConditionsOnceTheTableIsNormalised)
 {
+    SKIP_ON_SERVER("a boolean column holds nothing but true and false");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     writeRawRows(c);
@@ -79,6 +80,7 @@ TEST(YesNo, RowsCopiedInSqlMatchTrueConditionsOnceTheTableIsNormalised)
 
 TEST(YesNo, AWholeDatabaseIsNormalisedInOnePass)
 {
+    SKIP_ON_SERVER("a boolean column holds nothing but true and false");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     writeRawRows(c);
@@ -88,6 +90,7 @@ TEST(YesNo, AWholeDatabaseIsNormalisedInOnePass)
 
 TEST(YesNo, RowsCopiedThroughTypedFieldsAreWrittenAsZeroAndOne)
 {
+    SKIP_ON_SERVER("a boolean column holds nothing but true and false");
     // An older database's rows, read through the layer and appended to a new database field
     // by field (the data upgrade's way).
     qj::test::TestDatabase old(false), fresh(false);
@@ -128,8 +131,9 @@ TEST(YesNo, EveryWayOfWritingAValueStoresZeroOrOne)
         q.fieldByName(QStringLiteral("IfCheck")).setValue(v);
         q.post();
     }
-    EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from UserModule where IfCheck not in (0, 1)")), 0);
+    // A stored -1 or text would match neither condition.
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from UserModule where IfCheck = true")), 4);
+    EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from UserModule where IfCheck = false")), 3);
 }
 
 TEST(Transactions, AClosedConnectionIsReopenedOnTheFileItHadOpen)
@@ -144,7 +148,7 @@ TEST(Transactions, AClosedConnectionIsReopenedOnTheFileItHadOpen)
         t.commit();
     }
     EXPECT_TRUE(c.isOpen());
-    EXPECT_EQ(c.path(), db.databasePath());
+    EXPECT_EQ(c.target(), db.target());
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from Bookinfo where Code = 'B1'")), 1);
 
     Connection never;
@@ -158,6 +162,7 @@ TEST(Transactions, AClosedConnectionIsReopenedOnTheFileItHadOpen)
 
 TEST(Transactions, AReopenThatFailsSaysWhyAndTriesAgainNextTime)
 {
+    SKIP_ON_SERVER("a moved file");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     c.close();
@@ -178,6 +183,7 @@ TEST(Transactions, AReopenThatFailsSaysWhyAndTriesAgainNextTime)
 
 TEST(DbErrors, EngineFailuresAreSortedIntoKindsWithTheStatementApart)
 {
+    SKIP_ON_SERVER("the file engine's codes; the server's are in test_server");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     struct Case {
@@ -228,6 +234,7 @@ TEST(DbErrors, EngineFailuresAreSortedIntoKindsWithTheStatementApart)
 
 TEST(DbErrors, ADamagedTableIsCorrupt)
 {
+    SKIP_ON_SERVER("a damaged file");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     const qint64 root = c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'Bookinfo'")).toLongLong();
@@ -251,6 +258,7 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
 
 TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
 {
+    SKIP_ON_SERVER("files; the server's refusals are in test_dmdata");
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("text.dat"));
     QFile f(text);
@@ -290,6 +298,7 @@ TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
 
 TEST(ConnectionOpen, TheWriteCheckLeavesNoTraceInTheFile)
 {
+    SKIP_ON_SERVER("the file's write check");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from sqlite_master where name = 'qj_write_check'")), 0);
@@ -301,6 +310,7 @@ TEST(ConnectionOpen, TheWriteCheckLeavesNoTraceInTheFile)
 // the busy time allows, instead of failing at once.
 TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
 {
+    SKIP_ON_SERVER("the file lock; the server's row locks are in test_server");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     const QString path = db.databasePath();

@@ -246,6 +246,8 @@ TEST(ConnectionOpen, RefusesWhatIsNotADatabaseOfThisSystem)
 
 TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
 {
+    if (qj::test::TestDatabase::onServer())
+        GTEST_SKIP() << "a lock on the database file: the embedded engine's";
     qj::test::TestDatabase db(false);
     sqlite3 *holder = nullptr;
     sqlite3_open(db.databasePath().toUtf8().constData(), &holder);

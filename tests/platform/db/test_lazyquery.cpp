@@ -177,7 +177,7 @@ TEST_F(LazyList, AnotherCopyCanSaveBetweenChunksAndRowsItDeletedShowEmpty)
     q.open(all);
     // Another copy of the program on the same file, refusing to wait for a lock.
     Connection other;
-    ASSERT_TRUE(other.open(db.databasePath()));
+    ASSERT_TRUE(other.open(db.target()));
     other.setBusyTimeout(0);
     {
         TransactionGuard save(other);

@@ -56,7 +56,7 @@ TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriti
 {
     addReader(conn(), QStringLiteral("R1"));
     Connection other;
-    ASSERT_TRUE(other.open(db.databasePath()));
+    ASSERT_TRUE(other.open(db.target()));
     other.beginTransaction();
     addReader(other, QStringLiteral("R2"));   // not committed while the backup runs
 
@@ -144,7 +144,7 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDataAndReopens)
 
     restoreDatabase(conn(), file, workFile());
     EXPECT_TRUE(conn().isOpen());
-    EXPECT_EQ(conn().path(), db.databasePath());
+    EXPECT_EQ(conn().target(), db.target());
     EXPECT_EQ(readerCount(conn()), 1);
     EXPECT_FALSE(QFileInfo::exists(workFile()));
     EXPECT_TRUE(QFileInfo::exists(file));   // the backup itself stays
@@ -152,6 +152,7 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDataAndReopens)
 
 TEST_F(MaintenanceTest, CompactionReplacesTheDatabaseOnlyWithACheckedCopy)
 {
+    SKIP_ON_SERVER("the server compacts in place (see AServerIsRepairedInPlace)");
     {
         TransactionGuard t(conn());
         for (int i = 0; i < 200; ++i)
@@ -187,6 +188,7 @@ TEST_F(MaintenanceTest, CompactionReplacesTheDatabaseOnlyWithACheckedCopy)
 
 TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesYesNo)
 {
+    SKIP_ON_SERVER("an older file's raw values (see AServerTakesAFilesRowsAndGivesThemBack)");
     qj::test::TestDatabase source(false);
     Connection &src = source.connection();
     // The source: an older layout of ReaderType without LimitDay1, with a column of its own and
@@ -238,4 +240,61 @@ TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesY
     EXPECT_FALSE(sourceTables.contains(QStringLiteral("sqlite_sequence")));
     EXPECT_EQ(told.size(), sourceTables.size());
     EXPECT_EQ(told.first(), QStringLiteral("0/%1").arg(sourceTables.size()));
+}
+
+// A library moving from one workstation to several: its file is upgraded into the server; the
+// server's backup is a file of the same layout, and restoring it brings the rows back.
+TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
+{
+    if (!db.isServer())
+        GTEST_SKIP() << "needs the test server";
+    const QString old = backupPath(QStringLiteral("kelpo.dat"));
+    createDatabase(old, qj::test::databaseScripts());
+    {
+        Connection file;
+        ASSERT_TRUE(file.open(old));
+        file.execScript(QStringLiteral(
+            "insert into Readerinfo(Code,Name,Isstop) values ('R1','张三',1),('R2','李四',0);"
+            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ExceedFund,IsPay) values"
+            " ('B1','R1','已还','2013-05-20',1.05,-1);"));
+    }
+    {
+        Connection file;
+        ASSERT_TRUE(file.open(old, nullptr, nullptr, Connection::OpenMode::ReadOnly));
+        TableCopyRules rules;
+        rules.skipColumns = {QStringLiteral("Id")};
+        TransactionGuard t(conn());
+        copyCommonTables(file, conn(), rules);
+        t.commit();
+    }
+    EXPECT_EQ(readerCount(conn()), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Borrowinfo where IsPay = true and ExceedFund = ?"),
+                            {QVariant::fromValue(Currency::fromString(QStringLiteral("1.05")))}).toInt(), 1);
+
+    const QString backup = backupPath(QStringLiteral("Bck.QJB"));
+    backupDatabase(conn(), backup);
+    EXPECT_EQ(checkDatabaseFile(backup, &conn()), QString());
+    addReader(conn(), QStringLiteral("R3"));
+    conn().exec(QStringLiteral("delete from Borrowinfo"));
+
+    restoreDatabase(conn(), backup, workFile());
+    EXPECT_EQ(readerCount(conn()), 2);
+    const int id = conn().scalar(QStringLiteral("select Id from Borrowinfo where Code = 'B1'")).toInt();
+    EXPECT_GT(id, 0);
+    // AutoNumber keys go on after the restored ones.
+    conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State) values ('B2','R2','未还')"));
+    EXPECT_EQ(conn().lastInsertId(), id + 1);
+}
+
+TEST_F(MaintenanceTest, AServerIsRepairedInPlace)
+{
+    if (!db.isServer())
+        GTEST_SKIP() << "needs the test server";
+    addReader(conn(), QStringLiteral("R1"));
+    std::vector<MaintenanceStage> stages;
+    compactDatabase(conn(), workFile(), [&](MaintenanceStage s) { stages.push_back(s); });
+    EXPECT_EQ(stages.back(), MaintenanceStage::Replaced);
+    EXPECT_EQ(readerCount(conn()), 1);
+    EXPECT_FALSE(QFileInfo::exists(workFile()));
 }

@@ -196,7 +196,7 @@ TEST(Loaders, theQueryShowsMoneyWithTwoDecimalsAndGivesFirstRowValues)
 
     c.execScript(QStringLiteral("create table tDictDlt (Tablename varchar(30), FieldName varchar(30), "
                                 "CFieldName varchar(30), CanNull boolean);"
-                                "insert into tDictDlt values ('BookShort', 'Code', '订单号', 0);"));
+                                "insert into tDictDlt values ('BookShort', 'Code', '订单号', false);"));
     query.setRefreshField(true);
     EXPECT_EQ(query.field(0).displayLabel(), QStringLiteral("订单号"));
     EXPECT_TRUE(query.isRequired(QStringLiteral("code")));

@@ -1,0 +1,258 @@
+// The library on both engines in one run, on the reference load: the book desk checking and
+// adding one code and saving a batch of ten loans, and the book list opening its first 1,000
+// rows, each on the database file and on a PostgreSQL server over its local socket; then eight
+// desks (eight connections) lending and returning at once on the server for 30 seconds, beside
+// one desk alone. Goals: a desk step on the server under 5 ms and within 3x of the file; eight
+// desks at least 4x one desk's loans per second; no copy lent twice.
+//
+// The server is a throw-away cluster started for the run (tools/pg-test-cluster.sh, syncing
+// every commit as the file does) and loaded with the same reference database as the file.
+#include "RefLoad.h"
+
+#include "app/circulation/DeskEngine.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/Query.h"
+#include "platform/db/ServerSchema.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace {
+
+
+// The throw-away cluster: started on first use, stopped when the run ends.
+class Cluster {
+public:
+    Cluster() : m_dir(QStringLiteral("/tmp/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid()))
+    {
+        // A server that syncs every commit, as a library's does and as the file does.
+        qputenv("KELPO_PG_DURABLE", "1");
+        run({QStringLiteral("start"), m_dir, QStringLiteral(KELPO_CREATEDB)});
+    }
+    ~Cluster() { run({QStringLiteral("stop"), m_dir}); }
+    QString connection(const QString &database) const
+    {
+        return QStringLiteral("host=%1 user=postgres dbname=%2").arg(m_dir, database);
+    }
+
+private:
+    static void run(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(KELPO_SOURCE_DIR "/tools/pg-test-cluster.sh"), args);
+        p.waitForFinished(180000);
+    }
+    QString m_dir;
+};
+
+// The reference load on the server: the file's rows copied into a fresh database.
+QString serverReference()
+{
+    static Cluster cluster;
+    static const QString target = [] {
+        qj::db::Connection admin;
+        admin.openUnchecked(qj::db::DatabaseTarget::postgres(cluster.connection(QStringLiteral("postgres"))));
+        admin.execScript(QStringLiteral("CREATE DATABASE kelpo_ref TEMPLATE kelpo_empty"));
+        qj::db::Connection file, server;
+        file.open(qj::bench::referenceDatabase());
+        server.open(qj::db::DatabaseTarget::postgres(cluster.connection(QStringLiteral("kelpo_ref"))));
+        QElapsedTimer t;
+        t.start();
+        qj::db::copyRows(file, server);
+        server.execScript(QStringLiteral("ANALYZE"));
+        std::fprintf(stderr, "reference load copied to the server in %.1f s\n", t.elapsed() / 1000.0);
+        return cluster.connection(QStringLiteral("kelpo_ref"));
+    }();
+    return target;
+}
+
+enum class Engine { File, Server };
+
+// One library per engine: a copy of the reference file, or the server database, with readers of
+// a type that may borrow a hundred books for the saves.
+struct Library {
+    QTemporaryDir dir;
+    qj::db::DatabaseTarget target;
+    qj::db::Connection connection;
+
+    explicit Library(Engine engine)
+    {
+        if (engine == Engine::File) {
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("desk.dat"));
+            QFile::copy(qj::bench::referenceDatabase(), path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            target = qj::db::DatabaseTarget::file(path);
+        } else {
+            target = qj::db::DatabaseTarget::postgres(serverReference());
+        }
+        connection.open(target);
+        connection.exec(QStringLiteral("delete from ReaderType where Code='基准'"));
+        connection.exec(QStringLiteral(
+            "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
+            " values('基准',100,1,false,30,10,false,15)"));
+        qj::db::TransactionGuard t(connection);
+        for (const QString &prefix : {QStringLiteral("RB"), QStringLiteral("RL")})
+            for (int i = 1; i <= 20000; ++i)
+                connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',false)"),
+                                {prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+        t.commit();
+        if (engine == Engine::Server)
+            connection.execScript(QStringLiteral("ANALYZE Readerinfo"));
+    }
+};
+
+Library &library(Engine engine)
+{
+    static qj::bench::QuietPrompt prompt;
+    static bool ready = [] {
+        qj::ui::setResponder(&prompt);
+        BusinessDate = QDate(2013, 5, 20);
+        CurrentUserName = QStringLiteral("管理员");
+        return true;
+    }();
+    (void)ready;
+    if (engine == Engine::File) {
+        static Library file(Engine::File);
+        return file;
+    }
+    static Library server(Engine::Server);
+    return server;
+}
+
+
+void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
+{
+    Library &lib = library(engine);
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    desk.loadReader(QStringLiteral("R000001"));
+    int n = 0;
+    for (auto _ : state) {
+        const bool added = desk.enterCode(qj::bench::freeCode(n++));
+        state.PauseTiming();
+        if (added)
+            desk.deleteRow(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, file, Engine::File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)->Unit(benchmark::kMillisecond);
+
+void DeskSaveTenLoans(benchmark::State &state, Engine engine)
+{
+    Library &lib = library(engine);
+    static int nextCode = 50000;
+    static int reader = 0;
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
+        while (desk.batchCount() < 10)
+            desk.enterCode(qj::bench::freeCode(nextCode++));
+        state.ResumeTiming();
+        desk.save();
+    }
+}
+BENCHMARK_CAPTURE(DeskSaveTenLoans, file, Engine::File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskSaveTenLoans, server, Engine::Server)->Unit(benchmark::kMillisecond);
+
+void BookListFirstThousandRows(benchmark::State &state, Engine engine)
+{
+    Library &lib = library(engine);
+    for (auto _ : state) {
+        qj::db::Query q(lib.connection);
+        q.open(QStringLiteral("select * from Bookinfo limit 1000"));
+        benchmark::DoNotOptimize(q.recordCount());
+    }
+}
+BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)->Unit(benchmark::kMillisecond);
+
+// Desks lending five copies to a reader and taking them back, each on its own connection, for
+// the given time. The copies come from a shared pool, so desks now and then want the same copy.
+void DesksAtOnce(benchmark::State &state, int desks, int seconds)
+{
+    Library &lib = library(Engine::Server);
+    for (auto _ : state) {
+        std::atomic<long> loans{0}, refused{0}, saves{0};
+        std::atomic<qint64> slowestNs{0};
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 until = qint64(seconds) * 1000;
+        std::vector<std::thread> threads;
+        for (int d = 0; d < desks; ++d) {
+            threads.emplace_back([&, d] {
+                qj::db::Connection c;
+                c.open(lib.target);
+                qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books());
+                std::mt19937 rng(unsigned(20130520 + d));
+                int visit = 0;
+                auto timedSave = [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    bool ok = true;
+                    try {
+                        desk.save();
+                    } catch (const qj::SilentAbort &) {
+                        ok = false;
+                    }
+                    const qint64 ns = t.nsecsElapsed();
+                    for (qint64 seen = slowestNs; ns > seen && !slowestNs.compare_exchange_weak(seen, ns);) {
+                    }
+                    ++saves;
+                    return ok;
+                };
+                while (clock.elapsed() < until) {
+                    // Each desk serves its own readers.
+                    const QString code = QStringLiteral("RL%1").arg(1 + d * 2500 + (visit++ % 2500), 5, 10, QLatin1Char('0'));
+                    desk.setMode(qj::circ::DeskMode::Borrow);
+                    desk.loadReader(code);
+                    QStringList lent;
+                    for (int tries = 0; lent.size() < 5 && tries < 20; ++tries) {
+                        const QString item = qj::bench::freeCode(int(rng() % 5000));
+                        if (!lent.contains(item) && desk.enterCode(item))
+                            lent << item;
+                    }
+                    if (lent.isEmpty())
+                        continue;
+                    if (!timedSave()) {
+                        ++refused;
+                        continue;
+                    }
+                    loans += lent.size();
+                    desk.setMode(qj::circ::DeskMode::Return);
+                    desk.loadReader(code);
+                    for (const QString &item : lent)
+                        desk.enterCode(item);
+                    if (!timedSave())
+                        ++refused;
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        const double elapsed = clock.elapsed() / 1000.0;
+        const int doubles = lib.connection.scalar(QStringLiteral(
+            "select count(*) from (select Code from Borrowinfo where State='未还' group by Code having count(*) > 1) x")).toInt();
+        state.counters["loans_per_s"] = double(loans) / elapsed;
+        state.counters["saves"] = double(saves);
+        state.counters["refused"] = double(refused);
+        state.counters["slowest_save_ms"] = double(slowestNs) / 1e6;
+        state.counters["double_loans"] = doubles;
+    }
+}
+BENCHMARK_CAPTURE(DesksAtOnce, server_1_desk, 1, 10)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(DesksAtOnce, server_8_desks, 8, 30)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace

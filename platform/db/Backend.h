@@ -1,0 +1,86 @@
+#pragma once
+// What each database engine provides to Connection, Statement and Query (internal to the data
+// layer). One backend per open connection: the embedded SQLite file or a PostgreSQL server.
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qj::db::detail {
+
+/// A prepared statement: bound, stepped row by row, read column by column. Kept in the
+/// connection's cache between uses.
+class BackendCursor {
+public:
+    virtual ~BackendCursor() = default;
+    /// Binds the values (one per "?") and readies the statement to run from the start.
+    virtual void bind(const QVariantList &params) = 0;
+    /// Runs the statement on the first call; true while a row is there.
+    virtual bool step() = 0;
+    /// Drops the rows and bindings of the last run (the statement stays prepared).
+    virtual void reset() = 0;
+
+    virtual int columnCount() const = 0;
+    /// The column's name in the letter case the statement or the schema gives it.
+    virtual QString columnName(int column) const = 0;
+    /// The declared type of the table or view column the result column reads ("VARCHAR(30)",
+    /// "CURRENCY"...), empty for a computed column.
+    virtual QString declaredType(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    /// The current row's value read as the kind (QString, QDate, int, double, Currency, bool,
+    /// QByteArray); null for NULL.
+    virtual QVariant value(int column, FieldKind kind) const = 0;
+    /// The kind the current row's value has by itself (for computed columns): Long, Double,
+    /// Text, Binary, or Date and Yes/No where the engine types them.
+    virtual FieldKind valueKind(int column) const = 0;
+    /// The rows the last run changed.
+    virtual int changes() const = 0;
+    virtual sqlite3_stmt *sqliteHandle() const { return nullptr; }
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual EngineKind kind() const = 0;
+    /// Opens the database and, with checkSystem, checks it is one of this system's and (unless
+    /// readOnly) that it takes writes; false with the reason.
+    virtual bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+                      DbErrorKind *errorKind) = 0;
+    /// Prepares a statement written in the layer's SQL (positional "?"); throws DbError.
+    virtual std::unique_ptr<BackendCursor> prepare(const QString &sql) = 0;
+    /// Runs statements without values, separated by ";"; throws DbError.
+    virtual void execScript(const QString &sql) = 0;
+    virtual qint64 lastInsertId() = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual void setBusyTimeout(int milliseconds) = 0;
+    /// The tables of the database (no views), in the order they were made.
+    virtual QStringList tableNames() = 0;
+    /// The column names of a table, lower case; empty when there is no such table.
+    virtual QStringList tableColumns(const QString &table) = 0;
+    /// Yes/No values of the table's columns made 0 and 1; the rows changed.
+    virtual int normaliseYesNo(const QString &table) = 0;
+    /// The name as the engine needs it written between double quotes.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    virtual sqlite3 *sqliteHandle() const { return nullptr; }
+    /// The connection is about to go with all its statements: they need not be let go one by one.
+    virtual void aboutToClose() {}
+};
+
+std::unique_ptr<Backend> makeSqliteBackend();
+/// A date stored or sent as 'yyyy-MM-dd' text (anything after the day is ignored); invalid
+/// when the text is not one.
+QDate parseIsoDate(const char *text, int length);
+/// The file engine's last error on db, sorted into a kind; context is the statement or file.
+DbError sqliteError(sqlite3 *db, const QString &context = {});
+std::unique_ptr<Backend> makePgBackend();
+
+} // namespace qj::db::detail

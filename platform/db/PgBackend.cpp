@@ -1,0 +1,634 @@
+// The server engine: a PostgreSQL database shared by the workstations of a library, over libpq.
+// The database is made from db/ by createServerDatabase (ServerSchema.cpp): its tables and
+// columns are lower case, text is citext (compared without case), and every column carries
+// its name and declared type from db/schema.sql as its comment ("Code VARCHAR(30)"), so fields
+// get the same names and kinds as from the embedded file.
+#include "Backend.h"
+
+#include "Currency.h"
+#include "PgDialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+
+namespace qj::db::detail {
+
+namespace {
+
+// Type numbers fixed by the server's own catalogue.
+enum : Oid {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
+    OidOid = 26, Float4Oid = 700, Float8Oid = 701, DateOid = 1082, TimestampOid = 1114,
+    TimestampTzOid = 1184, NumericOid = 1700,
+};
+
+const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo", "readerinfo",
+                                     "borrowinfo", "tablestructure"};
+
+DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
+{
+    // The server's sentence alone ("canceling statement due to lock timeout"), as the file
+    // engine gives its own.
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString msg = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code = state ? QByteArray(state) : QByteArray();
+    DbErrorKind kind = DbErrorKind::Other;
+    // 40001 serialization failure, 40P01 deadlock: the server undid the transaction so that
+    // another could go on; running it again may succeed.
+    if (code == "40001" || code == "40P01")
+        kind = DbErrorKind::Conflict;
+    else if (PQstatus(conn) != CONNECTION_OK || code.startsWith("08") || code.startsWith("57P"))
+        kind = DbErrorKind::NotConnected;
+    else if (code == "55P03")   // lock_timeout: another workstation holds the rows too long
+        kind = DbErrorKind::Locked;
+    else if (code == "42P01" || code == "42703")
+        kind = DbErrorKind::MissingTable;
+    else if (code == "53100")
+        kind = DbErrorKind::DiskFull;
+    // The result code carries the five characters of the SQLSTATE as a number.
+    int number = 0;
+    for (char ch : code)
+        number = number * 36 + (ch >= 'A' ? ch - 'A' + 10 : ch - '0');
+    return DbError(kind, msg, sql, number);
+}
+
+/// A result that owns its PGresult.
+struct Result {
+    PGresult *r = nullptr;
+    explicit Result(PGresult *result = nullptr) : r(result) {}
+    ~Result() { PQclear(r); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    Result(Result &&o) noexcept : r(o.r) { o.r = nullptr; }
+    Result &operator=(Result &&o) noexcept
+    {
+        std::swap(r, o.r);
+        return *this;
+    }
+    bool ok() const
+    {
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+    }
+};
+
+// The declared type a server column stands for when it has no comment of ours (a table made by
+// other means): the kinds follow the server's own types.
+QString declaredTypeOf(const QString &serverType, bool identity)
+{
+    const QString t = serverType.toLower();
+    if (identity)
+        return QStringLiteral("INTEGER");
+    if (t.startsWith(QLatin1String("character varying(")) || t.startsWith(QLatin1String("character(")))
+        return QStringLiteral("VARCHAR(") + t.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0)
+               + QLatin1Char(')');
+    if (t == QLatin1String("text") || t == QLatin1String("citext") || t == QLatin1String("character varying"))
+        return QStringLiteral("TEXT");
+    if (t == QLatin1String("integer") || t == QLatin1String("bigint"))
+        return QStringLiteral("LONG");
+    if (t == QLatin1String("smallint"))
+        return QStringLiteral("SMALLINT");
+    if (t == QLatin1String("double precision") || t == QLatin1String("real"))
+        return QStringLiteral("DOUBLE");
+    if (t.startsWith(QLatin1String("numeric")))
+        return QStringLiteral("CURRENCY");
+    if (t == QLatin1String("boolean"))
+        return QStringLiteral("BOOLEAN");
+    if (t == QLatin1String("date") || t.startsWith(QLatin1String("timestamp")))
+        return QStringLiteral("DATE");
+    if (t == QLatin1String("bytea"))
+        return QStringLiteral("BLOB");
+    return {};
+}
+
+struct ColumnMeta {
+    QString name;          // as the schema spells it
+    QString declaredType;  // as db/schema.sql declares it
+};
+
+class PgBackend;
+
+class PgCursor : public BackendCursor {
+public:
+    PgCursor(PgBackend &backend, const QString &sql);
+    ~PgCursor() override;
+
+    void bind(const QVariantList &params) override;
+    bool step() override;
+    void reset() override
+    {
+        m_result = Result();
+        m_row = -1;
+        m_executed = false;
+    }
+
+    // The server describes a statement's columns with its first run: asking for them runs it.
+    int columnCount() const override { return int(described().size()); }
+    QString columnName(int c) const override { return described()[size_t(c)].name; }
+    QString declaredType(int c) const override { return described()[size_t(c)].declaredType; }
+    bool isNull(int c) const override { return PQgetisnull(m_result.r, m_row, c) != 0; }
+    FieldKind valueKind(int c) const override;
+    QVariant value(int c, FieldKind kind) const override;
+    int changes() const override { return m_changes; }
+
+private:
+    struct Column;
+    const std::vector<Column> &described() const
+    {
+        if (!m_described)
+            const_cast<PgCursor *>(this)->execute();
+        return m_columns;
+    }
+    void prepare(bool typed);
+    void execute();
+    void describe(const PGresult *result);
+
+    PgBackend &m_backend;
+    QString m_sql;
+    QByteArray m_text;
+    QByteArray m_name;
+    int m_parameters = 0;
+    bool m_prepared = false;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_nulls;
+    std::vector<Oid> m_clientTypes;   // the bound values' own types, used when the server cannot tell
+    Result m_result;
+    int m_row = -1;
+    bool m_executed = false;
+    bool m_described = false;
+    int m_changes = 0;
+    struct Column {
+        QString name;
+        QString declaredType;
+        Oid type = 0;
+    };
+    std::vector<Column> m_columns;
+};
+
+class PgBackend : public Backend {
+public:
+    ~PgBackend() override
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+
+    EngineKind kind() const override { return EngineKind::PostgreSQL; }
+
+    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error, DbErrorKind *errorKind) override
+    {
+        auto fail = [&](DbErrorKind kind, const QString &why) {
+            if (error)
+                *error = why;
+            if (errorKind)
+                *errorKind = kind;
+            return false;
+        };
+        // An unreachable server fails within seconds rather than after the system's TCP
+        // timeout; a connection string that names its own timeout wins.
+        const QByteArray conninfo = target.server.toUtf8();
+        const char *keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
+        const char *values[] = {"8", "kelpo", conninfo.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, values, 1);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+            return fail(DbErrorKind::NotConnected,
+                        QStringLiteral("无法连接数据库服务器: ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        if (PQsetClientEncoding(m_conn, "UTF8") != 0)
+            return fail(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        try {
+            command(QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
+                        .arg(m_busyTimeout));
+            if (!checkSystem)
+                return true;
+            QStringList names;
+            for (const char *t : kSystemTables)
+                names << QString::fromLatin1(t);
+            Result r(PQexec(m_conn, QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
+                                        .arg(names.join(QLatin1Char(','))).toUtf8().constData()));
+            if (!r.ok())
+                throw serverError(r.r, m_conn, {});
+            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
+                return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: %1 (%2)")
+                                                      .arg(QString::fromUtf8(PQdb(m_conn)),
+                                                           QString::fromUtf8(PQhost(m_conn))));
+        } catch (const DbError &e) {
+            return fail(e.kind(), e.message());
+        }
+        return true;
+    }
+
+    std::unique_ptr<BackendCursor> prepare(const QString &sql) override
+    {
+        return std::make_unique<PgCursor>(*this, sql);
+    }
+
+    void execScript(const QString &sql) override { command(toServerSql(sql).text); }
+
+    qint64 lastInsertId() override
+    {
+        // lastval() fails in a session that has not inserted into an AutoNumber table yet; inside
+        // a transaction that failure must not spoil the transaction.
+        const bool inTransaction = PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+        if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+            return 0;
+        if (inTransaction)
+            Result(PQexec(m_conn, "SAVEPOINT qj_lastval"));
+        Result r(PQexec(m_conn, "select lastval()"));
+        const qint64 id = r.ok() ? QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong() : 0;
+        if (inTransaction) {
+            if (!r.ok())
+                Result(PQexec(m_conn, "ROLLBACK TO SAVEPOINT qj_lastval"));
+            Result(PQexec(m_conn, "RELEASE SAVEPOINT qj_lastval"));
+        }
+        return id;
+    }
+
+    void begin() override { command(QStringLiteral("BEGIN")); }
+
+    void commit() override
+    {
+        Result r(PQexec(m_conn, "COMMIT"));
+        if (!r.ok())
+            throw serverError(r.r, m_conn, QStringLiteral("COMMIT"));
+        // A transaction in which a statement failed ends in a rollback, which COMMIT reports
+        // without an error.
+        if (qstrcmp(PQcmdStatus(r.r), "COMMIT") != 0)
+            throw DbError(QStringLiteral("事务中有语句失败, 已回滚"));
+    }
+
+    void rollback() override
+    {
+        if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            Result(PQexec(m_conn, "ROLLBACK"));
+    }
+
+    void setBusyTimeout(int milliseconds) override
+    {
+        m_busyTimeout = milliseconds;
+        if (m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            Result(PQexec(m_conn, QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData()));
+    }
+
+    QStringList tableNames() override
+    {
+        Result r(PQexec(m_conn, "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from pg_class c where c.relkind = 'r' "
+                                "and c.relnamespace = current_schema()::regnamespace order by c.oid"));
+        return firstColumn(r);
+    }
+
+    QStringList tableColumns(const QString &table) override
+    {
+        const QByteArray name = table.toLower().toUtf8();
+        const char *values[] = {name.constData()};
+        Result r(PQexecParams(m_conn,
+                              "select attname from pg_attribute where attrelid = to_regclass($1) "
+                              "and attnum > 0 and not attisdropped order by attnum",
+                              1, nullptr, values, nullptr, nullptr, 0));
+        return firstColumn(r);
+    }
+
+    // A boolean column holds true or false and nothing else.
+    int normaliseYesNo(const QString &) override { return 0; }
+
+    QString quoteIdentifier(const QString &name) const override
+    {
+        return QLatin1Char('"') + name.toLower().replace(QLatin1Char('"'), QLatin1String("\"\""))
+               + QLatin1Char('"');
+    }
+
+    // ---- for the cursors
+
+    PGconn *conn() const { return m_conn; }
+    QByteArray nextStatementName() { return "qj" + QByteArray::number(++m_statementCounter); }
+    bool closing() const { return m_closing; }
+    void aboutToClose() override { m_closing = true; }
+
+    /// The schema's name and declared type of a table or view column.
+    const ColumnMeta *columnMeta(Oid table, int column)
+    {
+        auto it = m_tables.constFind(table);
+        if (it == m_tables.constEnd())
+            it = m_tables.insert(table, loadTable(table));
+        const auto c = it->constFind(column);
+        return c == it->constEnd() ? nullptr : &*c;
+    }
+
+    void command(const QString &sql)
+    {
+        Result r(PQexec(m_conn, sql.toUtf8().constData()));
+        if (!r.ok())
+            throw serverError(r.r, m_conn, sql);
+    }
+
+private:
+    /// The first column of every row of a catalogue query; throws when it failed.
+    QStringList firstColumn(const Result &r) const
+    {
+        if (!r.ok())
+            throw serverError(r.r, m_conn, {});
+        QStringList out;
+        for (int i = 0; i < PQntuples(r.r); ++i)
+            out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
+        return out;
+    }
+
+    QHash<int, ColumnMeta> loadTable(Oid table)
+    {
+        QHash<int, ColumnMeta> out;
+        const QByteArray id = QByteArray::number(table);
+        const char *values[] = {id.constData()};
+        Result r(PQexecParams(m_conn,
+                              "select attnum, attname, col_description(attrelid, attnum), "
+                              "format_type(atttypid, atttypmod), attidentity <> '' "
+                              "from pg_attribute where attrelid = $1::oid and attnum > 0 and not attisdropped",
+                              1, nullptr, values, nullptr, nullptr, 0));
+        if (!r.ok())
+            return out;
+        for (int i = 0; i < PQntuples(r.r); ++i) {
+            ColumnMeta m;
+            // "Name DECLTYPE", or "Name" alone for a computed column of a saved query, which is
+            // typed by its values as in the file.
+            const QString comment = QString::fromUtf8(PQgetvalue(r.r, i, 2));
+            const int space = comment.indexOf(QLatin1Char(' '));
+            if (!comment.isEmpty()) {
+                m.name = space > 0 ? comment.left(space) : comment;
+                m.declaredType = space > 0 ? comment.mid(space + 1) : QString();
+            } else {
+                m.name = QString::fromUtf8(PQgetvalue(r.r, i, 1));
+                m.declaredType = declaredTypeOf(QString::fromUtf8(PQgetvalue(r.r, i, 3)),
+                                                PQgetvalue(r.r, i, 4)[0] == 't');
+            }
+            out.insert(QByteArray(PQgetvalue(r.r, i, 0)).toInt(), m);
+        }
+        return out;
+    }
+
+    PGconn *m_conn = nullptr;
+    int m_busyTimeout = 3000;
+    quint64 m_statementCounter = 0;
+    bool m_closing = false;
+    QHash<Oid, QHash<int, ColumnMeta>> m_tables;
+};
+
+// ---------------------------------------------------------------- PgCursor
+
+// The identifiers of a statement as written, so that a result column the server names in lower
+// case ("bname") gets back the spelling of the statement ("BName").
+QHash<QString, QString> spellingsOf(const QString &sql)
+{
+    QHash<QString, QString> out;
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == QLatin1Char('\'') && (j + 1 >= n || sql[j + 1] != QLatin1Char('\''))))
+                j += sql[j] == QLatin1Char('\'') ? 2 : 1;
+            i = j + 1;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            const QString key = word.toLower();
+            if (!out.contains(key))
+                out.insert(key, word);   // the select list comes first
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+PgCursor::PgCursor(PgBackend &backend, const QString &sql) : m_backend(backend), m_sql(sql)
+{
+    const ServerSql s = toServerSql(sql);
+    m_text = s.text.toUtf8();
+    m_parameters = s.parameters;
+}
+
+PgCursor::~PgCursor()
+{
+    // A statement dropped from the cache is let go on the server too, unless the whole session
+    // is ending or a failed transaction refuses every command until its rollback.
+    if (m_prepared && !m_backend.closing() && PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
+        Result(PQexec(m_backend.conn(), ("DEALLOCATE " + m_name).constData()));
+}
+
+void PgCursor::prepare(bool typed)
+{
+    m_name = m_backend.nextStatementName();
+    Result r(PQprepare(m_backend.conn(), m_name.constData(), m_text.constData(), m_parameters,
+                       typed ? m_clientTypes.data() : nullptr));
+    if (!r.ok())
+        throw serverError(r.r, m_backend.conn(), m_sql);
+    m_prepared = true;
+}
+
+void PgCursor::bind(const QVariantList &params)
+{
+    reset();
+    if (params.size() != m_parameters)
+        throw DbError(DbErrorKind::Other,
+                      QStringLiteral("参数个数不符: %1 / %2").arg(params.size()).arg(m_parameters), m_sql);
+    m_values.assign(size_t(m_parameters), QByteArray());
+    m_nulls.assign(size_t(m_parameters), false);
+    m_clientTypes.assign(size_t(m_parameters), 0);
+    for (int i = 0; i < m_parameters; ++i) {
+        const QVariant &v = params[i];
+        QByteArray &out = m_values[size_t(i)];
+        Oid &type = m_clientTypes[size_t(i)];
+        if (!v.isValid() || v.isNull()) {
+            m_nulls[size_t(i)] = true;
+            continue;
+        }
+        if (v.metaType() == QMetaType::fromType<Currency>()) {
+            out = v.value<Currency>().toString().toLatin1();
+            type = NumericOid;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            out = v.toBool() ? "true" : "false";
+            type = BoolOid;
+            break;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Char: case QMetaType::UChar:
+            out = QByteArray::number(v.toLongLong());
+            type = Int8Oid;
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            out = QByteArray::number(v.toDouble(), 'g', 17);
+            type = Float8Oid;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+            if (!d.isValid()) {
+                m_nulls[size_t(i)] = true;
+                break;
+            }
+            out = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            type = DateOid;
+            break;
+        }
+        case QMetaType::QByteArray:
+            out = "\\x" + v.toByteArray().toHex();
+            type = ByteaOid;
+            break;
+        default:
+            out = v.toString().toUtf8();
+            type = TextOid;
+            break;
+        }
+    }
+}
+
+void PgCursor::execute()
+{
+    if (int(m_values.size()) != m_parameters)
+        throw DbError(DbErrorKind::Other, QStringLiteral("参数个数不符: 0 / %1").arg(m_parameters), m_sql);
+    if (!m_prepared) {
+        // The server types each value from where it stands (a citext column, a date), as the
+        // embedded engine compares by the column; only where it cannot tell ("? is null") do
+        // the values' own types decide.
+        // Inside a transaction a failed prepare would spoil it: a savepoint keeps it whole.
+        PGconn *conn = m_backend.conn();
+        const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+        if (inTransaction)
+            m_backend.command(QStringLiteral("SAVEPOINT qj_prepare"));
+        try {
+            prepare(false);
+        } catch (const DbError &e) {
+            if (inTransaction)
+                m_backend.command(QStringLiteral("ROLLBACK TO SAVEPOINT qj_prepare"));
+            if (!e.message().contains(QLatin1String("could not determine data type")))
+                throw;
+            prepare(true);
+        }
+        if (inTransaction)
+            m_backend.command(QStringLiteral("RELEASE SAVEPOINT qj_prepare"));
+    }
+    std::vector<const char *> values(size_t(m_parameters), nullptr);
+    for (int i = 0; i < m_parameters; ++i)
+        if (!m_nulls[size_t(i)])
+            values[size_t(i)] = m_values[size_t(i)].constData();
+    m_result = Result(PQexecPrepared(m_backend.conn(), m_name.constData(), m_parameters, values.data(),
+                                     nullptr, nullptr, 0));
+    if (!m_result.ok()) {
+        const DbError e = serverError(m_result.r, m_backend.conn(), m_sql);
+        m_result = Result();
+        throw e;
+    }
+    if (!m_described)
+        describe(m_result.r);
+    m_changes = std::atoi(PQcmdTuples(m_result.r));
+    m_executed = true;
+    m_row = -1;
+}
+
+void PgCursor::describe(const PGresult *result)
+{
+    const int columns = PQnfields(result);
+    const QHash<QString, QString> spellings = spellingsOf(m_sql);
+    m_columns.resize(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        Column &col = m_columns[size_t(c)];
+        col.type = PQftype(result, c);
+        col.name = QString::fromUtf8(PQfname(result, c));
+        const Oid table = PQftable(result, c);
+        const ColumnMeta *meta = table != InvalidOid ? m_backend.columnMeta(table, PQftablecol(result, c)) : nullptr;
+        if (meta)
+            col.declaredType = meta->declaredType;
+        if (meta && meta->name.compare(col.name, Qt::CaseInsensitive) == 0)
+            col.name = meta->name;
+        else
+            col.name = spellings.value(col.name, col.name);
+    }
+    m_described = true;
+}
+
+bool PgCursor::step()
+{
+    if (!m_executed)
+        execute();
+    if (m_row + 1 >= PQntuples(m_result.r))
+        return false;
+    ++m_row;
+    return true;
+}
+
+FieldKind PgCursor::valueKind(int c) const
+{
+    switch (m_columns[size_t(c)].type) {
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+        return FieldKind::Long;
+    case Float4Oid: case Float8Oid: case NumericOid:
+        return FieldKind::Double;
+    case BoolOid:
+        return FieldKind::Boolean;
+    case DateOid: case TimestampOid: case TimestampTzOid:
+        return FieldKind::Date;
+    case ByteaOid:
+        return FieldKind::Binary;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+QVariant PgCursor::value(int c, FieldKind kind) const
+{
+    if (PQgetisnull(m_result.r, m_row, c))
+        return {};
+    const char *t = PQgetvalue(m_result.r, m_row, c);
+    const int n = PQgetlength(m_result.r, m_row, c);
+    const Oid type = m_columns[size_t(c)].type;
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        if (type == BoolOid)
+            return QString::fromLatin1(t[0] == 't' ? "1" : "0");
+        return QString::fromUtf8(t, n);
+    case FieldKind::Date: {
+        const QDate d = parseIsoDate(t, n);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber:
+        if (type == BoolOid)
+            return t[0] == 't' ? 1 : 0;
+        if (type == NumericOid || type == Float8Oid || type == Float4Oid)
+            return int(std::llround(std::strtod(t, nullptr)));
+        return int(std::strtol(t, nullptr, 10));
+    case FieldKind::Double:
+        if (type == BoolOid)
+            return t[0] == 't' ? 1.0 : 0.0;
+        return std::strtod(t, nullptr);
+    case FieldKind::Currency:
+        return QVariant::fromValue(Currency::fromString(QString::fromLatin1(t, n)));
+    case FieldKind::Boolean:
+        if (type == BoolOid)
+            return t[0] == 't';
+        return std::strtod(t, nullptr) != 0;
+    case FieldKind::Binary:
+        if (type == ByteaOid && n >= 2 && t[0] == '\\' && t[1] == 'x')
+            return QByteArray::fromHex(QByteArray::fromRawData(t + 2, n - 2));
+        return QByteArray(t, n);
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makePgBackend() { return std::make_unique<PgBackend>(); }
+
+} // namespace qj::db::detail

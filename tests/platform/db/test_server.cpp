@@ -1,0 +1,171 @@
+// The server engine's own duties: its errors sorted into the layer's kinds, writes that wait
+// for another workstation's row lock, and a batch the server gives up in a deadlock run again
+// once.
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+
+using namespace qj::db;
+
+namespace {
+
+class Server : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qj::test::TestDatabase::onServer())
+            GTEST_SKIP() << "needs the test server";
+        db = std::make_unique<qj::test::TestDatabase>(false);
+        c().execScript(QStringLiteral("insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
+        ASSERT_TRUE(other.open(db->target()));
+    }
+    Connection &c() { return db->connection(); }
+    int times(const char *code)
+    {
+        return c().scalar(QStringLiteral("select Times from Bookinfo where Code = ?"), {QString::fromLatin1(code)}).toInt();
+    }
+
+    std::unique_ptr<qj::test::TestDatabase> db;
+    Connection other;   // another workstation
+};
+
+} // namespace
+
+TEST_F(Server, FailuresAreSortedIntoKindsWithTheStatementApart)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        DbErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing table", [&] { c().exec(QStringLiteral("select * from NoSuchTable")); }, DbErrorKind::MissingTable},
+        {"missing column", [&] { c().exec(QStringLiteral("update Bookinfo set NoSuchColumn = 1")); },
+         DbErrorKind::MissingTable},
+        {"held by another workstation", [&] {
+             other.beginTransaction();
+             other.exec(QStringLiteral("update Bookinfo set Name = Name where Code = 'B1'"));
+             c().setBusyTimeout(50);
+             c().exec(QStringLiteral("update Bookinfo set Name = 'x' where Code = 'B1'"));
+         }, DbErrorKind::Locked},
+        {"given up by the server", [&] {
+             c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$"));
+         }, DbErrorKind::Conflict},
+    };
+    for (const Case &test : cases) {
+        try {
+            test.fail();
+            ADD_FAILURE() << test.name << ": no error";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), test.kind) << test.name << ": " << e.logText().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("Bookinfo set"))) << test.name;
+            EXPECT_FALSE(e.sql().isEmpty()) << test.name;
+        }
+        other.rollback();
+        c().setBusyTimeout(3000);
+    }
+}
+
+TEST_F(Server, AWriteWaitsForAnotherWorkstationsShortRowLock)
+{
+    std::latch held(1);
+    std::thread desk([&] {
+        other.beginTransaction();
+        other.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
+        held.count_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.commit();
+    });
+    held.wait();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'")), 1);
+    EXPECT_GE(waited.elapsed(), 200) << "the write did not wait for the lock";
+    desk.join();
+    EXPECT_EQ(times("B1"), 2) << "neither increment is lost";
+}
+
+// Two workstations change the same two rows in opposite orders: the server breaks the deadlock
+// by giving one transaction up; that batch runs again after the other and both are stored.
+TEST_F(Server, ABatchGivenUpInADeadlockRunsOnceMoreAndBothAreStored)
+{
+    std::atomic<int> runs{0};
+    std::latch bothHoldTheirFirstRow(2);
+    auto batch = [&](Connection &on, const char *first, const char *second) {
+        return [&, first, second] {
+            const bool firstRun = ++runs <= 2;
+            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"), {QString::fromLatin1(first)});
+            if (firstRun)
+                bothHoldTheirFirstRow.arrive_and_wait();
+            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"), {QString::fromLatin1(second)});
+        };
+    };
+    std::exception_ptr otherFailed;
+    std::thread desk([&] {
+        try {
+            runInTransaction(other, batch(other, "B2", "B1"));
+        } catch (...) {
+            otherFailed = std::current_exception();
+        }
+    });
+    EXPECT_NO_THROW(runInTransaction(c(), batch(c(), "B1", "B2")));
+    desk.join();
+    EXPECT_FALSE(otherFailed);
+    EXPECT_EQ(runs.load(), 3) << "exactly one batch ran twice";
+    EXPECT_EQ(times("B1"), 2);
+    EXPECT_EQ(times("B2"), 2);
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_FALSE(other.inTransaction());
+}
+
+TEST_F(Server, ABatchGivenUpTwiceFailsAndLeavesNothing)
+{
+    int runs = 0;
+    try {
+        runInTransaction(c(), [&] {
+            ++runs;
+            c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
+            c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40001'; end $$"));
+        });
+        ADD_FAILURE() << "the batch went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Conflict);
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(times("B1"), 0);
+    EXPECT_FALSE(c().inTransaction());
+}
+
+TEST_F(Server, AStatementThatFailsInsideATransactionSpoilsTheCommit)
+{
+    // The server refuses every later statement of such a transaction, and its COMMIT is a
+    // rollback: it must not pass for a commit.
+    c().beginTransaction();
+    c().exec(QStringLiteral("update Bookinfo set Times = 5 where Code = 'B1'"));
+    EXPECT_THROW(c().exec(QStringLiteral("insert into Bookinfo (Code) values ('b2')")), DbError);
+    EXPECT_THROW(c().exec(QStringLiteral("update Bookinfo set Times = 6 where Code = 'B2'")), DbError);
+    EXPECT_THROW(c().commit(), DbError);
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(times("B1"), 0);
+}
+
+TEST_F(Server, TheKeyOfAnInsertComesBackInAndOutOfTransactions)
+{
+    EXPECT_EQ(other.lastInsertId(), 0) << "nothing inserted on this connection yet";
+    c().exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State) values ('B1', 'R1', '未还')"));
+    const qint64 first = c().lastInsertId();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("select Code from Borrowinfo where Id = ?"), {first}).toString(),
+              QStringLiteral("B1"));
+    TransactionGuard t(c());
+    c().exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State) values ('B2', 'R1', '未还')"));
+    EXPECT_EQ(c().lastInsertId(), first + 1);
+    t.commit();
+    EXPECT_EQ(c().scalar(QStringLiteral("select count(*) from Borrowinfo")).toInt(), 2);
+}
