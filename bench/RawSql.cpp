@@ -41,11 +41,19 @@ void rawBind(sqlite3_stmt *s, const QVariantList &values)
     }
 }
 
-int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+namespace {
+sqlite3_stmt *prepared(sqlite3 *db, const QString &sql, const QVariantList &values)
 {
     sqlite3_stmt *s = nullptr;
     sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
     rawBind(s, values);
+    return s;
+}
+} // namespace
+
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = prepared(db, sql, values);
     const int columns = sqlite3_column_count(s);
     std::vector<std::vector<QVariant>> rows;
     while (sqlite3_step(s) == SQLITE_ROW)
@@ -56,11 +64,9 @@ int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
 
 QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)
 {
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
-    rawBind(s, values);
+    sqlite3_stmt *s = prepared(db, sql, values);
     QVariant v;
-    if (sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
         v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
                                                          : QVariant(sqlite3_column_double(s, 0));
     sqlite3_finalize(s);
@@ -69,9 +75,7 @@ QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)
 
 void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
 {
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
-    rawBind(s, values);
+    sqlite3_stmt *s = prepared(db, sql, values);
     sqlite3_step(s);
     sqlite3_finalize(s);
 }

@@ -14,13 +14,13 @@ namespace qj::bench {
 /// The current row of a stepped statement, one value per column: integers, doubles and text.
 std::vector<QVariant> rawRow(sqlite3_stmt *statement, int columns);
 
-/// Binds values to a prepared statement: integers, doubles, dates as "yyyy-MM-dd", the rest as
-/// text.
+/// Binds the values in order: integers, doubles, dates as 'yyyy-MM-dd', the rest as text.
 void rawBind(sqlite3_stmt *statement, const QVariantList &values);
-/// Reads the rows of a statement into the C++ types of their columns; answers how many.
+/// Reads every row of a statement into the C++ types of its columns; answers how many.
 int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
-/// The first column of the first row (an integer or a double).
+/// The first column of the first row (an integer or a double), null when there is none.
 QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// Runs a statement to its end.
 void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// What a catalogue list does for its statement (select + where): count the rows (without the
 /// order, as the list does), read the first page in order, sum the prices. Answers the count.

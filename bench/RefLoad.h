@@ -5,6 +5,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QString>
+#include <functional>
 #include <random>
 
 namespace qj::bench {
@@ -41,6 +42,7 @@ class QuietPrompt : public qj::ui::PromptResponder {
 public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
 };
+
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

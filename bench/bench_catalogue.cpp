@@ -6,6 +6,7 @@
 // API, read into the same C++ types. Goals: within 1.5x of the raw statements; opening under
 // 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the
 // tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s.
+#include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
 
@@ -37,76 +38,40 @@ constexpr int kCopies = 100;   // copies catalogued per iteration
 /// The reference load with spell codes and a classification, made once beside it.
 QString catalogueDatabase()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-catalogue.dat"));
-    if (QFile::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(qj::bench::referenceDatabase(), building);
-    qj::db::Connection c;
-    QString error;
-    if (!c.open(building, &error))
-        throw qj::db::DbError(error);
-    qj::db::TransactionGuard t(c);
-    // Spell codes of every title (titles repeat: each is looked up once).
-    QHash<QString, NameCodes> codes;
-    qj::db::Query titles(c);
-    titles.open(QStringLiteral("select Id, Name from Bookinfo"));
-    for (titles.first(); !titles.eof(); titles.next()) {
-        const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
-        auto it = codes.find(name);
-        if (it == codes.end())
-            it = codes.insert(name, LookupNameCodes(name));
-        c.exec(QStringLiteral("update Bookinfo set Py=?, Wb=?, Wbh=? where Id=?"),
-               {it->py, it->wb, it->wbh, titles.fieldByName(QStringLiteral("Id")).asInteger()});
-    }
-    // Three levels under the 22 top classes: 15 classes each, 15 below each of those.
-    qj::db::Query tops(c);
-    tops.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00' order by sKey"));
-    for (tops.first(); !tops.eof(); tops.next()) {
-        const QString key = tops.fieldByName(QStringLiteral("sKey")).asString();
-        const QString code = tops.fieldByName(QStringLiteral("SortCode")).asString();
-        for (int i = 0; i < 15; ++i) {
-            const QString childKey = key + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-            const QString childCode = code + QString::number(i + 1);
-            c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                   {childKey, childCode, QStringLiteral("第%1类").arg(i + 1), key});
-            for (int j = 0; j < 15; ++j)
+    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-catalogue.dat"), [](qj::db::Connection &c) {
+        qj::bench::writeTitleSpellCodes(c, QStringLiteral("Bookinfo"));
+        // Three levels under the 22 top classes: 15 classes each, 15 below each of those.
+        qj::db::Query tops(c);
+        tops.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00' order by sKey"));
+        for (tops.first(); !tops.eof(); tops.next()) {
+            const QString key = tops.fieldByName(QStringLiteral("sKey")).asString();
+            const QString code = tops.fieldByName(QStringLiteral("SortCode")).asString();
+            for (int i = 0; i < 15; ++i) {
+                const QString childKey = key + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+                const QString childCode = code + QString::number(i + 1);
                 c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                       {childKey + QStringLiteral("%1").arg(j, 4, 10, QLatin1Char('0')),
-                        childCode + QLatin1Char('.') + QString::number(j + 1), QStringLiteral("第%1小类").arg(j + 1),
-                        childKey});
+                       {childKey, childCode, QStringLiteral("第%1类").arg(i + 1), key});
+                for (int j = 0; j < 15; ++j)
+                    c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+                           {childKey + QStringLiteral("%1").arg(j, 4, 10, QLatin1Char('0')),
+                            childCode + QLatin1Char('.') + QString::number(j + 1), QStringLiteral("第%1小类").arg(j + 1),
+                            childKey});
+            }
         }
-    }
-    // Each copy in a class of the third level.
-    c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
-    t.commit();
-    c.close();
-    QFile::rename(building, path);
-    return path;
+        // Each copy in a class of the third level.
+        c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
+    });
 }
 
-TDMData &dataModule()
-{
-    static TDMData data;
-    if (!data.ADOConnection1.isOpen()) {
-        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
-        data.ADOConnection1.open(catalogueDatabase());
-        DMData = &data;
-        BusinessDate = QDate(2013, 5, 20);
-    }
-    return data;
-}
+TDMData &dataModule() { return qj::bench::openDataModule(catalogueDatabase()); }
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
 int rawRows(const QString &sql, const QVariantList &values = {}) { return qj::bench::rawRows(rawDb(), sql, values); }
-
 QVariant rawScalar(const QString &sql, const QVariantList &values = {})
 {
     return qj::bench::rawScalar(rawDb(), sql, values);
 }
-
 void rawExec(const QString &sql, const QVariantList &values = {}) { qj::bench::rawExec(rawDb(), sql, values); }
 
 /// What the list does for a statement: count its rows, read the first page, sum the prices.

@@ -383,6 +383,8 @@ CREATE TABLE Readerinfo (
 CREATE INDEX Readerinfo_SortCode ON Readerinfo (SortCode);
 CREATE INDEX Readerinfo_Name ON Readerinfo (Name);
 CREATE INDEX Readerinfo_Department ON Readerinfo (Department);
+-- The quick search of the reader list reads here, away from the photos stored in the rows.
+CREATE INDEX Readerinfo_Search ON Readerinfo (Py, Wb, Wbh, Name, Code);
 
 -- Reader types and their lending limits; Code is the type's name.
 CREATE TABLE ReaderType (

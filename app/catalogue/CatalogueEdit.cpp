@@ -5,6 +5,7 @@
 #include "app/shell/uCodes.h"
 #include "app/shell/uFindSupplier.h"
 #include "app/shell/uPublic.h"
+#include "app/shell/uWindowParts.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -40,11 +41,6 @@ public:
         return t.contains(QRegularExpression(QStringLiteral("\\d"))) ? Acceptable : Intermediate;
     }
 };
-
-bool isEnter(const QKeyEvent *key)
-{
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -85,12 +81,9 @@ QLineEdit *TCatalogueEdit::addPickerEdit(int row, int pair, const QString &label
                                          QToolButton **button, const std::function<void()> &pick, int span)
 {
     QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
-    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
-    QToolButton *b = PlaceButtonBeside(panelLayout(), edit, buttonName, hint);
+    QToolButton *b = m_pickers.add(panelLayout(), edit, buttonName, hint, pick);
     if (button)
         *button = b;
-    m_pickers.insert(edit, pick);
-    connect(b, &QToolButton::clicked, this, [this, pick] { qj::guarded(pick, this); });
     return edit;
 }
 
@@ -150,9 +143,9 @@ void TCatalogueEdit::FormShow()
         m_storedCode.clear();
         AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
     } else {
-        m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+        m_storedCode = codeValue();
     }
-    CodeOnEntry = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    CodeOnEntry = codeValue();
     if (EditCode)
         EditCode->setFocus();
 }
@@ -188,7 +181,8 @@ void TCatalogueEdit::CheckClass()
     // An empty class is asked for when saving; leaving it empty is no error yet.
     if (classCode.isEmpty())
         return;
-    if (connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
+    if (!m_catalogue.unknownClassMessage.isEmpty()
+        && connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
         ShowInfo(m_catalogue.unknownClassMessage, this);
         sort.setValue(QString());
         return;
@@ -236,7 +230,7 @@ bool TCatalogueEdit::CanSave()
     auto filled = [this](const char *field) {
         return !AdoqEdit->fieldByName(QString::fromLatin1(field)).asString().trimmed().isEmpty();
     };
-    if (filled("Code") && filled("Name") && filled("SortCode"))
+    if ((!m_catalogue.barcoded || filled("Code")) && filled("Name") && filled("SortCode"))
         return true;
     ShowInfo(m_catalogue.requiredMessage, this);
     return false;
@@ -252,21 +246,23 @@ void TCatalogueEdit::SaveRecord()
         AdoqEdit->fieldByName(QStringLiteral("Wb")).setValue(codes.wb);
     }
     TFrmBaseDataEdit::SaveRecord();
-    m_storedCode = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    m_storedCode = codeValue();
 }
 
 void TCatalogueEdit::SaveRelated()
 {
-    const QString code = AdoqEdit->fieldByName(QStringLiteral("Code")).asString();
+    const QString code = codeValue();
     if (EditMode == 2) {
         // The loans and reservations of the copy follow its new barcode, from the barcode stored
         // for it (not from whatever the field held when last entered).
-        if (!m_storedCode.isEmpty() && code != m_storedCode)
+        if (!m_catalogue.loanTable.isEmpty() && !m_storedCode.isEmpty() && code != m_storedCode)
             connection().exec(QStringLiteral("update ") + m_catalogue.loanTable + QStringLiteral(" set Code=? where Code=?"),
                               {code, m_storedCode});
         return;
     }
     // A new copy is one more received for the orders of its title, and of its ISBN when it has one.
+    if (m_catalogue.orderTable.isEmpty())
+        return;
     const QString name = AdoqEdit->fieldByName(QStringLiteral("Name")).asString();
     const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
     const QString update = QStringLiteral("update ") + m_catalogue.orderTable + QStringLiteral(" set BeBuy=BeBuy+1 where Name=?");
@@ -293,13 +289,12 @@ void TCatalogueEdit::BtSaveAddClick()
         EditCode->setFocus();
 }
 
-// ---- keys and focus ---------------------------------------------------------------------------
-
-bool TCatalogueEdit::leftForAnotherField(QEvent *event) const
+QString TCatalogueEdit::codeValue() const
 {
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return m_catalogue.barcoded ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
 }
+
+// ---- keys and focus ---------------------------------------------------------------------------
 
 bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
 {
@@ -309,20 +304,15 @@ bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
             CodeOnEntry = AdoqEdit->isActive() ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
         break;
     case QEvent::FocusOut:
-        if (watched == EditCode && leftForAnotherField(event))
+        if (watched == EditCode && LeftForAnotherField(this, event))
             qj::guarded([this] { CheckBarcode(); }, this);
-        else if (watched == EditSort && leftForAnotherField(event))
+        else if (watched == EditSort && LeftForAnotherField(this, event))
             qj::guarded([this] { CheckClass(); }, this);
         break;
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F5) {
-            if (auto it = m_pickers.constFind(static_cast<QWidget *>(watched)); it != m_pickers.cend()) {
-                qj::guarded(it.value(), this);
-                return true;
-            }
-        }
-        if (isEnter(key) && qobject_cast<QPlainTextEdit *>(watched)) {
+        if (m_pickers.handleKey(watched, event))
+            return true;
+        if (isEnterMovingOn(watched, event) && qobject_cast<QPlainTextEdit *>(watched)) {
             BtSaveAdd->setFocus();
             return true;
         }

@@ -11,6 +11,7 @@
 //   - F5 and the picker buttons of the class and supplier fields.
 // A catalogue's dialog places the fields (with the helpers below) and adds its own rules.
 #include "app/catalogue/CatalogueProfile.h"
+#include "app/catalogue/PickerButton.h"
 #include "app/shell/uBaseDataEdit.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ public:
     QToolButton *SpeedButton2 = nullptr;  ///< the supplier finder
     QCheckBox *ChkCopy = nullptr;         ///< "新增时是否复制上一本书信息"
 
-    /// Barcode, title and class code must be filled.
+    /// Barcode (when the records have one), title and class code must be filled.
     bool CanSave() override;
     /// Spell codes of the title, then the base's save.
     void SaveRecord() override;
@@ -51,7 +52,8 @@ public:
 
     /// Leaving the barcode: a barcode another copy has is refused ("该图书已有重码！请重新录入").
     void CheckBarcode();
-    /// Leaving the class code: an unknown class is refused; a new copy gets its call number.
+    /// Leaving the class code: an unknown class is refused (where classes are looked up); a new
+    /// copy gets its call number.
     void CheckClass();
     /// The class picker: a chosen class goes into the field; the focus returns to it.
     void SpeedButton1Click();
@@ -63,6 +65,8 @@ public:
     const CatalogueProfile &catalogue() const { return m_catalogue; }
     /// The barcode stored for the edited record (empty for a new one).
     QString storedCode() const { return m_storedCode; }
+    /// The record's barcode as it stands (empty for records without barcode).
+    QString codeValue() const;
 
 protected:
     TCatalogueEdit(CatalogueProfile profile, QWidget *parent = nullptr);
@@ -97,6 +101,6 @@ private:
     CatalogueProfile m_catalogue;
     QString m_storedCode;
     QHash<QComboBox *, QString> m_wordLists;
-    QHash<QWidget *, std::function<void()>> m_pickers;
+    PickerKeys m_pickers{this};
     QHash<QObject *, std::pair<QPlainTextEdit *, std::function<void(QPlainTextEdit *)>>> m_longTexts;
 };

@@ -110,6 +110,8 @@ QLineEdit *TCatalogueList::addQuickField(const QString &label, const QString &ob
 
 bool TCatalogueList::CanDelete()
 {
+    if (!m_catalogue.barcoded)
+        return true;
     const QVariant onLoan = connection().scalar(QStringLiteral("select count(*) from ") + m_catalogue.itemTable
                                                     + QStringLiteral(" where Id=? and IsOut=?"),
                                                 {currentValue(QStringLiteral("Id")).toInt(), ItemOutState::OnLoan});
@@ -132,19 +134,19 @@ void TCatalogueList::AfterQuery()
     EditPrice->setText(QString::number(sum.isNull() ? 0.0 : sum.toDouble(), 'f', 4));
 }
 
-void TCatalogueList::SbtFindClick()
+void TCatalogueList::SbtFindClick() { OpenWhere(QuickSearchCondition()); }
+
+qj::db::SqlCondition TCatalogueList::QuickSearchCondition()
 {
-    qj::db::SqlCondition condition;
     const QString code = Editcode->text().trimmed();
     const QString sort = EditSort->text().trimmed();
-    if (!code.isEmpty()) {
-        condition = CodeOrNameCondition(code);
-    } else if (qj::db::SqlCondition own = ownQuickCondition(); !own.isEmpty()) {
-        condition = own;
-    } else if (!sort.isEmpty()) {
-        condition = ContainsCondition(QStringLiteral("SortCode"), sort);
-    }
-    OpenWhere(condition);
+    if (!code.isEmpty())
+        return m_catalogue.barcoded ? CodeOrNameCondition(code) : TitleOrCallNumberCondition(code);
+    if (qj::db::SqlCondition own = ownQuickCondition(); !own.isEmpty())
+        return own;
+    if (!sort.isEmpty())
+        return ContainsCondition(QStringLiteral("SortCode"), sort);
+    return {};
 }
 
 void TCatalogueList::SbtSortClick()

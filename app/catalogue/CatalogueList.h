@@ -22,13 +22,15 @@ public:
     QLineEdit *EditPrice = nullptr;    ///< "价格合计:" … "元", four decimals
     QToolButton *BtExcel = nullptr;    ///< "Excel导入"
 
-    /// "该书籍正在外借,不能删除!" for a copy on loan.
+    /// "该书籍正在外借,不能删除!" for a copy on loan (records without loan state always go).
     bool CanDelete() override;
     /// Count and price total of every row the list's statement gives.
     void AfterQuery() override;
-    /// The condition of the first filled quick-search field (Editcode, the catalogue's own,
-    /// EditSort); all rows when none is.
+    /// Opens the list on QuickSearchCondition().
     void SbtFindClick() override;
+    /// The condition of the first filled quick-search field (Editcode, the catalogue's own,
+    /// EditSort); empty (all rows) when none is.
+    qj::db::SqlCondition QuickSearchCondition();
     /// The quick search's class picker: a chosen class goes into EditSort and is searched.
     void SbtSortClick();
     void BtExcelClick();

@@ -71,6 +71,24 @@ CatalogueProfile CatalogueProfile::periodicals()
     return p;
 }
 
+CatalogueProfile CatalogueProfile::preCatalogue()
+{
+    CatalogueProfile p = books();
+    p.itemTable = QStringLiteral("BookinfoPre");
+    p.loanTable.clear();
+    p.orderTable.clear();
+    p.barcoded = false;
+    p.listComponent = QStringLiteral("FrmBookPreData");
+    p.listCaption = QStringLiteral("图书预编");
+    p.listReportFile = QStringLiteral("BookDataPre.rmf");
+    p.importTable = QStringLiteral("BookInfoPre");
+    p.editComponent = QStringLiteral("FrmBookPreDataEdit");
+    p.editCaption = QStringLiteral("图书预编");
+    // Records typed ahead may carry classes the tree does not have yet.
+    p.unknownClassMessage.clear();
+    return p;
+}
+
 int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profile, const QString &classCode)
 {
     qj::db::Query rows(connection);
@@ -98,6 +116,17 @@ int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profi
     return CallNumber::nextSortNum(largest);
 }
 
+QString PublisherOfIsbn(qj::db::Connection &connection, const QString &isbn)
+{
+    qj::db::Query publishers(connection);
+    for (int n = 4; n <= 10 && n <= isbn.size(); ++n) {
+        publishers.open(QStringLiteral("select Code from BookPub where Isbn=?"), {isbn.left(n)});
+        if (publishers.recordCount() == 1)
+            return publishers.fieldByName(QStringLiteral("Code")).asString();
+    }
+    return {};
+}
+
 QStringList IsbnSearchForms(const QString &typed)
 {
     QStringList forms{typed};
@@ -120,16 +149,30 @@ QStringList IsbnSearchForms(const QString &typed)
     return forms;
 }
 
-qj::db::SqlCondition CodeOrNameCondition(const QString &text)
+namespace {
+
+/// Title part, exact call number or the start of a spell code, with the barcode part in front
+/// when the records have one.
+qj::db::SqlCondition quickTextCondition(const QString &text, bool withBarcode)
 {
+    QString terms = likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or Scode=? or ")
+                    + likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wb"))
+                    + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wbh"));
+    QVariantList values{likeAnywhere(text), text, likeStart(text), likeStart(text), likeStart(text)};
+    if (withBarcode) {
+        terms = likeCriterion(QStringLiteral("Code")) + QStringLiteral(" or ") + terms;
+        values.prepend(likeAnywhere(text));
+    }
     qj::db::SqlCondition c;
-    c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Code")) + QStringLiteral(" or ")
-                  + likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or Scode=? or ")
-                  + likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wb"))
-                  + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wbh")) + QStringLiteral(")"),
-              {likeAnywhere(text), likeAnywhere(text), text, likeStart(text), likeStart(text), likeStart(text)});
+    c.andAlso(QStringLiteral("(") + terms + QStringLiteral(")"), values);
     return c;
 }
+
+} // namespace
+
+qj::db::SqlCondition CodeOrNameCondition(const QString &text) { return quickTextCondition(text, true); }
+
+qj::db::SqlCondition TitleOrCallNumberCondition(const QString &text) { return quickTextCondition(text, false); }
 
 qj::db::SqlCondition IsbnCondition(const QString &typed)
 {

@@ -22,6 +22,9 @@ struct CatalogueProfile {
     QString itemTable;        ///< the copies: "Bookinfo" / "Magzinfo"
     QString loanTable;        ///< their loans and reservations: "Borrowinfo" / "Borrowinfo1"
     QString orderTable;       ///< the subscription orders counting received copies: "BookShort" / "MagzOrder"
+    /// The records have a barcode and a loan state (the catalogues). The pre-catalogue's have
+    /// neither: its searches, checks and saves leave them out, and it has no loan or order table.
+    bool barcoded = true;
 
     // ---- the list ----
     QString listComponent;    ///< "FrmBookData"
@@ -38,7 +41,7 @@ struct CatalogueProfile {
     QString editComponent;    ///< "FrmBookDataEdit"
     QString editCaption;      ///< "图书信息"
     QString requiredMessage;  ///< "图书编号、中文名称和类别必须填写！"
-    QString unknownClassMessage;   ///< "无此分类号!"
+    QString unknownClassMessage;   ///< "无此分类号!"; empty: a class code is not looked up in Type
     /// The description copied from one copy to another (copy cataloguing, the previous copy).
     QStringList copiedColumns;
     /// Where the call number of a new copy counts from: books take the largest SortNum of the
@@ -48,6 +51,9 @@ struct CatalogueProfile {
 
     static CatalogueProfile books();
     static CatalogueProfile periodicals();
+    /// The pre-catalogue: book descriptions without barcode in BookinfoPre, call numbers
+    /// counted over its own rows.
+    static CatalogueProfile preCatalogue();
 };
 
 /// Opens the import wizard for a list ("Excel导入": its grid, the mode "Share", the table, an
@@ -63,6 +69,10 @@ inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &t
 /// and non-numeric numbers are skipped.
 int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profile, const QString &classCode);
 
+/// The publisher whose ISBN prefix an ISBN begins with: the first length from 4 to 10
+/// characters that exactly one publisher's prefix has. Empty when none.
+QString PublisherOfIsbn(qj::db::Connection &connection, const QString &isbn);
+
 // ---- searching --------------------------------------------------------------------------------
 
 /// The forms a typed ISBN is searched in: the text itself, then its ISBN-10/ISBN-13 forms,
@@ -72,6 +82,8 @@ QStringList IsbnSearchForms(const QString &typed);
 
 /// The quick search on barcode part, title part, exact call number or the start of a spell code.
 qj::db::SqlCondition CodeOrNameCondition(const QString &text);
+/// The same without the barcode part (records without barcode).
+qj::db::SqlCondition TitleOrCallNumberCondition(const QString &text);
 /// The ISBN quick search: any of the typed ISBN's forms.
 qj::db::SqlCondition IsbnCondition(const QString &typed);
 /// The title part or the start of a spell code, in parentheses so that later criteria bind to

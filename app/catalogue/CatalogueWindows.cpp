@@ -2,10 +2,15 @@
 
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uBookPubData.h"
+#include "app/catalogue/uBookRejectData.h"
+#include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uFirstData.h"
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uMagzDataEdit.h"
+#include "app/catalogue/uMagzOrderData.h"
+#include "app/catalogue/uMagzRejectData.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uFindBook.h"
@@ -32,6 +37,12 @@ void registerCatalogueWindows(TFrmMain &main)
     wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));
     // "期刊编目", its two picture buttons and Ctrl+F3 likewise.
     wireListWindow<TFrmMagzData>(main, QStringLiteral("NMagzSet"));
+    // Acquisition: the pre-catalogue, subscriptions and discards.
+    wireListWindow<TFrmBookPreData>(main, QStringLiteral("NBookPreSet"));
+    wireListWindow<TFrmBookShortData>(main, QStringLiteral("NBookShort"));
+    wireListWindow<TFrmMagzOrderData>(main, QStringLiteral("NMagzOrder"));
+    wireListWindow<TFrmBookRejectData>(main, QStringLiteral("NBookReject"));
+    wireListWindow<TFrmMagzRejectData>(main, QStringLiteral("NMagzReject"));
     if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
         QObject::connect(barcode, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });

@@ -8,8 +8,12 @@
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>
+#include "platform/ui/SilentAbort.h"
+
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -62,4 +66,32 @@ void FillShelfPositions(QComboBox *combo)
         combo->addItem(positions.fieldByName(QStringLiteral("Code")).asString());
     combo->setCurrentIndex(-1);
     combo->setEditText(typed);
+}
+
+QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName, const QString &hint,
+                             const std::function<void()> &pick)
+{
+    edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
+    QToolButton *button = PlaceButtonBeside(grid, edit, buttonName, hint);
+    m_pickers.insert(edit, pick);
+    QWidget *dialog = m_dialog;
+    QObject::connect(button, &QToolButton::clicked, dialog, [dialog, pick] { qj::guarded(pick, dialog); });
+    return button;
+}
+
+bool PickerKeys::handleKey(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F5)
+        return false;
+    const auto it = m_pickers.constFind(watched);
+    if (it == m_pickers.cend())
+        return false;
+    qj::guarded(it.value(), m_dialog);
+    return true;
+}
+
+bool LeftForAnotherField(const QWidget *dialog, const QEvent *focusOut)
+{
+    const auto reason = static_cast<const QFocusEvent *>(focusOut)->reason();
+    return dialog->isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }

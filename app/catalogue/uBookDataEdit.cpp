@@ -18,12 +18,20 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent) : TCatalogueEdit(CatalogueProfile::books(), parent)
+TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent) : TFrmBookDataEdit(CatalogueProfile::books(), parent) {}
+
+TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent) : TCatalogueEdit(std::move(profile), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
-    EditCode = addEdit(0, 0, s("书籍编号:(条形码)"), s("Code"), s("EditCode"));
-    addEdit(0, 1, s("卷册号："), s("CodeSet"), s("EditCodeSet"));
-    EditISBN = addEdit(0, 2, s("ISBN号:"), s("BookIsbn"), s("EditISBN"));
+    const bool barcoded = catalogue().barcoded;
+    if (barcoded) {
+        EditCode = addEdit(0, 0, s("书籍编号:(条形码)"), s("Code"), s("EditCode"));
+        addEdit(0, 1, s("卷册号："), s("CodeSet"), s("EditCodeSet"));
+        EditISBN = addEdit(0, 2, s("ISBN号:"), s("BookIsbn"), s("EditISBN"));
+    } else {
+        EditISBN = addEdit(0, 0, s("ISBN号:"), s("BookIsbn"), s("EditISBN"));
+        addEdit(0, 1, s("卷册号："), s("CodeSet"), s("EditCodeSet"));
+    }
     EditSort = addPickerEdit(1, 0, s("分类号:"), s("SortCode"), s("EditSort"), s("SpeedButton1"), s("选择类别"),
                              &SpeedButton1, [this] { SpeedButton1Click(); });
     addEdit(1, 1, s("索书号:"), s("Scode"), s("EditScode"));
@@ -57,32 +65,37 @@ TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent) : TCatalogueEdit(CataloguePr
                             EditInMemoPopup(popup, memo);
                         },
                         3);
-    addReadOnlyEdit(12, 0, s("借阅状况:"), s("IsOut"), s("EditIsOut"));
-    addReadOnlyEdit(12, 1, s("最后借出:"), s("BorrowDate"), s("EditBorrowDate"));
-    addReadOnlyEdit(12, 2, s("借阅次数:"), s("Times"), s("EditTimes"));
-    addReadOnlyEdit(13, 0, s("借书人:"), s("Borrowman"), s("EditBorrowman"));
+    if (barcoded) {
+        addReadOnlyEdit(12, 0, s("借阅状况:"), s("IsOut"), s("EditIsOut"));
+        addReadOnlyEdit(12, 1, s("最后借出:"), s("BorrowDate"), s("EditBorrowDate"));
+        addReadOnlyEdit(12, 2, s("借阅次数:"), s("Times"), s("EditTimes"));
+        addReadOnlyEdit(13, 0, s("借书人:"), s("Borrowman"), s("EditBorrowman"));
+    }
 
     auto *options = new QWidget(Panel1);
     auto *row = new QHBoxLayout(options);
     row->setContentsMargins(0, 0, 0, 0);
-    ChkSet = new QCheckBox(s("套录"), options);
-    ChkSet->setObjectName(s("ChkSet"));
-    ChkSet->setChecked(true);
-    Rb2 = new QRadioButton(s("预编库"), options);
-    Rb2->setObjectName(s("Rb2"));
-    Rb2->setChecked(true);
-    Rb1 = new QRadioButton(s("图书库"), options);
-    Rb1->setObjectName(s("Rb1"));
+    if (barcoded) {
+        ChkSet = new QCheckBox(s("套录"), options);
+        ChkSet->setObjectName(s("ChkSet"));
+        ChkSet->setChecked(true);
+        Rb2 = new QRadioButton(s("预编库"), options);
+        Rb2->setObjectName(s("Rb2"));
+        Rb2->setChecked(true);
+        Rb1 = new QRadioButton(s("图书库"), options);
+        Rb1->setObjectName(s("Rb1"));
+        for (QWidget *w : std::initializer_list<QWidget *>{ChkSet, Rb2, Rb1}) {
+            row->addWidget(w);
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
+        row->addSpacing(24);
+    }
     ChkCopy = new QCheckBox(s("新增时是否复制上一本书信息"), options);
     ChkCopy->setObjectName(s("ChkCopy"));
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkSet, Rb2, Rb1})
-        row->addWidget(w);
-    row->addSpacing(24);
+    ChkCopy->setFocusPolicy(Qt::ClickFocus);
     row->addWidget(ChkCopy);
     row->addStretch(1);
-    panelLayout()->addWidget(options, 13, 2, 1, 4);
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkSet, Rb2, Rb1, ChkCopy})
-        w->setFocusPolicy(Qt::ClickFocus);
+    panelLayout()->addWidget(options, barcoded ? 13 : 12, barcoded ? 2 : 0, 1, barcoded ? 4 : 6);
     resize(860, 560);
 }
 
@@ -92,16 +105,7 @@ void TFrmBookDataEdit::FormShow()
     m_storedIsbn = EditMode == 2 ? AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString() : QString();
 }
 
-QString TFrmBookDataEdit::PublisherOfIsbn(const QString &isbn)
-{
-    qj::db::Query publishers(connection());
-    for (int n = 4; n <= 10 && n <= isbn.size(); ++n) {
-        publishers.open(QStringLiteral("select Code from BookPub where Isbn=?"), {isbn.left(n)});
-        if (publishers.recordCount() == 1)
-            return publishers.fieldByName(QStringLiteral("Code")).asString();
-    }
-    return {};
-}
+QString TFrmBookDataEdit::PublisherOfIsbn(const QString &isbn) { return ::PublisherOfIsbn(connection(), isbn); }
 
 void TFrmBookDataEdit::copyCatalogue(const QString &isbn)
 {
@@ -123,18 +127,26 @@ void TFrmBookDataEdit::copyCatalogue(const QString &isbn)
         CopyDescription(*finder.AdoqOther1, std::max(0, finder.AdoqOther1->recNo()));
 }
 
-void TFrmBookDataEdit::EditISBNEnter()
+void TFrmBookDataEdit::FillPublisherFromIsbn()
 {
     const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
     if (isbn.isEmpty())
         return;
     if (const QString publisher = PublisherOfIsbn(isbn); !publisher.isEmpty())
         AdoqEdit->fieldByName(QStringLiteral("Publisher")).setValue(publisher);
+}
+
+void TFrmBookDataEdit::EditISBNEnter()
+{
+    const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
+    if (isbn.isEmpty())
+        return;
+    FillPublisherFromIsbn();
     // A catalogued copy takes another description only when its ISBN was changed: Enter on an
     // unchanged ISBN must not overwrite its title, class and call number.
     if (EditMode == 2 && isbn == m_storedIsbn.trimmed())
         return;
-    if (ChkSet->isChecked())
+    if (ChkSet && ChkSet->isChecked())
         copyCatalogue(isbn);
 }
 

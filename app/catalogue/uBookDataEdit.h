@@ -2,7 +2,8 @@
 // TFrmBookDataEdit "图书信息": one book copy (the catalogue edit dialog with the book profile).
 // Beyond the shared rules, Enter in the ISBN fills the publisher from the ISBN's publisher
 // prefix and, with "套录" ticked, copies the description of a book already pre-catalogued
-// ("预编库") or catalogued ("图书库") under that ISBN.
+// ("预编库") or catalogued ("图书库") under that ISBN. The pre-catalogue's dialog is the same
+// dialog over records without barcode: it has no barcode, circulation or "套录" fields.
 #include "app/catalogue/CatalogueEdit.h"
 
 class QRadioButton;
@@ -26,6 +27,8 @@ public:
     void FormShow() override;
     /// Enter in the ISBN: the publisher by prefix, then copy cataloguing.
     void EditISBNEnter();
+    /// The publisher of the ISBN's prefix goes into the publisher field (none found: unchanged).
+    void FillPublisherFromIsbn();
     /// The publisher whose prefix the ISBN begins with: the first length from 4 to 10
     /// characters that exactly one publisher's prefix has. Empty when none.
     QString PublisherOfIsbn(const QString &isbn);
@@ -33,6 +36,8 @@ public:
     void SpeedButton3Click();
 
 protected:
+    /// The dialog over another book profile (the pre-catalogue's, without barcode).
+    TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

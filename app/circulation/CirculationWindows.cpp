@@ -7,6 +7,12 @@
 #include "app/circulation/uMagzDest.h"
 #include "app/circulation/uMagzExccedlist.h"
 #include "app/circulation/uReaderfine1.h"
+#include "app/circulation/uReaderData.h"
+#include "app/circulation/uReaderFirstData.h"
+#include "app/circulation/uReaderTypeData.h"
+#include "app/circulation/uReaderTypeDataEdit.h"
+#include "app/shell/uFindReaderSort.h"
+#include "app/shell/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
@@ -44,6 +50,14 @@ void registerCirculationWindows(TFrmMain &main)
         QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(false); });
     if (QAction *fine = main.findAction(QStringLiteral("NFineMagz")))
         QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(true); });
+
+    wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
+    wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
+    if (QAction *words = main.findAction(QStringLiteral("NReaderWordSet")))
+        QObject::connect(words, &QAction::triggered, frame, [frame] {
+            qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
+        });
+    TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
     // "预约查询": every reservation, oldest first.
     auto reservations = [frame](bool periodical) {

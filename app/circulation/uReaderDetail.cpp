@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,14 +69,28 @@ TFrmReaderDetail::TFrmReaderDetail(QWidget *parent) : TFrmBaseD(parent)
     buttons->addWidget(BtClose);
     layout->addLayout(buttons);
     connect(BtClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-        if (!Editmail->text().isEmpty())
-            qj::ui::openExternal(QStringLiteral("mailto:") + Editmail->text());
-    });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     resize(360, 300);
 }
 
 TFrmReaderDetail::~TFrmReaderDetail() = default;
+
+void TFrmReaderDetail::InitForm()
+{
+    TFrmBaseD::InitForm();
+    setBackground(this, dialogColor());
+}
+
+QString MailToUrl(const QString &address)
+{
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
+}
+
+void TFrmReaderDetail::SpeedButton1Click()
+{
+    if (!Editmail->text().trimmed().isEmpty())
+        qj::ui::openExternal(MailToUrl(Editmail->text()));
+}
 
 void TFrmReaderDetail::openReader(const QString &code)
 {

@@ -21,6 +21,10 @@ public:
 
     /// Opens the reader's row and fills the card; the caller adds the phone lines to Memo1.
     void openReader(const QString &code);
+    /// The card's colour.
+    void InitForm() override;
+    /// "发信": a new mail to the reader in the desktop's mail program.
+    void SpeedButton1Click();
 
     std::unique_ptr<qj::db::Query> ADOqReader;
     QLineEdit *EditCode, *EditName, *EditDept, *Editmail;
@@ -31,3 +35,7 @@ public:
 /// Shows the card of a reader with the three telephone lines, modally (the desks' F7, the
 /// lists' "联系"). Nothing happens for an empty code.
 void showReaderCard(QWidget *parent, const QString &readerCode);
+
+/// The "mailto:" address of a stored e-mail text, percent-encoded whole: a "?" or "&" in the
+/// text adds no subject, header or attachment to the mail.
+QString MailToUrl(const QString &address);

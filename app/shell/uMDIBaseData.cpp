@@ -374,7 +374,7 @@ void TMDIBaseData::BtDeleteClick()
         return;
     if (!CanDelete())
         qj::abortSilently();
-    if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+    if (qj::ui::message(this, QStringLiteral("询问"), m_profile.deleteQuestion,
                         qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;

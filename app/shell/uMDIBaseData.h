@@ -80,6 +80,8 @@ struct ListProfile {
     /// the quick-search panel.
     QString quickLabel;
     QString quickHint;
+    /// The delete's question (the reader list says that the reader's loan rows go too).
+    QString deleteQuestion = QStringLiteral("是否删除此记录？");
 };
 
 class TMDIBaseData : public TFrmBaseD {

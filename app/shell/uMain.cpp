@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
@@ -427,6 +429,18 @@ QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::funct
     const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A sub-window's own menu closes it by Ctrl+F4 too, which the main menu gives to "读者管理":
+    // the two would cancel each other out, so the main menu's keys stay the main menu's.
+    if (QMenu *system = sub->systemMenu()) {
+        QList<QKeySequence> mainKeys;
+        for (const QAction *a : findChildren<QAction *>())
+            mainKeys += a->shortcuts();
+        for (QAction *a : system->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            keys.removeIf([&](const QKeySequence &k) { return mainKeys.contains(k); });
+            a->setShortcuts(keys);
+        }
+    }
     sub->setWindowIcon(windowIcon());
     const QMargins frame = sub->contentsMargins();
     sub->resize(wanted.width() + frame.left() + frame.right(),

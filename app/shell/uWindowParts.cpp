@@ -1,8 +1,10 @@
 #include "uWindowParts.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,4 +73,15 @@ bool isEnterMovingOn(QObject *watched, QEvent *event)
         return false;
     auto *combo = qobject_cast<QComboBox *>(watched);
     return !(combo && combo->view()->isVisible());
+}
+
+bool isFieldLeft(const QWidget *form, QEvent *event, const QWidget *exceptTo)
+{
+    if (event->type() != QEvent::FocusOut || !form->isVisible())
+        return false;
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // The focus has already moved when the old field hears of it.
+    return !exceptTo || QApplication::focusWidget() != exceptTo;
 }

@@ -35,3 +35,8 @@ QComboBox *addFieldCombo(QGridLayout *grid, QWidget *panel, int row, int pair, c
 /// focus to the form's next control (focusNextChild). Enter in an open combo list is not: it
 /// still chooses the item.
 bool isEnterMovingOn(QObject *watched, QEvent *event);
+
+/// For a form's event filter: true for a FocusOut by which the operator left a field for another
+/// control of the visible form (so the field's exit check runs), false when a window or popup
+/// took the focus or when it went to `exceptTo` (a cancel button: leaving needs no check).
+bool isFieldLeft(const QWidget *form, QEvent *event, const QWidget *exceptTo = nullptr);

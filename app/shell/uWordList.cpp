@@ -2,6 +2,7 @@
 
 #include "uColumnLayout.h"
 #include "uDMData.h"
+#include "uPublic.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJGrid.h"
@@ -24,15 +25,23 @@ namespace {
 /// A word list's rows, written by their Code. A row without a Code is a line not stored yet:
 /// posting it writes nothing, and it is inserted once it gets a Code; a stored row whose Code
 /// was emptied keeps the one it has.
+///
+/// The tables have no key, so a statement by Code reaches every equal entry. Where the list
+/// holds other rows equal to the one changed or deleted, the equal rows are written anew beside
+/// it in one transaction, so that only the operator's row changes.
 class WordQuery : public qj::db::Query {
 public:
     using Query::Query;
+    /// Says that an entry is on the list already and stops the post; empty: entries may repeat.
+    std::function<void(const QString &code)> refuseDuplicate;
 
 protected:
     void applyInsert(Row &row) override
     {
-        if (!isBlank(row))
-            Query::applyInsert(row);
+        if (isBlank(row))
+            return;
+        checkDuplicate(row, nullptr);
+        Query::applyInsert(row);
     }
     void applyUpdate(const Row &before, Row &after) override
     {
@@ -43,13 +52,19 @@ protected:
             after.values[size_t(code)] = before.values[size_t(code)];
             return;
         }
-        if (isBlank(before))
+        if (isBlank(before)) {
+            checkDuplicate(after, nullptr);
             return Query::applyInsert(after);
-        Query::applyUpdate(before, after);
+        }
+        checkDuplicate(after, &before);
+        if (!rewriteBeside(before, &after))
+            Query::applyUpdate(before, after);
     }
     void applyDelete(const Row &row) override
     {
-        if (!isBlank(row))
+        if (isBlank(row))
+            return;
+        if (!rewriteBeside(row, nullptr))
             Query::applyDelete(row);
     }
 
@@ -59,11 +74,54 @@ private:
         const qj::db::Field *f = findField(QStringLiteral("Code"));
         return f ? f->index() : -1;
     }
-    bool isBlank(const Row &row) const
+    QString codeOf(const Row &row) const
     {
         const int code = codeIndex();
-        return code >= 0 && size_t(code) < row.values.size()
-               && row.values[size_t(code)].toString().trimmed().isEmpty();
+        return code >= 0 && size_t(code) < row.values.size() ? row.values[size_t(code)].toString() : QString();
+    }
+    bool isBlank(const Row &row) const
+    {
+        return codeIndex() >= 0 && codeOf(row).trimmed().isEmpty();
+    }
+    /// The rows other than `row` that a statement by its Code also reaches (the column compares
+    /// without letter case).
+    std::vector<Row> equalRows(const Row &row) const
+    {
+        std::vector<Row> equal;
+        for (const Row &other : rows())
+            if (other.id != row.id && !other.values.empty()
+                && codeOf(other).compare(codeOf(row), Qt::CaseInsensitive) == 0)
+                equal.push_back(other);
+        return equal;
+    }
+    /// Deletes the entries equal to `before` and writes back all of them but the operator's,
+    /// followed by `after` when the row was changed; false when no other row equals it.
+    bool rewriteBeside(const Row &before, Row *after)
+    {
+        const std::vector<Row> others = equalRows(before);
+        if (others.empty())
+            return false;
+        qj::db::TransactionGuard guard(connection());
+        Query::applyDelete(before);
+        for (Row other : others)
+            Query::applyInsert(other);
+        if (after)
+            Query::applyInsert(*after);
+        guard.commit();
+        return true;
+    }
+    /// A profile refusing duplicates stops a post whose Code the list holds in another row.
+    void checkDuplicate(const Row &row, const Row *before)
+    {
+        if (!refuseDuplicate)
+            return;
+        const QString code = codeOf(row);
+        if (before && codeOf(*before).compare(code, Qt::CaseInsensitive) == 0)
+            return;   // the entry itself, its Code unchanged
+        const QString table = updateTable();
+        if (connection().scalar(QStringLiteral("select Code from ") + table + QStringLiteral(" where Code=? limit 1"), {code})
+                .isValid())
+            refuseDuplicate(code);
     }
 };
 
@@ -108,7 +166,10 @@ TFrmWordList::TFrmWordList(WordListProfile profile, QWidget *parent)
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
-    m_data = std::make_unique<WordQuery>(connection());
+    auto data = std::make_unique<WordQuery>(connection());
+    if (m_profile.refuseDuplicates)
+        data->refuseDuplicate = [this](const QString &code) { refuseDuplicate(code); };
+    m_data = std::move(data);
     AdoqData = m_data.get();
     m_source = std::make_unique<qj::db::DataSource>(AdoqData);
     buildWindow();
@@ -212,7 +273,9 @@ void TFrmWordList::buildWindow()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->mapToGlobal(pos)); });
     grid->keyHook = [this](QKeyEvent *event) {
-        bool handled = false;
+        // A key whose work failed (a refused post) is done with: the grid must not go on to
+        // post the row again.
+        bool handled = true;
         qj::guarded([&] { handled = gridKey(event); }, this);
         return handled;
     };
@@ -247,6 +310,15 @@ void TFrmWordList::ShowWordList(int index)
     // The table names come from the profile, never from typing.
     AdoqData->open(QStringLiteral("select * from ") + list.table + QStringLiteral(" order by code"));
     AdoqData->setUpdateTable(list.table, {QStringLiteral("Code")});
+}
+
+void TFrmWordList::refuseDuplicate(const QString &code)
+{
+    ShowInfo(QStringLiteral("“") + code + QStringLiteral("”已在") + Panel3->text()
+                 + QStringLiteral("词库中，不能重复录入！"),
+             this);
+    DBGrid1->setFocus();
+    qj::abortSilently();
 }
 
 void TFrmWordList::postPending()
@@ -344,6 +416,9 @@ bool TFrmWordList::gridKey(QKeyEvent *event)
 
 void TFrmWordList::FormKeyDown(QKeyEvent *event)
 {
+    // Only the bare keys: Ctrl+F4 belongs to the main window ("读者管理") and must never delete.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return TFrmBaseD::FormKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2: event->accept(); BtAdd->click(); return;
     case Qt::Key_F3: event->accept(); BtSave->click(); return;

@@ -6,9 +6,10 @@
 //
 // A window is a WordListProfile: its lists (button, table, title) and where its buttons stand.
 //
-// Rows are written by their Code: the tables have no other key. A row whose Code is empty is
-// never stored: posting it writes nothing, a new one is dropped and an edited one keeps its
-// stored value.
+// Rows are written by their Code: the tables have no other key. Where a list holds the same
+// entry twice, changing or deleting one of them leaves the other as it is. A row whose Code is
+// empty is never stored: posting it writes nothing, a new one is dropped and an edited one keeps
+// its stored value. A profile may refuse an entry the list already has.
 #include "uBaseD.h"
 
 #include <memory>
@@ -40,6 +41,8 @@ struct WordListProfile {
     std::vector<WordListEntry> lists;
     bool buttonsOnLeft = false;      ///< a bar on the left instead of one along the top
     QString exitCaption = QStringLiteral("退出");
+    /// An entry already on the list is refused with a message (the row stays to be corrected).
+    bool refuseDuplicates = false;
 };
 
 class TFrmWordList : public TFrmBaseD {
@@ -91,6 +94,8 @@ private:
     /// Posts the row being edited; one with an empty Code is dropped instead.
     void postPending();
     void deleteCurrent();
+    /// An entry already on the list: said, and the post stops.
+    void refuseDuplicate(const QString &code);
     bool gridKey(QKeyEvent *event);
     void dropUnsaved();
 

@@ -6,6 +6,7 @@
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
+#include "lib/grid/uXJDBGridTitleMenu.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -197,6 +198,8 @@ TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
     m_vertBar->hide();
     connect(m_vertBar, &QScrollBar::actionTriggered, this, [this](int action) { vertScrollAction(action); });
     LayoutChanged();
+    // The title menu, the find box and the date dialog: every data grid has them.
+    InstallGridTools(*this);
 }
 
 TXJCustomDBGrid::~TXJCustomDBGrid()

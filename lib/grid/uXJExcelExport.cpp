@@ -5,18 +5,13 @@
 #include "platform/db/Dataset.h"
 #include "platform/office/ExportFile.h"
 
-namespace {
-
-/// The caption of the window a control sits in (an MDI child's own title, not the frame's).
-QString windowCaptionOf(const QWidget *control)
+QString ExportCaptionOf(const QWidget *control)
 {
     for (const QWidget *w = control; w; w = w->parentWidget())
         if (!w->windowTitle().isEmpty())
             return w->windowTitle();
     return {};
 }
-
-} // namespace
 
 std::vector<qj::office::GridColumn> ExportColumnsOf(const TXJCustomDBGrid &grid)
 {
@@ -45,7 +40,7 @@ QString ExportDatasetToExcel(QWidget *owner, qj::db::Dataset *dataset,
                              const qj::office::SheetOptions &options)
 {
     const auto result = qj::office::exportToNewFile(
-        owner ? owner->window() : nullptr, windowCaptionOf(owner), QStringLiteral(".xlsx"),
+        owner ? owner->window() : nullptr, ExportCaptionOf(owner), QStringLiteral(".xlsx"),
         [&](const QString &path) {
             if (dataset) {
                 qj::office::writeGridWorkbook(path, *dataset, columns, options);

@@ -19,6 +19,10 @@ class Dataset;
 using qj::office::CountTextLines;
 using qj::office::ExcelColumnName;
 
+/// The caption of the window a control sits in (an MDI child's own title, not the frame's): the
+/// name an export of its grid is given.
+QString ExportCaptionOf(const QWidget *control);
+
 /// The shown columns of a data grid, in order: field, title caption, width in pixels.
 std::vector<qj::office::GridColumn> ExportColumnsOf(const TXJCustomDBGrid &grid);
 /// The shown columns of a query grid, in display order.

@@ -29,6 +29,8 @@ public:
     /// Makes post() and remove() write through to table, finding rows by the key fields.
     /// Fields that the table does not have (joined or computed) are never written.
     void setUpdateTable(const QString &table, const QStringList &keyFields);
+    /// The table posts and deletes write to (empty: none).
+    QString updateTable() const { return m_updateTable; }
 
 protected:
     void applyInsert(Row &row) override;

@@ -1,0 +1,10 @@
+#include "app/catalogue/uMagzRejectData.h"
+
+TFrmMagzRejectData::TFrmMagzRejectData(QWidget *parent) : TDiscardList(DiscardProfile::periodicals(), parent) {}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmMagzRejectData::NewEditDialog()
+{
+    return std::make_unique<TFrmMagzRejectDataEdit>(this);
+}
+
+TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent) : TDiscardEdit(DiscardProfile::periodicals(), parent) {}

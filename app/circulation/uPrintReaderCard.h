@@ -1,0 +1,65 @@
+#pragma once
+// TFrmPrintReaderCard "打印借书证": library cards of the readers listed in the reader list, in
+// the list's order, front ("ReaderCard.rmf") or back ("ReaderCardB.rmf"), and the notes printed
+// on the back, kept in the settings row (AcctInfo.Rcardmemo).
+//
+// The list holds no photos; the cards read each reader's photo as the report reaches the reader.
+#include "app/shell/uBaseD.h"
+
+#include <memory>
+
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TRMDBDataSet;
+class TRMReport;
+
+namespace qj::db {
+class Dataset;
+class Query;
+}
+
+class TFrmPrintReaderCard : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmPrintReaderCard(QWidget *parent = nullptr);
+    ~TFrmPrintReaderCard() override;
+
+    /// The readers to print: the rows of the reader list, in its order.
+    void setReaders(qj::db::Dataset *list);
+
+    /// The notes from the settings row (the usual rules when it holds none); the front side.
+    void InitForm() override;
+
+    /// Picks the template of the checked side.
+    void Rb1Click();
+    /// "打印": the cards of the chosen side to the printer.
+    void SbtPrintClick();
+    /// "打印预览".
+    void SbtPreviewClick();
+    /// "报表设计": the designer on the chosen side's template.
+    void SbtDesignClick();
+    /// "退出(&E)": the notes are stored, then the window closes.
+    void BtExitClick();
+
+    /// The rules printed when the library has written none.
+    static QString defaultNotes();
+
+    QString TemplateFile;    ///< "ReaderCard.rmf" or "ReaderCardB.rmf"
+    QPlainTextEdit *Memo1 = nullptr;
+    QRadioButton *Rb1 = nullptr;    ///< "打印借书证正面"
+    QRadioButton *Rb2 = nullptr;    ///< "打印借书证背面"
+    QPushButton *SbtPrint = nullptr, *SbtPreview = nullptr, *SbtDesign = nullptr, *BtExit = nullptr;
+    TRMReport *RMReport1 = nullptr;
+    TRMDBDataSet *RMDBDataSet1 = nullptr;
+
+private:
+    /// Loads the chosen template and builds the pages; false, after a message naming the file,
+    /// when the template is missing or cannot be read.
+    bool prepareCards();
+
+    std::unique_ptr<qj::db::Dataset> m_cards;
+    std::unique_ptr<TRMDBDataSet> m_reportData;
+    std::unique_ptr<TRMReport> m_report;
+    QString m_libraryName;
+};

@@ -1,0 +1,73 @@
+#include "AppLoad.h"
+
+#include "RefLoad.h"
+
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace qj::bench {
+
+namespace {
+
+/// The spell codes are looked up in the program folder's Ime.DCT: the sources' copy.
+void useProgramDictionary() { qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources")); }
+
+} // namespace
+
+QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill)
+{
+    const QString path = QDir::temp().filePath(fileName);
+    if (QFile::exists(path))
+        return path;
+    // Built under another name: a run stopped half-way leaves no half-filled load behind.
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(referenceDatabase(), building);
+    qj::db::Connection c;
+    QString error;
+    if (!c.open(building, &error))
+        throw qj::db::DbError(error);
+    qj::db::TransactionGuard t(c);
+    fill(c);
+    t.commit();
+    c.close();
+    QFile::rename(building, path);
+    return path;
+}
+
+void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table)
+{
+    useProgramDictionary();
+    // Titles repeat: each is looked up once.
+    QHash<QString, NameCodes> codes;
+    qj::db::Query titles(connection);
+    titles.open(QStringLiteral("select Id, Name from ") + table);
+    for (titles.first(); !titles.eof(); titles.next()) {
+        const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
+        auto it = codes.find(name);
+        if (it == codes.end())
+            it = codes.insert(name, LookupNameCodes(name));
+        connection.exec(QStringLiteral("update ") + table + QStringLiteral(" set Py=?, Wb=?, Wbh=? where Id=?"),
+                        {it->py, it->wb, it->wbh, titles.fieldByName(QStringLiteral("Id")).asInteger()});
+    }
+}
+
+TDMData &openDataModule(const QString &path)
+{
+    static TDMData data;
+    if (!data.ADOConnection1.isOpen()) {
+        useProgramDictionary();
+        data.ADOConnection1.open(path);
+        DMData = &data;
+        BusinessDate = QDate(2013, 5, 20);
+    }
+    return data;
+}
+
+} // namespace qj::bench

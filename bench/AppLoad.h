@@ -1,0 +1,25 @@
+#pragma once
+// The reference load as the application's benchmarks use it: variants of it made once beside
+// it (the titles given their spell codes, records added), and the program's data module opened
+// on one of them with the program's dictionary and a fixed business date.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <functional>
+
+class TDMData;
+
+namespace qj::bench {
+
+/// A copy of the reference load named fileName in the temporary folder, filled once by fill in
+/// one transaction and kept for later runs. Returns its path.
+QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill);
+
+/// Writes the spell codes (Py, Wb, Wbh) of every title of table, each title looked up once.
+void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table);
+
+/// The program's data module on the database at path (opened on first call), with the
+/// dictionary of spell codes and the business date 2013-05-20.
+TDMData &openDataModule(const QString &path);
+
+} // namespace qj::bench

@@ -1,0 +1,517 @@
+// The data grid's tools over the reference load's 100,000 book copies (ten columns), each beside
+// a baseline measured in the same run:
+// - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
+//   and writes the same GBK lines (goal: within 1.5x);
+// - the dBase export beside shapelib's own write loop over the same values, already converted
+//   (goal: within 1.5x);
+// - the Word export beside a bare loop writing the same document XML with the same XML writer
+//   from cells already converted, streamed into a minizip entry (goal: within 1.5x); the same
+//   XML pasted together by hand is measured too, to show what the XML writer itself costs;
+// - every export: memory growing by less than 50 MB while it runs (mem_growth_MB);
+// - a find-box keystroke that matches nothing (the whole list searched) beside the C API scanning
+//   the same column for the prefix (goal: under 50 ms);
+// - "全部选定" (goal: under 300 ms).
+#include "RefLoad.h"
+
+#include "lib/grid/uDBGridDlg.h"
+#include "lib/grid/uFindEdit.h"
+#include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJDBGridTitleMenu.h"
+#include "lib/grid/uXJWordExport.h"
+#include "lib/grid/uXjdbTrans.h"
+#include "platform/db/Query.h"
+#include "platform/office/GbkBytes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <fstream>
+#include <iconv.h>
+#include <minizip/zip.h>
+#include <shapefil.h>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+const char *const kColumns[][2] = {{"Code", "条码"},      {"Name", "书名"},       {"Writer", "作者"},
+                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},  {"SortCode", "分类号"},
+                                   {"CodeSet", "卷册"},     {"RegDate", "登记日期"}, {"Times", "借阅次数"},
+                                   {"IsOut", "状态"}};
+
+QString selectSql()
+{
+    QStringList fields;
+    for (auto &col : kColumns)
+        fields << QString::fromLatin1(col[0]);
+    return QStringLiteral("select %1 from Bookinfo order by Code").arg(fields.join(u','));
+}
+
+qj::db::Query &copies()
+{
+    static qj::db::Connection c;
+    static std::unique_ptr<qj::db::Query> q;
+    if (!q) {
+        c.open(qj::bench::referenceDatabase());
+        q = std::make_unique<qj::db::Query>(c);
+        q->open(selectSql());
+    }
+    return *q;
+}
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+/// A grid over the copies, in a window, as a list window shows it.
+TXJDBGrid &grid()
+{
+    static qj::db::DataSource source(&copies());
+    static std::unique_ptr<QWidget> window;
+    static TXJDBGrid *g = nullptr;
+    if (!g) {
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("图书编目"));
+        g = new TXJDBGrid(window.get());
+        g->Columns().BeginUpdate();
+        for (auto &c : kColumns) {
+            TXJColumn *col = g->Columns().Add();
+            col->SetFieldName(QString::fromLatin1(c[0]));
+            col->Title()->SetCaption(QString::fromUtf8(c[1]));
+            col->SetWidth(90);
+        }
+        g->Columns().EndUpdate();
+        g->setDataSource(&source);
+        g->resize(1000, 600);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    return *g;
+}
+
+double residentMB(bool peak)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = peak ? "VmHWM:" : "VmRSS:";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+/// Runs body once per iteration, noting the memory it grows by.
+template <class F> void measure(benchmark::State &state, F body)
+{
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = residentMB(false);
+        resetPeak();
+        body();
+        growth = std::max(growth, residentMB(true) - before);
+    }
+    state.counters["rows"] = copies().recordCount();
+    state.counters["mem_growth_MB"] = growth;
+}
+
+std::string out(const char *name) { return folder().filePath(QString::fromLatin1(name)).toStdString(); }
+
+// ---------------------------------------------------------------- the exports
+
+void ExportText100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    TXJDatasetToText text;
+    measure(state, [&] { ExportGridToText(text, &g, QString::fromStdString(out("grid.txt"))); });
+}
+BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportHtml100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    TXJDataSetToHTML html;
+    measure(state, [&] { ExportGridToHTML(html, &g, QString::fromStdString(out("grid.htm"))); });
+}
+BENCHMARK(ExportHtml100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportDbf100k(benchmark::State &state)
+{
+    TXJDataSetToDBF dbf;
+    dbf.DataSet = &copies();
+    grid();
+    measure(state, [&] { ExportDataSetToDBF(dbf, QString::fromStdString(out("grid.dbf"))); });
+}
+BENCHMARK(ExportDbf100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportWord100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    measure(state, [&] { WriteGridDocument(&g, QString::fromStdString(out("grid.docx"))); });
+}
+BENCHMARK(ExportWord100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- their baselines
+
+/// The rows read through the C API, each cell's text as the exports write it.
+template <class RowFn> void eachRawRow(RowFn fn)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
+    std::string cells[10];
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < 10; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                cells[c].clear();
+            } else if (c == 4) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, c));
+                cells[c] = buf;
+            } else {
+                cells[c] = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            }
+        }
+        fn(cells);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+/// UTF-8 to GBK with iconv, appended to out.
+void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
+{
+    char buffer[8192];
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size();
+    while (inLeft > 0) {
+        char *o = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) && errno != E2BIG) {
+            ++in;
+            --inLeft;
+            *o++ = '?';
+        }
+        outBytes.append(buffer, size_t(o - buffer));
+    }
+}
+
+void RawTextLoop(benchmark::State &state)
+{
+    copies();
+    measure(state, [&] {
+        iconv_t cd = iconv_open("GBK", "UTF-8");
+        FILE *f = std::fopen(out("raw.txt").c_str(), "wb");
+        std::string line, bytes;
+        eachRawRow([&](const std::string *cells) {
+            line.clear();
+            for (int c = 0; c < 10; ++c) {
+                if (c)
+                    line += '\t';
+                line += '"';
+                for (char ch : cells[c]) {
+                    if (ch == '"')
+                        line += '"';
+                    line += ch;
+                }
+                line += '"';
+            }
+            line += "\r\n";
+            bytes.clear();
+            appendGbk(cd, line, bytes);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        });
+        std::fclose(f);
+        iconv_close(cd);
+    });
+}
+BENCHMARK(RawTextLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Markup escaped by hand: HTML escapes quotes too, a document's cell text does not need to.
+std::string escaped(const std::string &s, bool quotes)
+{
+    std::string e;
+    for (char ch : s) {
+        switch (ch) {
+        case '&': e += "&amp;"; break;
+        case '<': e += "&lt;"; break;
+        case '>': e += "&gt;"; break;
+        case '"':
+            if (quotes) {
+                e += "&quot;";
+                break;
+            }
+            [[fallthrough]];
+        default: e += ch;
+        }
+    }
+    return e;
+}
+
+void RawHtmlLoop(benchmark::State &state)
+{
+    copies();
+    measure(state, [&] {
+        iconv_t cd = iconv_open("GBK", "UTF-8");
+        FILE *f = std::fopen(out("raw.htm").c_str(), "wb");
+        std::string text, bytes;
+        eachRawRow([&](const std::string *cells) {
+            text = "<tr>\r\n";
+            for (int c = 0; c < 10; ++c)
+                text += "<td nowrap  >" + (cells[c].empty() ? std::string("&nbsp") : escaped(cells[c], true)) + " </td>\r\n";
+            text += "</tr>\r\n";
+            bytes.clear();
+            appendGbk(cd, text, bytes);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        });
+        std::fclose(f);
+        iconv_close(cd);
+    });
+}
+BENCHMARK(RawHtmlLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The copies' values converted once for the dBase and document baselines.
+struct RawValues {
+    std::vector<std::string> gbkText;   // per row the 7 text columns in GBK
+    std::vector<std::string> utf8;      // per row all 10 cells as text, UTF-8
+    std::vector<double> price;
+    std::vector<int> times;
+    std::vector<std::string> dates;     // "yyyymmdd" or empty
+    int widths[7] = {};
+    int rows = 0;
+};
+
+const RawValues &rawValues()
+{
+    static RawValues v;
+    if (v.rows)
+        return v;
+    qj::db::Query &q = copies();
+    v.rows = q.recordCount();
+    const int textColumns[] = {0, 1, 2, 3, 5, 6, 9};
+    for (int r = 0; r < v.rows; ++r) {
+        for (int i = 0; i < 7; ++i) {
+            const QByteArray b = qj::office::encodeGbk(q.value(r, textColumns[i]).toString());
+            v.widths[i] = std::max(v.widths[i], int(b.size()));
+            v.gbkText.push_back(b.toStdString());
+        }
+        for (int c = 0; c < 10; ++c)
+            v.utf8.push_back(FieldDisplayText(q.field(c), q.value(r, c)).toStdString());
+        v.price.push_back(q.value(r, 4).toDouble());
+        v.times.push_back(q.value(r, 8).toInt());
+        const QDate d = q.value(r, 7).toDate();
+        v.dates.push_back(d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string());
+    }
+    return v;
+}
+
+void RawShapelibLoop(benchmark::State &state)
+{
+    const RawValues &v = rawValues();
+    measure(state, [&] {
+        DBFHandle h = DBFCreateEx(out("raw.dbf").c_str(), "LDID/122");
+        const char *names[] = {"Code", "Name", "Writer", "Publisher", "SortCode", "CodeSet", "IsOut"};
+        for (int i = 0; i < 7; ++i)
+            DBFAddField(h, names[i], FTString, std::max(1, v.widths[i]), 0);
+        DBFAddField(h, "BookPrice", FTDouble, 20, 6);
+        DBFAddField(h, "RegDate", FTDate, 8, 0);
+        DBFAddField(h, "Times", FTInteger, 11, 0);
+        for (int r = 0; r < v.rows; ++r) {
+            for (int i = 0; i < 7; ++i)
+                DBFWriteStringAttribute(h, r, i, v.gbkText[size_t(r) * 7 + size_t(i)].c_str());
+            DBFWriteDoubleAttribute(h, r, 7, v.price[size_t(r)]);
+            if (v.dates[size_t(r)].empty())
+                DBFWriteNULLAttribute(h, r, 8);
+            else
+                DBFWriteAttributeDirectly(h, r, 8, const_cast<char *>(v.dates[size_t(r)].c_str()));
+            DBFWriteIntegerAttribute(h, r, 9, v.times[size_t(r)]);
+        }
+        DBFClose(h);
+    });
+}
+BENCHMARK(RawShapelibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The document XML pasted together by hand, without an XML writer: the floor of the format.
+void RawDocxStringLoop(benchmark::State &state)
+{
+    const RawValues &v = rawValues();
+    measure(state, [&] {
+        zipFile zip = zipOpen64(out("raw.docx").c_str(), APPEND_STATUS_CREATE);
+        const zip_fileinfo info{};
+        auto entry = [&](const char *name, const std::string &data) {
+            zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
+            zipWriteInFileInZip(zip, data.data(), unsigned(data.size()));
+            zipCloseFileInZip(zip);
+        };
+        entry("[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>");
+        entry("_rels/.rels", "<?xml version=\"1.0\"?><Relationships/>");
+        entry("word/_rels/document.xml.rels", "<?xml version=\"1.0\"?><Relationships/>");
+        entry("word/styles.xml", "<?xml version=\"1.0\"?><w:styles/>");
+        zipOpenNewFileInZip64(zip, "word/document.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+                        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl>";
+        auto row = [&](const std::string *cells, bool header) {
+            x += header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
+            for (int c = 0; c < 10; ++c) {
+                x += "<w:tc><w:p>";
+                if (!cells[c].empty())
+                    x += "<w:r><w:t xml:space=\"preserve\">" + escaped(cells[c], false) + "</w:t></w:r>";
+                x += "</w:p></w:tc>";
+            }
+            x += "</w:tr>";
+            if (x.size() > 256 * 1024) {
+                zipWriteInFileInZip(zip, x.data(), unsigned(x.size()));
+                x.clear();
+            }
+        };
+        std::string captions[10];
+        for (int c = 0; c < 10; ++c)
+            captions[c] = kColumns[c][1];
+        row(captions, true);
+        for (int r = 0; r < v.rows; ++r)
+            row(&v.utf8[size_t(r) * 10], false);
+        x += "</w:tbl><w:sectPr/></w:body></w:document>";
+        zipWriteInFileInZip(zip, x.data(), unsigned(x.size()));
+        zipCloseFileInZip(zip);
+        zipClose(zip, nullptr);
+    });
+}
+BENCHMARK(RawDocxStringLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The same elements with the XML writer, from cells already converted, into a minizip entry.
+void RawDocxWriterLoop(benchmark::State &state)
+{
+    const RawValues &v = rawValues();
+    std::vector<QString> cells;
+    cells.reserve(v.utf8.size());
+    for (const std::string &s : v.utf8)
+        cells.push_back(QString::fromStdString(s));
+    measure(state, [&] {
+        zipFile zip = zipOpen64(out("rawxml.docx").c_str(), APPEND_STATUS_CREATE);
+        const zip_fileinfo info{};
+        zipOpenNewFileInZip64(zip, "word/document.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        QString buffer;
+        QXmlStreamWriter x(&buffer);
+        auto flush = [&] {
+            const QByteArray bytes = buffer.toUtf8();
+            zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+            buffer.clear();
+        };
+        x.writeStartDocument(QStringLiteral("1.0"), true);
+        x.writeStartElement(QStringLiteral("w:document"));
+        x.writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), QStringLiteral("w"));
+        x.writeStartElement(QStringLiteral("w:body"));
+        x.writeStartElement(QStringLiteral("w:tbl"));
+        for (int r = 0; r < v.rows; ++r) {
+            x.writeStartElement(QStringLiteral("w:tr"));
+            for (int c = 0; c < 10; ++c) {
+                const QString &text = cells[size_t(r) * 10 + size_t(c)];
+                x.writeStartElement(QStringLiteral("w:tc"));
+                if (text.isEmpty()) {
+                    x.writeEmptyElement(QStringLiteral("w:p"));
+                } else {
+                    x.writeStartElement(QStringLiteral("w:p"));
+                    x.writeStartElement(QStringLiteral("w:r"));
+                    x.writeTextElement(QStringLiteral("w:t"), text);
+                    x.writeEndElement();
+                    x.writeEndElement();
+                }
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+            if (buffer.size() > 128 * 1024)
+                flush();
+        }
+        x.writeEndDocument();
+        flush();
+        zipCloseFileInZip(zip);
+        zipClose(zip, nullptr);
+    });
+}
+BENCHMARK(RawDocxWriterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- find box and select all
+
+void FindKeystrokeNoMatch100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    g.setSelectedIndex(1);   // 书名
+    copies().first();
+    OpenFindBox(&g);
+    TFindEdit *box = FindBoxOf(&g);
+    for (auto _ : state) {
+        // "中国z" matches no title: every record is read.
+        box->setText(QStringLiteral("中国z"));
+        state.PauseTiming();
+        box->blockSignals(true);
+        box->clear();
+        box->blockSignals(false);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = copies().recordCount();
+}
+BENCHMARK(FindKeystrokeNoMatch100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RawPrefixScan100k(benchmark::State &state)
+{
+    copies();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::string prefix = "中国z";
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "select Name from Bookinfo order by Code", -1, &st, nullptr);
+        int found = -1, row = 0;
+        while (sqlite3_step(st) == SQLITE_ROW && found < 0) {
+            const char *name = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            if (name && sqlite3_strnicmp(name, prefix.c_str(), int(prefix.size())) == 0)
+                found = row;
+            ++row;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(found);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(RawPrefixScan100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void SelectAll100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    for (auto _ : state) {
+        SelectAllRecords(g);
+        state.PauseTiming();
+        if (g.SelectedRows().Count() != copies().recordCount())
+            state.SkipWithError("not every record was selected");
+        g.SelectedRows().Clear();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = copies().recordCount();
+}
+BENCHMARK(SelectAll100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SelectAllSortedByName100k(benchmark::State &state)
+{
+    TXJDBGrid &g = grid();
+    copies().sortBy({QStringLiteral("Name")});
+    for (auto _ : state) {
+        SelectAllRecords(g);
+        state.PauseTiming();
+        g.SelectedRows().Clear();
+        state.ResumeTiming();
+    }
+    copies().sortBy({QStringLiteral("Code")});
+}
+BENCHMARK(SelectAllSortedByName100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

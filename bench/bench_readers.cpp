@@ -1,0 +1,220 @@
+// The reader windows on the reference load (10,000 readers among 100,000 copies and 200,000
+// loans), with every reader's search codes filled and 2,000 readers holding a 50 KB photo; each
+// figure beside the same statement run through the SQLite C API in the same run:
+//   opening "读者管理" (the first 1000 readers by code, with the layout): under 100 ms;
+//   a quick search by name and by search code: under 100 ms;
+//   the empty quick search (all 10,000 readers): under 100 ms;
+//   the edit dialog opening one reader with a photo: under 50 ms;
+// each within 1.5x of its raw statement. The list reads no photos; the dialog reads one reader.
+#include "AppLoad.h"
+#include "RawSql.h"
+#include "RefLoad.h"
+
+#include "app/circulation/uReaderData.h"
+#include "app/circulation/uReaderDataEdit.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uDataBinder.h"
+#include "app/shell/uPublic.h"
+#include "platform/db/LazyQuery.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AppPaths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+/// A photo of about 50 KB: a PNG of noise, which does not compress.
+QByteArray photoOf50K()
+{
+    QImage image(120, 110, QImage::Format_RGB32);
+    std::mt19937 rng(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, rng());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// The reference load with the readers' search codes and 2,000 photos, made once and kept in
+/// the temporary folder.
+QString readersDatabase()
+{
+    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-readers-2.dat"), [](qj::db::Connection &c) {
+        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+        // A reference load written before the readers' search index was added lacks it.
+        c.exec(QStringLiteral("create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
+        qj::db::Query readers(c);
+        readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
+        const QByteArray photo = photoOf50K();
+        int i = 0;
+        for (readers.first(); !readers.eof(); readers.next(), ++i) {
+            const NameCodes codes = LookupNameCodes(readers.fieldByName(QStringLiteral("Name")).asString());
+            c.exec(QStringLiteral("update Readerinfo set Py=?,Wb=?,Wbh=?,PhotoBmp=? where Code=?"),
+                   {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
+                    readers.fieldByName(QStringLiteral("Code")).asString()});
+        }
+    });
+}
+
+void useDatabase()
+{
+    static std::unique_ptr<TDMData> module;
+    if (!module) {
+        module = std::make_unique<TDMData>();
+        module->ADOConnection1.open(readersDatabase());
+    }
+    DMData = module.get();
+}
+
+/// A name of the load and its pinyin initials, for the searches.
+struct Searched {
+    QString name, py;
+};
+Searched searched()
+{
+    useDatabase();
+    qj::db::Query q(DMData->ADOConnection1);
+    q.open(QStringLiteral("select Name,Py from Readerinfo where Code='R000123'"));
+    return {q.fieldByName(QStringLiteral("Name")).asString().left(2), q.fieldByName(QStringLiteral("Py")).asString().left(2)};
+}
+
+/// Baseline: a statement read to its end with the C API, each row taken into C++ values.
+int rawRead(const QString &sql, const QStringList &values = {})
+{
+    sqlite3 *db = DMData->ADOConnection1.handle();
+    sqlite3_stmt *s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(db, text.constData(), -1, &s, nullptr);
+    QList<QByteArray> bound;
+    for (int i = 0; i < values.size(); ++i) {
+        bound << values[i].toUtf8();
+        sqlite3_bind_text(s, i + 1, bound.last().constData(), int(bound.last().size()), SQLITE_STATIC);
+    }
+    int rows = 0;
+    const int columns = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(qj::bench::rawRow(s, columns));
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    return rows;
+}
+
+QString listSql(const QString &where = {})
+{
+    return QStringLiteral("select ") + TFrmReaderData::listColumns() + QStringLiteral(" from Readerinfo") + where
+           + QStringLiteral(" order by Code");
+}
+
+const QString kQuickWhere = QStringLiteral(
+    " where Code in (select Code from Readerinfo where (Code like ? escape '\\' or Name like ? escape '\\'"
+    " or Py like ? escape '\\' or Wb like ? escape '\\' or Wbh like ? escape '\\'))");
+
+// ---- opening the list -------------------------------------------------------------------------
+
+void ReaderListOpen(benchmark::State &state)
+{
+    useDatabase();
+    QPixmap canvas(1000, 700);
+    for (auto _ : state) {
+        auto w = std::make_unique<TFrmReaderData>();
+        w->resize(canvas.size());
+        w->show();
+        w->render(&canvas);
+        state.counters["rows"] = w->ADOqData->recordCount();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReaderListOpen)->Unit(benchmark::kMillisecond);
+
+void RawListOpen(benchmark::State &state)
+{
+    useDatabase();
+    for (auto _ : state)
+        state.counters["rows"] = rawRead(listSql() + QStringLiteral(" limit 1000"));
+}
+BENCHMARK(RawListOpen)->Unit(benchmark::kMillisecond);
+
+// ---- the quick search -------------------------------------------------------------------------
+
+void QuickSearch(benchmark::State &state, const QString &text)
+{
+    useDatabase();
+    QPixmap canvas(1000, 700);
+    TFrmReaderData w;
+    w.resize(canvas.size());
+    w.show();
+    w.Editcode->setText(text);
+    for (auto _ : state) {
+        w.SbtFindClick();
+        w.render(&canvas);
+        state.counters["rows"] = w.ADOqData->recordCount();
+    }
+}
+void RawQuickSearch(benchmark::State &state, const QString &text)
+{
+    useDatabase();
+    const QString like = QLatin1Char('%') + text + QLatin1Char('%'), start = text + QLatin1Char('%');
+    for (auto _ : state)
+        state.counters["rows"] = rawRead(listSql(kQuickWhere), {like, like, start, start, start});
+}
+void QuickSearchByName(benchmark::State &state) { QuickSearch(state, searched().name); }
+void RawQuickSearchByName(benchmark::State &state) { RawQuickSearch(state, searched().name); }
+void QuickSearchBySearchCode(benchmark::State &state) { QuickSearch(state, searched().py); }
+void RawQuickSearchBySearchCode(benchmark::State &state) { RawQuickSearch(state, searched().py); }
+BENCHMARK(QuickSearchByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawQuickSearchByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickSearchBySearchCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawQuickSearchBySearchCode)->Unit(benchmark::kMillisecond);
+
+void EmptyQuickSearch(benchmark::State &state) { QuickSearch(state, QString()); }
+void RawEveryReader(benchmark::State &state)
+{
+    useDatabase();
+    for (auto _ : state)
+        state.counters["rows"] = rawRead(listSql());
+}
+BENCHMARK(EmptyQuickSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawEveryReader)->Unit(benchmark::kMillisecond);
+
+// ---- the edit dialog --------------------------------------------------------------------------
+
+void EditDialogOpen(benchmark::State &state)
+{
+    useDatabase();
+    for (auto _ : state) {
+        TFrmReaderDataEdit d;
+        d.EditMode = 2;
+        d.KeyField = QStringLiteral("Code");
+        d.KeyValue = QStringLiteral("R000501");   // one of the readers with a photo
+        d.show();
+        benchmark::DoNotOptimize(d.DBImage1->pixmap().width());
+        state.PauseTiming();
+        d.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(EditDialogOpen)->Unit(benchmark::kMillisecond);
+
+void RawEditRow(benchmark::State &state)
+{
+    useDatabase();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawRead(QStringLiteral("select * from Readerinfo where Code=?"), {QStringLiteral("R000501")}));
+}
+BENCHMARK(RawEditRow)->Unit(benchmark::kMillisecond);
+
+} // namespace

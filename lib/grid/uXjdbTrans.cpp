@@ -1,0 +1,333 @@
+#include "uXjdbTrans.h"
+
+#include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJExcelExport.h"
+#include "platform/db/Dataset.h"
+#include "platform/office/DbfWriter.h"
+#include "platform/office/GbkBytes.h"
+#include "platform/office/ReplaceFile.h"
+#include "platform/office/XlsxGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+using qj::db::FieldKind;
+using qj::office::encodeGbk;
+
+namespace {
+
+/// A shown column of the grid with its caption and the dataset field it shows (null: none).
+struct ShownColumn {
+    QString caption;
+    QString fieldName;
+    const qj::db::Field *field = nullptr;
+};
+
+std::vector<ShownColumn> shownColumns(const TXJCustomDBGrid &grid)
+{
+    std::vector<ShownColumn> shown;
+    const qj::db::Dataset *ds = grid.Dataset();
+    for (const qj::office::GridColumn &c : ExportColumnsOf(grid))
+        shown.push_back({c.caption, c.field, ds ? ds->findField(c.field) : nullptr});
+    return shown;
+}
+
+/// A file of the export, written whole to its temporary name. Lines gather in a buffer that is
+/// turned into GBK and written in large pieces.
+class ExportFile {
+public:
+    explicit ExportFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail();
+        m_text.reserve(BufferSize + 4096);
+    }
+    /// The text of the line being made.
+    QString &text() { return m_text; }
+    void endLine()
+    {
+        m_text += QLatin1String("\r\n");
+        if (m_text.size() > BufferSize)
+            flushText();
+    }
+    void line(const QString &text)
+    {
+        m_text += text;
+        endLine();
+    }
+    void write(const QByteArray &bytes)
+    {
+        if (m_file.write(bytes) != bytes.size())
+            fail();
+    }
+    void close()
+    {
+        flushText();
+        if (!m_file.flush())
+            fail();
+        m_file.close();
+    }
+
+private:
+    static constexpr qsizetype BufferSize = 64 * 1024;
+    void flushText()
+    {
+        write(encodeGbk(m_text));
+        m_text.clear();
+    }
+    [[noreturn]] void fail()
+    {
+        throw qj::office::OfficeError(QStringLiteral("无法写入文件：%1").arg(m_file.errorString()));
+    }
+    QFile m_file;
+    QString m_text;
+};
+
+/// Appends the value between quote characters, each quote character in it doubled.
+void appendQuoted(QString &out, const QString &value, QChar quote)
+{
+    out += quote;
+    if (value.contains(quote)) {
+        for (const QChar ch : value) {
+            if (ch == quote)
+                out += quote;
+            out += ch;
+        }
+    } else {
+        out += value;
+    }
+    out += quote;
+}
+
+bool hasExtension(const QString &fileName)
+{
+    const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    return fileName.lastIndexOf(u'.') > slash;
+}
+
+QString escapeHtml(const QString &text)
+{
+    bool plain = true;
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+void leaveOnLastRecord(qj::db::Dataset *ds)
+{
+    if (ds && ds->isActive() && !ds->isEmpty())
+        ds->last();
+}
+
+} // namespace
+
+QString QuoteValue(const QString &value, QChar quote)
+{
+    QString quoted;
+    appendQuoted(quoted, value, quote);
+    return quoted;
+}
+
+QString JoinQuoted(const QStringList &values, QChar delimiter, QChar quote)
+{
+    QString line;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += delimiter;
+        appendQuoted(line, values[i], quote);
+    }
+    return line;
+}
+
+void RemoveExt(QString &fileName)
+{
+    if (hasExtension(fileName))
+        fileName.truncate(fileName.lastIndexOf(u'.'));
+}
+
+void ChangeExt(QString &fileName, const QString &extension)
+{
+    RemoveExt(fileName);
+    fileName += u'.' + extension;
+}
+
+TDisabledControls::TDisabledControls(qj::db::Dataset *dataset) : m_dataset(dataset)
+{
+    if (m_dataset)
+        m_dataset->disableControls();
+}
+
+TDisabledControls::~TDisabledControls()
+{
+    if (m_dataset)
+        m_dataset->enableControls();
+}
+
+QString ExportCellText(const qj::db::Field &field, const QVariant &value)
+{
+    switch (field.kind()) {
+    case FieldKind::Text: return value.toString();
+    case FieldKind::Memo: return value.isNull() ? QString() : value.toString();
+    case FieldKind::Date: {
+        // "yyyy-MM-dd", as the grid shows it, without parsing a format for every cell.
+        const QDate d = value.toDate();
+        if (value.isNull() || !d.isValid())
+            return QString();
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        return QString::fromLatin1(text);
+    }
+    default: return FieldDisplayText(field, value);
+    }
+}
+
+void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const QString &fileName)
+{
+    if (!grid)
+        throw TXJDBToTextError(QStringLiteral("网格参数不存在"));
+    qj::db::Dataset *ds = grid->Dataset();
+    if (!ds || !ds->isActive())
+        throw TXJDBToTextError(QStringLiteral("Dataset is not active"));
+    QString textName = fileName;
+    if (!hasExtension(textName))
+        textName += QStringLiteral(".txt");
+    QString memName = textName;
+    ChangeExt(memName, QStringLiteral("mem"));
+
+    const std::vector<ShownColumn> columns = shownColumns(*grid);
+    auto isBlob = [](const ShownColumn &c) {
+        return c.field && (c.field->kind() == FieldKind::Memo || c.field->kind() == FieldKind::Binary);
+    };
+    auto blobBytes = [&](const ShownColumn &c, int row) {
+        const QVariant v = ds->value(row, c.field->index());
+        if (v.isNull())
+            return QByteArray();
+        return c.field->kind() == FieldKind::Memo ? encodeGbk(v.toString()) : v.toByteArray();
+    };
+    bool anyContent = false;
+    for (const ShownColumn &c : columns)
+        for (int row = 0; isBlob(c) && !anyContent && row < ds->recordCount(); ++row)
+            anyContent = !blobBytes(c, row).isEmpty();
+
+    TDisabledControls quiet(ds);
+    std::vector<qj::office::FileReplacement> files;
+    files.push_back({textName, [&](const QString &temp) {
+        // Each line is JoinQuoted of the row's values, made straight in the file's buffer.
+        ExportFile text(temp);
+        QString &line = text.text();
+        for (int row = 0; row < ds->recordCount(); ++row) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const ShownColumn &c = columns[i];
+                if (i > 0)
+                    line += converter.Delimiter;
+                if (!c.field)
+                    appendQuoted(line, QString(), u'"');
+                else if (isBlob(c))
+                    appendQuoted(line, QString::number(blobBytes(c, row).size()), u'"');
+                else
+                    appendQuoted(line, ExportCellText(*c.field, ds->value(row, c.field->index())), u'"');
+            }
+            text.endLine();
+        }
+        text.close();
+    }});
+    // The contents the sizes stand for, in row and column order, so a reader can split them.
+    if (anyContent)
+        files.push_back({memName, [&](const QString &temp) {
+            ExportFile mem(temp);
+            for (int row = 0; row < ds->recordCount(); ++row)
+                for (const ShownColumn &c : columns)
+                    if (isBlob(c))
+                        mem.write(blobBytes(c, row));
+            mem.close();
+        }});
+    qj::office::replaceFiles(files);
+    leaveOnLastRecord(ds);
+}
+
+void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const QString &fileName)
+{
+    qj::db::Dataset *ds = grid ? grid->Dataset() : nullptr;
+    const bool open = ds && ds->isActive();
+    const std::vector<ShownColumn> columns = grid ? shownColumns(*grid) : std::vector<ShownColumn>();
+    TDisabledControls quiet(open ? ds : nullptr);
+    qj::office::replaceFile(fileName, [&](const QString &temp) {
+        ExportFile html(temp);
+        const QStringList header = converter.Header.isEmpty()
+                                       ? QStringList{QStringLiteral("<html>"),
+                                                     QStringLiteral("<head> <title> DataSet </title> </head>"),
+                                                     QStringLiteral("<body>")}
+                                       : converter.Header;
+        for (const QString &line : header)
+            html.line(line);
+        html.line(QStringLiteral("<table border = \"1\" rows = \"%1\" bordercolor=\"#000000\" cellspacing=\"0\" "
+                                 "cellpadding=\"2\">")
+                      .arg(open ? ds->recordCount() : 0));
+        html.line(QStringLiteral("<tr>"));
+        QString attrs, data;
+        int n = 0;
+        for (const ShownColumn &c : columns) {
+            data = escapeHtml(c.caption);
+            attrs.clear();
+            if (converter.OnFormatCell)
+                converter.OnFormatCell(&converter, 1, ++n, c.fieldName, attrs, data);
+            html.line(QStringLiteral("<th ") + attrs + QStringLiteral(" >") + data + QStringLiteral(" </th>"));
+        }
+        html.line(QStringLiteral("</tr>"));
+        for (int row = 0; open && row < ds->recordCount(); ++row) {
+            html.line(QStringLiteral("<tr>"));
+            n = 0;
+            for (const ShownColumn &c : columns) {
+                data = c.field ? escapeHtml(ExportCellText(*c.field, ds->value(row, c.field->index()))) : QString();
+                if (data.isEmpty())
+                    data = QStringLiteral("&nbsp");
+                attrs.clear();
+                if (converter.OnFormatCell)
+                    converter.OnFormatCell(&converter, row + 2, ++n, c.fieldName, attrs, data);
+                html.text() += QLatin1String("<td nowrap ");
+                html.text() += attrs;
+                html.text() += QLatin1String(" >");
+                html.text() += data;
+                html.text() += QLatin1String(" </td>");
+                html.endLine();
+            }
+            html.line(QStringLiteral("</tr>"));
+        }
+        html.line(QStringLiteral("</table>"));
+        const QStringList footer = converter.Footer.isEmpty()
+                                       ? QStringList{QStringLiteral("</body>"), QStringLiteral("</html>")}
+                                       : converter.Footer;
+        for (const QString &line : footer)
+            html.line(line);
+        html.close();
+    });
+    if (open)
+        leaveOnLastRecord(ds);
+}
+
+void ExportDataSetToDBF(TXJDataSetToDBF &converter, const QString &fileName)
+{
+    qj::db::Dataset *ds = converter.DataSet;
+    if (!ds || !ds->isActive())
+        throw qj::office::OfficeError(QStringLiteral("Dataset is not active"));
+    TDisabledControls quiet(ds);
+    qj::office::writeDatasetDbf(fileName, *ds);
+    leaveOnLastRecord(ds);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Exports of a data grid's rows to files other programs read (unit uXjdbTrans): delimited text,
+// an HTML table and a dBase table, in GBK as the library's older programs expect. Each file is
+// written beside its target first and takes the target's name only when complete, so a failed
+// export keeps an older file as it was.
+#include <QChar>
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+class TXJCustomDBGrid;
+
+namespace qj::db {
+class Dataset;
+class Field;
+}
+
+/// The value between quote characters, every quote character inside it doubled.
+QString QuoteValue(const QString &value, QChar quote);
+/// Every value quoted, joined by the delimiter; no values give an empty text.
+QString JoinQuoted(const QStringList &values, QChar delimiter, QChar quote);
+/// Cuts the file name's own extension (from its last "."); a "." in a folder name is not one.
+void RemoveExt(QString &fileName);
+/// RemoveExt, then "." + extension.
+void ChangeExt(QString &fileName, const QString &extension);
+
+/// A value as the exports write it: as the grid shows it, a memo's whole text.
+QString ExportCellText(const qj::db::Field &field, const QVariant &value);
+
+/// Keeps a dataset's controls disabled while it lives, so a grid does not follow an export
+/// record by record; enabling them again refreshes the grid once.
+class TDisabledControls {
+public:
+    explicit TDisabledControls(qj::db::Dataset *dataset);
+    ~TDisabledControls();
+    TDisabledControls(const TDisabledControls &) = delete;
+    TDisabledControls &operator=(const TDisabledControls &) = delete;
+
+private:
+    qj::db::Dataset *m_dataset;
+};
+
+/// The text export's own failures: no grid, or a grid whose dataset is not open.
+class TXJDBToTextError : public std::runtime_error {
+public:
+    explicit TXJDBToTextError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+/// Delimited text: the export takes its rows from the grid; Dataset is kept for the form.
+class TXJDatasetToText {
+public:
+    qj::db::Dataset *Dataset = nullptr;
+    QChar Delimiter = u'\t';
+};
+
+/// An HTML table. OnFormatCell sees every caption (row 1) and value (rows 2, 3, ...) with its
+/// column (from 1) and field name, and may change the cell's text and give its tag attributes.
+/// The text it is handed is already escaped; what it puts there itself is written as it is.
+class TXJDataSetToHTML {
+public:
+    using FormatCell = std::function<void(TXJDataSetToHTML *sender, int cellRow, int cellColumn,
+                                          const QString &fieldName, QString &customAttrs, QString &cellData)>;
+    qj::db::Dataset *DataSet = nullptr;
+    QStringList Header;
+    QStringList Footer;
+    FormatCell OnFormatCell;
+};
+
+/// A dBase table of every field of DataSet.
+class TXJDataSetToDBF {
+public:
+    qj::db::Dataset *DataSet = nullptr;
+};
+
+/// The printing converter keeps its settings for the forms that place it; printing a dataset
+/// this way is not offered (grids print through the report layer).
+class TXJDatasetToPrinter {
+public:
+    qj::db::Dataset *DataSet = nullptr;
+    QStringList Header;
+    QStringList Footer;
+    int LeftMargin = 10;
+    int TopMargin = 5;
+    QString Title;
+};
+
+/// The grid's shown columns, one line per record (no heading), every value quoted and separated
+/// by the converter's delimiter, GBK with CR LF. A memo or binary value is written as its size
+/// in bytes and its content goes to a side file of the same name with the extension "mem" (none
+/// when there is no such content). ".txt" is added to a name without extension. The dataset
+/// ends on its last record. Throws TXJDBToTextError "网格参数不存在" without a grid and
+/// "Dataset is not active" when its dataset is not open; OfficeError when a file cannot be
+/// written.
+void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const QString &fileName);
+
+/// The grid's shown columns as one HTML table (captions, then one row per record), between the
+/// converter's Header and Footer lines (or a plain page's), GBK with CR LF, under the name as
+/// given. Texts are escaped; money has 2 decimals; an empty cell is "&nbsp". A grid without an
+/// open dataset gives the caption row only. The dataset ends on its last record. Throws
+/// OfficeError when the file cannot be written.
+void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const QString &fileName);
+
+/// The converter's dataset as a dBase table under the name as given (see writeDatasetDbf). The
+/// dataset ends on its last record. Throws OfficeError.
+void ExportDataSetToDBF(TXJDataSetToDBF &converter, const QString &fileName);

@@ -1,0 +1,160 @@
+#include "platform/office/DbfWriter.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/office/GbkBytes.h"
+#include "platform/office/ReplaceFile.h"
+#include "platform/office/XlsxGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <shapefil.h>
+#include <vector>
+
+namespace qj::office {
+
+namespace {
+
+using qj::db::FieldKind;
+
+/// The code page number that dBase keeps in its header for GBK (Chinese, code page 936).
+const char *const GbkLanguageDriver = "LDID/122";
+
+struct DbfColumn {
+    int source = 0;   // field index in the dataset
+    FieldKind kind = FieldKind::Text;
+    QByteArray name;
+    DBFFieldType type = FTString;
+    int width = 1;
+    int decimals = 0;
+};
+
+/// GBK bytes a text takes: one for ASCII, two for anything else (a character GBK lacks becomes a
+/// one-byte "?", so this never counts short).
+int gbkLength(const QString &text)
+{
+    int n = 0;
+    for (const QChar ch : text)
+        n += ch.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
+
+/// The field's name as a dBase column name: at most 10 bytes, and not one taken before (letter
+/// case aside), by a number in place of its end.
+QByteArray columnName(const QString &fieldName, QSet<QByteArray> &taken)
+{
+    const QByteArray full = encodeGbk(fieldName);
+    QByteArray name = gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE);
+    for (int n = 2; taken.contains(name.toUpper()); ++n) {
+        const QByteArray suffix = '_' + QByteArray::number(n);
+        name = gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE - int(suffix.size())) + suffix;
+    }
+    taken.insert(name.toUpper());
+    return name;
+}
+
+std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
+{
+    std::vector<DbfColumn> columns;
+    QSet<QByteArray> taken;
+    for (int i = 0; i < dataset.fieldCount(); ++i) {
+        const qj::db::Field &f = dataset.field(i);
+        DbfColumn c;
+        c.source = i;
+        c.kind = f.kind();
+        switch (f.kind()) {
+        case FieldKind::Binary: continue;
+        case FieldKind::Text: {
+            int width = 1;
+            for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row)
+                width = std::max(width, gbkLength(dataset.value(row, i).toString()));
+            c.width = std::min(width, DbfMaxText);
+            break;
+        }
+        case FieldKind::Memo: c.width = DbfMaxText; break;
+        case FieldKind::Long:
+        case FieldKind::AutoNumber: c.type = FTInteger; c.width = 11; break;
+        case FieldKind::Short: c.type = FTInteger; c.width = 6; break;
+        case FieldKind::Double: c.type = FTDouble; c.width = 20; c.decimals = 6; break;
+        case FieldKind::Currency: c.type = FTDouble; c.width = 20; c.decimals = 4; break;
+        case FieldKind::Date: c.type = FTDate; c.width = 8; break;
+        case FieldKind::Boolean: c.type = FTLogical; c.width = 1; break;
+        }
+        c.name = columnName(f.name(), taken);
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
+{
+    if (!value.isValid() || value.isNull()) {
+        DBFWriteNULLAttribute(dbf, row, field);
+        return;
+    }
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        encodeGbk(value.toString(), bytes);
+        bytes.truncate(gbkPrefixLength(bytes, c.width));
+        DBFWriteStringAttribute(dbf, row, field, bytes.constData());
+        break;
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber: DBFWriteIntegerAttribute(dbf, row, field, value.toInt()); break;
+    case FieldKind::Double: DBFWriteDoubleAttribute(dbf, row, field, value.toDouble()); break;
+    case FieldKind::Currency: {
+        // Money is exact: its own decimal text, right-aligned as dBase keeps numbers.
+        const QByteArray text = value.value<qj::db::Currency>().toString(4).toLatin1().rightJustified(c.width, ' ');
+        DBFWriteAttributeDirectly(dbf, row, field, const_cast<char *>(text.constData()));
+        break;
+    }
+    case FieldKind::Date: {
+        const QDate d = value.toDate();
+        if (!d.isValid()) {
+            DBFWriteNULLAttribute(dbf, row, field);
+            break;
+        }
+        QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        DBFWriteAttributeDirectly(dbf, row, field, text.data());
+        break;
+    }
+    case FieldKind::Boolean: DBFWriteLogicalAttribute(dbf, row, field, value.toBool() ? 'T' : 'F'); break;
+    case FieldKind::Binary: break;
+    }
+}
+
+void writeTable(const QString &path, const qj::db::Dataset &dataset)
+{
+    const std::vector<DbfColumn> columns = plan(dataset);
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), GbkLanguageDriver);
+    if (!dbf)
+        throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(path)));
+    for (const DbfColumn &c : columns)
+        if (DBFAddField(dbf, c.name.constData(), c.type, c.width, c.decimals) < 0) {
+            DBFClose(dbf);
+            throw OfficeError(QStringLiteral("无法建立字段“%1”").arg(dataset.field(c.source).name()));
+        }
+    const int rows = dataset.recordCount();
+    QByteArray bytes;
+    for (int row = 0; row < rows; ++row)
+        for (size_t f = 0; f < columns.size(); ++f)
+            writeCell(dbf, row, int(f), columns[f], dataset.value(row, columns[f].source), bytes);
+    const qint64 expected = qint64(dbf->nHeaderLength) + qint64(dbf->nRecordLength) * rows;
+    DBFClose(dbf);
+    // shapelib reports no failed write (a full disk): the file's size tells.
+    if (QFileInfo(path).size() < expected)
+        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+void writeDatasetDbf(const QString &path, const qj::db::Dataset &dataset)
+{
+    // shapelib puts ".dbf" in place of any extension, so the table is made under a temporary
+    // name ending in ".dbf" and then takes the name the operator gave.
+    replaceFile(path, [&](const QString &temp) { writeTable(temp, dataset); }, QStringLiteral(".dbf"));
+}
+
+} // namespace qj::office

@@ -1,0 +1,67 @@
+#include "platform/office/ReplaceFile.h"
+
+#include "platform/office/XlsxGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace qj::office {
+
+namespace {
+
+/// A temporary file is readable by its owner alone; the finished file gets the permissions of
+/// the file it replaces, or those any new file of this user gets, so others sharing the folder
+/// can open an export as before.
+void givePermissionsOfTarget(const QString &temp, const QString &target)
+{
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(temp).constData(), mode);
+}
+
+} // namespace
+
+void replaceFiles(const std::vector<FileReplacement> &files)
+{
+    std::vector<std::unique_ptr<QTemporaryFile>> temps;
+    for (const FileReplacement &f : files) {
+        const QFileInfo info(f.target);
+        // A hidden name in the target's own folder: the rename stays on one disk.
+        auto temp = std::make_unique<QTemporaryFile>(
+            info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")
+                                        + f.tempSuffix));
+        if (!temp->open())
+            throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
+                                  .arg(QDir::toNativeSeparators(f.target), temp->errorString()));
+        temp->close();
+        f.write(temp->fileName());
+        temps.push_back(std::move(temp));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        givePermissionsOfTarget(temps[i]->fileName(), files[i].target);
+        // rename() replaces the target in one step where QFile::rename would refuse.
+        if (std::rename(QFile::encodeName(temps[i]->fileName()).constData(),
+                        QFile::encodeName(files[i].target).constData())
+            != 0)
+            throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
+                                  .arg(QDir::toNativeSeparators(files[i].target),
+                                       QString::fromLocal8Bit(std::strerror(errno))));
+        temps[i]->setAutoRemove(false);
+    }
+}
+
+} // namespace qj::office

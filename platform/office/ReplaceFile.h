@@ -1,0 +1,30 @@
+#pragma once
+// Files the operator names (an export over an older one): the new content is written to a
+// temporary file beside the target and takes the target's name only once complete, so a failed
+// export keeps the old file and never leaves half a file behind.
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace qj::office {
+
+/// One file of a replacement: the target and how to fill it (write gets the temporary path,
+/// which ends in tempSuffix, e.g. ".dbf" for a writer that insists on it).
+struct FileReplacement {
+    QString target;
+    std::function<void(const QString &tempPath)> write;
+    QString tempSuffix = QStringLiteral(".part");
+};
+
+/// Fills every temporary file, then renames each over its target (in the order given). An
+/// exception from a writer, or a temporary file that cannot be made, removes the temporary files
+/// and leaves every target as it was; a rename that fails leaves the targets renamed before it.
+/// Throws OfficeError (or what the writer threw).
+void replaceFiles(const std::vector<FileReplacement> &files);
+inline void replaceFile(const QString &target, const std::function<void(const QString &tempPath)> &write,
+                        const QString &tempSuffix = QStringLiteral(".part"))
+{
+    replaceFiles({{target, write, tempSuffix}});
+}
+
+} // namespace qj::office

@@ -1,0 +1,388 @@
+// The grid's exports: delimited text, HTML, Word, and the export dialog that runs them all.
+#include "GridToolsFixture.h"
+
+#include "DocxReader.h"
+#include "lib/controls/uXJEdits.h"
+#include "lib/grid/uXJTranOut.h"
+#include "lib/grid/uXJWordExport.h"
+#include "lib/grid/uXjdbTrans.h"
+#include "platform/office/ExportFile.h"
+#include "platform/ui/Launcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+using qj::test::readFile;
+using qj::test::ScriptedPrompt;
+using qj::ui::PromptAnswer;
+using qj::ui::PromptRequest;
+
+namespace {
+
+QString fromGbk(const QByteArray &bytes) { return QTextCodec::codecForName("GBK")->toUnicode(bytes); }
+QByteArray gbk(const QString &text) { return QTextCodec::codecForName("GBK")->fromUnicode(text); }
+
+class Exports : public GridTools {
+protected:
+    QTemporaryDir dir;
+    QStringList opened;
+    bool launcherWorks = true;
+
+    void SetUp() override
+    {
+        GridTools::SetUp();
+        qj::office::setExportFolder(dir.path());
+        qj::ui::setLauncher([this](const qj::ui::LaunchRequest &r) {
+            opened << r.target;
+            return launcherWorks;
+        });
+    }
+    void TearDown() override
+    {
+        qj::ui::setLauncher({});
+        qj::office::setExportFolder(QString());
+        GridTools::TearDown();
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    /// Shows only the columns of these fields, in the grid's order.
+    void showOnly(const QStringList &fields)
+    {
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            grid->Columns()[i]->SetVisible(fields.contains(grid->Columns()[i]->FieldName()));
+    }
+};
+
+} // namespace
+
+TEST(ExportNames, QuotingAndExtensionsFollowTheirRules)
+{
+    EXPECT_EQ(QuoteValue(QStringLiteral("say \"hi\""), u'"'), QStringLiteral("\"say \"\"hi\"\"\""));
+    EXPECT_EQ(JoinQuoted({QStringLiteral("a\tb"), QString(), QStringLiteral("书")}, u'\t', u'"'),
+              QStringLiteral("\"a\tb\"\t\"\"\t\"书\""));
+    EXPECT_EQ(JoinQuoted({}, u'\t', u'"'), QString());
+    const std::pair<const char *, const char *> removed[] = {
+        {"/tmp/书目.txt", "/tmp/书目"}, {"/tmp/a.b/书目", "/tmp/a.b/书目"}, {"a.tar.gz", "a.tar"}, {"plain", "plain"},
+        {"C:\\data.old\\list", "C:\\data.old\\list"}};
+    for (const auto &[name, expected] : removed) {
+        QString n = QString::fromUtf8(name);
+        RemoveExt(n);
+        EXPECT_EQ(n, QString::fromUtf8(expected)) << name;
+    }
+    QString n = QStringLiteral("/tmp/a.b/list.txt");
+    ChangeExt(n, QStringLiteral("mem"));
+    EXPECT_EQ(n, QStringLiteral("/tmp/a.b/list.mem"));
+}
+
+TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
+{
+    fillBooks();
+    books.last();
+    books.edit();
+    books.fieldByName(QStringLiteral("Remarks")).setValue(QStringLiteral("精装\t\"上册\""));
+    books.post();
+    books.first();
+    books.next();
+    books.edit();
+    books.fieldByName(QStringLiteral("Code")).setValue(QString());
+    books.fieldByName(QStringLiteral("Remarks")).setValue(QStringLiteral("ab"));
+    books.post();
+    open();
+    showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("IsLoan"),
+              QStringLiteral("Remarks")});
+    TXJDatasetToText text;
+    QDir().mkpath(path("a.b"));
+    ExportGridToText(text, grid, path("a.b/书目"));   // no extension: ".txt" is added
+
+    EXPECT_EQ(QDir(path("a.b")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("书目.mem"), QStringLiteral("书目.txt")}));
+    const QByteArray bytes = readFile(path("a.b/书目.txt"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 7);   // six lines, each ended by CR LF
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_EQ(lines[0], gbk(QStringLiteral("\"B001\"\t\"红楼梦\"\t\"35.50\"\t\"True\"\t\"0\"\r")));
+    EXPECT_EQ(lines[1], gbk(QStringLiteral("\"\"\t\"Gone with the Wind\"\t\"12.25\"\t\"False\"\t\"2\"\r")));
+    const QString last = QStringLiteral("\"B006\"\t\"<b>&\"\"引号\"\"\"\t\"1.00\"\t\"False\"\t\"%1\"\r")
+                             .arg(gbk(QStringLiteral("精装\t\"上册\"")).size());
+    EXPECT_EQ(fromGbk(lines[5]), last);
+    // The memo contents in row order, their sizes in the text tell where each ends.
+    EXPECT_EQ(readFile(path("a.b/书目.mem")), "ab" + gbk(QStringLiteral("精装\t\"上册\"")));
+    EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\""));   // the dataset ends on its last record
+}
+
+TEST_F(Exports, TextWithoutMemoContentWritesNoSideFileAndAnEmptyListAnEmptyFile)
+{
+    fillBooks();
+    open();
+    TXJDatasetToText text;
+    ExportGridToText(text, grid, path("list.csv"));   // an extension: the name as given
+    EXPECT_EQ(files(), QStringList{QStringLiteral("list.csv")});
+
+    books.close();
+    books.create(bookFields());
+    ExportGridToText(text, grid, path("empty.txt"));
+    EXPECT_TRUE(readFile(path("empty.txt")).isEmpty());
+    EXPECT_TRUE(QFile::exists(path("empty.txt")));
+}
+
+TEST_F(Exports, TextRefusesAMissingGridOrAClosedDataset)
+{
+    fillBooks();
+    open();
+    TXJDatasetToText text;
+    const std::pair<TXJCustomDBGrid *, const char *> cases[] = {{nullptr, "网格参数不存在"}, {grid, "Dataset is not active"}};
+    books.close();
+    for (const auto &[g, message] : cases) {
+        try {
+            ExportGridToText(text, g, path("x.txt"));
+            ADD_FAILURE() << message;
+        } catch (const TXJDBToTextError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(message));
+        }
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(Exports, HtmlEscapesTextsAndLetsTheHandlerFormatCells)
+{
+    fillBooks();
+    books.first();
+    books.edit();
+    books.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("a&b"));
+    books.post();
+    open();
+    showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Price")});
+    grid->Columns()[0]->Title()->SetCaption(QStringLiteral("条码<号>"));
+    TXJDataSetToHTML html;
+    QStringList seen;
+    html.OnFormatCell = [&](TXJDataSetToHTML *, int row, int column, const QString &field, QString &attrs, QString &data) {
+        seen << QStringLiteral("%1,%2,%3").arg(row).arg(column).arg(field);
+        if (row == 1 && column == 3)
+            data = QStringLiteral("<i>定价</i>");   // a handler's own markup stays
+        if (row == 2 && column == 1)
+            attrs = QStringLiteral("bgcolor=\"#FF0000\"");
+    };
+    ExportGridToHTML(html, grid, path("books.htm"));
+    const QStringList lines = fromGbk(readFile(path("books.htm"))).split(QStringLiteral("\r\n"));
+    const QStringList head = lines.mid(0, 11);
+    EXPECT_EQ(head, (QStringList{QStringLiteral("<html>"), QStringLiteral("<head> <title> DataSet </title> </head>"),
+                                 QStringLiteral("<body>"),
+                                 QStringLiteral("<table border = \"1\" rows = \"6\" bordercolor=\"#000000\" cellspacing=\"0\" "
+                                                "cellpadding=\"2\">"),
+                                 QStringLiteral("<tr>"), QStringLiteral("<th  >条码&lt;号&gt; </th>"),
+                                 QStringLiteral("<th  >书名 </th>"), QStringLiteral("<th  ><i>定价</i> </th>"),
+                                 QStringLiteral("</tr>"), QStringLiteral("<tr>"),
+                                 QStringLiteral("<td nowrap bgcolor=\"#FF0000\" >B001 </td>")}));
+    EXPECT_EQ(lines[11], QStringLiteral("<td nowrap  >a&amp;b </td>"));
+    EXPECT_EQ(lines[12], QStringLiteral("<td nowrap  >35.50 </td>"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<td nowrap  >&lt;b&gt;&amp;&quot;引号&quot; </td>")));
+    EXPECT_EQ(lines.mid(lines.size() - 4), (QStringList{QStringLiteral("</table>"), QStringLiteral("</body>"),
+                                                         QStringLiteral("</html>"), QString()}));
+    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("1,1,Code"), QStringLiteral("1,2,Name"), QStringLiteral("1,3,Price"),
+                                          QStringLiteral("2,1,Code")}));
+}
+
+TEST_F(Exports, HtmlOfAnEmptyListHasTheCaptionRowOnlyAndEmptyCellsAreNbsp)
+{
+    open();
+    showOnly({QStringLiteral("Code")});
+    TXJDataSetToHTML html;
+    html.Header = QStringList{QStringLiteral("<html><body>")};
+    html.Footer = QStringList{QStringLiteral("</body></html>")};
+    ExportGridToHTML(html, grid, path("empty"));   // the name as typed
+    EXPECT_EQ(fromGbk(readFile(path("empty"))),
+              QStringLiteral("<html><body>\r\n<table border = \"1\" rows = \"0\" bordercolor=\"#000000\" cellspacing=\"0\" "
+                             "cellpadding=\"2\">\r\n<tr>\r\n<th  >条码 </th>\r\n</tr>\r\n</table>\r\n</body></html>\r\n"));
+
+    books.appendRecord({QString(), QStringLiteral("x")});
+    ExportGridToHTML(html, grid, path("empty"));
+    EXPECT_TRUE(fromGbk(readFile(path("empty"))).contains(QStringLiteral("<td nowrap  >&nbsp </td>")));
+}
+
+TEST_F(Exports, WordIsOneTableOfTheShownColumnsWithYesAndNoInChinese)
+{
+    fillBooks();
+    books.first();
+    books.edit();
+    books.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("红楼\x07梦 <&>"));
+    books.post();
+    open();
+    showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("IsLoan")});
+    ScriptedPrompt prompt;
+    EXPECT_TRUE(ExportGridToWord(grid));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), path("图书编目_20130318_143005.docx"));
+    const qj::test::DocxContent d = qj::test::readDocx(opened.first());
+    ASSERT_TRUE(d.wellFormed);
+    EXPECT_EQ(d.gridColumns, 3);
+    ASSERT_EQ(d.rows.size(), 7u);
+    EXPECT_EQ(d.rows[0], (QStringList{QStringLiteral("条码"), QStringLiteral("书名"), QStringLiteral("借出")}));
+    EXPECT_TRUE(d.headerRows[0]);
+    EXPECT_EQ(d.rows[1], (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦 <&>"), QStringLiteral("是")}));
+    EXPECT_EQ(d.rows[2][2], QStringLiteral("否"));
+    EXPECT_EQ(d.font, QStringLiteral("宋体"));
+    EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\""));
+    EXPECT_FALSE(books.controlsDisabled());
+}
+
+TEST_F(Exports, WordWithoutAWordProcessorSaysSoAndKeepsTheDocument)
+{
+    fillBooks();
+    open();
+    launcherWorks = false;
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    EXPECT_FALSE(ExportGridToWord(grid));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("WORD没有正确安装！")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("图书编目_20130318_143005.docx")});
+}
+
+// ---------------------------------------------------------------- export dialog
+
+namespace {
+
+/// Runs the export dialog on the grid: chooses a format (-1: none), types the name and presses
+/// "确定"; tells whether the dialog was still open afterwards.
+bool runTranOut(TXJCustomDBGrid *grid, ScriptedPrompt &prompt, int format, const QString &name,
+                const std::function<void()> &answers = {})
+{
+    bool stillOpen = false;
+    prompt.handle([&](const PromptRequest &r) {
+        auto *d = qobject_cast<TFrmTranOut *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return PromptAnswer{};
+        d->show();
+        if (format >= 0)
+            d->RGPSelect->findChild<QRadioButton *>(QStringLiteral("RGPSelect%1").arg(format))->click();
+        d->EdtFileName->setText(name);
+        if (answers)
+            answers();
+        d->BtnOK->click();
+        stillOpen = d->isVisible();
+        d->close();
+        return PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    ShowTranOut(grid);
+    return stillOpen;
+}
+
+} // namespace
+
+TEST_F(Exports, TheExportDialogOffersFiveFormatsAndTheNameOnlyForFiles)
+{
+    fillBooks();
+    open();
+    ScriptedPrompt prompt;
+    prompt.handle([&](const PromptRequest &r) {
+        auto *d = qobject_cast<TFrmTranOut *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return PromptAnswer{};
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导出窗口"));
+        EXPECT_EQ(d->size(), QSize(452, 225));
+        EXPECT_EQ(d->RGPSelect->title(), QStringLiteral("导出格式"));
+        QStringList items;
+        for (QRadioButton *b : d->RGPSelect->findChildren<QRadioButton *>())
+            items << b->text();
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Word     OFFICE的Word格式"), QStringLiteral("Excel    OFFICE的Excel格式"),
+                                      QStringLiteral("Txt      本文格式"), QStringLiteral("Html     网页格式"),
+                                      QStringLiteral("DBF      文件数据库格式")}));
+        EXPECT_EQ(d->ItemIndex(), -1);
+        EXPECT_TRUE(d->EdtFileName->isEnabled());
+        EXPECT_EQ(d->EdtFileName->Button()->Hint(), QStringLiteral("请点击此按钮选定或设定数据..."));
+        const std::pair<int, bool> choices[] = {{0, false}, {2, true}, {1, false}, {3, true}, {4, true}};
+        for (const auto &[choice, enabled] : choices) {
+            d->SetItemIndex(choice);
+            EXPECT_EQ(d->EdtFileName->isEnabled(), enabled) << choice;
+            EXPECT_EQ(d->EdtFileName->Button()->isVisibleTo(d), enabled) << choice;
+        }
+        return PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    ShowTranOut(grid);
+    // The edit's button asks for the name through the save dialog.
+    prompt.handle([&](const PromptRequest &r) {
+        auto *d = qobject_cast<TFrmTranOut *>(r.dialog);
+        d->SetItemIndex(TFrmTranOut::tfText);
+        d->EdtFileName->ButtonClick();
+        EXPECT_EQ(d->EdtFileName->text(), QDir::toNativeSeparators(path("chosen.txt")));
+        return PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.text(path("chosen.txt"));
+    ShowTranOut(grid);
+}
+
+TEST_F(Exports, EachChoiceOfTheExportDialogWritesItsFileAndCloses)
+{
+    struct Case {
+        const char *name;
+        int format;
+        const char *typed;
+        const char *file;       // the file it writes in the folder ("" none)
+        bool opens;
+        bool stillOpen;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"nothing chosen", -1, "", "", false, false, nullptr},
+        {"text", TFrmTranOut::tfText, "书目", "书目.txt", false, false, nullptr},
+        {"html", TFrmTranOut::tfHtml, "书目.htm", "书目.htm", false, false, nullptr},
+        {"dbase", TFrmTranOut::tfDbf, "书目", "书目", false, false, nullptr},
+        {"word", TFrmTranOut::tfWord, "", "图书编目_20130318_143005.docx", true, false, nullptr},
+        {"text without a name", TFrmTranOut::tfText, "", "", false, true, "文件名不能为空"},
+        {"a folder that is not there", TFrmTranOut::tfHtml, "no/such/folder/x.htm", "", false, true, "*"},
+    };
+    for (const Case &c : cases) {
+        fillBooks();
+        open();
+        for (const QString &f : files())
+            QFile::remove(path(f.toUtf8().constData()));
+        opened.clear();
+        ScriptedPrompt prompt;
+        const QString typed = QString::fromUtf8(c.typed).isEmpty() ? QString() : path(c.typed);
+        const bool stillOpen = runTranOut(grid, prompt, c.format, typed, [&] {
+            if (c.message)
+                prompt.button(QMessageBox::Ok);
+        });
+        EXPECT_EQ(stillOpen, c.stillOpen) << c.name;
+        EXPECT_EQ(files(), QString::fromUtf8(c.file).isEmpty() ? QStringList() : QStringList{QString::fromUtf8(c.file)})
+            << c.name;
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.name;
+        if (c.message && QString::fromUtf8(c.message) != QStringLiteral("*")) {
+            EXPECT_EQ(prompt.messages(), QStringList{QString::fromUtf8(c.message)}) << c.name;
+        } else {
+            EXPECT_EQ(prompt.messages().size(), c.message ? 1 : 0) << c.name;
+        }
+    }
+    // The dBase table the dialog wrote is a dBase table.
+    fillBooks();
+    open();
+    ScriptedPrompt prompt;
+    runTranOut(grid, prompt, TFrmTranOut::tfDbf, path("t.dbf"));
+    EXPECT_EQ(readFile(path("t.dbf")).left(1), QByteArray("\x03"));
+}
+
+TEST_F(Exports, ExcelIsWrittenUnderTheChosenNameAndOpenedOrNothingWhenTheSaveDialogIsCancelled)
+{
+    fillBooks();
+    open();
+    {
+        ScriptedPrompt prompt;
+        EXPECT_FALSE(runTranOut(grid, prompt, TFrmTranOut::tfExcel, QString(), [&] { prompt.text(path("图书")); }));
+        EXPECT_EQ(files(), QStringList{QStringLiteral("图书.xlsx")});
+        EXPECT_EQ(opened, QStringList{path("图书.xlsx")});
+        EXPECT_EQ(readFile(path("图书.xlsx")).left(2), QByteArray("PK"));
+    }
+    {
+        ScriptedPrompt prompt;
+        EXPECT_FALSE(runTranOut(grid, prompt, TFrmTranOut::tfExcel, QString(), [&] { prompt.cancel(); }));
+        EXPECT_EQ(files(), QStringList{QStringLiteral("图书.xlsx")});
+        EXPECT_EQ(opened.size(), 1);
+    }
+}
