@@ -92,8 +92,6 @@ protected:
                                 int span);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    /// The focus left a field for another of the dialog's controls (not for a box of ours).
-    bool leftForAnotherField(QEvent *event) const;
 
 private:
     void fillWordLists();

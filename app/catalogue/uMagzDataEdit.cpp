@@ -1,5 +1,6 @@
 #include "app/catalogue/uMagzDataEdit.h"
 
+#include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uMagzMemo.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
@@ -154,7 +155,7 @@ void TFrmMagzDataEdit::EditISBNExit()
 
 bool TFrmMagzDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditISBN && event->type() == QEvent::FocusOut && leftForAnotherField(event))
+    if (watched == EditISBN && event->type() == QEvent::FocusOut && LeftForAnotherField(this, event))
         qj::guarded([this] { EditISBNExit(); }, this);
     return TCatalogueEdit::eventFilter(watched, event);
 }
