@@ -1,6 +1,8 @@
 #include "RawSql.h"
 
 #include <QDate>
+#include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace qj::bench {
@@ -76,6 +78,16 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
     sqlite3_stmt *s = prepared(db, sql, values);
     sqlite3_step(s);
     sqlite3_finalize(s);
+}
+
+int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+{
+    const int rows = rawScalar(db, QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
+    rawRows(db, sql + order + QStringLiteral(" limit 100 offset 0"), values);
+    const QVariant sum =
+        rawScalar(db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
+    benchmark::DoNotOptimize(sum);
+    return rows;
 }
 
 } // namespace qj::bench

@@ -3,6 +3,7 @@
 // into the C++ types the data layer hands to windows.
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <vector>
 
 struct sqlite3;
@@ -21,5 +22,8 @@ int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// Runs a statement to its end.
 void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+/// What a catalogue list does for its statement (select + where): count the rows (without the
+/// order, as the list does), read the first page in order, sum the prices. Answers the count.
+int rawListQuery(sqlite3 *db, const QString &select, const QString &order, const QVariantList &values);
 
 } // namespace qj::bench

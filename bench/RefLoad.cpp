@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 namespace qj::bench {
@@ -25,6 +26,13 @@ const char *const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "
 const char *const kPublishers[] = {"人民出版社", "商务印书馆", "中华书局", "科学出版社",
                                    "高等教育出版社", "机械工业出版社", "清华大学出版社",
                                    "北京大学出版社", "人民文学出版社", "上海古籍出版社"};
+const char *const kPeriodicals[] = {
+    "读者", "青年文摘", "故事会", "知音", "家庭", "收获", "小说月报", "人民文学", "当代", "十月",
+    "花城", "萌芽", "中国国家地理", "三联生活周刊", "新华文摘", "求是", "半月谈", "瞭望", "南方人物周刊", "财经",
+    "经济研究", "管理世界", "计算机学报", "软件学报", "中国科学", "物理学报", "化学学报", "数学学报", "历史研究", "文学评论",
+    "哲学研究", "中国社会科学", "教育研究", "心理学报", "科学通报", "大众医学", "家庭医生", "环球科学", "世界知识", "英语世界",
+    "少年文艺", "儿童文学", "漫画大王", "作文通讯", "中学生", "大学生", "青年文学", "诗刊", "散文", "美术"};
+const char *const kFrequencies[] = {"周刊", "半月刊", "月刊", "双月刊", "季刊"};
 const char *const kClasses[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K",
                                 "N", "O", "P", "Q", "R", "S", "T", "U", "V", "X", "Z"};
 
@@ -34,6 +42,61 @@ template <size_t N> QString pick(std::mt19937 &rng, const char *const (&list)[N]
 }
 
 QString personName(std::mt19937 &rng) { return pick(rng, kSurnames) + pick(rng, kGiven); }
+
+/// The tables and columns a load of loans writes to, and the prefix of the item codes.
+struct LoanTables {
+    QString items, loans, qtyColumn, timesColumn, codePrefix;
+};
+
+QString itemCode(const LoanTables &t, int n)
+{
+    return t.codePrefix.isEmpty() ? QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))
+                                  : t.codePrefix + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+/// Loans: most returned (some late, with a fine of 0.35 a day), one open loan for every tenth
+/// item, a few reservations.
+void writeLoans(qj::db::Connection &c, std::mt19937 &rng, const RefLoadSize &size, const LoanTables &tables)
+{
+    const QDate base(2012, 1, 1);
+    const QDate today(2013, 5, 20);
+    const int items = tables.codePrefix.isEmpty() ? size.copies : size.issues;
+    const QString lend = QStringLiteral("update %1 set IsOut='外借', Borrowman=(select Name from Readerinfo where Code=?),"
+                                        " BorrowDate=?, Times=Times+1 where Code=?").arg(tables.items);
+    const QString count = QStringLiteral("update Readerinfo set %1=%1+1, %2=%2+1, BorrowDate=? where Code=?")
+                              .arg(tables.qtyColumn, tables.timesColumn);
+    const QString insert = QStringLiteral("insert into %1 (Code, Rcode, State, BorrowDate, ReturnDate, RenewTimes,"
+                                          " ExceedDay, ExceedFund, IsPay, Operator) values (?,?,?,?,?,0,?,?,0,'系统管理员')")
+                               .arg(tables.loans);
+    int open = 0;
+    for (int i = 0; i < size.loans; ++i) {
+        const QString reader = QStringLiteral("R%1").arg(1 + int(rng() % size.readers), 6, 10, QLatin1Char('0'));
+        QString code;
+        QString state;
+        QDate borrow, due;
+        if (i % 10 == 0 && open < items / 10) {
+            code = itemCode(tables, open * 10 + 1);
+            ++open;
+            state = QStringLiteral("未还");
+            borrow = today.addDays(-int(rng() % 60));
+            due = borrow.addDays(30);
+            c.exec(lend, {reader, borrow, code});
+            c.exec(count, {borrow, reader});
+        } else if (i % 97 == 0) {
+            code = itemCode(tables, 1 + int(rng() % items));
+            state = QStringLiteral("预约");
+            borrow = today.addDays(-int(rng() % 10));
+        } else {
+            code = itemCode(tables, 1 + int(rng() % items));
+            state = QStringLiteral("已还");
+            borrow = base.addDays(int(rng() % 480));
+            due = borrow.addDays(int(rng() % 40));
+        }
+        const int overdue = state == QStringLiteral("已还") ? std::max(0, int(rng() % 40) - 30) : 0;
+        c.exec(insert, {code, reader, state, borrow, due.isValid() ? QVariant(due) : QVariant(), double(overdue),
+                        QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("0.35")) * overdue)});
+    }
+}
 } // namespace
 
 QString randomTitle(std::mt19937 &rng)
@@ -73,41 +136,59 @@ void generateReferenceLoad(qj::db::Connection &c, const RefLoadSize &size)
                 QStringLiteral("97875%1").arg(rng() % 100000000, 8, 10, QLatin1Char('0')),
                 base.addDays(int(rng() % 700)), rng() % 20 == 0 ? QStringLiteral("限制") : QString()});
     }
-    // Loans: most returned, one open loan for every tenth copy, a few reservations.
-    const QDate today(2013, 5, 20);
-    int open = 0;
-    for (int i = 0; i < size.loans; ++i) {
-        const QString reader = QStringLiteral("R%1").arg(1 + int(rng() % size.readers), 6, 10, QLatin1Char('0'));
-        QString code;
-        QString state;
-        QDate borrow, due;
-        if (i % 10 == 0 && open < size.copies / 10) {
-            code = QStringLiteral("%1").arg(open * 10 + 1, 8, 10, QLatin1Char('0'));
-            ++open;
-            state = QStringLiteral("未还");
-            borrow = today.addDays(-int(rng() % 60));
-            due = borrow.addDays(30);
-            c.exec(QStringLiteral("update Bookinfo set IsOut='外借', Borrowman=(select Name from Readerinfo where Code=?),"
-                                  " BorrowDate=?, Times=Times+1 where Code=?"), {reader, borrow, code});
-            c.exec(QStringLiteral("update Readerinfo set BookQty=BookQty+1, Times=Times+1, BorrowDate=? where Code=?"),
-                   {borrow, reader});
-        } else if (i % 97 == 0) {
-            code = QStringLiteral("%1").arg(1 + int(rng() % size.copies), 8, 10, QLatin1Char('0'));
-            state = QStringLiteral("预约");
-            borrow = today.addDays(-int(rng() % 10));
-        } else {
-            code = QStringLiteral("%1").arg(1 + int(rng() % size.copies), 8, 10, QLatin1Char('0'));
-            state = QStringLiteral("已还");
-            borrow = base.addDays(int(rng() % 480));
-            due = borrow.addDays(int(rng() % 40));
-        }
-        const int overdue = state == QStringLiteral("已还") ? std::max(0, int(rng() % 40) - 30) : 0;
-        c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate, RenewTimes,"
-                              " ExceedDay, ExceedFund, IsPay, Operator) values (?,?,?,?,?,0,?,?,0,'系统管理员')"),
-               {code, reader, state, borrow, due.isValid() ? QVariant(due) : QVariant(), double(overdue),
-                QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("0.35")) * overdue)});
+    writeLoans(c, rng, size, {QStringLiteral("Bookinfo"), QStringLiteral("Borrowinfo"), QStringLiteral("BookQty"),
+                               QStringLiteral("Times"), QString()});
+    t.commit();
+}
+
+void generatePeriodicalLoad(qj::db::Connection &c, const RefLoadSize &size)
+{
+    std::mt19937 rng(20130521);
+    constexpr int titles = int(std::size(kPeriodicals));
+    qj::db::TransactionGuard t(c);
+    QHash<QString, int> lastNumber;   // per class
+    for (int i = 0; i < size.issues; ++i) {
+        const int title = i % titles;
+        const int seq = i / titles;
+        const int year = 2013 - (seq / 200) % 10;
+        const QString cls = QString::fromUtf8(kClasses[title % int(std::size(kClasses))]) + QString::number(title / 22 + 1);
+        const int number = ++lastNumber[cls];
+        const QString name = QString::fromUtf8(kPeriodicals[title]);
+        c.exec(QStringLiteral("insert into Magzinfo (Code, Name, Scode, SortCode, SortNum, Writer, BookPrice, BookIsbn,"
+                              " RegDate, IsLimit, IsOut, Times, Pubfreq, Orderyear, PeriodNo, ZPeriodNo, PeriodSt, IsNew)"
+                              " values (?,?,?,?,?,?,?,?,?,'','',0,?,?,?,?,'',?)"),
+               {QStringLiteral("Q%1").arg(i + 1, 7, 10, QLatin1Char('0')), name, cls + QLatin1Char('/') + QString::number(number),
+                cls, QString::number(number), name + QStringLiteral("杂志社"), double(300 + rng() % 3000) / 100.0,
+                QStringLiteral("%1-%2").arg(1000 + title * 37, 4, 10, QLatin1Char('0')).arg(1000 + title * 91, 4, 10, QLatin1Char('0')),
+                QDate(year, 1, 1).addDays(int(rng() % 360) % (year == 2013 ? 139 : 360)), pick(rng, kFrequencies),
+                QString::number(year), QString::number(seq % 24 + 1), QString::number(seq + 1), year == 2013});
     }
     t.commit();
+    qj::db::TransactionGuard loans(c);
+    writeLoans(c, rng, size, {QStringLiteral("Magzinfo"), QStringLiteral("Borrowinfo1"), QStringLiteral("BookQty1"),
+                              QStringLiteral("Times1"), QStringLiteral("Q")});
+    loans.commit();
+}
+
+QString referencePeriodicalDatabase(const RefLoadSize &size)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-periodicals-%1-%2-%3-%4.dat")
+                                                   .arg(size.copies).arg(size.readers).arg(size.loans).arg(size.issues));
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(referenceDatabase(size), building);
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        qj::db::Connection c;
+        QString error;
+        if (!c.open(building, &error))
+            throw qj::db::DbError(error);
+        generatePeriodicalLoad(c, size);
+    }
+    QFile::rename(building, path);
+    return path;
 }
 
 QString freeCode(int n)

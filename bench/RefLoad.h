@@ -1,5 +1,6 @@
 #pragma once
-// The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans.
+// The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans; and
+// its periodical twin: the same load with 100,000 periodical issues and 200,000 periodical loans.
 #include "platform/db/Connection.h"
 #include "platform/ui/Prompt.h"
 
@@ -13,6 +14,7 @@ struct RefLoadSize {
     int copies = 100000;
     int readers = 10000;
     int loans = 200000;
+    int issues = 100000;   // the periodical twin's issues (its loans: as many as the books')
 };
 
 /// Writes the load through the data layer into an open database of this system.
@@ -26,6 +28,14 @@ QString referenceDatabase(const RefLoadSize &size = {});
 /// it takes its name); made once and kept.
 QString loadedDatabase(const QString &path, const RefLoadSize &size,
                        const std::function<void(qj::db::Connection &)> &adapt);
+/// Writes the periodical issues and their loans into a database holding the reference load
+/// (whose readers borrow them): 50 periodicals, each with its ISSN, class and call numbers
+/// (class code + "/" + n), issues of 2004 to 2013 (those of 2013 current), every tenth on loan.
+void generatePeriodicalLoad(qj::db::Connection &connection, const RefLoadSize &size = {});
+
+/// A database file holding the reference load and its periodical twin, made on first use and
+/// kept in the temporary folder for later runs. Returns its path.
+QString referencePeriodicalDatabase(const RefLoadSize &size = {});
 
 /// A copy that is not on loan in the reference load (its open loans have codes ending in 1).
 QString freeCode(int n);

@@ -74,19 +74,12 @@ QVariant rawScalar(const QString &sql, const QVariantList &values = {})
 }
 void rawExec(const QString &sql, const QVariantList &values = {}) { qj::bench::rawExec(rawDb(), sql, values); }
 
-/// What the list does for a statement: count its rows (without the order, as the list does),
-/// read the first page in order, sum the prices.
+/// What the list does for a statement: count its rows, read the first page, sum the prices.
 void rawListQuery(benchmark::State &state, const QString &where, const QString &order, const QVariantList &values)
 {
     int rows = 0;
-    const QString sql = QStringLiteral("select * from Bookinfo") + where;
-    for (auto _ : state) {
-        rows = rawScalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
-        rawRows(sql + order + QStringLiteral(" limit 100 offset 0"), values);
-        const QVariant sum =
-            rawScalar(QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        rows = qj::bench::rawListQuery(rawDb(), QStringLiteral("select * from Bookinfo") + where, order, values);
     state.counters["rows"] = rows;
 }
 

@@ -65,6 +65,17 @@ QComboBox *TCatalogueEdit::addWordListCombo(int row, int pair, const QString &la
     return combo;
 }
 
+void TCatalogueEdit::addWordListCombos(int row)
+{
+    auto s = [](const char *text) { return QString::fromUtf8(text); };
+    addWordListCombo(row, 0, s("架位:"), s("BookPosi"), s("CmbPosi"), s("Bookposi"));
+    addWordListCombo(row, 1, s("语言:"), s("language"), s("CmbLanguage"), s("Booklang"));
+    addWordListCombo(row, 2, s("印刷:"), s("Print"), s("CmbPrint"), s("BookPrint"));
+    addWordListCombo(row + 1, 0, s("尺寸:"), s("Size"), s("CmbSize"), s("Booksize"));
+    addWordListCombo(row + 1, 1, s("等级:"), s("Grade"), s("CmbGrade"), s("BookGrade"));
+    addWordListCombo(row + 1, 2, s("附件:"), s("Attach"), s("CmbAttach"), s("Bookattch"));
+}
+
 QLineEdit *TCatalogueEdit::addPickerEdit(int row, int pair, const QString &label, const QString &field,
                                          const QString &objectName, const QString &buttonName, const QString &hint,
                                          QToolButton **button, const std::function<void()> &pick, int span)

@@ -74,6 +74,9 @@ protected:
     /// A combo filled with the Code column of a word list (e.g. "Bookposi").
     QComboBox *addWordListCombo(int row, int pair, const QString &label, const QString &field,
                                 const QString &objectName, const QString &table);
+    /// The six word-list combos of a copy (shelf, language, print, size, grade, attachment) on
+    /// that row and the next.
+    void addWordListCombos(int row);
     /// A field with a picker button; F5 in the field presses the button.
     QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field, const QString &objectName,
                              const QString &buttonName, const QString &hint, QToolButton **button,

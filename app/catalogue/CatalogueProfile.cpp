@@ -39,6 +39,38 @@ CatalogueProfile CatalogueProfile::books()
     return p;
 }
 
+CatalogueProfile CatalogueProfile::periodicals()
+{
+    CatalogueProfile p;
+    p.itemTable = QStringLiteral("Magzinfo");
+    p.loanTable = QStringLiteral("Borrowinfo1");
+    p.orderTable = QStringLiteral("MagzOrder");
+    p.listComponent = QStringLiteral("FrmMagzData");
+    p.listCaption = QStringLiteral("期刊编目");
+    p.listReportFile = QStringLiteral("MagzData.rmf");
+    p.listOrder = QStringLiteral(" order by Code");
+    p.quickLabel = QStringLiteral("条形码/名称/索刊号:");
+    p.quickHint = QStringLiteral("支持拼音五笔码查询,输入后回车");
+    p.importTable = QStringLiteral("MagzInfo");
+    p.searchAfterCancelledPick = true;
+    p.editComponent = QStringLiteral("FrmMagzDataEdit");
+    p.editCaption = QStringLiteral("期刊信息");
+    p.requiredMessage = QStringLiteral("期刊编号、名称和分类号必须填写！");
+    p.unknownClassMessage = QStringLiteral("无此类别!");
+    p.copiedColumns = QStringList{
+        QStringLiteral("Name"),     QStringLiteral("Scode"),    QStringLiteral("SortCode"),
+        QStringLiteral("Publisher"), QStringLiteral("Writer"),  QStringLiteral("PubDate"),
+        QStringLiteral("BookPrice"), QStringLiteral("AvePrice"), QStringLiteral("BookPage"),
+        QStringLiteral("BookIsbn"), QStringLiteral("Attach"),   QStringLiteral("language"),
+        QStringLiteral("Print"),    QStringLiteral("Size"),     QStringLiteral("Grade"),
+        QStringLiteral("Supplier"), QStringLiteral("RegDate"),  QStringLiteral("Remarks"),
+        QStringLiteral("BookPosi"), QStringLiteral("IsLimit"),  QStringLiteral("Pubfreq"),
+        QStringLiteral("PubNo"),    QStringLiteral("PeriodNo"), QStringLiteral("ZPeriodNo"),
+        QStringLiteral("Orderyear"), QStringLiteral("PeriodSt"), QStringLiteral("SortNum")};
+    p.callNumberSource = CallNumberSource::ScodeNumber;
+    return p;
+}
+
 CatalogueProfile CatalogueProfile::preCatalogue()
 {
     CatalogueProfile p = books();
@@ -72,8 +104,9 @@ int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profi
     std::optional<int> largest;
     for (rows.first(); !rows.eof(); rows.next()) {
         QString text = rows.fieldByName(QStringLiteral("N")).asString();
+        // The number follows the class code and its "/", which may itself hold a "/".
         if (!fromSortNum)
-            text = CallNumber::numberOf(text);
+            text = text.mid(classCode.size() + 1);
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
         // An empty or non-numeric number is no number: it neither counts nor stops the count.

@@ -50,6 +50,7 @@ struct CatalogueProfile {
     CallNumberSource callNumberSource = CallNumberSource::SortNum;
 
     static CatalogueProfile books();
+    static CatalogueProfile periodicals();
     /// The pre-catalogue: book descriptions without barcode in BookinfoPre, call numbers
     /// counted over its own rows.
     static CatalogueProfile preCatalogue();
@@ -64,8 +65,8 @@ inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &t
 // ---- call numbers -----------------------------------------------------------------------------
 
 /// The next sequence number within a class: 1 + the largest number the class's copies carry
-/// (SortNum, or the number after the first "/" of Scode), 1 when there is none. Empty and
-/// non-numeric numbers are skipped.
+/// (SortNum, or the number after the class code and "/" in Scode), 1 when there is none. Empty
+/// and non-numeric numbers are skipped.
 int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profile, const QString &classCode);
 
 /// The publisher whose ISBN prefix an ISBN begins with: the first length from 4 to 10

@@ -7,11 +7,14 @@
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uMagzData.h"
+#include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uFindBook.h"
+#include "app/shell/uFindMagz.h"
 #include "app/shell/uFindPublish.h"
 #include "app/shell/uImportData.h"
 #include "app/shell/uMain.h"
@@ -40,6 +43,8 @@ void registerCatalogueWindows(TFrmMain &main)
     wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
     // "图书编目", its two picture buttons and Ctrl+F2 share one action.
     wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));
+    // "期刊编目", its two picture buttons and Ctrl+F3 likewise.
+    wireListWindow<TFrmMagzData>(main, QStringLiteral("NMagzSet"));
     // Acquisition: the pre-catalogue, subscriptions and discards.
     wireListWindow<TFrmBookPreData>(main, QStringLiteral("NBookPreSet"));
     wireListWindow<TFrmBookShortData>(main, QStringLiteral("NBookShort"));
@@ -53,4 +58,5 @@ void registerCatalogueWindows(TFrmMain &main)
     wireCatalogueImport();
     TFrmFindPublish::addPublisherDialog = AddPublisher;
     TFrmFindBook::addBookDialog = AddBook;
+    TFrmFindMagz::addMagzDialog = AddMagz;
 }

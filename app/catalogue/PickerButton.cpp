@@ -1,5 +1,13 @@
 #include "app/catalogue/PickerButton.h"
 
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uFindPublish.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Prompt.h"
+
+#include <QComboBox>
 #include "platform/ui/SilentAbort.h"
 
 #include <QFocusEvent>
@@ -29,6 +37,35 @@ QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString
     grid->addWidget(box, row, column, rowSpan, columnSpan);
     edit->show();
     return button;
+}
+
+void PickPublisherInto(QWidget *parent, QLineEdit *field)
+{
+    TFrmFindPublish finder(parent);
+    qj::ui::execDialog(finder);
+    if (!finder.SelectedCode.isEmpty())
+        field->setText(finder.SelectedCode);
+    field->setFocus();
+}
+
+void PickClassInto(QWidget *parent, QLineEdit *field)
+{
+    const ClassChoice choice = PickClass(parent);
+    if (choice.chosen())
+        field->setText(choice.sortCode);
+    field->setFocus();
+}
+
+void FillShelfPositions(QComboBox *combo)
+{
+    const QString typed = combo->currentText();
+    combo->clear();
+    qj::db::Query positions(DMData->ADOConnection1);
+    positions.open(QStringLiteral("select Code from Bookposi order by Code"));
+    for (positions.first(); !positions.eof(); positions.next())
+        combo->addItem(positions.fieldByName(QStringLiteral("Code")).asString());
+    combo->setCurrentIndex(-1);
+    combo->setEditText(typed);
 }
 
 QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName, const QString &hint,

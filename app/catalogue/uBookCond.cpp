@@ -78,14 +78,7 @@ TFrmBookCond::TFrmBookCond(QWidget *parent) : TFrmBaseCond(parent)
 void TFrmBookCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    const QString typed = CmbPosi->currentText();
-    CmbPosi->clear();
-    qj::db::Query positions(DMData->ADOConnection1);
-    positions.open(QStringLiteral("select Code from Bookposi order by Code"));
-    for (positions.first(); !positions.eof(); positions.next())
-        CmbPosi->addItem(positions.fieldByName(QStringLiteral("Code")).asString());
-    CmbPosi->setCurrentIndex(-1);
-    CmbPosi->setEditText(typed);
+    FillShelfPositions(CmbPosi);
     if (EditCode->isEnabled())
         EditCode->setFocus();
     else
@@ -98,22 +91,9 @@ void TFrmBookCond::DisableCopyCriteria()
         w->setEnabled(false);
 }
 
-void TFrmBookCond::SpeedButton1Click()
-{
-    TFrmFindPublish finder(this);
-    qj::ui::execDialog(finder);
-    if (!finder.SelectedCode.isEmpty())
-        EditPublisher->setText(finder.SelectedCode);
-    EditPublisher->setFocus();
-}
+void TFrmBookCond::SpeedButton1Click() { PickPublisherInto(this, EditPublisher); }
 
-void TFrmBookCond::SbtSortClick()
-{
-    const ClassChoice choice = PickClass(this);
-    if (choice.chosen())
-        EditSort->setText(choice.sortCode);
-    EditSort->setFocus();
-}
+void TFrmBookCond::SbtSortClick() { PickClassInto(this, EditSort); }
 
 qj::db::SqlCondition TFrmBookCond::BuildCondition() const
 {

@@ -43,12 +43,7 @@ TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent) : 
     EditPublisher = addPickerEdit(4, 0, s("出版社:"), s("Publisher"), s("EditPublisher"), s("SpeedButton3"),
                                   s("选择出版社"), &SpeedButton3, [this] { SpeedButton3Click(); }, 2);
     addEdit(4, 2, s("版次:"), s("PubNum"), s("EditPubNum"));
-    addWordListCombo(5, 0, s("架位:"), s("BookPosi"), s("CmbPosi"), s("Bookposi"));
-    addWordListCombo(5, 1, s("语言:"), s("language"), s("CmbLanguage"), s("Booklang"));
-    addWordListCombo(5, 2, s("印刷:"), s("Print"), s("CmbPrint"), s("BookPrint"));
-    addWordListCombo(6, 0, s("尺寸:"), s("Size"), s("CmbSize"), s("Booksize"));
-    addWordListCombo(6, 1, s("等级:"), s("Grade"), s("CmbGrade"), s("BookGrade"));
-    addWordListCombo(6, 2, s("附件:"), s("Attach"), s("CmbAttach"), s("Bookattch"));
+    addWordListCombos(5);
     addNumberEdit(7, 0, s("书籍价格:"), s("BookPrice"), s("EditPrice"));
     addNumberEdit(7, 1, s("成本价:"), s("AvePrice"), s("EditAvePrice"));
     addEdit(7, 2, s("书籍页码:"), s("BookPage"), s("EditPage"));

@@ -2,7 +2,9 @@
 
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uMagzExccedlist.h"
+#include "app/circulation/uReaderfine1.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
@@ -33,6 +35,26 @@ void registerCirculationWindows(TFrmMain &main)
         QObject::connect(borrow, &QAction::triggered, frame, [frame] {
             qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame);
         });
+    if (QAction *borrow = main.findAction(QStringLiteral("NBorrowMagz")))
+        QObject::connect(borrow, &QAction::triggered, frame, [frame] {
+            qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill1>(); }, frame);
+        });
+
+    // The fine desks: modal, created for each use.
+    auto fines = [frame](bool periodical) {
+        qj::guarded([&] {
+            std::unique_ptr<TFrmReaderFine> desk;
+            if (periodical)
+                desk = std::make_unique<TFrmReaderFine1>(frame);
+            else
+                desk = std::make_unique<TFrmReaderFine>(frame);
+            qj::ui::execDialog(*desk);
+        }, frame);
+    };
+    if (QAction *fine = main.findAction(QStringLiteral("NFine")))
+        QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(false); });
+    if (QAction *fine = main.findAction(QStringLiteral("NFineMagz")))
+        QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(true); });
 
     wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
     wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));

@@ -1,7 +1,7 @@
 #pragma once
-// Wires the circulation windows to the main window: the "借还图书" item (with its picture
-// buttons and Ctrl+F5), the reader windows ("读者管理" with Ctrl+F4, "读者类别", "读者词库")
-// and the overdue lists after login.
+// Wires the circulation windows to the main window: the "借还图书" and "借还期刊" items (with
+// their picture buttons and Ctrl+F5, Ctrl+F6), the fine desks, the reader windows ("读者管理"
+// with Ctrl+F4, "读者类别", "读者词库") and the overdue lists after login.
 #include <QList>
 
 class QMdiArea;

@@ -162,18 +162,3 @@ bool TFrmBookDest::eventFilter(QObject *watched, QEvent *event)
     }
     return TFrmBaseD::eventFilter(watched, event);
 }
-
-bool hasReservations(qj::db::Connection &connection, const ListProfile &profile,
-                     const QStringList &codes)
-{
-    if (codes.isEmpty())
-        return false;
-    QVariantList params;
-    for (const QString &c : codes)
-        params << c;
-    qj::db::Query q(connection);
-    q.open(QStringLiteral("select * from %1 a  where State='预约' and (%2)")
-               .arg(profile.loanTable, qj::circ::codeCondition(int(codes.size()))),
-           params);
-    return !q.isEmpty();
-}

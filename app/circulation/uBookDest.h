@@ -52,7 +52,3 @@ private:
     const qj::circ::ListProfile &m_profile;
     TDatasetGridModel *m_model;
 };
-
-/// True when some of these item codes are reserved (a return save asks this first).
-bool hasReservations(qj::db::Connection &connection, const qj::circ::ListProfile &profile,
-                     const QStringList &codes);

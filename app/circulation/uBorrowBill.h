@@ -7,25 +7,8 @@ class TFrmBorrowBill : public TMDIBase {
 public:
     explicit TFrmBorrowBill(QWidget *parent = nullptr);
 
-    void InitForm() override;
-    void AddItem() override;
-    bool CanSave() override;
-
-    void Rb1Click();
-    void Rb2Click();
-    void Rb3Click();
-    void BtSaveClick() override;
-    void BtClearClick() override;
-    void SbtBookClick() override;
-    void SbtDestClick() override;
-    void DBGrid1DblClick() override;
-
 protected:
-    TFrmBorrowBill(const qj::circ::DeskProfile &profile, QWidget *parent);
-
-private:
-    void switchMode(qj::circ::DeskMode mode);
-    void setModeTexts(qj::circ::DeskMode mode);
-    /// After a return: the reservations of the returned books, for the operator to call.
-    void showReservationsOf(const QStringList &codes);
+    std::unique_ptr<TFrmFindCode> newItemFinder() override;
+    std::unique_ptr<TFrmFindCode> newLoanFinder() override;
+    std::unique_ptr<TFrmBookDest> newReservationList() override;
 };

@@ -1,9 +1,12 @@
 #include "app/circulation/uMDIBase.h"
 
+#include "app/circulation/uBookDest.h"
 #include "app/circulation/uReaderDetail.h"
+#include "app/shell/uCodes.h"
 #include "app/shell/uColumnLayout.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uFindCode.h"
+#include "app/shell/uFindHuanDate.h"
 #include "app/shell/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "app/shell/uSetInterface.h"
@@ -28,6 +31,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using qj::circ::DeskMode;
 
 namespace {
 const QColor kPanel(208, 243, 255);
@@ -56,6 +61,27 @@ TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
       m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile))
 {
     buildWindow();
+    BtSave->setToolTip(QStringLiteral("确定借出图书,快捷键F2"));
+    DBGrid1->setToolTip(QStringLiteral("借书时,双击修改还书日期!"));
+    // The finders are the desk's own; they are asked for when an entry needs one.
+    auto pick = [this](std::unique_ptr<TFrmFindCode> finder, const QString &text) {
+        finder->SelectedCode = text;
+        qj::ui::execDialog(*finder);
+        return finder->SelectedCode;
+    };
+    m_engine->setPickers({[this, pick](const QString &text) { return pick(newItemFinder(), text); },
+                          [this, pick](const QString &text) { return pick(newLoanFinder(), text); }});
+    auto guardedSlot = [this](void (TMDIBase::*f)()) {
+        return [this, f] { qj::guarded([&] { (this->*f)(); }, this); };
+    };
+    connect(Rb1, &QRadioButton::clicked, this, guardedSlot(&TMDIBase::Rb1Click));
+    connect(Rb2, &QRadioButton::clicked, this, guardedSlot(&TMDIBase::Rb2Click));
+    connect(Rb3, &QRadioButton::clicked, this, guardedSlot(&TMDIBase::Rb3Click));
+    connect(AtBorrow, &QAction::triggered, this, guardedSlot(&TMDIBase::Rb1Click));
+    connect(AtRenew, &QAction::triggered, this, guardedSlot(&TMDIBase::Rb2Click));
+    connect(AtReturn, &QAction::triggered, this, guardedSlot(&TMDIBase::Rb3Click));
+    // A desk without renewals shows borrow and return only; the return radio moves up.
+    Rb2->setVisible(profile.canRenew);
 }
 
 TMDIBase::~TMDIBase() { m_model->setDataset(nullptr); }
@@ -237,10 +263,61 @@ void TMDIBase::InitForm()
     for (QWidget *w : std::initializer_list<QWidget *>{Label4, Label6, Label7, EditQty})
         setTextColor(w, kPrompt);
     EditRCode->setFocus();
+    setModeTexts(DeskMode::Borrow);
+    BtSave->setText(QStringLiteral("确定借书(F2/Enter)"));
+    SetupGridColumns(ModeTable);
 }
 
-void TMDIBase::AddItem() {}
-bool TMDIBase::CanSave() { return true; }
+void TMDIBase::setModeTexts(DeskMode mode)
+{
+    switch (mode) {
+    case DeskMode::Borrow:
+        ModeTable = m_engine->profile().borrowLayout;
+        Label6->setText(QStringLiteral("本次借书:"));
+        BtSave->setText(QStringLiteral("确定借书(F2/ENTER)"));
+        DBGrid1->setToolTip(QStringLiteral("双击记录,修改还书日!"));
+        break;
+    case DeskMode::Renew:
+        ModeTable = m_engine->profile().renewLayout;
+        Label6->setText(QStringLiteral("本次续借:"));
+        BtSave->setText(QStringLiteral("确定续借(F2/ENTER)"));
+        DBGrid1->setToolTip(QStringLiteral("双击记录,续借此书!"));
+        break;
+    case DeskMode::Return:
+        ModeTable = m_engine->profile().returnLayout;
+        Label6->setText(QStringLiteral("本次还书:"));
+        BtSave->setText(QStringLiteral("确定还书(F2/ENTER)"));
+        DBGrid1->setToolTip(QStringLiteral("双击记录,归还此书!"));
+        break;
+    }
+}
+
+void TMDIBase::switchMode(DeskMode mode)
+{
+    if (mode == DeskMode::Renew && !m_engine->profile().canRenew)
+        return;
+    (mode == DeskMode::Borrow ? Rb1 : mode == DeskMode::Renew ? Rb2 : Rb3)->setChecked(true);
+    setModeTexts(mode);
+    m_engine->setMode(mode);
+    BtClear->click();
+    SetupGridColumns(ModeTable);
+}
+
+void TMDIBase::Rb1Click() { switchMode(DeskMode::Borrow); }
+void TMDIBase::Rb2Click() { switchMode(DeskMode::Renew); }
+void TMDIBase::Rb3Click() { switchMode(DeskMode::Return); }
+
+void TMDIBase::AddItem()
+{
+    const bool changed = m_engine->enterCode(EditBCode->text());
+    EditBCode->clear();
+    showReader();
+    if (changed && m_model->rowCount() > 0)
+        DBGrid1->selectRow(0);
+    EditBCode->setFocus();
+}
+
+bool TMDIBase::CanSave() { return m_engine->canSave(); }
 
 void TMDIBase::LoadReader()
 {
@@ -292,12 +369,72 @@ void TMDIBase::BtSaveClick()
 {
     if (!CanSave())
         qj::abortSilently();
+    const QStringList returned = m_engine->save();
+    if (!returned.isEmpty())
+        showReservationsOf(returned);
+    BtClear->click();
+}
+
+void TMDIBase::showReservationsOf(const QStringList &codes)
+{
+    std::unique_ptr<TFrmBookDest> dest = newReservationList();
+    if (!dest->openForCodes(codes))
+        return;
+    qj::ui::execDialog(*dest);
 }
 
 void TMDIBase::BtClearClick()
 {
     m_engine->clear();
     EditBCode->clear();
+    showReader();
+    if (Rb1->isChecked())
+        EditRCode->setFocus();
+    else
+        EditBCode->setFocus();
+}
+
+void TMDIBase::SbtBookClick()
+{
+    if (Rb1->isChecked() && EditRCode->text().isEmpty()) {
+        ShowInfo(QStringLiteral("请先输入读者编号!"));
+        return;
+    }
+    std::unique_ptr<TFrmFindCode> finder = newItemFinder();
+    qj::ui::execDialog(*finder);
+    if (finder->SelectedCode.isEmpty())
+        return;
+    EditBCode->setText(finder->SelectedCode);
+    EditBCode->setFocus();
+    AddItem();
+}
+
+void TMDIBase::SbtDestClick()
+{
+    std::unique_ptr<TFrmBookDest> dest = newReservationList();
+    dest->openForReader(EditRCode->text());
+    qj::ui::execDialog(*dest);
+}
+
+void TMDIBase::DBGrid1DblClick()
+{
+    const int row = currentRow();
+    const QString state = m_engine->rowState(row);
+    if (state.isEmpty() || state == LoanState::Reserved)
+        return;
+    switch (m_engine->mode()) {
+    case DeskMode::Borrow: {
+        if (!m_engine->canPickDueDate(row))
+            return;
+        TFrmFindHuanDate picker(this);
+        picker.SelectedDate = toSqlDate(m_engine->list().value(row, QStringLiteral("ReturnDate")).toDate());
+        if (qj::ui::execDialog(picker) == QDialog::Accepted && !picker.SelectedDate.isEmpty())
+            m_engine->setDueDate(row, fromSqlDate(picker.SelectedDate));
+        break;
+    }
+    case DeskMode::Renew: m_engine->renewRow(row); break;
+    case DeskMode::Return: m_engine->returnRow(row); break;
+    }
     showReader();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The lending desk window: toolbar, mode switch, reader panel, working list and batch total.
 // It shows the state of a DeskEngine and hands it the operator's input; the book and
-// periodical desks differ only by the engine's profile and their captions.
+// periodical desks differ only by the engine's profile, their captions, finders and
+// reservation list. The two desks are siblings under this class, so the main window's
+// one-window-per-class rule never takes one desk for the other.
 #include "app/circulation/DeskEngine.h"
 #include "app/shell/uBaseD.h"
 
@@ -15,6 +17,8 @@ class QRadioButton;
 class QTableView;
 class QToolButton;
 class TDatasetGridModel;
+class TFrmBookDest;
+class TFrmFindCode;
 
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT
@@ -47,16 +51,19 @@ public:
     QAction *N1, *AtBorrow, *AtRenew, *AtReturn;
 
     // Handlers.
+    void Rb1Click();
+    void Rb2Click();   ///< renew: nothing on a desk without renewals
+    void Rb3Click();
     virtual void BtSaveClick();
     virtual void BtClearClick();
     void BtExitClick();
     void BtHelpClick();
     void BtInterfaceClick();
     void SbtReaderClick();
-    virtual void SbtBookClick() {}
-    virtual void SbtDestClick() {}
+    virtual void SbtBookClick();
+    virtual void SbtDestClick();
     void SbtReaderinfoClick();
-    virtual void DBGrid1DblClick() {}
+    virtual void DBGrid1DblClick();
     virtual void N1Click();
     /// Deletes the current row (Del in the grid).
     void deleteCurrentRow();
@@ -72,10 +79,19 @@ protected:
     /// Keys of the window and of every control (the key table of the desks).
     bool handleKey(QObject *watched, QKeyEvent *key);
 
+    /// The desk's finders (one copy; one open loan) and reservation list.
+    virtual std::unique_ptr<TFrmFindCode> newItemFinder() = 0;
+    virtual std::unique_ptr<TFrmFindCode> newLoanFinder() = 0;
+    virtual std::unique_ptr<TFrmBookDest> newReservationList() = 0;
+
     std::unique_ptr<qj::circ::DeskEngine> m_engine;
     TDatasetGridModel *m_model = nullptr;
 
 private:
     void buildWindow();
+    void switchMode(qj::circ::DeskMode mode);
+    void setModeTexts(qj::circ::DeskMode mode);
+    /// After a return: the reservations of the returned items, for the operator to call.
+    void showReservationsOf(const QStringList &codes);
     QString m_shownPhoto;   // file of the picture in Image1
 };

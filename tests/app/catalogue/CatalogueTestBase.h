@@ -4,6 +4,7 @@
 // through the scripted prompt.
 #include "CatalogueFixture.h"
 
+#include "app/shell/uBaseDataEdit.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
@@ -11,8 +12,10 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -43,6 +46,64 @@ protected:
                           + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
                       params)
             .toInt();
+    }
+
+    // ---- the edit dialogs ----
+    /// An edit dialog shown in add mode (no code) or on the row of that code in itemTable.
+    template <class Dialog> std::unique_ptr<Dialog> openEdit(const QString &itemTable, const QString &code)
+    {
+        auto d = std::make_unique<Dialog>();
+        if (code.isEmpty()) {
+            d->EditMode = 1;
+        } else {
+            d->EditMode = 2;
+            d->RecordId = scalar(QStringLiteral("select Id from ") + itemTable + QStringLiteral(" where Code=?"), {code})
+                              .toInt();
+        }
+        d->show();
+        return d;
+    }
+    static qj::db::Field &field(TFrmBaseDataEdit &d, const char *name)
+    {
+        return d.AdoqEdit->fieldByName(QString::fromLatin1(name));
+    }
+    static QString text(TFrmBaseDataEdit &d, const char *name) { return field(d, name).asString(); }
+    static void set(TFrmBaseDataEdit &d, const char *name, const QVariant &value) { field(d, name).setValue(value); }
+    static void enter(QWidget *edit)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &in);
+    }
+    static void leave(QWidget *edit)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
+    /// Fills what a save needs.
+    static void describe(TFrmBaseDataEdit &d, const QString &code, const QString &name, const QString &sort)
+    {
+        set(d, "Code", code);
+        set(d, "Name", name);
+        set(d, "SortCode", sort);
+    }
+
+    // ---- the lists ----
+    /// The barcodes a list shows, in its order.
+    static QStringList codesOf(const qj::db::Dataset &rows)
+    {
+        QStringList codes;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            codes << rows.value(r, QStringLiteral("Code")).toString();
+        return codes;
+    }
+    /// The barcodes of the items of itemTable a condition selects, by barcode.
+    QStringList codesWhere(const QString &itemTable, const qj::db::SqlCondition &condition)
+    {
+        qj::db::Query q(conn());
+        q.open(QStringLiteral("select Code from ") + itemTable + condition.whereClause()
+                   + QStringLiteral(" order by Code"),
+               condition.values);
+        return codesOf(q);
     }
 };
 
@@ -98,22 +159,9 @@ protected:
             "  '北岳文艺出版社','沈从文','C3','乡土',''),"
             " ('B007','50%_折扣','K2','','',10.125,'97870200A2207','','','',NULL,NULL,'','','','','');"));
     }
-    /// The barcodes the list shows, in its order.
-    static QStringList codesOf(const qj::db::Dataset &rows)
-    {
-        QStringList codes;
-        for (int r = 0; r < rows.recordCount(); ++r)
-            codes << rows.value(r, QStringLiteral("Code")).toString();
-        return codes;
-    }
+    using CatalogueWindowTest::codesWhere;
     /// The barcodes of the copies a condition selects, by barcode.
-    QStringList codesWhere(const qj::db::SqlCondition &condition)
-    {
-        qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code from Bookinfo") + condition.whereClause() + QStringLiteral(" order by Code"),
-               condition.values);
-        return codesOf(q);
-    }
+    QStringList codesWhere(const qj::db::SqlCondition &condition) { return codesWhere(QStringLiteral("Bookinfo"), condition); }
 };
 
 } // namespace qj::test

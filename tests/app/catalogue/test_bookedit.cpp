@@ -30,38 +30,7 @@ class BookEdit : public BookCatalogueTest {
 protected:
     std::unique_ptr<TFrmBookDataEdit> open(const QString &code = {})
     {
-        auto d = std::make_unique<TFrmBookDataEdit>();
-        if (code.isEmpty()) {
-            d->EditMode = 1;
-        } else {
-            d->EditMode = 2;
-            d->RecordId = scalar(QStringLiteral("select Id from Bookinfo where Code=?"), {code}).toInt();
-        }
-        d->show();
-        return d;
-    }
-    static qj::db::Field &field(TFrmBookDataEdit &d, const char *name)
-    {
-        return d.AdoqEdit->fieldByName(QString::fromLatin1(name));
-    }
-    static QString text(TFrmBookDataEdit &d, const char *name) { return field(d, name).asString(); }
-    static void set(TFrmBookDataEdit &d, const char *name, const QVariant &value) { field(d, name).setValue(value); }
-    static void enter(QWidget *edit)
-    {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &in);
-    }
-    static void leave(QWidget *edit)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-    }
-    /// Fills what a save needs.
-    static void describe(TFrmBookDataEdit &d, const QString &code, const QString &name, const QString &sort)
-    {
-        set(d, "Code", code);
-        set(d, "Name", name);
-        set(d, "SortCode", sort);
+        return openEdit<TFrmBookDataEdit>(QStringLiteral("Bookinfo"), code);
     }
     int beBuy(const QString &order)
     {

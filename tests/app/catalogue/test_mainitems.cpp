@@ -7,6 +7,7 @@
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookPubData.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uMain.h"
 
@@ -59,6 +60,12 @@ TEST_F(MainItems, EachItemOpensItsWindowOnce)
     main->pictureButton(QStringLiteral("GbtBookSet1"))->click();
     EXPECT_EQ(windowsOf<TFrmBookData>(), 1);
     EXPECT_EQ(action("NBookSet")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    action("NMagzSet")->trigger();
+    main->pictureButton(QStringLiteral("GbtMagzSet"))->click();
+    main->pictureButton(QStringLiteral("GbtMagzSet1"))->click();
+    EXPECT_EQ(windowsOf<TFrmMagzData>(), 1);
+    EXPECT_EQ(windowsOf<TFrmBookData>(), 1) << "the periodical list is a window of its own";
+    EXPECT_EQ(action("NMagzSet")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
 
     action("NBookWordSet")->trigger();
     action("NBookWordSet")->trigger();
@@ -80,7 +87,7 @@ TEST_F(MainItems, TheItemsFollowTheirModuleRights)
     struct Case {
         int module;
         const char *item;
-    } const cases[] = {{0, "NBookSet"}, {1, "NBookSortSet"}, {2, "NBookWordSet"}};
+    } const cases[] = {{0, "NBookSet"}, {1, "NBookSortSet"}, {2, "NBookWordSet"}, {23, "NMagzSet"}};
     for (const Case &c : cases) {
         conn().exec(QStringLiteral("update UserModule set IfCheck=? where UseCode='Admin' and ModuleId=?"),
                     {false, c.module});
@@ -93,5 +100,6 @@ TEST_F(MainItems, TheItemsFollowTheirModuleRights)
     main->ApplyUserRights();
     EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtBookSet"))->isEnabled());
     EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtBookSet1"))->isEnabled());
+    EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtMagzSet1"))->isEnabled());
     EXPECT_TRUE(action("N21")->isEnabled());   // "出版社设置" has no module of its own
 }

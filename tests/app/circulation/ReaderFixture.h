@@ -27,7 +27,10 @@ protected:
         for (const char *name : {"ReaderCard.rmf", "ReaderCardB.rmf", "ReaderData.rmf", "ReadertypeData.rmf"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/report/") + QLatin1String(name),
                                     dir.filePath(QStringLiteral("report/") + QLatin1String(name))));
+        // The desks' library puts stray loans in the periodical table to catch a book desk
+        // straying there; the reader windows read both tables, so only these loans stay.
         db->connection().execScript(QStringLiteral(
+            "delete from Borrowinfo1;"
             "insert into Borrowinfo1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) values"
             " ('M001','R003','未还','2013-05-02','2013-05-17','甲'),"
             " ('M002','R002','已还','2013-03-02','2013-03-10','甲');"));

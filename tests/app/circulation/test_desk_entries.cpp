@@ -1,11 +1,17 @@
-// Entering codes at the book desk: every check of a loan, a renewal and a return, in order,
-// with its message and the operator's answer, against a real database.
+// Entering codes at a lending desk: every check of a loan, a renewal and a return, in order,
+// with its message and the operator's answer, against a real database. The tables of loans and
+// returns run on the book desk and on the periodical desk alike: one engine, two profiles, the
+// same words in every message.
 #include "DeskFixture.h"
 
 #include "app/shell/uCodes.h"
 
 using qj::circ::DeskMode;
+using qj::test::DeskKind;
 using qj::test::DeskTest;
+using qj::test::EachDeskTest;
+using qj::test::kBookDesk;
+using qj::test::kPeriodicalDesk;
 using qj::test::ScriptedPrompt;
 using Btn = QMessageBox::StandardButton;
 
@@ -36,11 +42,13 @@ int rowOf(const qj::db::MemTable &list, const QString &code)
     return -1;
 }
 
-class EntryTest : public DeskTest, public ::testing::WithParamInterface<EntryCase> {
+class EntryTest : public DeskTest, public ::testing::WithParamInterface<std::tuple<DeskKind, EntryCase>> {
 protected:
+    const qj::circ::DeskProfile &profile() const override { return std::get<0>(GetParam()).profile(); }
+
     void run(DeskMode mode)
     {
-        const EntryCase &c = GetParam();
+        const EntryCase &c = std::get<1>(GetParam());
         auto d = desk(mode);
         QStringList finderTexts;
         d->setPickers({[&](const QString &t) { finderTexts << t; return QString::fromUtf8(c.picked); },
@@ -89,11 +97,15 @@ protected:
 
 // ---- Borrowing: the ten checks of a code, in their order --------------------------------------
 
+/// The rules below hold at both desks.
+class EachDeskEntry : public EachDeskTest {};
+INSTANTIATE_TEST_SUITE_P(Desk, EachDeskEntry, ::testing::Values(kBookDesk, kPeriodicalDesk));
+
 class BorrowEntry : public EntryTest {};
 
 TEST_P(BorrowEntry, FollowsTheChecksInOrder) { run(DeskMode::Borrow); }
 
-INSTANTIATE_TEST_SUITE_P(Desk, BorrowEntry, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Desk, BorrowEntry, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
     EntryCase{"borrowing needs a reader first", "", {}, "B001", {Btn::Ok},
               {"请先输入读者编号!"}, nullptr, nullptr},
     EntryCase{"a stopped reader is refused and cannot borrow", "R003", {}, "B001", {Btn::Ok, Btn::Ok},
@@ -134,13 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Desk, BorrowEntry, ::testing::Values(
               {Btn::Cancel}, {"这本书已经借过了,是否再借一次？"}, nullptr, nullptr},
     EntryCase{"the reader's own reservation asks as a book borrowed before", "R002", {}, "B011",
               {Btn::Ok}, {"这本书已经借过了,是否再借一次？"}, "B011", "新借"},
-    EntryCase{"a free book is lent", "R001", {}, "B001", {}, {}, "B001", "新借"}));
+    EntryCase{"a free book is lent", "R001", {}, "B001", {}, {}, "B001", "新借"})));
 
-TEST_F(DeskTest, ABookReservedByTwoReadersIsRefusedToBoth)
+TEST_P(EachDeskEntry, ABookReservedByTwoReadersIsRefusedToBoth)
 {
     // B011 is reserved by R002; R001 reserves it as well. Neither may take it past the other.
-    db->connection().exec(QStringLiteral(
-        "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B011','R001','预约','2013-05-12')"));
+    db->connection().exec(onDesk(QStringLiteral(
+        "insert into %loans(Code,Rcode,State,BorrowDate) values ('B011','R001','预约','2013-05-12')")));
     for (const char *reader : {"R001", "R002"}) {
         SCOPED_TRACE(reader);
         auto d = desk();
@@ -152,7 +164,7 @@ TEST_F(DeskTest, ABookReservedByTwoReadersIsRefusedToBoth)
     }
 }
 
-TEST_F(DeskTest, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
+TEST_P(EachDeskEntry, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));   // 30 loan days
@@ -169,7 +181,7 @@ TEST_F(DeskTest, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
     EXPECT_EQ(d->list().value(0, QStringLiteral("ReturnDate")).toDate(), QDate(2013, 7, 19));
 }
 
-TEST_F(DeskTest, NewRowsSitAboveTheLoansLoadedWithTheReader)
+TEST_P(EachDeskEntry, NewRowsSitAboveTheLoansLoadedWithTheReader)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R002"));   // holds B010
@@ -182,7 +194,7 @@ TEST_F(DeskTest, NewRowsSitAboveTheLoansLoadedWithTheReader)
     EXPECT_EQ(d->rowState(2), QStringLiteral("未还"));
 }
 
-TEST_F(DeskTest, RemovingANewLoanGivesItsPlaceInTheLimitBackWithEitherDeleteCommand)
+TEST_P(EachDeskEntry, RemovingANewLoanGivesItsPlaceInTheLimitBackWithEitherDeleteCommand)
 {
     for (bool byDelKey : {false, true}) {
         auto d = desk();
@@ -201,7 +213,7 @@ TEST_F(DeskTest, RemovingANewLoanGivesItsPlaceInTheLimitBackWithEitherDeleteComm
     }
 }
 
-TEST_F(DeskTest, DeleteDetailDoesNothingOutsideBorrowMode)
+TEST_P(EachDeskEntry, DeleteDetailDoesNothingOutsideBorrowMode)
 {
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
          QStringLiteral("2013-05-31"));
@@ -212,7 +224,7 @@ TEST_F(DeskTest, DeleteDetailDoesNothingOutsideBorrowMode)
     EXPECT_EQ(d->list().recordCount(), 1);
 }
 
-TEST_F(DeskTest, ALoadedReaderShowsTheReaderPanelAndTheLimitsOfTheType)
+TEST_P(EachDeskEntry, ALoadedReaderShowsTheReaderPanelAndTheLimitsOfTheType)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R002"));
@@ -250,16 +262,17 @@ protected:
         lend(QStringLiteral("B007"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
         lend(QStringLiteral("B008"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
         lend(QStringLiteral("B012"), QStringLiteral("R003"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-10"));
-        db->connection().execScript(QStringLiteral(
-            "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values"
+        db->connection().execScript(onDesk(QStringLiteral(
+            "insert into %loans(Code,Rcode,State,BorrowDate) values"
             " ('B007','R001','预约','2013-05-12'),"
-            " ('B008','R002','预约','2013-05-11'),('B008','R001','预约','2013-05-15');"));
+            " ('B008','R002','预约','2013-05-11'),('B008','R001','预约','2013-05-15');")));
     }
 };
 
 TEST_P(RenewEntry, FollowsTheChecksInOrder) { run(DeskMode::Renew); }
 
-INSTANTIATE_TEST_SUITE_P(Desk, RenewEntry, ::testing::Values(
+// Only the book desk renews.
+INSTANTIATE_TEST_SUITE_P(Desk, RenewEntry, ::testing::Combine(::testing::Values(kBookDesk), ::testing::Values(
     EntryCase{"a loan of the entered reader is renewed", "R001", {}, "B001", {}, {}, "B001", "续借"},
     EntryCase{"without a reader code the borrower of the loan is loaded", "", {}, "b001", {}, {},
               "B001", "续借", "", "R001"},
@@ -281,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Desk, RenewEntry, ::testing::Values(
     EntryCase{"a loan already marked in this batch is refused silently", "R001", {"B001"}, "B001",
               {}, {}, nullptr, nullptr},
     EntryCase{"a stopped borrower is refused and the entry stops", "", {}, "B012", {Btn::Ok},
-              {"此读者已经被停用!"}, nullptr, nullptr, "", ""}));
+              {"此读者已经被停用!"}, nullptr, nullptr, "", ""})));
 
 TEST_F(DeskTest, TheLoanFinderReceivesTheTypedTextAndItsChoiceIsChecked)
 {
@@ -365,7 +378,7 @@ class ReturnEntry : public RenewEntry {};
 
 TEST_P(ReturnEntry, FollowsTheChecksInOrder) { run(DeskMode::Return); }
 
-INSTANTIATE_TEST_SUITE_P(Desk, ReturnEntry, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Desk, ReturnEntry, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
     EntryCase{"a loan of the entered reader is returned", "R001", {}, "B001", {}, {}, "B001", "新还"},
     EntryCase{"without a reader code the borrower of the loan is loaded", "", {}, "B006", {}, {},
               "B006", "新还", "", "R002"},
@@ -377,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Desk, ReturnEntry, ::testing::Values(
     EntryCase{"a loan out of renewals is still returned", "R002", {}, "B006", {}, {},
               "B006", "新还"},
     EntryCase{"a loan already marked in this batch is refused silently", "R001", {"B001"}, "B001",
-              {}, {}, nullptr, nullptr}));
+              {}, {}, nullptr, nullptr})));
 
 struct OverdueCase {
     const char *rule;
@@ -390,13 +403,16 @@ struct OverdueCase {
 
 void PrintTo(const OverdueCase &c, std::ostream *os) { *os << c.rule; }
 
-class OverdueAndFine : public DeskTest, public ::testing::WithParamInterface<OverdueCase> {};
+class OverdueAndFine : public DeskTest, public ::testing::WithParamInterface<std::tuple<DeskKind, OverdueCase>> {
+protected:
+    const qj::circ::DeskProfile &profile() const override { return std::get<0>(GetParam()).profile(); }
+};
 
 TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
 {
-    const OverdueCase &c = GetParam();
+    const OverdueCase &c = std::get<1>(GetParam());
     ChargeOverdueFines = c.finesOn;
-    BookFinePerDay = qj::db::Currency::fromString(QString::fromUtf8(c.finePerDay));
+    setFinePerDay(qj::db::Currency::fromString(QString::fromUtf8(c.finePerDay)));
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QString::fromUtf8(c.due));
     for (bool byDoubleClick : {false, true}) {
         auto d = desk(DeskMode::Return);
@@ -415,12 +431,13 @@ TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desk, OverdueAndFine, ::testing::Values(
+// The fine per day is the desk's own: BookFinePerDay or PeriodicalFinePerDay.
+INSTANTIATE_TEST_SUITE_P(Desk, OverdueAndFine, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
     OverdueCase{"a loan due later is not overdue", "2013-06-01", true, "0.35", 0, "0"},
     OverdueCase{"a loan due today is not overdue", "2013-05-20", true, "0.35", 0, "0"},
     OverdueCase{"a loan due yesterday is one day overdue", "2013-05-19", true, "0.35", 1, "0.35"},
     OverdueCase{"three days at 0.35 are exactly 1.05", "2013-05-17", true, "0.35", 3, "1.05"},
     OverdueCase{"with fines off the days still count but the fine is 0", "2013-05-17", false, "0.35", 3, "0"},
-    OverdueCase{"a long overdue loan over a month boundary", "2013-03-31", true, "0.1", 50, "5"}));
+    OverdueCase{"a long overdue loan over a month boundary", "2013-03-31", true, "0.1", 50, "5"})));
 
 } // namespace

@@ -1,11 +1,15 @@
-// Saving a batch at the book desk: what the database holds afterwards, and that a failure
-// anywhere in the batch leaves nothing of it stored.
+// Saving a batch at a lending desk: what the database holds afterwards, and that a failure
+// anywhere in the batch leaves nothing of it stored. Loans and returns run at the book desk and
+// at the periodical desk alike, each moving only its own counters; renewals are the book
+// desk's.
 #include "DeskFixture.h"
 
 #include "platform/ui/SilentAbort.h"
 
 using qj::circ::DeskMode;
 using qj::test::DeskTest;
+using qj::test::kBookDesk;
+using qj::test::kPeriodicalDesk;
 using qj::test::ScriptedPrompt;
 using Btn = QMessageBox::StandardButton;
 
@@ -13,17 +17,29 @@ namespace {
 
 class DeskSave : public DeskTest {
 protected:
+    // Statements on the desk's own tables and columns (%items, %loans, %qty, %times, %overdue).
+    QVariant value(const QString &sql, const QVariantList &params = {})
+    {
+        return scalar(onDesk(sql), params);
+    }
     QString text(const QString &sql, const QVariantList &params = {})
     {
-        return scalar(sql, params).toString();
+        return value(sql, params).toString();
     }
     int number(const QString &sql, const QVariantList &params = {})
     {
-        return scalar(sql, params).toInt();
+        return value(sql, params).toInt();
     }
 };
 
-TEST_F(DeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
+/// The saves below run at both desks.
+class EachDeskSave : public DeskSave, public ::testing::WithParamInterface<qj::test::DeskKind> {
+protected:
+    const qj::circ::DeskProfile &profile() const override { return GetParam().profile(); }
+};
+INSTANTIATE_TEST_SUITE_P(Desk, EachDeskSave, ::testing::Values(kBookDesk, kPeriodicalDesk));
+
+TEST_P(EachDeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
@@ -37,22 +53,23 @@ TEST_F(DeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
 
     for (const QString &code : {QStringLiteral("B001"), QStringLiteral("B003")}) {
         SCOPED_TRACE(code.toStdString());
-        EXPECT_EQ(text("select State from Borrowinfo where Code=? and Rcode='R001'", {code}), QStringLiteral("未还"));
-        EXPECT_EQ(text("select BorrowDate from Borrowinfo where Code=?", {code}), QStringLiteral("2013-05-20"));
-        EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code=?", {code}), QStringLiteral("2013-06-19"));
-        EXPECT_EQ(text("select Operator from Borrowinfo where Code=?", {code}), QStringLiteral("管理员甲"));
-        EXPECT_EQ(number("select IsPay from Borrowinfo where Code=?", {code}), 0);
-        EXPECT_EQ(text("select IsOut from Bookinfo where Code=?", {code}), QStringLiteral("外借"));
-        EXPECT_EQ(number("select Times from Bookinfo where Code=?", {code}), 1);
-        EXPECT_EQ(text("select Borrowman from Bookinfo where Code=?", {code}), QStringLiteral("张三"));
-        EXPECT_EQ(text("select BorrowDate from Bookinfo where Code=?", {code}), QStringLiteral("2013-05-20"));
+        EXPECT_EQ(text("select State from %loans where Code=? and Rcode='R001'", {code}), QStringLiteral("未还"));
+        EXPECT_EQ(text("select BorrowDate from %loans where Code=?", {code}), QStringLiteral("2013-05-20"));
+        EXPECT_EQ(text("select ReturnDate from %loans where Code=?", {code}), QStringLiteral("2013-06-19"));
+        EXPECT_EQ(text("select Operator from %loans where Code=?", {code}), QStringLiteral("管理员甲"));
+        EXPECT_EQ(number("select IsPay from %loans where Code=?", {code}), 0);
+        EXPECT_EQ(text("select IsOut from %items where Code=?", {code}), QStringLiteral("外借"));
+        EXPECT_EQ(number("select Times from %items where Code=?", {code}), 1);
+        EXPECT_EQ(text("select Borrowman from %items where Code=?", {code}), QStringLiteral("张三"));
+        EXPECT_EQ(text("select BorrowDate from %items where Code=?", {code}), QStringLiteral("2013-05-20"));
     }
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 2);
-    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 2);
+    EXPECT_EQ(number("select %times from Readerinfo where Code='R001'"), 1);
     EXPECT_EQ(text("select BorrowDate from Readerinfo where Code='R001'"), QStringLiteral("2013-05-20"));
+    expectOtherCountersUntouched();
 }
 
-TEST_F(DeskSave, AReservationIsStoredWithoutDueDateAndOutsideTheBatchTotal)
+TEST_P(EachDeskSave, AReservationIsStoredWithoutDueDateAndOutsideTheBatchTotal)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
@@ -62,15 +79,16 @@ TEST_F(DeskSave, AReservationIsStoredWithoutDueDateAndOutsideTheBatchTotal)
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     d->save();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("张三借书成功,本次借出1本！"));
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B010' and Rcode='R001' and State='预约'"
+    EXPECT_EQ(number("select count(*) from %loans where Code='B010' and Rcode='R001' and State='预约'"
                      " and BorrowDate='2013-05-20' and ReturnDate is null and Operator='管理员甲'"), 1);
-    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B010'"), QStringLiteral("外借"));
-    EXPECT_EQ(number("select Times from Bookinfo where Code='B010'"), 3) << "a reservation is no loan";
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 1);
-    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(text("select IsOut from %items where Code='B010'"), QStringLiteral("外借"));
+    EXPECT_EQ(number("select Times from %items where Code='B010'"), 3) << "a reservation is no loan";
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(number("select %times from Readerinfo where Code='R001'"), 1);
+    expectOtherCountersUntouched();
 }
 
-TEST_F(DeskSave, LendingABookToTheReaderWhoReservedItFulfilsTheReservation)
+TEST_P(EachDeskSave, LendingABookToTheReaderWhoReservedItFulfilsTheReservation)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R002"));
@@ -78,11 +96,11 @@ TEST_F(DeskSave, LendingABookToTheReaderWhoReservedItFulfilsTheReservation)
     prompt.button(Btn::Ok).button(Btn::Ok);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B011")));
     d->save();
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B011' and State='预约'"), 0);
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B011' and State='未还' and Rcode='R002'"), 1);
+    EXPECT_EQ(number("select count(*) from %loans where Code='B011' and State='预约'"), 0);
+    EXPECT_EQ(number("select count(*) from %loans where Code='B011' and State='未还' and Rcode='R002'"), 1);
 }
 
-TEST_F(DeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlone)
+TEST_P(EachDeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlone)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R002"));   // only the loan of B010 is listed
@@ -91,9 +109,25 @@ TEST_F(DeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlone)
     ASSERT_TRUE(d->canSave());
     d->save();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("李四借书成功,本次借出0本！"));
-    EXPECT_EQ(number("select Times from Readerinfo where Code='R002'"), 3);
-    EXPECT_TRUE(scalar("select BorrowDate from Readerinfo where Code='R002'").isNull());
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B010' and State='未还'"), 1);
+    EXPECT_EQ(number("select %times from Readerinfo where Code='R002'"), 3);
+    EXPECT_TRUE(value("select BorrowDate from Readerinfo where Code='R002'").isNull());
+    EXPECT_EQ(number("select count(*) from %loans where Code='B010' and State='未还'"), 1);
+}
+
+TEST_P(EachDeskSave, AReturnSaveWithNothingMarkedStoresNothing)
+{
+    auto d = desk(DeskMode::Return);
+    d->loadReader(QStringLiteral("R002"));   // B010 is listed, open and not marked
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    ASSERT_TRUE(d->canSave());
+    EXPECT_TRUE(d->save().isEmpty()) << "no returned copies, so no reservations to list";
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("李四还书成功,本次还书0本！")});
+    EXPECT_EQ(number("select count(*) from %loans where Code='B010' and State='未还'"), 1);
+    EXPECT_EQ(text("select IsOut from %items where Code='B010'"), QStringLiteral("外借"));
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R002'"), 1);
+    EXPECT_EQ(number("select %overdue from Readerinfo where Code='R002'"), 0);
+    expectOtherCountersUntouched();
 }
 
 TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
@@ -105,22 +139,22 @@ TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
     prompt.button(Btn::Ok);
     d->save();
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三续借成功,本次续借1本！")});
-    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-06-19"));
-    EXPECT_EQ(text("select RenewDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-05-20"));
-    EXPECT_EQ(number("select RenewTimes from Borrowinfo where Code='B001' and State='未还'"), 1);
-    EXPECT_EQ(text("select BorrowDate from Borrowinfo where Code='B001' and State='未还'"), QStringLiteral("2013-05-11"));
-    EXPECT_EQ(text("select Operator from Borrowinfo where Code='B001'"), QStringLiteral("甲"));
-    EXPECT_EQ(number("select Times from Bookinfo where Code='B001'"), 1);
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 1);
-    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(text("select ReturnDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-06-19"));
+    EXPECT_EQ(text("select RenewDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(number("select RenewTimes from %loans where Code='B001' and State='未还'"), 1);
+    EXPECT_EQ(text("select BorrowDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-05-11"));
+    EXPECT_EQ(text("select Operator from %loans where Code='B001'"), QStringLiteral("甲"));
+    EXPECT_EQ(number("select Times from %items where Code='B001'"), 1);
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 1);
+    EXPECT_EQ(number("select %times from Readerinfo where Code='R001'"), 0);
 }
 
-TEST_F(DeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
+TEST_P(EachDeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
 {
     ChargeOverdueFines = true;
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
-    db->connection().exec(QStringLiteral("update Bookinfo set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'"));
+    db->connection().exec(onDesk(QStringLiteral("update %items set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'")));
     auto d = desk(DeskMode::Return);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B002")));
@@ -130,26 +164,27 @@ TEST_F(DeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三还书成功,本次还书2本！")});
     EXPECT_EQ(returned.size(), 2);
 
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='未还'"), 0);
-    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B002' and State='已还'"), QStringLiteral("2013-05-20"));
-    EXPECT_EQ(number("select ExceedDay from Borrowinfo where Code='B002' and State='已还'"), 3);
-    EXPECT_EQ(scalar("select ExceedFund from Borrowinfo where Code='B002' and State='已还'").toDouble(), 1.05);
-    EXPECT_EQ(number("select ExceedDay from Borrowinfo where Code='B001' and State='已还'"), 0);
-    EXPECT_EQ(scalar("select ExceedFund from Borrowinfo where Code='B001' and State='已还'").toDouble(), 0.0);
-    EXPECT_EQ(number("select IsPay from Borrowinfo where Code='B002' and State='已还'"), 0);
-    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B002'"), QString());
-    EXPECT_EQ(text("select Borrowman from Bookinfo where Code='B002'"), QString());
-    EXPECT_EQ(text("select BorrowDate from Bookinfo where Code='B002'"), QStringLiteral("2013-04-17"))
+    EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='未还'"), 0);
+    EXPECT_EQ(text("select ReturnDate from %loans where Code='B002' and State='已还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(number("select ExceedDay from %loans where Code='B002' and State='已还'"), 3);
+    EXPECT_EQ(value("select ExceedFund from %loans where Code='B002' and State='已还'").toDouble(), 1.05);
+    EXPECT_EQ(number("select ExceedDay from %loans where Code='B001' and State='已还'"), 0);
+    EXPECT_EQ(value("select ExceedFund from %loans where Code='B001' and State='已还'").toDouble(), 0.0);
+    EXPECT_EQ(number("select IsPay from %loans where Code='B002' and State='已还'"), 0);
+    EXPECT_EQ(text("select IsOut from %items where Code='B002'"), QString());
+    EXPECT_EQ(text("select Borrowman from %items where Code='B002'"), QString());
+    EXPECT_EQ(text("select BorrowDate from %items where Code='B002'"), QStringLiteral("2013-04-17"))
         << "the book keeps its last loan date";
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
-    EXPECT_EQ(number("select Overdue from Readerinfo where Code='R001'"), 1) << "one of the two was late";
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(number("select %overdue from Readerinfo where Code='R001'"), 1) << "one of the two was late";
+    expectOtherCountersUntouched();
 }
 
-TEST_F(DeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
+TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
 {
     // The third statement of the second loan (the reader's count reaching 2) fails as a full
     // disk or a lost network share would.
-    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), QStringLiteral("new.BookQty=2"));
+    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), onDesk(QStringLiteral("new.%qty=2")));
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
@@ -159,16 +194,16 @@ TEST_F(DeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
     EXPECT_THROW(d->save(), qj::SilentAbort);
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
     EXPECT_FALSE(db->connection().inTransaction());
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='未还'"), 0);
-    EXPECT_TRUE(scalar("select IsOut from Bookinfo where Code='B001'").isNull());
-    EXPECT_EQ(number("select Times from Bookinfo where Code='B001'"), 0);
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
-    EXPECT_EQ(number("select Times from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='未还'"), 0);
+    EXPECT_TRUE(value("select IsOut from %items where Code='B001'").isNull());
+    EXPECT_EQ(number("select Times from %items where Code='B001'"), 0);
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(number("select %times from Readerinfo where Code='R001'"), 0);
     EXPECT_EQ(d->list().recordCount(), 2) << "the batch stays on the screen";
     EXPECT_EQ(d->batchCount(), 2);
 }
 
-TEST_F(DeskSave, ABatchNeedsAReaderAndRows)
+TEST_P(EachDeskSave, ABatchNeedsAReaderAndRows)
 {
     auto d = desk();
     ScriptedPrompt prompt;
@@ -180,7 +215,7 @@ TEST_F(DeskSave, ABatchNeedsAReaderAndRows)
                                               QStringLiteral("请输入借书明细资料,否则不能存盘!")}));
 }
 
-TEST_F(DeskSave, AChangedDueDateIsStoredWithTheLoan)
+TEST_P(EachDeskSave, AChangedDueDateIsStoredWithTheLoan)
 {
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
@@ -190,32 +225,32 @@ TEST_F(DeskSave, AChangedDueDateIsStoredWithTheLoan)
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
     d->save();
-    EXPECT_EQ(text("select ReturnDate from Borrowinfo where Code='B001'"), QStringLiteral("2013-06-01"));
+    EXPECT_EQ(text("select ReturnDate from %loans where Code='B001'"), QStringLiteral("2013-06-01"));
 }
 
-TEST_F(DeskSave, AReturnPutsOnlyALentCopyBackInStock)
+TEST_P(EachDeskSave, AReturnPutsOnlyALentCopyBackInStock)
 {
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     // B003 was discarded while it was out (the reader reported it lost).
-    db->connection().exec(QStringLiteral("update Bookinfo set IsOut='报废' where Code='B003'"));
+    db->connection().exec(onDesk(QStringLiteral("update %items set IsOut='报废' where Code='B003'")));
     auto d = desk(DeskMode::Return);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B003")));
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
     d->save();
-    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B001'"), QString());
-    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B003'"), QStringLiteral("报废"));
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Rcode='R001' and State='已还' and Code in ('B001','B003')"), 2);
-    EXPECT_EQ(number("select BookQty from Readerinfo where Code='R001'"), 0);
+    EXPECT_EQ(text("select IsOut from %items where Code='B001'"), QString());
+    EXPECT_EQ(text("select IsOut from %items where Code='B003'"), QStringLiteral("报废"));
+    EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='已还' and Code in ('B001','B003')"), 2);
+    EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 0);
 }
 
-TEST_F(DeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
+TEST_P(EachDeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
 {
     lend(QStringLiteral("B001"), QStringLiteral("R009"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     const QString notice = QStringLiteral("借阅此书的读者\"R009\"已不存在,此书将直接归还,不计入读者资料!");
-    {
+    if (profile().canRenew) {
         auto renew = desk(DeskMode::Renew);
         ScriptedPrompt prompt;
         prompt.button(Btn::Ok);
@@ -235,8 +270,8 @@ TEST_F(DeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
     ASSERT_TRUE(d->canSave());
     d->save();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("还书成功,本次还书1本！"));
-    EXPECT_EQ(number("select count(*) from Borrowinfo where Code='B001' and State='已还' and Rcode='R009'"), 1);
-    EXPECT_EQ(text("select IsOut from Bookinfo where Code='B001'"), QString());
+    EXPECT_EQ(number("select count(*) from %loans where Code='B001' and State='已还' and Rcode='R009'"), 1);
+    EXPECT_EQ(text("select IsOut from %items where Code='B001'"), QString());
     EXPECT_EQ(number("select count(*) from Readerinfo where Code='R009'"), 0) << "no reader row appears";
 }
 

@@ -2,6 +2,9 @@
 // two books, come back a week later with fines on, return one, and find the database agreeing.
 #include "app/circulation/CirculationWindows.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uBorrowBill1.h"
+#include "app/circulation/uReaderfine1.h"
+#include "lib/grid/uXJQueryGrid.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "uMain.h"
 
@@ -9,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
 #include <QMdiSubWindow>
 
 using qj::test::ScriptedPrompt;
@@ -27,6 +32,8 @@ protected:
             " values ('短期',5,1,false,5,2,false,5);"
             "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',false);"
             "insert into Bookinfo(Code,Name,IsLimit,IsOut) values ('T1','平凡的世界','',''),('T2','活着','','');"
+            "insert into Magzinfo(Code,Name,Orderyear,PeriodNo,IsLimit,IsOut) values"
+            " ('Q1','读者','2013','9','',''),('Q2','读者','2013','10','','');"
             "insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
             " values ('城南图书馆',true,false,true,0.5,0.3,30);"));
     }
@@ -64,8 +71,12 @@ protected:
     TFrmBorrowBill *openDesk()
     {
         main->findAction(QStringLiteral("NBorrow"))->trigger();
+        return activeDesk<TFrmBorrowBill>();
+    }
+    template <typename Desk> Desk *activeDesk()
+    {
         QMdiSubWindow *sub = main->mdiArea()->activeSubWindow();
-        return sub ? qobject_cast<TFrmBorrowBill *>(sub->widget()) : nullptr;
+        return sub ? qobject_cast<Desk *>(sub->widget()) : nullptr;
     }
 
     static void type(QLineEdit *edit, const QString &text)
@@ -189,6 +200,108 @@ TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
     main->grab().save(QStringLiteral("/tmp/fix-desk-shots/overdue_lists.png"));
     ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
+    main->mdiArea()->closeAllSubWindows();
+}
+
+TEST_F(RoadOfALoan, TheBookAndPeriodicalDesksAreTwoWindowsEachWithItsOwnReader)
+{
+    conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R200','吴二','短期',false)"));
+    start(QDate(2013, 5, 20));
+    QTest::keyClick(main.get(), Qt::Key_F6, Qt::ControlModifier);
+    TFrmBorrowBill1 *periodicals = activeDesk<TFrmBorrowBill1>();
+    ASSERT_NE(periodicals, nullptr) << "Ctrl+F6 opens the periodical desk";
+    type(periodicals->EditRCode, QStringLiteral("R100"));
+
+    TFrmBorrowBill *books = openDesk();
+    ASSERT_NE(books, nullptr) << "with the periodical desk open, 借还图书 opens the book desk";
+    type(books->EditRCode, QStringLiteral("R200"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+
+    main->findAction(QStringLiteral("NBorrowMagz"))->trigger();
+    EXPECT_EQ(activeDesk<TFrmBorrowBill1>(), periodicals) << "the open periodical desk comes forward";
+    EXPECT_EQ(openDesk(), books) << "and the open book desk likewise";
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(periodicals->EditRName->text(), QStringLiteral("周一"));
+    EXPECT_EQ(books->EditRName->text(), QStringLiteral("吴二"));
+    ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    main->mdiArea()->closeAllSubWindows();
+}
+
+TEST_F(RoadOfALoan, TwoIssuesLentOneReturnedLateAndItsReducedFineCharged)
+{
+    conn().exec(QStringLiteral("update AcctInfo set PerFine1=0.5"));
+    start(QDate(2013, 5, 20));
+    QTest::keyClick(main.get(), Qt::Key_F6, Qt::ControlModifier);
+    TFrmBorrowBill1 *desk = activeDesk<TFrmBorrowBill1>();
+    ASSERT_NE(desk, nullptr);
+    type(desk->EditRCode, QStringLiteral("R100"));
+    type(desk->EditBCode, QStringLiteral("Q1"));
+    type(desk->EditBCode, QStringLiteral("Q2"));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        QTest::keyClick(desk->EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("周一借书成功,本次借出2本！"));
+    }
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Yes);
+        main->close();
+    }
+
+    // Due after five loan days, back ten days after the loan: five days late.
+    ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
+    start(QDate(2013, 5, 30));
+    QTest::keyClick(main.get(), Qt::Key_F6, Qt::ControlModifier);
+    desk = activeDesk<TFrmBorrowBill1>();
+    ASSERT_NE(desk, nullptr);
+    QTest::keyClick(desk->EditRCode, Qt::Key_F11);
+    type(desk->EditBCode, QStringLiteral("Q1"));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        QTest::keyClick(desk->EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("周一还书成功,本次还书1本！"));
+    }
+
+    QStringList shown;
+    ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *fines = qobject_cast<TFrmReaderFine1 *>(r.dialog);
+        EXPECT_NE(fines, nullptr);
+        if (!fines)
+            return qj::ui::PromptAnswer{};
+        fines->show();
+        type(fines->EditCode, QStringLiteral("R100"));
+        QTableView *list = fines->DBGridEh1->view();
+        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        type(fines->EditMinDay, QStringLiteral("2"));
+        shown << fines->EditExceedFund->text() << fines->EditMinFund->text() << fines->EditRealFund->text();
+        fines->BtSave->click();
+        shown << fines->EditTotal->text();
+        fines->BtCancel->click();
+        return qj::ui::PromptAnswer{fines->result(), {}, true};
+    }).button(Btn::Ok);
+    main->findAction(QStringLiteral("NFineMagz"))->trigger();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("罚款成功!")});
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("2.50"), QStringLiteral("1.00"), QStringLiteral("1.50"),
+                                  QStringLiteral("1.50")}));
+
+    qj::db::Query q(conn());
+    q.open(QStringLiteral("select * from Borrowinfo1 where Code='Q1'"));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedDay")).asDouble(), 5.0);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(), QStringLiteral("1.5"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty1 from Readerinfo where Code='R100'")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Overdue1 from Readerinfo where Code='R100'")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty+Overdue+Times from Readerinfo where Code='R100'")).toInt(), 0)
+        << "the book counters stay";
+    ScriptedPrompt closing;
+    closing.setAnswerAllWithDefault(true);
     main->mdiArea()->closeAllSubWindows();
 }
 

@@ -56,7 +56,10 @@ struct LendTwiceCase {
 
 void PrintTo(const LendTwiceCase &c, std::ostream *os) { *os << c.rule; }
 
-class LendOneCopyAtTwoDesks : public TwoDesks, public ::testing::WithParamInterface<LendTwiceCase> {};
+class LendOneCopyAtTwoDesks : public TwoDesks, public ::testing::WithParamInterface<LendTwiceCase> {
+protected:
+    const DeskProfile &profile() const override { return GetParam().profile(); }
+};
 
 TEST_P(LendOneCopyAtTwoDesks, TheSecondSaveStoresNothing)
 {
@@ -88,8 +91,8 @@ TEST_P(LendOneCopyAtTwoDesks, TheSecondSaveStoresNothing)
     EXPECT_EQ(number(QStringLiteral("select Times from %1 where Code=?").arg(p.itemTable), {code}), 1);
     EXPECT_EQ(number(QStringLiteral("select %1 from Readerinfo where Code='R001'").arg(p.qtyColumn)), 1);
     EXPECT_EQ(number(QStringLiteral("select %1 from Readerinfo where Code='R001'").arg(p.timesColumn)), 1);
-    EXPECT_EQ(number(QStringLiteral("select %1 from Readerinfo where Code='R002'").arg(p.qtyColumn)),
-              p.loanTable == QStringLiteral("Borrowinfo") ? 1 : 0) << "only the loan held from before";
+    EXPECT_EQ(number(QStringLiteral("select %1 from Readerinfo where Code='R002'").arg(p.qtyColumn)), 1)
+        << "only the loan held from before";
     EXPECT_EQ(number(QStringLiteral("select %1 from Readerinfo where Code='R002'").arg(p.timesColumn)), timesBefore);
     EXPECT_EQ(number(QStringLiteral("select count(*) from %1 where Code=?").arg(p.loanTable), {QString::fromUtf8(c.otherCode)}), 0)
         << "nothing of the refused batch is stored";
