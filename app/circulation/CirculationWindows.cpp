@@ -14,6 +14,7 @@
 #include "app/shell/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
