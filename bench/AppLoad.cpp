@@ -20,7 +20,8 @@ void useProgramDictionary() { qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR 
 
 } // namespace
 
-QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill)
+QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill,
+                        const QString &source)
 {
     const QString path = QDir::temp().filePath(fileName);
     if (QFile::exists(path))
@@ -28,7 +29,7 @@ QString derivedDatabase(const QString &fileName, const std::function<void(qj::db
     // Built under another name: a run stopped half-way leaves no half-filled load behind.
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
-    QFile::copy(referenceDatabase(), building);
+    QFile::copy(source.isEmpty() ? referenceDatabase() : source, building);
     qj::db::Connection c;
     QString error;
     if (!c.open(building, &error))

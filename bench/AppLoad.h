@@ -11,9 +11,10 @@ class TDMData;
 
 namespace qj::bench {
 
-/// A copy of the reference load named fileName in the temporary folder, filled once by fill in
-/// one transaction and kept for later runs. Returns its path.
-QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill);
+/// A copy of the reference load (or of the database at source) named fileName in the temporary
+/// folder, filled once by fill in one transaction and kept for later runs. Returns its path.
+QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill,
+                        const QString &source = QString());
 
 /// Writes the spell codes (Py, Wb, Wbh) of every title of table, each title looked up once.
 void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table);

@@ -4,6 +4,7 @@
 // start of a spell code. Each case runs beside the same statements through the SQLite C API,
 // read into the same C++ types. Goals: opening under 100 ms, a quick search under 300 ms, each
 // within 1.5x of the raw statements.
+#include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
 
@@ -24,39 +25,25 @@ namespace {
 /// The periodical twin with the spell codes of its titles, made once beside it.
 QString periodicalDatabase()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-periodicals-catalogue.dat"));
-    if (QFile::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(qj::bench::referencePeriodicalDatabase(), building);
-    qj::db::Connection c;
-    QString error;
-    if (!c.open(building, &error))
-        throw qj::db::DbError(error);
-    qj::db::TransactionGuard t(c);
-    qj::db::Query titles(c);
-    titles.open(QStringLiteral("select distinct Name from Magzinfo"));
-    for (titles.first(); !titles.eof(); titles.next()) {
-        const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
-        const NameCodes codes = LookupNameCodes(name);
-        c.exec(QStringLiteral("update Magzinfo set Py=?, Wb=?, Wbh=? where Name=?"), {codes.py, codes.wb, codes.wbh, name});
-    }
-    t.commit();
-    c.close();
-    QFile::rename(building, path);
-    return path;
+    return qj::bench::derivedDatabase(
+        QStringLiteral("kelpo-refload-periodicals-catalogue.dat"),
+        [](qj::db::Connection &c) {
+            qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+            qj::db::Query titles(c);
+            titles.open(QStringLiteral("select distinct Name from Magzinfo"));
+            for (titles.first(); !titles.eof(); titles.next()) {
+                const QString name = titles.fieldByName(QStringLiteral("Name")).asString();
+                const NameCodes codes = LookupNameCodes(name);
+                c.exec(QStringLiteral("update Magzinfo set Py=?, Wb=?, Wbh=? where Name=?"),
+                       {codes.py, codes.wb, codes.wbh, name});
+            }
+        },
+        qj::bench::referencePeriodicalDatabase());
 }
 
 TDMData &dataModule()
 {
-    static TDMData data;
-    if (!data.ADOConnection1.isOpen()) {
-        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
-        data.ADOConnection1.open(periodicalDatabase());
-        DMData = &data;
-        BusinessDate = QDate(2013, 5, 20);
-    }
+    static TDMData &data = qj::bench::openDataModule(periodicalDatabase());
     return data;
 }
 
