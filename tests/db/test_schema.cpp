@@ -46,7 +46,7 @@ QList<Column> columnsFrom(const char *list)
     return out;
 }
 
-// The columns and 1.114 (a Text without a length is Text(20)).
+// Each table's columns as name:kind letters (a Text without a length is Text(20)).
 struct TableCase {
     const char *table;
     const char *columns;
@@ -166,7 +166,7 @@ protected:
 
 } // namespace
 
-TEST_F(Schema, EveryTableHasTheColumnsAndKindsOfTheParts)
+TEST_F(Schema, EveryTableHasItsColumnsWithTheirKinds)
 {
     for (const TableCase &t : kTables)
         expectColumns(c, t, true);

@@ -35,7 +35,7 @@ TEST(GB2BIG, TableHas24158EntriesOfTwoBytes)
     EXPECT_EQ(TXJGB2BIG::shared().table().size(), 48316);
 }
 
-TEST(GB2BIG, TableHoldsThePartsExamples)
+TEST(GB2BIG, SpaceCommonCharactersAndAGapMapAsExpected)
 {
     EXPECT_EQ(entry(0xA1A1), bytes({0xA1, 0x40}));   // full-width space
     EXPECT_EQ(entry(0xB0A1), bytes({0xB0, 0xDA}));   // 啊

@@ -75,7 +75,7 @@ int screenLimit() { return int(QGuiApplication::primaryScreen()->geometry().widt
 
 } // namespace
 
-TEST(TXJMsgdlg, ANewComponentHasThePartsDefaults)
+TEST(TXJMsgdlg, ANewDialogHasNoSoundNoIconTheFirstButtonAsDefaultAndSongType9)
 {
     TXJMsgdlg dlg;
     EXPECT_EQ(dlg.WAV, wavCustom);

@@ -77,7 +77,7 @@ std::string rectText(const TGridRect &r)
 
 // ----- fresh defaults and property rules -----
 
-TEST(Grid, AFreshGridHasThePartsDefaults)
+TEST(Grid, AFreshGridHasFiveByFiveCellsWithTabStops)
 {
     TestGrid g;
     EXPECT_EQ(g.ColCount(), 5);
@@ -109,7 +109,7 @@ TEST(Grid, AFreshGridHasThePartsDefaults)
     EXPECT_TRUE(g.TabStops(2));
 }
 
-TEST(Grid, CountAndFixedRulesRaiseThePartsMessages)
+TEST(Grid, OutOfRangeCountsAndIndexesRaiseTheGridsMessages)
 {
     TestGrid g;
     try {
