@@ -34,7 +34,7 @@ bool clickAt(TXjButton &button, QMenu &menu, int x)
 
 } // namespace
 
-TEST(TXjButton, ThePartPressedDecidesBetweenClickAndMenu)
+TEST(TXjButton, WhereTheButtonIsPressedDecidesBetweenClickAndMenu)
 {
     struct Case {
         TXjButtonStyle style;
