@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/office/ReadError.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -116,7 +117,8 @@ void TFrmMarcIn::BtConfirmClick()
     try {
         counts = storeMarcBooks(DMData->ADOConnection1, books, qj::clockToday());
     } catch (const qj::db::DbError &e) {
-        refuse(QStringLiteral("存盘失败：%1").arg(QString::fromUtf8(e.what())));
+        qj::ui::logDbError(e);
+        refuse(QStringLiteral("存盘失败：") + qj::ui::dbErrorText(e));
         return;
     }
     m_imported = counts.added;

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbErrorBox.h"
 
 #include <QDate>
 #include <QHash>
@@ -133,10 +134,11 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
                 request.progress(row + 1, rows);
             continue;
         }
-        if (keyColumn->kind == FieldKind::Text && keyColumn->size > 0 && key.size() > keyColumn->size) {
-            key.truncate(keyColumn->size);
-            ++counts.cut;
-        }
+        // A key cut to its column would find, or become, another row's key: two rows of the
+        // source would end as one record.
+        if (keyColumn->kind == FieldKind::Text && keyColumn->size > 0 && key.size() > keyColumn->size)
+            refuse(*keyColumn, keyWriter->mapping->CFieldName, key,
+                   QStringLiteral("长于该列的 %1 个字；记录按它查找，不能截短").arg(keyColumn->size));
 
         QVariant found;
         if (byId) {
@@ -241,8 +243,9 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
                 ++counts.added;
             }
         } catch (const qj::db::DbError &e) {
-            throw ImportRefused(QStringLiteral("第 %1 %2（%3“%4”）存盘失败：%5。没有导入任何数据。")
-                                    .arg(rowNumber).arg(request.rowWord, keyColumn->name, key, QString::fromUtf8(e.what())));
+            throw ImportRefused(QStringLiteral("第 %1 %2（%3“%4”）存盘失败：%5\n没有导入任何数据。")
+                                    .arg(rowNumber).arg(request.rowWord, keyColumn->name, key, qj::ui::dbErrorText(e)),
+                                e);
         }
         if (request.progress)
             request.progress(row + 1, rows);

@@ -5,7 +5,10 @@
 #include "app/shell/ImportTemplate.h"
 
 #include <QString>
+#include "platform/db/DbError.h"
+
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,14 +22,18 @@ class Dataset;
 QString ImportKeyField(const QString &table);
 
 /// Why an import wrote nothing: the key is not mapped, a value does not fit its column, or the
-/// database refused a row. The text names the row, the column and the value.
+/// database refused a row. The text names the row, the column and the value; a refusal by the
+/// database keeps its error, for the program's log.
 class ImportRefused : public std::runtime_error {
 public:
-    explicit ImportRefused(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    explicit ImportRefused(const QString &reason, std::optional<qj::db::DbError> cause = std::nullopt)
+        : std::runtime_error(reason.toStdString()), m_reason(reason), m_cause(std::move(cause)) {}
     QString reason() const { return m_reason; }
+    const std::optional<qj::db::DbError> &cause() const { return m_cause; }
 
 private:
     QString m_reason;
+    std::optional<qj::db::DbError> m_cause;
 };
 
 struct ImportRequest {
@@ -44,7 +51,9 @@ struct ImportRequest {
 /// mapped leading text + the trimmed source value (or the default); a blank key passes the row
 /// over. Each mapped column that the table has gets leading text + value, or the default when
 /// that is blank; a blank result leaves the column as it is. Values take the column's kind
-/// (RegDate also a day number, Yes/No also 是/否 and -1); text longer than its column is cut.
-/// Throws ImportRefused (nothing written) for an unmapped key, a value that does not convert or
-/// a row the database refuses.
+/// (RegDate also a day number, Yes/No also 是/否 and -1); text longer than its column is cut,
+/// but a key longer than its column refuses the import (cut, it could name another row).
+/// Throws ImportRefused (nothing written) for an unmapped key, a key that does not fit, a value
+/// that does not convert or a row the database refuses (its reason in the engine-error
+/// sentences the windows use).
 ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &source, const ImportRequest &request);

@@ -124,6 +124,13 @@ bool readImportTemplate(const QByteArray &bytes, std::vector<ImportMapping> &row
             *reason = QStringLiteral("不是GBK文本");
         return false;
     }
+    // The decoder also takes GB18030's four-byte characters, which GBK lacks and the writer
+    // would save as "?": a template is GBK only when writing its text gives its bytes again.
+    if (qj::office::encodeGbk(*text) != bytes) {
+        if (reason)
+            *reason = QStringLiteral("不是GBK文本（含有GBK以外的文字）");
+        return false;
+    }
     QString normalised = *text;
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = normalised.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

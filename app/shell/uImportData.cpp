@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/office/uXJADODB.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -457,11 +458,14 @@ void TFrmImportData::RunImport()
         counts = ImportRows(*m_profile.connection, *m_importData, request);
     } catch (const ImportRefused &e) {
         Process->setValue(0);
+        if (e.cause())
+            qj::ui::logDbError(*e.cause());
         ShowInfo(e.reason(), this);
         return;
     } catch (const qj::db::DbError &e) {
         Process->setValue(0);
-        ShowInfo(QStringLiteral("没有导入任何数据：%1").arg(QString::fromUtf8(e.what())), this);
+        qj::ui::logDbError(e);
+        ShowInfo(QStringLiteral("没有导入任何数据。\n") + qj::ui::dbErrorText(e), this);
         return;
     }
     m_imported = counts.added + counts.updated > 0;

@@ -100,6 +100,17 @@ std::optional<MarcRecord> readMarcRecord(const QByteArray &bytes, int number)
                              .arg(printable(tag)).arg(pos).arg(len).arg(data.size()));
         result.fields.push_back(MarcField{tag, data.mid(pos, len)});
     }
+
+    // The leader's first five bytes give the record's length with its terminator. A record
+    // whose terminator was lost runs on into the next one and still reads as sound by its
+    // directory alone: only the length tells that records were swallowed.
+    const QByteArray stated = result.leader.left(5);
+    if (!allDigits(stated))
+        fail(number, QStringLiteral("记录头中的记录长度“%1”不是数字").arg(printable(stated)));
+    const qsizetype actual = record.size() + 1;
+    if (actual != stated.toInt())
+        fail(number, QStringLiteral("记录长度 %1 字节，与记录头所记的 %2 字节不符（记录结束符丢失，或记录不完整）")
+                         .arg(actual).arg(stated.toInt()));
     return result;
 }
 

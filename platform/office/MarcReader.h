@@ -28,7 +28,8 @@ struct MarcRecord {
 /// is read a record per line. Blanks and line breaks around records are dropped, and a blank
 /// stretch gives no record. Throws ReadError naming the record and the damage (a record
 /// shorter than its leader, a directory without terminator or with an incomplete entry, a
-/// length or position that is not digits, a field reaching past the data).
+/// length or position that is not digits, a field reaching past the data, a record whose
+/// length with its terminator is not the length its leader states).
 std::vector<MarcRecord> readMarcRecords(const QByteArray &file);
 
 /// One record's bytes (without its terminator) read as above; number is used in messages.

@@ -2,6 +2,7 @@
 // the prices, and the refusals that leave the pre-catalogue as it was.
 #include "app/catalogue/MarcBooks.h"
 #include "app/catalogue/uMarcIn.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
 
@@ -101,6 +102,12 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
     const QByteArray whole = books.readAll();
     QByteArray nonGbk = whole;
     nonGbk.replace(QByteArray("\xba\xec\xc2\xa5\xc3\xce"), QByteArray("\xba\xec\xff\xa5\xc3\xce"));   // 红楼梦
+    // Twenty records whose terminators after the 10th and the 11th were lost: the 10th runs on
+    // over the next two.
+    const QList<QByteArray> records = whole.split('\x1d');
+    QByteArray swallowed;
+    for (int n = 1; n <= 20; ++n)
+        swallowed += records[(n - 1) % 3] + (n == 10 || n == 11 ? QByteArray() : QByteArray("\x1d"));
 
     const struct {
         QString file;
@@ -108,6 +115,7 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
     } cases[] = {
         {write("half.mrc", whole.left(whole.size() / 2)), "第 1 条记录：字段 690（位置 266，长度 14）超出记录数据"},
         {write("nongbk.mrc", nonGbk), "第 1 条记录，字段 200$a：文字不是GBK编码"},
+        {write("swallowed.mrc", swallowed), "第 10 条记录：记录长度"},
         {write("empty.mrc", QByteArray()), "文件中没有Marc记录"},
         {dir.filePath(QStringLiteral("missing.mrc")), "文件不存在"},
     };
@@ -121,6 +129,26 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
         EXPECT_FALSE(accepted);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 1);
     }
+}
+
+TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
+{
+    qj::db::Connection other;   // another workstation in the middle of a save
+    ASSERT_TRUE(other.open(db->target()));
+    other.beginTransaction();
+    // A file is locked whole by any write; on a server, the lock a bulk change takes on the table.
+    other.exec(db->isServer() ? QStringLiteral("lock table BookinfoPre in share mode")
+                              : QStringLiteral("update BookinfoPre set Name = Name"));
+    connection().setBusyTimeout(50);
+    bool accepted = true;
+    const QString message = import(marcFile("books.mrc"), &accepted);
+    other.rollback();
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + marcFile("books.mrc")
+                                   + QStringLiteral("\n存盘失败：数据库正被其他工作站使用，请稍后再试。\n(")))
+        << message.toStdString();
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 0);
 }
 
 TEST_F(MarcInTest, theFileButtonAsksForAMarcFileWithoutFilter)

@@ -11,6 +11,7 @@
 #include "platform/office/GbkBytes.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/ProgramLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,8 +121,19 @@ TEST(ImportTemplate, ABrokenTemplateIsRefusedWithAReason)
 {
     std::vector<ImportMapping> rows;
     QString reason;
-    EXPECT_FALSE(readImportTemplate(QByteArray("h\r\n\"Co\xff\",\r\n"), rows, &reason));   // not GBK
-    EXPECT_FALSE(reason.isEmpty());
+    const std::pair<const char *, QByteArray> notGbk[] = {
+        {"a byte no GBK character has", QByteArray("h\r\n\"Co\xff\",\r\n")},
+        // GB18030 four-byte characters (U+3400 㐀, U+1F600 😀): GBK has neither, and the
+        // writer would save each as "?".
+        {"a four-byte character", QByteArray("h\r\n\"Code\",\"\x81\x39\xee\x39\",\r\n")},
+        {"a character beyond the BMP", QByteArray("h\r\n\"Code\",\"\x94\x39\xfc\x36\",\r\n")},
+    };
+    for (const auto &[name, bytes] : notGbk) {
+        reason.clear();
+        EXPECT_FALSE(readImportTemplate(bytes, rows, &reason)) << name;
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("不是GBK文本"))) << name;
+        EXPECT_TRUE(rows.empty()) << name;
+    }
     EXPECT_FALSE(readImportTemplate(QByteArray("h\r\n,\"Code\"\r\n"), rows, &reason));   // no field name
     EXPECT_TRUE(rows.empty());
 }
@@ -216,6 +228,11 @@ TEST_F(ShellTest, AValueThatDoesNotFitRefusesTheWholeImport)
          {map(QStringLiteral("Code"), QStringLiteral("编号")), map(QStringLiteral("BookPrice"), QStringLiteral("登记"))},
          {{"B1", "", "", "12.5", "", ""}, {"B2", "", "", "abc", "", ""}},
          {QStringLiteral("第 3 行"), QStringLiteral("BookPrice"), QStringLiteral("abc")}},
+        // Cut to its column, each key would be "LONGCODE-ABCDEFGHIJK": two readers as one.
+        {"a key longer than its column", QStringLiteral("ReaderInfo"), readerMapping(),
+         {{"LONGCODE-ABCDEFGHIJK-1", "甲", "", "", "", ""}, {"LONGCODE-ABCDEFGHIJK-2", "乙", "", "", "", ""}},
+         {QStringLiteral("第 2 行"), QStringLiteral("Code"), QStringLiteral("“LONGCODE-ABCDEFGHIJK-1”"),
+          QStringLiteral("20")}},
         {"the last row refused by the database", QStringLiteral("ReaderInfo"),
          {map(QStringLiteral("Code"), QStringLiteral("编号")), map(QStringLiteral("Times"), QStringLiteral("押金"))},
          {{"R1", "", "", "", "", "1"}, {"R2", "", "", "", "", "2.5"}},
@@ -409,6 +426,44 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
     // Codes keep their leading zeros.
     EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0002")}).toString(),
               QStringLiteral("李四"));
+}
+
+TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAndIsLogged)
+{
+    conn().exec(QStringLiteral("insert into Readerinfo (Code, Name) values (?, ?)"), {QStringLiteral("0001"), QStringLiteral("旧")});
+    ReaderList list(conn());
+    const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}});
+    qj::db::Connection other;   // another workstation in the middle of a save of that reader
+    ASSERT_TRUE(other.open(db->target()));
+    other.beginTransaction();
+    other.exec(QStringLiteral("update Readerinfo set Name = Name where Code = ?"), {QStringLiteral("0001")});
+    conn().setBusyTimeout(50);
+
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TFrmImportData w(list.profile());
+    w.EdtFile->setText(file);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+    setSource(w, QStringLiteral("Name"), QStringLiteral("姓名"));
+    w.ckbUpdate->setChecked(true);
+    w.BtnNext->click();
+    other.rollback();
+
+    const QString engineText = db->isServer() ? QStringLiteral("canceling statement due to lock timeout")
+                                              : QStringLiteral("database is locked");
+    EXPECT_FALSE(w.Imported());
+    EXPECT_EQ(w.Notebook->currentWidget(), w.SetField);
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText
+                                              + QLatin1Char(')')))
+        << prompt.lastMessage().toStdString();
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("没有导入任何数据。")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0001")}).toString(),
+              QStringLiteral("旧"));
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("数据库错误: ") + engineText));
 }
 
 TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColumns)

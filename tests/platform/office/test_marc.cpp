@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <functional>
 
 using namespace qj::office;
@@ -32,11 +34,14 @@ QList<QByteArray> recordsOf(const QByteArray &file)
     return records;
 }
 
-/// Replaces the directory of a record (everything between the leader and the first 0x1E).
+/// Replaces the directory of a record (everything between the leader and the first 0x1E); the
+/// leader's length follows, so only the directory is at fault.
 QByteArray withDirectory(const QByteArray &record, const std::function<QByteArray(QByteArray)> &edit)
 {
     const qsizetype end = record.indexOf(MarcFieldEnd);
-    return record.left(24) + edit(record.mid(24, end - 24)) + record.mid(end);
+    QByteArray edited = record.left(24) + edit(record.mid(24, end - 24)) + record.mid(end);
+    edited.replace(0, 5, QByteArray::number(edited.size() + 1).rightJustified(5, '0'));
+    return edited;
 }
 
 QString errorOf(const QByteArray &file)
@@ -90,6 +95,17 @@ TEST(MarcReader, recordsEndAtTheirTerminatorWithOrWithoutLineBreaks)
     }
 }
 
+TEST(MarcReader, everyFileWrittenByYazMarcdumpReadsWhole)
+{
+    const QDir folder(qj::test::dataPath(QStringLiteral("marc")));
+    const QStringList files = folder.entryList({QStringLiteral("*.mrc")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        const QByteArray file = dataFile(QStringLiteral("marc/") + name);
+        EXPECT_EQ(readMarcRecords(file).size(), size_t(file.count(MarcRecordEnd))) << name.toStdString();
+    }
+}
+
 TEST(MarcReader, blankFilesAndStretchesGiveNoRecord)
 {
     EXPECT_TRUE(readMarcRecords(QByteArray()).empty());
@@ -137,6 +153,14 @@ TEST(MarcReader, damagedRecordsAreRefusedNamingRecordAndReason)
         {"the file cut in half", dataFile(QStringLiteral("marc/books.mrc")).left(
                                      records[0].size() + 1 + records[1].size() / 2),
          "第 2 条记录："},
+        // Without its terminator the second record runs on into the third, which its
+        // directory alone never shows.
+        {"a lost terminator", records[0] + MarcRecordEnd + records[1] + records[2] + MarcRecordEnd,
+         "第 2 条记录：记录长度 411 字节，与记录头所记的 203 字节不符"},
+        {"bytes after the last field", file(records[1] + "XYZ"),
+         "第 2 条记录：记录长度 206 字节，与记录头所记的 203 字节不符"},
+        {"a length in the leader that is no number", file("0o203" + records[1].mid(5)),
+         "第 2 条记录：记录头中的记录长度“0o203”不是数字"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
