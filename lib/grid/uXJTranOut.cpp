@@ -205,7 +205,7 @@ bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path)
                         qj::ui::PromptIcon::Error);
         return false;
     }
-    if (!qj::ui::openExternal(path)) {
+    if (!qj::ui::openDocument(path)) {
         qj::ui::message(parent, QString(), QStringLiteral("没有发现Excel!"), qj::ui::PromptIcon::None);
         return false;
     }

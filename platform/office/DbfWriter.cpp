@@ -4,6 +4,7 @@
 #include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
+#include "platform/ui/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,10 +88,22 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
     return columns;
 }
 
+/// An empty cell as dBase programs leave one: blanks. shapelib's own null fills a number with
+/// "*" and a date with "0", which other programs read as 0 and as a date that is none.
+void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
+{
+    if (c.type == FTLogical) {
+        DBFWriteNULLAttribute(dbf, row, field);   // "?", dBase's own "not set"
+        return;
+    }
+    char blank[] = "";
+    DBFWriteAttributeDirectly(dbf, row, field, blank);   // fills the cell's width with blanks
+}
+
 void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
 {
     if (!value.isValid() || value.isNull()) {
-        DBFWriteNULLAttribute(dbf, row, field);
+        writeEmpty(dbf, row, field, c);
         return;
     }
     switch (c.kind) {
@@ -113,7 +126,7 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     case FieldKind::Date: {
         const QDate d = value.toDate();
         if (!d.isValid()) {
-            DBFWriteNULLAttribute(dbf, row, field);
+            writeEmpty(dbf, row, field, c);
             break;
         }
         QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -131,6 +144,9 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
     DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), GbkLanguageDriver);
     if (!dbf)
         throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(path)));
+    // The header's date of last change is the day of writing (shapelib would put a fixed one).
+    const QDate today = qj::clockToday();
+    DBFSetLastModifiedDate(dbf, today.year() - 1900, today.month(), today.day());
     for (const DbfColumn &c : columns)
         if (DBFAddField(dbf, c.name.constData(), c.type, c.width, c.decimals) < 0) {
             DBFClose(dbf);

@@ -17,8 +17,9 @@ constexpr int DbfMaxText = 254;
 /// complete). Text becomes a character column just wide enough for its longest value in GBK
 /// bytes (at most 254), memo a character column of 254 bytes (longer texts cut, never inside a
 /// character), whole numbers and decimals numeric columns (money with 4 decimals), dates date
-/// columns, Yes/No logical columns, a null value a null cell; binary fields are left out. Names
-/// longer than 10 bytes are cut to 10 and kept distinct. The dataset's cursor does not move.
+/// columns, Yes/No logical columns, a null value an empty cell (blanks; "?" for Yes/No); binary
+/// fields are left out. Names longer than 10 bytes are cut to 10 and kept distinct. The header
+/// is dated the clock's day. The dataset's cursor does not move.
 /// Throws OfficeError when the table cannot be written.
 void writeDatasetDbf(const QString &path, const qj::db::Dataset &dataset);
 

@@ -1,5 +1,6 @@
 #include "platform/office/ExportFile.h"
 
+#include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
 
 #include "platform/db/DbError.h"
@@ -88,6 +89,7 @@ ExportResult exportToNewFile(QWidget *parent, const QString &caption, const QStr
             part.close();
             try {
                 write(part.fileName());
+                giveNewFilePermissions(part.fileName());
                 // rename() never replaces a file: should another take the name meanwhile, the
                 // export takes the next free one.
                 while (!part.rename(target)) {
@@ -111,7 +113,7 @@ ExportResult exportToNewFile(QWidget *parent, const QString &caption, const QStr
         return result;
     }
     result.path = target;
-    if (qj::ui::openExternal(target)) {
+    if (qj::ui::openDocument(target)) {
         result.outcome = ExportResult::Outcome::Opened;
     } else {
         result.outcome = ExportResult::Outcome::NotOpened;

@@ -30,8 +30,9 @@ struct ExportResult {
 /// Writes a new export file and opens it: write(path) fills a temporary file in the export
 /// folder, which takes its final name only once complete; any exception from write (its text
 /// the reason) leaves no file and shows "导出失败" naming the file and the reason. The finished
-/// file is opened through the launcher; when the launcher cannot, noViewerText is shown and the
-/// file stays.
+/// file has the permissions any new file of the user gets and is opened in the program the
+/// desktop registered for its type (qj::ui::openDocument); where none is, or it does not
+/// start, noViewerText is shown and the file stays.
 ExportResult exportToNewFile(QWidget *parent, const QString &caption, const QString &suffix,
                              const std::function<void(const QString &path)> &write,
                              const QString &noViewerText);

@@ -16,24 +16,42 @@ namespace qj::office {
 
 namespace {
 
-/// A temporary file is readable by its owner alone; the finished file gets the permissions of
-/// the file it replaces, or those any new file of this user gets, so others sharing the folder
-/// can open an export as before.
+/// The process's file-creation mask. Linux tells it in /proc without changing it; elsewhere it
+/// is read by setting it and putting it back.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+/// The finished file gets the permissions of the file it replaces, or those any new file of
+/// this user gets.
 void givePermissionsOfTarget(const QString &temp, const QString &target)
 {
     struct stat old {};
-    mode_t mode;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(temp).constData(), mode);
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+        ::chmod(QFile::encodeName(temp).constData(), old.st_mode & 07777);
+    else
+        giveNewFilePermissions(temp);
 }
 
 } // namespace
+
+void giveNewFilePermissions(const QString &path)
+{
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~currentUmask());
+}
 
 void replaceFiles(const std::vector<FileReplacement> &files)
 {

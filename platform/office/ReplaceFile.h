@@ -8,6 +8,11 @@
 
 namespace qj::office {
 
+/// Gives a file the permissions any new file of this user gets (0666 less the umask). Exports
+/// are written through temporary files, which are owner-only; the finished file is shared as
+/// the user's other files are, so others of the folder's group can open it.
+void giveNewFilePermissions(const QString &path);
+
 /// One file of a replacement: the target and how to fill it (write gets the temporary path,
 /// which ends in tempSuffix, e.g. ".dbf" for a writer that insists on it).
 struct FileReplacement {

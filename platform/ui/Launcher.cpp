@@ -2,8 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QUrl>
+#include <optional>
 
 namespace qj::ui {
 namespace {
@@ -12,6 +14,31 @@ std::function<bool(const LaunchRequest &)> &launcherFunction()
     static std::function<bool(const LaunchRequest &)> f;
     return f;
 }
+
+std::function<QString(const QString &)> &openerQuery()
+{
+    static std::function<QString(const QString &)> f;
+    return f;
+}
+
+/// The desktop entry the desktop's settings name for a MIME type ("" none); nullopt when it
+/// cannot be asked.
+std::optional<QString> askDesktop(const QString &mimeType)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForStarted(3000))
+        return std::nullopt;
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 bool openExternal(const QString &fileOrUrl)
@@ -30,9 +57,30 @@ bool startProgram(const QString &program, const QStringList &arguments)
     return QProcess::startDetached(program, arguments);
 }
 
+bool hasDesktopOpener(const QString &file)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    if (const auto &f = openerQuery())
+        return !f(type.name()).isEmpty();
+    if (launcherFunction() || !type.isValid() || type.isDefault())
+        return true;
+    const std::optional<QString> entry = askDesktop(type.name());
+    return !entry || !entry->isEmpty();
+}
+
+bool openDocument(const QString &file)
+{
+    return hasDesktopOpener(file) && openExternal(file);
+}
+
 void setLauncher(std::function<bool(const LaunchRequest &)> launcher)
 {
     launcherFunction() = std::move(launcher);
+}
+
+void setDesktopOpenerQuery(std::function<QString(const QString &mimeType)> query)
+{
+    openerQuery() = std::move(query);
 }
 
 } // namespace qj::ui

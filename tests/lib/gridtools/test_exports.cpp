@@ -3,6 +3,7 @@
 
 #include "DocxReader.h"
 #include "lib/controls/uXJEdits.h"
+#include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJTranOut.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <map>
+#include <sys/stat.h>
 
 using qj::test::readFile;
 using qj::test::ScriptedPrompt;
@@ -44,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        qj::ui::setDesktopOpenerQuery({});
         qj::ui::setLauncher({});
         qj::office::setExportFolder(QString());
         GridTools::TearDown();
@@ -385,4 +389,109 @@ TEST_F(Exports, ExcelIsWrittenUnderTheChosenNameAndOpenedOrNothingWhenTheSaveDia
         EXPECT_EQ(files(), QStringList{QStringLiteral("图书.xlsx")});
         EXPECT_EQ(opened.size(), 1);
     }
+}
+
+// ---------------------------------------------------------------- every export alike
+
+namespace {
+
+/// One export as the operator starts it, and the file it writes in the export folder.
+struct ExportRoute {
+    const char *name;
+    const char *file;
+    std::function<void(TXJCustomDBGrid *, ScriptedPrompt &, const QString &folder)> run;
+};
+
+std::vector<ExportRoute> everyExport()
+{
+    auto viaDialog = [](int format, const char *typed) {
+        return [format, typed](TXJCustomDBGrid *grid, ScriptedPrompt &prompt, const QString &folder) {
+            const QString name = QDir(folder).filePath(QString::fromUtf8(typed));
+            runTranOut(grid, prompt, format, format == TFrmTranOut::tfExcel ? QString() : name, [&] {
+                if (format == TFrmTranOut::tfExcel)
+                    prompt.text(name);
+            });
+        };
+    };
+    return {
+        {"Word into the documents folder", "图书编目_20130318_143005.docx",
+         [](TXJCustomDBGrid *grid, ScriptedPrompt &, const QString &) { ExportGridToWord(grid); }},
+        {"Excel into the documents folder", "图书编目_20130318_143005.xlsx",
+         [](TXJCustomDBGrid *grid, ScriptedPrompt &, const QString &) { TXJExcelExport().ExportGrid(grid); }},
+        {"the dialog's Word", "图书编目_20130318_143005.docx", viaDialog(TFrmTranOut::tfWord, "")},
+        {"the dialog's Excel", "图书.xlsx", viaDialog(TFrmTranOut::tfExcel, "图书")},
+        {"the dialog's text", "书目.txt", viaDialog(TFrmTranOut::tfText, "书目")},
+        {"the dialog's HTML", "书目.htm", viaDialog(TFrmTranOut::tfHtml, "书目.htm")},
+        {"the dialog's dBase table", "书目.dbf", viaDialog(TFrmTranOut::tfDbf, "书目.dbf")},
+    };
+}
+
+mode_t permissionsOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+TEST_F(Exports, EveryExportFileHasThePermissionsANewFileOfTheUserGets)
+{
+    fillBooks();
+    open();
+    const mode_t saved = ::umask(027);   // a library that shares exports with its group only
+    for (const ExportRoute &e : everyExport()) {
+        for (const QString &f : files())
+            QFile::remove(dir.filePath(f));
+        ScriptedPrompt prompt;
+        prompt.setAnswerAllWithDefault(true);
+        e.run(grid, prompt, dir.path());
+        ASSERT_EQ(files(), QStringList{QString::fromUtf8(e.file)}) << e.name;
+        EXPECT_EQ(permissionsOf(path(e.file)), mode_t(0640)) << e.name;
+    }
+    ::umask(saved);
+}
+
+TEST_F(Exports, AnExportThatNoProgramIsRegisteredForSaysSoAndIsNotOpened)
+{
+    // The desktop's opener starts for any file; only the registration tells.
+    QStringList asked;
+    qj::ui::setDesktopOpenerQuery([&](const QString &mimeType) {
+        asked << mimeType;
+        return QString();
+    });
+    const QString docx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    const QString xlsx = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    const std::map<QString, std::pair<QString, QString>> expected{
+        {QStringLiteral("Word into the documents folder"), {docx, QStringLiteral("WORD没有正确安装！")}},
+        {QStringLiteral("Excel into the documents folder"), {xlsx, QStringLiteral("没有发现Excel!")}},
+        {QStringLiteral("the dialog's Word"), {docx, QStringLiteral("WORD没有正确安装！")}},
+        {QStringLiteral("the dialog's Excel"), {xlsx, QStringLiteral("没有发现Excel!")}},
+    };
+    fillBooks();
+    open();
+    for (const ExportRoute &e : everyExport()) {
+        const auto it = expected.find(QString::fromUtf8(e.name));
+        if (it == expected.end())
+            continue;   // the files the operator names are not opened
+        for (const QString &f : files())
+            QFile::remove(dir.filePath(f));
+        opened.clear();
+        asked.clear();
+        ScriptedPrompt prompt;
+        prompt.setAnswerAllWithDefault(true);
+        e.run(grid, prompt, dir.path());
+        EXPECT_EQ(asked, QStringList{it->second.first}) << e.name;
+        EXPECT_TRUE(opened.isEmpty()) << e.name;
+        EXPECT_EQ(prompt.messages(), QStringList{it->second.second}) << e.name;
+        EXPECT_EQ(files(), QStringList{QString::fromUtf8(e.file)}) << e.name << ": the file stays";
+    }
+
+    // A registered program: the file is opened and nothing is said.
+    qj::ui::setDesktopOpenerQuery([](const QString &) { return QStringLiteral("libreoffice-calc.desktop"); });
+    opened.clear();
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(TXJExcelExport().ExportGrid(grid).isEmpty());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(prompt.messages().isEmpty());
 }

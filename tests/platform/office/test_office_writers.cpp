@@ -8,6 +8,7 @@
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/ZipArchive.h"
+#include "platform/ui/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,8 @@ TEST(GbkBytesTest, APrefixNeverCutsADoubleByteCharacter)
 
 namespace {
 
-/// A table read back with shapelib: field descriptions and every cell as text (null as "<null>").
+/// A table read back with shapelib: field descriptions and every cell as text (null or blank as
+/// "<null>").
 struct DbfTable {
     struct FieldInfo {
         QString name;
@@ -130,7 +132,9 @@ struct DbfTable {
     };
     std::vector<FieldInfo> fields;
     std::vector<QStringList> rows;
+    std::vector<QByteArray> records;   // each record's bytes after its deletion flag
     int languageDriver = 0;
+    QDate lastModified;                // the header's date of last change
 };
 
 DbfTable readDbf(const QString &path)
@@ -144,6 +148,7 @@ DbfTable readDbf(const QString &path)
     if (!h)
         return t;
     t.languageDriver = h->iLanguageDriver;
+    t.lastModified = QDate(1900 + h->nUpdateYearSince1900, h->nUpdateMonth, h->nUpdateDay);
     for (int i = 0; i < DBFGetFieldCount(h); ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0, decimals = 0;
@@ -152,10 +157,13 @@ DbfTable readDbf(const QString &path)
     }
     for (int r = 0; r < DBFGetRecordCount(h); ++r) {
         QStringList row;
-        for (int i = 0; i < DBFGetFieldCount(h); ++i)
-            row << (DBFIsAttributeNULL(h, r, i) ? QStringLiteral("<null>")
-                                                 : fromGbk(QByteArray(DBFReadStringAttribute(h, r, i))).trimmed());
+        for (int i = 0; i < DBFGetFieldCount(h); ++i) {
+            // shapelib 1.5 takes a blank number for null but reads a blank date as "".
+            const QString text = fromGbk(QByteArray(DBFReadStringAttribute(h, r, i))).trimmed();
+            row << (DBFIsAttributeNULL(h, r, i) || text.isEmpty() ? QStringLiteral("<null>") : text);
+        }
         t.rows.push_back(row);
+        t.records.push_back(QByteArray(DBFReadTuple(h, r) + 1, h->nRecordLength - 1));
     }
     DBFClose(h);
     return t;
@@ -207,6 +215,31 @@ TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
     // A memo is cut at 254 bytes, never inside a character.
     EXPECT_EQ(t.rows[0][7], QString(127, u'书'));
     EXPECT_EQ(t.rows[1][7], QStringLiteral("a") + QString(126, u'书'));
+}
+
+TEST(DbfWriterTest, AnEmptyCellIsBlankAndTheHeaderIsDatedTheDayOfWriting)
+{
+    qj::setClock([] { return QDateTime(QDate(2013, 3, 18), QTime(14, 30)); });
+    MemTable t({{QStringLiteral("Price"), FieldKind::Double, 0},
+                {QStringLiteral("Fine"), FieldKind::Currency, 0},
+                {QStringLiteral("Times"), FieldKind::Long, 0},
+                {QStringLiteral("RegDate"), FieldKind::Date, 0},
+                {QStringLiteral("Name"), FieldKind::Text, 10}});
+    t.appendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    t.appendRecord({1.5, QStringLiteral("2"), 3, QDate(2013, 3, 1), QStringLiteral("书")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dbf"));
+    qj::office::writeDatasetDbf(path, t);
+    qj::setClock({});
+
+    const DbfTable back = readDbf(path);
+    EXPECT_EQ(back.lastModified, QDate(2013, 3, 18));
+    ASSERT_EQ(back.records.size(), 2u);
+    // Blanks, as dBase programs leave an empty cell: no "*" read as 0, no "00000000" date.
+    EXPECT_EQ(back.records[0], QByteArray(20 + 20 + 11 + 8 + 2, ' '));
+    EXPECT_EQ(back.rows[0], QStringList(5, QStringLiteral("<null>")));
+    EXPECT_EQ(back.rows[1], (QStringList{QStringLiteral("1.500000"), QStringLiteral("2.0000"), QStringLiteral("3"),
+                                         QStringLiteral("20130301"), QStringLiteral("书")}));
 }
 
 TEST(DbfWriterTest, LongNamesAreCutToTenBytesAndKeptDistinct)
