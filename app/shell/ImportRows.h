@@ -3,10 +3,9 @@
 // passed over or overwritten, each other row added, all in one transaction.
 #include "app/shell/ImportCounts.h"
 #include "app/shell/ImportTemplate.h"
-
-#include <QString>
 #include "platform/db/DbError.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <stdexcept>

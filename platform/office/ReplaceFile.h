@@ -10,7 +10,7 @@ namespace qj::office {
 
 /// Gives a file the permissions any new file of this user gets (0666 less the umask). Exports
 /// are written through temporary files, which are owner-only; the finished file is shared as
-/// the user's other files are, so others of the folder's group can open it.
+/// the user's other files are, so whoever may read those can open an export too.
 void giveNewFilePermissions(const QString &path);
 
 /// One file of a replacement: the target and how to fill it (write gets the temporary path,
