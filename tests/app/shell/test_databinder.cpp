@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,7 +75,7 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     qj::db::DataSource source(&q);
     TDataBinder binder(&source);
     QLineEdit price, qty;
-    QDateEdit date;
+    TDBDateEdit date;
     QPlainTextEdit memo;
     QComboBox combo;
     combo.setEditable(true);
@@ -97,7 +96,7 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     EXPECT_EQ(q.state(), qj::db::Dataset::State::Browse);
     date.setDate(QDate(2014, 1, 2));
     EXPECT_EQ(q.fieldByName(QStringLiteral("RegDate")).asDate(), QDate(2014, 1, 2));
-    date.setDate(date.minimumDate());
+    date.setDate(QDate());
     EXPECT_TRUE(q.fieldByName(QStringLiteral("RegDate")).isNull());
     memo.setPlainText(QStringLiteral("新的简介"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("Remarks")).asString(), QStringLiteral("新的简介"));
