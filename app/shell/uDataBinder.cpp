@@ -336,6 +336,7 @@ void TDataBinder::configure(const Binding &b)
 void TDataBinder::show(const Binding &b)
 {
     Field *f = fieldOf(b);
+    b.seen = f ? f->value() : QVariant();
     const bool had = m_showing;
     m_showing = true;
     const QSignalBlocker block(b.editor);
@@ -429,6 +430,7 @@ void TDataBinder::write(const Binding &b)
         throw;
     }
     m_writing = had;
+    b.seen = f->value();
 }
 
 QString TDataBinder::typedText(const Binding &b) const
@@ -497,8 +499,16 @@ void TDataBinder::dataSetChanged()
 
 void TDataBinder::recordChanged(Field *)
 {
-    if (!m_writing)
-        refresh();
+    if (m_writing)
+        return;
+    // Only the editors whose field the program changed show it again: another editor may hold
+    // text its field could not read, which stays as typed until the operator corrects it.
+    for (const Binding &b : std::as_const(m_bindings)) {
+        const Field *f = fieldOf(b);
+        const QVariant now = f ? f->value() : QVariant();
+        if (now != b.seen || now.isNull() != b.seen.isNull())
+            show(b);
+    }
 }
 
 void TDataBinder::updateData()

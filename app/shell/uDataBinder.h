@@ -127,6 +127,8 @@ private:
         Kind kind;
         QWidget *editor;
         QString field;
+        /// The field's value as the editor last showed or wrote it.
+        mutable QVariant seen;
     };
     void add(Kind kind, QWidget *editor, const QString &field);
     void configure(const Binding &b);
