@@ -150,10 +150,27 @@ void TFrmBaseChart::fitPieLegend()
     PieLegend->setFixedWidth(columns * (widest + 8) + 8);
 }
 
+void TFrmBaseChart::fitBarLabels()
+{
+    if (!BarSeries || BarSeries->barSets().isEmpty())
+        return;
+    QBarSet *set = BarSeries->barSets().first();
+    const QFontMetrics metrics(set->labelFont());
+    int widest = 0;
+    for (int i = 0; i < set->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(set->at(i))));
+    const qreal plot = DBChart->chart()->plotArea().width() > 0 ? DBChart->chart()->plotArea().width()
+                                                                 : DBChart->width() * 0.85;
+    const qreal perBar = set->count() > 0 ? plot / set->count() : plot;
+    // A label wider than its bar's place would run into its neighbours': it stands upright.
+    BarSeries->setLabelsAngle(widest + 4 > perBar ? -90 : 0);
+}
+
 void TFrmBaseChart::resizeEvent(QResizeEvent *event)
 {
     TFrmBaseD::resizeEvent(event);
     fitPieLegend();
+    fitBarLabels();
 }
 
 void TFrmBaseChart::draw(int kind)
@@ -226,6 +243,10 @@ void TFrmBaseChart::draw(int kind)
         BarSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         BarSeries->setLabelsFormat(QStringLiteral("@value"));
         BarSeries->setLabelsVisible(true);
+        // The labels stand above the bars, on the chart's background: drawn in the bars' own
+        // colour (white, for labels inside a bar) they vanish there.
+        set->setLabelColor(chart->titleBrush().color());
+        fitBarLabels();
     } else {
         LineSeries = new QLineSeries(chart);
         for (int i = 0; i < data.size(); ++i)

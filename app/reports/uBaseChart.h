@@ -65,6 +65,8 @@ private:
     /// Clears the chart and draws the points as the kind asks.
     void draw(int kind);
     void fillPieLegend();
+    /// Turns the bars' value labels upright where they are wider than a bar's place.
+    void fitBarLabels();
     /// Widens the legend to the columns its entries need at its present height.
     void fitPieLegend();
 };
