@@ -127,7 +127,7 @@ void TCatalogueEdit::fillWordLists()
         combo->clear();
         qj::db::Query words(connection());
         // The table names come from the dialog, never from typing.
-        words.open(QStringLiteral("select Code from ") + it.value() + QStringLiteral(" order by Code"));
+        words.open(QStringLiteral("select Code from ") + it.value() + QStringLiteral(" order by Code COLLATE GBK"));
         for (words.first(); !words.eof(); words.next())
             combo->addItem(words.fieldByName(QStringLiteral("Code")).asString());
         combo->setCurrentIndex(-1);

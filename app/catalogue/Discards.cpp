@@ -13,7 +13,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QDateEdit>
+#include "app/shell/uDataBinder.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -77,7 +77,7 @@ public:
     QToolButton *SpeedButton1 = nullptr;  ///< the item finder
     QLineEdit *EditRcode = nullptr;       ///< "读者编号:"
     QToolButton *SpeedButton3 = nullptr;  ///< the reader finder
-    QDateEdit *DTPRejectDate = nullptr;   ///< "报废日期:"
+    TDBDateEdit *DTPRejectDate = nullptr;   ///< "报废日期:"
     QLineEdit *EditRejectsum = nullptr;   ///< "报废金额:"
     // Shown, not stored.
     QLineEdit *EditRName = nullptr;       ///< "读者姓名:"

@@ -61,7 +61,7 @@ void FillShelfPositions(QComboBox *combo)
     const QString typed = combo->currentText();
     combo->clear();
     qj::db::Query positions(DMData->ADOConnection1);
-    positions.open(QStringLiteral("select Code from Bookposi order by Code"));
+    positions.open(QStringLiteral("select Code from Bookposi order by Code COLLATE GBK"));
     for (positions.first(); !positions.eof(); positions.next())
         combo->addItem(positions.fieldByName(QStringLiteral("Code")).asString());
     combo->setCurrentIndex(-1);

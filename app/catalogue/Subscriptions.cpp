@@ -177,7 +177,7 @@ void TSubscriptionEdit::FormShow()
         const QSignalBlocker block(CmbLanguage);
         CmbLanguage->clear();
         qj::db::Query words(connection());
-        words.open(QStringLiteral("select Code from Booklang order by Code"));
+        words.open(QStringLiteral("select Code from Booklang order by Code COLLATE GBK"));
         for (words.first(); !words.eof(); words.next())
             CmbLanguage->addItem(words.fieldByName(QStringLiteral("Code")).asString());
         CmbLanguage->setCurrentIndex(-1);

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,9 +90,8 @@ void TFrmReaderDataEdit::buildGroups()
     CmbDept = addFieldCombo(grid1, g1, 4, 1, QStringLiteral("部  门:"), QStringLiteral("CmbDept"), true);
     Binder->bind(CmbDept, QStringLiteral("Department"));
     addFieldLabel(grid1, g1, 5, 0, QStringLiteral("登记日期:"));
-    DTPRegDate = new QDateEdit(g1);
+    DTPRegDate = new TDBDateEdit(g1);
     DTPRegDate->setObjectName(QStringLiteral("DTPRegDate"));
-    DTPRegDate->setCalendarPopup(true);
     grid1->addWidget(DTPRegDate, 5, 1);
     Binder->bind(DTPRegDate, QStringLiteral("RegDate"));
 

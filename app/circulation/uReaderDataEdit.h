@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -58,7 +57,7 @@ public:
     QLineEdit *EditTelDay = nullptr, *EditTelNight = nullptr, *EditHandTel = nullptr;
     QLineEdit *EditCardId = nullptr, *EditBornDate = nullptr;
     QComboBox *CmbDept = nullptr;       ///< "部  门:"
-    QDateEdit *DTPRegDate = nullptr;    ///< "登记日期:"
+    TDBDateEdit *DTPRegDate = nullptr;    ///< "登记日期:"
     QLineEdit *EditAddr = nullptr, *EditMail = nullptr;
     QLineEdit *DBEdit3 = nullptr;       ///< "备注:"
     QLineEdit *EditDepoSum = nullptr;   ///< "押金:"

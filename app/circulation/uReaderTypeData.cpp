@@ -14,7 +14,7 @@ TFrmReaderTypeData::TFrmReaderTypeData(QWidget *parent) : TMDIBaseData(parent)
         "select Code,CeQty,RenewTime,LimitDay,CeQty1,LimitDay1,"
         "CASE WHEN IsLimit = true THEN '限制' ELSE '不限制' END as IsLimit,"
         "CASE WHEN IsLimit1 = true THEN '限制' ELSE '不限制' END as IsLimit1 from ReaderType");
-    p.orderSql = QStringLiteral(" order by Code");
+    p.orderSql = QStringLiteral(" order by Code COLLATE GBK");
     p.table = QStringLiteral("ReaderType");
     p.rowKey = {QStringLiteral("Code")};
     p.reportFile = QStringLiteral("ReadertypeData.rmf");

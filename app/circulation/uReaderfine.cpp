@@ -330,12 +330,29 @@ bool TFrmReaderFine::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == EditMinDay && isVisible()) {
-        // A move to another control of the desk shows the reduction; a box taking the focus for
-        // a moment checks nothing, the exit button neither, and "罚款(&O)" checks it itself.
+        // A move to another control of the desk shows the reduction, and refuses days beyond
+        // the fine's aloud, Tab to "罚款(&O)" included: the amounts beside a refused figure are
+        // the fine unreduced, and the operator learns it before charging. A box taking the
+        // focus for a moment checks nothing, the exit button neither; a click or Alt+O on
+        // "罚款(&O)" checks the days itself as it charges.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *next = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != BtCancel)
-            qj::guarded([&] { showReduction(next != BtSave); }, this);
+        const bool chargingNow =
+            next == BtSave && (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != BtCancel) {
+            bool refused = false;
+            qj::guarded([&] { refused = !showReduction(!chargingNow) && !chargingNow; }, this);
+            // The field's own focus-out, after this filter, would drop the selection: the
+            // operator is put back with the figure selected once the focus change is over.
+            if (refused)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        EditMinDay->setFocus();
+                        EditMinDay->selectAll();
+                    },
+                    Qt::QueuedConnection);
+        }
     }
     return TFrmBaseD::eventFilter(watched, event);
 }

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -66,7 +68,25 @@ TFrmBaseChart::TFrmBaseChart(QWidget *parent) : TFrmBaseD(parent)
     DBChart->setRenderHint(QPainter::Antialiasing);
     DBChart->chart()->setTitle(QStringLiteral("统计图"));
     DBChart->chart()->setPlotAreaBackgroundVisible(false);
-    layout->addWidget(DBChart, 1);
+    PieLegend = new QListWidget(this);
+    PieLegend->setObjectName(QStringLiteral("PieLegend"));
+    PieLegend->setFlow(QListView::TopToBottom);
+    PieLegend->setWrapping(true);
+    PieLegend->setResizeMode(QListView::Adjust);
+    PieLegend->setUniformItemSizes(true);
+    PieLegend->setSelectionMode(QAbstractItemView::NoSelection);
+    PieLegend->setFocusPolicy(Qt::NoFocus);
+    PieLegend->setFrameShape(QFrame::NoFrame);
+    PieLegend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PieLegend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PieLegend->setIconSize(QSize(12, 12));
+    PieLegend->hide();
+    auto *chartRow = new QHBoxLayout;
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    chartRow->setSpacing(0);
+    chartRow->addWidget(DBChart, 1);
+    chartRow->addWidget(PieLegend);
+    layout->addLayout(chartRow, 1);
 
     auto guardedSlot = [this](auto f) { return [this, f] { qj::guarded([&] { (this->*f)(); }, this); }; };
     connect(SbtType1, &QToolButton::clicked, this, guardedSlot(&TFrmBaseChart::SbtType1Click));
@@ -102,6 +122,57 @@ void TFrmBaseChart::SbtType2Click() { draw(2); }
 void TFrmBaseChart::SbtType3Click() { draw(3); }
 void TFrmBaseChart::BtExitClick() { closeWindow(); }
 
+void TFrmBaseChart::fillPieLegend()
+{
+    PieLegend->clear();
+    for (QPieSlice *slice : PieSeries->slices()) {
+        QPixmap swatch(PieLegend->iconSize());
+        swatch.fill(slice->brush().color());
+        auto *item = new QListWidgetItem(QIcon(swatch), slice->label(), PieLegend);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+    PieLegend->show();
+    fitPieLegend();
+}
+
+void TFrmBaseChart::fitPieLegend()
+{
+    if (!PieLegend->isVisibleTo(this) || PieLegend->count() == 0)
+        return;
+    const QSize entry = PieLegend->sizeHintForIndex(PieLegend->model()->index(0, 0)) + QSize(PieLegend->spacing() * 2, PieLegend->spacing() * 2);
+    int widest = entry.width();
+    for (int i = 0; i < PieLegend->count(); ++i)
+        widest = std::max(widest, PieLegend->sizeHintForIndex(PieLegend->model()->index(i, 0)).width() + PieLegend->spacing() * 2);
+    const int height = std::max(entry.height(), DBChart->height() - 16);
+    const int perColumn = std::max(1, height / std::max(1, entry.height()));
+    const int columns = (PieLegend->count() + perColumn - 1) / perColumn;
+    PieLegend->setGridSize(QSize(widest + 8, entry.height()));
+    PieLegend->setFixedWidth(columns * (widest + 8) + 8);
+}
+
+void TFrmBaseChart::fitBarLabels()
+{
+    if (!BarSeries || BarSeries->barSets().isEmpty())
+        return;
+    QBarSet *set = BarSeries->barSets().first();
+    const QFontMetrics metrics(set->labelFont());
+    int widest = 0;
+    for (int i = 0; i < set->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(set->at(i))));
+    const qreal plot = DBChart->chart()->plotArea().width() > 0 ? DBChart->chart()->plotArea().width()
+                                                                 : DBChart->width() * 0.85;
+    const qreal perBar = set->count() > 0 ? plot / set->count() : plot;
+    // A label wider than its bar's place would run into its neighbours': it stands upright.
+    BarSeries->setLabelsAngle(widest + 4 > perBar ? -90 : 0);
+}
+
+void TFrmBaseChart::resizeEvent(QResizeEvent *event)
+{
+    TFrmBaseD::resizeEvent(event);
+    fitPieLegend();
+    fitBarLabels();
+}
+
 void TFrmBaseChart::draw(int kind)
 {
     QChart *chart = DBChart->chart();
@@ -131,10 +202,13 @@ void TFrmBaseChart::draw(int kind)
             slice->setLabelVisible(value > 0);
         }
         chart->addSeries(PieSeries);
-        chart->legend()->setVisible(true);
-        chart->legend()->setAlignment(Qt::AlignRight);
+        // The chart's own legend has one column and drops what does not fit its height (a
+        // classification's 22 top classes did not): the legend beside it wraps instead.
+        chart->legend()->setVisible(false);
+        fillPieLegend();
         return;
     }
+    PieLegend->hide();
 
     QStringList categories;
     for (const auto &point : data)
@@ -169,6 +243,10 @@ void TFrmBaseChart::draw(int kind)
         BarSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         BarSeries->setLabelsFormat(QStringLiteral("@value"));
         BarSeries->setLabelsVisible(true);
+        // The labels stand above the bars, on the chart's background: drawn in the bars' own
+        // colour (white, for labels inside a bar) they vanish there.
+        set->setLabelColor(chart->titleBrush().color());
+        fitBarLabels();
     } else {
         LineSeries = new QLineSeries(chart);
         for (int i = 0; i < data.size(); ++i)

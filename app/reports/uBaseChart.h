@@ -12,6 +12,7 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QLineSeries;
+class QListWidget;
 class QPieSeries;
 class QPushButton;
 class QToolButton;
@@ -32,6 +33,9 @@ public:
     QLabel *Label1 = nullptr;        // "统计项目："
     QComboBox *CmbItem = nullptr;
     QChartView *DBChart = nullptr;
+    /// The pie's legend beside the chart: one entry per class (colour, label, percent), in as
+    /// many columns as the height needs, so that no class falls off its end.
+    QListWidget *PieLegend = nullptr;
     QToolButton *SbtType1 = nullptr, *SbtType2 = nullptr, *SbtType3 = nullptr;   // 饼形, 柱形, 线形
     QPushButton *BtExit = nullptr;   // "退出(&E)"
 
@@ -54,7 +58,15 @@ public:
     void SbtType3Click();
     void BtExitClick();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     /// Clears the chart and draws the points as the kind asks.
     void draw(int kind);
+    void fillPieLegend();
+    /// Turns the bars' value labels upright where they are wider than a bar's place.
+    void fitBarLabels();
+    /// Widens the legend to the columns its entries need at its present height.
+    void fitPieLegend();
 };

@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -202,6 +201,8 @@ void TFrmBaseDataEdit::SaveRecord()
 {
     if (m_gone)
         qj::abortSilently();
+    if (refuseUnreadable())
+        qj::abortSilently();
     if (!CanSave())
         qj::abortSilently();
     auto *edit = static_cast<EditQuery *>(AdoqEdit);
@@ -240,6 +241,23 @@ void TFrmBaseDataEdit::SaveRecord()
         SavedCode = code->asString();
     if (qj::db::Field *id = AdoqEdit->findField(QStringLiteral("Id")))
         SavedRecordId = id->asString();
+}
+
+bool TFrmBaseDataEdit::refuseUnreadable()
+{
+    const std::optional<TDataBinder::Unreadable> refused = Binder->unreadable();
+    if (!refused)
+        return false;
+    ShowInfo(refused->message, this);
+    refused->editor->setFocus();
+    QLineEdit *line = qobject_cast<QLineEdit *>(refused->editor);
+    if (auto *date = qobject_cast<TDBDateEdit *>(refused->editor))
+        line = date->lineEdit();
+    else if (auto *combo = qobject_cast<QComboBox *>(refused->editor))
+        line = combo->lineEdit();
+    if (line)
+        line->selectAll();
+    return true;
 }
 
 QString TFrmBaseDataEdit::savedKey(const QString &relocateField) const
@@ -301,11 +319,11 @@ QComboBox *TFrmBaseDataEdit::addCombo(int row, int pair, const QString &label, c
     return combo;
 }
 
-QDateEdit *TFrmBaseDataEdit::addDate(int row, int pair, const QString &label, const QString &field,
-                                     const QString &objectName)
+TDBDateEdit *TFrmBaseDataEdit::addDate(int row, int pair, const QString &label, const QString &field,
+                                       const QString &objectName)
 {
     addFieldLabel(m_grid, Panel1, row, pair, label);
-    auto *edit = new QDateEdit(Panel1);
+    auto *edit = new TDBDateEdit(Panel1);
     edit->setObjectName(objectName);
     m_grid->addWidget(edit, row, pair * 2 + 1);
     Binder->bind(edit, field);

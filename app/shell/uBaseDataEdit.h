@@ -22,11 +22,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TDBDateEdit;
 class TDBImage;
 class TDataBinder;
 
@@ -79,9 +79,10 @@ public:
 
     // ---- hooks ----
     virtual bool CanSave();
-    /// Validates, then writes the row in one transaction with SaveRelated; any error rolls
-    /// back and says "存盘失败！", leaving the row in the dialog as typed. Stops with the silent
-    /// abort when nothing was saved.
+    /// Refuses a date or number that its field cannot read (the field's message, the focus in
+    /// that editor, what was typed kept), validates, then writes the row in one transaction
+    /// with SaveRelated; any error rolls back and says "存盘失败！", leaving the row in the
+    /// dialog as typed. Stops with the silent abort when nothing was saved.
     virtual void SaveRecord();
     virtual void SaveRelated() {}
     /// Opens the row: add mode appends a new one, edit mode reads the key's row and edits it.
@@ -107,7 +108,7 @@ protected:
                        const QString &objectName, int span = 1);
     QComboBox *addCombo(int row, int pair, const QString &label, const QString &field,
                         const QString &objectName, bool editable = true, int span = 1);
-    QDateEdit *addDate(int row, int pair, const QString &label, const QString &field,
+    TDBDateEdit *addDate(int row, int pair, const QString &label, const QString &field,
                        const QString &objectName);
     QCheckBox *addCheck(int row, int pair, const QString &caption, const QString &field,
                         const QString &objectName);
@@ -121,6 +122,9 @@ protected:
 
 private:
     void buildWindow();
+    /// Says which editor holds a date or number its field cannot read, and puts the operator
+    /// there; false when there is none.
+    bool refuseUnreadable();
     void rememberRowKey();
     bool rowStillThere();
     void closeAsGone();

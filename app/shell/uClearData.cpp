@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DbErrorBox.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QApplication>
@@ -19,16 +20,17 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-void clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from, const QDate &to,
-               const std::function<void(int percent)> &progress)
+int clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from, const QDate &to,
+              const std::function<void(int percent)> &progress)
 {
+    int deleted = 0;
     auto at = [&](int percent) {
         if (progress)
             progress(percent);
     };
     auto empty = [&](std::initializer_list<const char *> tables) {
         for (const char *table : tables)
-            connection.exec(QStringLiteral("Delete from ") + QString::fromLatin1(table));
+            deleted += connection.exec(QStringLiteral("Delete from ") + QString::fromLatin1(table));
     };
     qj::db::TransactionGuard transaction(connection);
     switch (kind) {
@@ -55,18 +57,36 @@ void clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from
     case ClearKind::ReturnedLoans:
         at(40);
         for (const char *table : {"borrowInfo", "borrowInfo1"})
-            connection.exec(QStringLiteral("Delete from %1 where State=? and ReturnDate>=? and ReturnDate<=?")
+            deleted += connection.exec(QStringLiteral("Delete from %1 where State=? and ReturnDate>=? and ReturnDate<=?")
                                 .arg(QString::fromLatin1(table)),
                             {QStringLiteral("已还"), from, to});
         break;
     }
     transaction.commit();
+    return deleted;
 }
 
 std::pair<QDate, QDate> proposedClearRange(const QDate &businessDate)
 {
     const QDate to = businessDate.addDays(-businessDate.day());
     return {to.addDays(-30), to};
+}
+
+QString clearQuestion(ClearKind kind)
+{
+    switch (kind) {
+    case ClearKind::AllData:
+        return QStringLiteral("将清空以下全部数据:图书编目、期刊编目,图书征订、期刊征订,图书报废、期刊报废,"
+                              "读者、读者类别,图书词库(代理商、附件、架位、分级、语系、印刷、尺寸)、"
+                              "读者词库(部门、地址、备注),以及全部图书和期刊的借还、预约记录。"
+                              "清理后不能恢复,是否继续?");
+    case ClearKind::AllCirculation:
+        return QStringLiteral("将清空全部图书和期刊的借还、预约记录,所有外借的书刊恢复为在库。"
+                              "清理后不能恢复,是否继续?");
+    case ClearKind::ReturnedLoans:
+        break;
+    }
+    return {};
 }
 
 TFrmClearData::TFrmClearData(QWidget *parent) : TFrmBaseD(parent)
@@ -157,6 +177,16 @@ void TFrmClearData::setProgress(int percent)
 
 void TFrmClearData::BitBtn1Click()
 {
+    const ClearKind kind = Radio1->isChecked()   ? ClearKind::AllData
+                           : Radio2->isChecked() ? ClearKind::AllCirculation
+                                                 : ClearKind::ReturnedLoans;
+    // Emptying whole tables cannot be undone: one press of "确定" is not enough for it.
+    const QString question = clearQuestion(kind);
+    if (!question.isEmpty()
+        && qj::ui::message(this, QStringLiteral("提示！"), question, qj::ui::PromptIcon::Question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool waiting = true;
     auto normalCursor = [&waiting] {
@@ -166,11 +196,9 @@ void TFrmClearData::BitBtn1Click()
     const auto restoreOnError = qScopeGuard(normalCursor);
     setProgress(0);
     ProgressBar1->show();
-    const ClearKind kind = Radio1->isChecked()   ? ClearKind::AllData
-                           : Radio2->isChecked() ? ClearKind::AllCirculation
-                                                 : ClearKind::ReturnedLoans;
+    int deleted = 0;
     try {
-        clearData(DMData->ADOConnection1, kind, DateFrom->date(), DateTo->date(),
+        deleted = clearData(DMData->ADOConnection1, kind, DateFrom->date(), DateTo->date(),
                   [this](int percent) { setProgress(percent); });
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);
@@ -181,6 +209,16 @@ void TFrmClearData::BitBtn1Click()
     }
     setProgress(100);
     normalCursor();
+    if (kind == ClearKind::ReturnedLoans && deleted == 0) {
+        // A range without returned loans (or one whose start lies after its end) cleared
+        // nothing; "清理成功!" would hide that the range missed.
+        ProgressBar1->hide();
+        ShowInfo(QStringLiteral("还书日期从%1到%2之间没有还书数据,没有清理任何数据!")
+                     .arg(DateFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
+                          DateTo->date().toString(QStringLiteral("yyyy-MM-dd"))),
+                 this);
+        return;
+    }
     ShowInfo(QStringLiteral("清理成功!"), this);
     accept();
 }

@@ -23,13 +23,17 @@ enum class ClearKind {
 
 /// Runs one kind of clearing in one transaction: all of its statements take effect or none
 /// (the DbError is passed on after the rollback). progress gets 20, 40, 60 as the kind reaches
-/// them; the range matters only for ReturnedLoans.
-void clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from, const QDate &to,
+/// them; the range matters only for ReturnedLoans. Answers the number of rows deleted.
+int clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from, const QDate &to,
                const std::function<void(int percent)> &progress = {});
 
 /// The range the dialog proposes for a business date: the last day of the previous month and
 /// 30 days before it.
 std::pair<QDate, QDate> proposedClearRange(const QDate &businessDate);
+
+/// The question asked before a kind that empties whole tables, naming what goes; empty for a
+/// kind that clears only a date range.
+QString clearQuestion(ClearKind kind);
 
 class TFrmClearData : public TFrmBaseD {
     Q_OBJECT
@@ -47,7 +51,9 @@ public:
     QPushButton *BitBtn1;   // 确定
     QPushButton *BitBtn2;   // 取消
 
-    /// "确定": the clearing; "清理成功!" closes the dialog, "清理不成功!" keeps it open.
+    /// "确定": a kind emptying whole tables asks first (No by default, which changes nothing);
+    /// then the clearing. "清理成功!" closes the dialog; "清理不成功!" and a range without
+    /// returned loans keep it open.
     void BitBtn1Click();
 
 private:

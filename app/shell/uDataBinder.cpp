@@ -1,25 +1,25 @@
 #include "uDataBinder.h"
 
 #include "platform/db/Currency.h"
+#include "platform/ui/Clock.h"
 
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QValidator>
 
 using qj::db::Field;
 using qj::db::FieldKind;
 
 namespace {
-
-// The earliest date of a date edit stands for "no date".
-const QDate kNullDate(1900, 1, 1);
 
 /// Accepts only numbers a field of this kind can hold: whole numbers in the column's range,
 /// decimals, money with at most four decimals. A keystroke that would leave the field's range
@@ -72,6 +72,25 @@ bool isNumber(FieldKind k)
 {
     return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::AutoNumber
            || k == FieldKind::Double || k == FieldKind::Currency;
+}
+
+/// Kinds whose typed text is read as a value (a number, a date) rather than kept as text.
+bool isReadFromText(FieldKind k) { return isNumber(k) || k == FieldKind::Date; }
+
+/// The value of a field of such a kind that the typed text names: null for blank text, nothing
+/// when the field cannot read it (the field's message in why).
+std::optional<QVariant> readTyped(const QString &typed, FieldKind kind, QString *why = nullptr)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    try {
+        return qj::db::coerceToKind(text, kind);
+    } catch (const qj::db::DbError &e) {
+        if (why)
+            *why = e.message();
+        return std::nullopt;
+    }
 }
 
 QString textOf(const Field &f)
@@ -143,6 +162,62 @@ void TDBImage::showScaled()
     setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+// ---- TDBDateEdit -----------------------------------------------------------------------------
+
+TDBDateEdit::TDBDateEdit(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("DateText"));
+    m_edit->setPlaceholderText(QStringLiteral("年-月-日"));
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("DateButton"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setToolTip(QStringLiteral("选择日期"));
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textChanged, this, &TDBDateEdit::textChanged);
+    connect(m_button, &QToolButton::clicked, this, &TDBDateEdit::showCalendar);
+}
+
+QDate TDBDateEdit::date() const
+{
+    const std::optional<QVariant> v = readTyped(m_edit->text(), FieldKind::Date);
+    return v ? v->toDate() : QDate();
+}
+
+void TDBDateEdit::setDate(const QDate &date)
+{
+    m_edit->setText(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+}
+
+QString TDBDateEdit::text() const { return m_edit->text(); }
+
+void TDBDateEdit::setText(const QString &text) { m_edit->setText(text); }
+
+void TDBDateEdit::showCalendar()
+{
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setObjectName(QStringLiteral("DateCalendar"));
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const QDate shown = date();
+    calendar->setSelectedDate(shown.isValid() ? shown : qj::clockToday());
+    auto take = [this, calendar](QDate picked) {
+        setDate(picked);
+        calendar->close();
+        m_edit->setFocus();
+    };
+    connect(calendar, &QCalendarWidget::clicked, this, take);
+    connect(calendar, &QCalendarWidget::activated, this, take);
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+}
+
 // ---- TDataBinder ------------------------------------------------------------------------------
 
 TDataBinder::TDataBinder(qj::db::DataSource *source, QObject *parent) : QObject(parent)
@@ -184,14 +259,10 @@ void TDataBinder::bind(QComboBox *combo, const QString &field)
         connect(line, &QLineEdit::textEdited, this, written);
 }
 
-void TDataBinder::bind(QDateEdit *edit, const QString &field)
+void TDataBinder::bind(TDBDateEdit *edit, const QString &field)
 {
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(kNullDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
     add(Kind::Date, edit, field);
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit] { writeEditor(edit); });
+    connect(edit, &TDBDateEdit::textChanged, this, [this, edit] { writeEditor(edit); });
 }
 
 void TDataBinder::bind(QCheckBox *box, const QString &field)
@@ -265,6 +336,7 @@ void TDataBinder::configure(const Binding &b)
 void TDataBinder::show(const Binding &b)
 {
     Field *f = fieldOf(b);
+    b.seen = f ? f->value() : QVariant();
     const bool had = m_showing;
     m_showing = true;
     const QSignalBlocker block(b.editor);
@@ -282,11 +354,9 @@ void TDataBinder::show(const Binding &b)
         }
         break;
     }
-    case Kind::Date: {
-        const QDate d = f ? f->asDate() : QDate();
-        static_cast<QDateEdit *>(b.editor)->setDate(d.isValid() ? d : kNullDate);
+    case Kind::Date:
+        static_cast<TDBDateEdit *>(b.editor)->setDate(f ? f->asDate() : QDate());
         break;
-    }
     case Kind::Check:
         static_cast<QCheckBox *>(b.editor)->setChecked(f && f->asBoolean());
         break;
@@ -310,26 +380,23 @@ void TDataBinder::write(const Binding &b)
     QVariant value;
     switch (b.kind) {
     case Kind::Line:
-    case Kind::Combo: {
-        QLineEdit *line = b.kind == Kind::Line ? static_cast<QLineEdit *>(b.editor)
-                                                : static_cast<QComboBox *>(b.editor)->lineEdit();
-        QString text = line ? line->text() : static_cast<QComboBox *>(b.editor)->currentText();
-        if (line && line->validator()) {
-            int pos = 0;
-            // A number still being typed ("-") is no value yet.
-            if (line->validator()->validate(text, pos) != QValidator::Acceptable)
-                text.clear();
+    case Kind::Combo:
+    case Kind::Date: {
+        QString text = typedText(b);
+        if (isReadFromText(f->kind())) {
+            // A number still being typed ("-") or a date half typed is no value yet: the record
+            // keeps what it had, the editor what was typed, and the save names it.
+            const std::optional<QVariant> read = readTyped(text, f->kind());
+            if (!read)
+                return;
+            value = *read;
+            break;
         }
         if (f->kind() == FieldKind::Text && f->size() > 0)
             text = text.left(f->size());
         value = text.trimmed().isEmpty() && f->kind() != FieldKind::Text && f->kind() != FieldKind::Memo
                     ? QVariant()
                     : QVariant(text);
-        break;
-    }
-    case Kind::Date: {
-        const QDate d = static_cast<QDateEdit *>(b.editor)->date();
-        value = d == kNullDate ? QVariant() : QVariant(d);
         break;
     }
     case Kind::Check:
@@ -363,6 +430,42 @@ void TDataBinder::write(const Binding &b)
         throw;
     }
     m_writing = had;
+    b.seen = f->value();
+}
+
+QString TDataBinder::typedText(const Binding &b) const
+{
+    switch (b.kind) {
+    case Kind::Line: return static_cast<QLineEdit *>(b.editor)->text();
+    case Kind::Combo: {
+        auto *combo = static_cast<QComboBox *>(b.editor);
+        return combo->lineEdit() ? combo->lineEdit()->text() : combo->currentText();
+    }
+    case Kind::Date: return static_cast<TDBDateEdit *>(b.editor)->text();
+    default: return {};
+    }
+}
+
+bool TDataBinder::isEditable(const Binding &b) const
+{
+    return b.editor->isEnabled() && !(b.kind == Kind::Line && static_cast<QLineEdit *>(b.editor)->isReadOnly())
+           && !(b.kind == Kind::Memo && static_cast<QPlainTextEdit *>(b.editor)->isReadOnly())
+           && !(b.kind == Kind::Date && static_cast<TDBDateEdit *>(b.editor)->lineEdit()->isReadOnly());
+}
+
+std::optional<TDataBinder::Unreadable> TDataBinder::unreadable() const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.kind != Kind::Line && b.kind != Kind::Combo && b.kind != Kind::Date)
+            continue;
+        const Field *f = fieldOf(b);
+        if (!f || f->isReadOnly() || !isReadFromText(f->kind()) || !isEditable(b))
+            continue;
+        QString why;
+        if (!readTyped(typedText(b), f->kind(), &why))
+            return Unreadable{b.editor, why};
+    }
+    return std::nullopt;
 }
 
 void TDataBinder::refresh()
@@ -376,13 +479,9 @@ void TDataBinder::writeAll()
     qj::db::Dataset *ds = dataset();
     if (!ds || (ds->state() != qj::db::Dataset::State::Edit && ds->state() != qj::db::Dataset::State::Insert))
         return;
-    for (const Binding &b : std::as_const(m_bindings)) {
-        const bool editable = b.editor->isEnabled()
-                              && !(b.kind == Kind::Line && static_cast<QLineEdit *>(b.editor)->isReadOnly())
-                              && !(b.kind == Kind::Memo && static_cast<QPlainTextEdit *>(b.editor)->isReadOnly());
-        if (editable)
+    for (const Binding &b : std::as_const(m_bindings))
+        if (isEditable(b))
             write(b);
-    }
 }
 
 void TDataBinder::activeChanged()
@@ -400,8 +499,16 @@ void TDataBinder::dataSetChanged()
 
 void TDataBinder::recordChanged(Field *)
 {
-    if (!m_writing)
-        refresh();
+    if (m_writing)
+        return;
+    // Only the editors whose field the program changed show it again: another editor may hold
+    // text its field could not read, which stays as typed until the operator corrects it.
+    for (const Binding &b : std::as_const(m_bindings)) {
+        const Field *f = fieldOf(b);
+        const QVariant now = f ? f->value() : QVariant();
+        if (now != b.seen || now.isNull() != b.seen.isNull())
+            show(b);
+    }
 }
 
 void TDataBinder::updateData()

@@ -2,20 +2,52 @@
 // Ties Qt editors to the fields of a dataset's current record, as the edit dialogs' data-aware
 // controls: each editor shows its field, writes what the operator types into the record as it
 // is typed, and refuses what the field cannot hold (text beyond the column's size, a number
-// outside the column's range, a fifth decimal of money). Editors are bound by field name before
-// the dataset opens; they take their limits from the fields when it opens.
+// outside the column's range, a fifth decimal of money). A date or number the field cannot read
+// stays in its editor as typed, never turned into another value or into no value: the binder
+// names it (unreadable()) and the save refuses it. Editors are bound by field name before the
+// dataset opens; they take their limits from the fields when it opens.
 #include "platform/db/DataSource.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class QToolButton;
+
+/// A date typed as "yyyy-MM-dd" or picked from the calendar of its button, as a date cell of the
+/// data grid takes one. The text stays as typed: a date edit that corrects as it goes turns a
+/// mistyped date into another date without a word. Blank is no date.
+class TDBDateEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDBDateEdit(QWidget *parent = nullptr);
+
+    /// The date the text names; a null date when it is blank or names none.
+    QDate date() const;
+    /// Shows the date ("yyyy-MM-dd"); a null date blanks the editor.
+    void setDate(const QDate &date);
+    QString text() const;
+    void setText(const QString &text);
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *calendarButton() const { return m_button; }
+    /// Opens the calendar under the editor, on the date shown (today's when none is).
+    void showCalendar();
+
+signals:
+    /// The text changed, by the operator (typing, the calendar) or by setDate / setText.
+    void textChanged(const QString &text);
+
+private:
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+};
 
 /// A picture kept in a Binary field (a reader's photo), shown stretched to the control.
 class TDBImage : public QLabel {
@@ -55,8 +87,8 @@ public:
     void bind(QLineEdit *edit, const QString &field);
     /// A combo box: its text (editable) or its chosen item (not editable).
     void bind(QComboBox *combo, const QString &field);
-    /// A date edit ("yyyy-MM-dd"); a null date shows blank and the earliest date means null.
-    void bind(QDateEdit *edit, const QString &field);
+    /// A date editor; blank is null.
+    void bind(TDBDateEdit *edit, const QString &field);
     void bind(QCheckBox *box, const QString &field);
     /// A memo; a sized text column cuts the text to its size.
     void bind(QPlainTextEdit *memo, const QString &field);
@@ -73,6 +105,16 @@ public:
     /// that set an editor's text itself rather than the field).
     void writeAll();
 
+    /// An editor whose text its field cannot read (a date that is none, a number still "-"),
+    /// with the field's message.
+    struct Unreadable {
+        QWidget *editor;
+        QString message;
+    };
+    /// The first enabled, editable editor, in binding order, holding text its field cannot
+    /// read; nothing when every one can be saved.
+    std::optional<Unreadable> unreadable() const;
+
 protected:
     void activeChanged() override;
     void dataSetChanged() override;
@@ -85,6 +127,8 @@ private:
         Kind kind;
         QWidget *editor;
         QString field;
+        /// The field's value as the editor last showed or wrote it.
+        mutable QVariant seen;
     };
     void add(Kind kind, QWidget *editor, const QString &field);
     void configure(const Binding &b);
@@ -92,6 +136,9 @@ private:
     void write(const Binding &b);
     void writeEditor(QWidget *editor);
     qj::db::Field *fieldOf(const Binding &b) const;
+    /// The text a line, combo or date editor shows (what a field of a non-text kind reads).
+    QString typedText(const Binding &b) const;
+    bool isEditable(const Binding &b) const;
 
     QList<Binding> m_bindings;
     bool m_showing = false;

@@ -7,7 +7,7 @@ TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent) : TFrmFindCode(parent)
     setObjectName(QStringLiteral("FrmFindReaderSort"));
     FinderProfile s;
     s.caption = QStringLiteral("选择读者类别");
-    s.initialSql = QStringLiteral("select * from ReaderType  order by code");
+    s.initialSql = QStringLiteral("select * from ReaderType order by Code COLLATE GBK");
     s.columns = {{QStringLiteral("Code"), QStringLiteral("类别"), 160}};
     setProfile(std::move(s));
 }

@@ -5,7 +5,7 @@ TFrmFindSupplier::TFrmFindSupplier(QWidget *parent) : TFrmFindCode(parent)
     setObjectName(QStringLiteral("FrmFindSupplier"));
     FinderProfile s;
     s.caption = QStringLiteral("选择供应商");
-    s.initialSql = QStringLiteral("select * from Booksupplier order by code");
+    s.initialSql = QStringLiteral("select * from Booksupplier order by Code COLLATE GBK");
     s.columns = {{QStringLiteral("Code"), QStringLiteral("供应商名称"), 300}};
     setProfile(std::move(s));
 }

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,7 +94,8 @@ void TMDIBaseQuery::buildWindow()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataset(ADOQueryBill);
     DBGridEh1->setSumFields(m_profile.sumFields);
-    DBGridEh1->setColumns(m_profile.columns);
+    DBGridEh1->setColumns(fittingTitles(m_profile.columns));
+    DBGridEh1->footer()->hide();   // until rows are there to sum
     DBGridEh1->OnTitleClick = [this](int column) { DBGridEh1TitleClick(column); };
     layout->addWidget(DBGridEh1, 1);
 
@@ -162,7 +164,18 @@ void TMDIBaseQuery::applyLayoutColumns()
         }
     for (const LayoutColumn &row : layout.columns())
         columns.push_back({row.field, row.title, row.width});
-    DBGridEh1->setColumns(std::move(columns));
+    DBGridEh1->setColumns(fittingTitles(std::move(columns)));
+}
+
+std::vector<TXJQueryColumn> TMDIBaseQuery::fittingTitles(std::vector<TXJQueryColumn> columns) const
+{
+    // A title cut short ("应还/还书日期" in 80 pixels) no longer says what its column holds.
+    const QHeaderView *header = DBGridEh1->view()->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    for (TXJQueryColumn &c : columns)
+        c.width = std::max(c.width, metrics.horizontalAdvance(c.title) + margins);
+    return columns;
 }
 
 int TMDIBaseQuery::Launch(const qj::db::SqlCondition &condition, const QString &captionText)
@@ -213,7 +226,14 @@ void TMDIBaseQuery::BtFindClick()
     }
 }
 
-void TMDIBaseQuery::ADOQueryBillAfterOpen() { LbQty->setText(QString::number(ADOQueryBill->recordCount())); }
+void TMDIBaseQuery::ADOQueryBillAfterOpen()
+{
+    const int rows = ADOQueryBill->recordCount();
+    LbQty->setText(QString::number(rows));
+    // The footer holds sums: with nothing summed, or nothing found, its empty cells under the
+    // titles read as a record.
+    DBGridEh1->footer()->setVisible(!m_profile.sumFields.isEmpty() && rows > 0);
+}
 
 void TMDIBaseQuery::DBGridEh1TitleClick(int column) { DBGridEh1->queryModel()->sortByColumn(column); }
 
@@ -260,7 +280,7 @@ void TMDIBaseQuery::N3Click()
     const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
     for (const LayoutColumn &row : layout.columns())
         columns.push_back({row.field, row.title, row.width});
-    DBGridEh1->setColumns(std::move(columns));
+    DBGridEh1->setColumns(fittingTitles(std::move(columns)));
 }
 
 void TMDIBaseQuery::BtHelpClick()

@@ -124,6 +124,8 @@ protected:
 private:
     void buildWindow();
     void applyLayoutColumns();
+    /// The columns, each widened to show its whole title.
+    std::vector<TXJQueryColumn> fittingTitles(std::vector<TXJQueryColumn> columns) const;
     void popUp(QMenu *menu, QToolButton *button);
 
     QueryProfile m_profile;

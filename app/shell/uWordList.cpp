@@ -308,7 +308,7 @@ void TFrmWordList::ShowWordList(int index)
     AdoqData->close();
     applyLayout(*DBGrid1, ColumnLayout::load(connection(), list.table, ColumnLayout::Rows::All));
     // The table names come from the profile, never from typing.
-    AdoqData->open(QStringLiteral("select * from ") + list.table + QStringLiteral(" order by code"));
+    AdoqData->open(QStringLiteral("select * from ") + list.table + QStringLiteral(" order by Code COLLATE GBK"));
     AdoqData->setUpdateTable(list.table, {QStringLiteral("Code")});
 }
 

@@ -14,7 +14,6 @@
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

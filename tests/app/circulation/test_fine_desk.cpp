@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -309,6 +310,59 @@ TEST_P(EachFineDesk, ADatabaseErrorRollsTheChargeBack)
     EXPECT_TRUE(desk->EditTotal->text().isEmpty());
     EXPECT_EQ(desk->EditBCode->text(), QStringLiteral("X001")) << "the fine stays picked for another try";
 }
+
+// ---- Leaving the days field ----------------------------------------------------------------------
+
+struct LeaveCase {
+    const char *rule;
+    const char *days;          // typed over a reduction of 2 days already shown
+    QStringList messages;      // said on leaving
+    const char *reduction;     // "扣减金额:" afterwards
+    const char *charged;       // "实际罚金:" afterwards
+    bool backInTheField;
+};
+void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.rule; }
+
+class LeaveTheDays : public FineDeskTest, public ::testing::WithParamInterface<std::tuple<FineKind, LeaveCase>> {
+protected:
+    bool periodical() const override { return std::get<0>(GetParam()).periodical; }
+};
+
+TEST_P(LeaveTheDays, TabOutOfTheDaysSaysARefusedFigureAndShowsWhatACharge)
+{
+    const LeaveCase &c = std::get<1>(GetParam());
+    auto desk = openFor(QStringLiteral("R001"));
+    pick(*desk, QStringLiteral("X001"));
+    type(desk->EditMinDay, QStringLiteral("2"));
+    ASSERT_EQ(desk->EditRealFund->text(), QStringLiteral("1.50"));
+    ASSERT_TRUE(desk->BtSave->hasFocus());
+
+    ScriptedPrompt prompt;
+    for (int i = 0; i < c.messages.size(); ++i)
+        prompt.button(Btn::Ok);
+    desk->EditMinDay->setFocus();
+    desk->EditMinDay->setText(QString::fromUtf8(c.days));
+    QTest::keyClick(desk->EditMinDay, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(prompt.messages(), c.messages);
+    EXPECT_EQ(desk->EditMinFund->text(), QString::fromUtf8(c.reduction));
+    EXPECT_EQ(desk->EditRealFund->text(), QString::fromUtf8(c.charged));
+    EXPECT_EQ(desk->EditMinDay->hasFocus(), c.backInTheField);
+    if (c.backInTheField) {
+        EXPECT_EQ(desk->EditMinDay->selectedText(), QString::fromUtf8(c.days));
+        if (!periodical()) {
+            QDir().mkpath(QStringLiteral("/tmp/dlg-shots"));
+            desk->grab().save(QStringLiteral("/tmp/dlg-shots/fine_desk_days_refused.png"));
+        }
+    }
+    EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0)) << "leaving charges nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fine, LeaveTheDays, ::testing::Combine(::testing::Values(kBookFines, kPeriodicalFines), ::testing::Values(
+    LeaveCase{"days beyond the overdue days are refused aloud and the fine shows unreduced", "9",
+              {"扣减天数只能是0到5之间的整天数!"}, "", "2.50", true},
+    LeaveCase{"a reduction within the overdue days shows its amounts", "4", {}, "2.00", "0.50", false},
+    LeaveCase{"emptied days take nothing off", "", {}, "", "2.50", false})));
 
 TEST_P(EachFineDesk, APresetReaderIsLoadedWhenTheDeskIsShownAndEscCloses)
 {

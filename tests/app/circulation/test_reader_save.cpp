@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -145,7 +145,7 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
     EXPECT_EQ(borrow.DateFrom->date(), kFirst);
     EXPECT_EQ(borrow.DateTo->date(), kToday);
     EXPECT_EQ(borrow.CmbDepartment->count(), 2);
-    EXPECT_EQ(borrow.CmbDepartment->itemText(0), QStringLiteral("中文系"));   // in code order
+    EXPECT_EQ(borrow.CmbDepartment->itemText(0), QStringLiteral("计算机系"));   // in GBK (pinyin) order
     EXPECT_TRUE(borrow.CmbDepartment->currentText().isEmpty());
     EXPECT_TRUE(borrow.Rb1->isChecked());
     EXPECT_EQ(borrow.BtConfirm->text(), QStringLiteral("确定(&C)"));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using qj::test::ScriptedPrompt;
@@ -26,7 +27,8 @@ TEST_F(ReportsTest, ReportScreens)
         GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
     const QDir out(qEnvironmentVariable("KELPO_SCREENS"));
     auto save = [&](QWidget &w, const char *name) {
-        QApplication::processEvents();
+        // Charts lay their labels out in the event loop after a series changes.
+        QTest::qWait(50);
         EXPECT_TRUE(w.grab().save(out.filePath(QString::fromLatin1(name)))) << name;
     };
 
@@ -49,6 +51,9 @@ TEST_F(ReportsTest, ReportScreens)
     borrow.resize(1000, 460);
     borrow.show();
     save(borrow, "borrow-query.png");
+    borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {QDate(2000, 1, 1), QDate(2000, 1, 2)}};
+    borrow.OpenWithCondition();
+    save(borrow, "borrow-query-no-hits.png");
 
     TFrmQryBorrowList overdue;
     overdue.resize(1000, 360);

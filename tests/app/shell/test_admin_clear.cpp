@@ -131,7 +131,7 @@ TEST_F(ClearTest, aFailingStatementRollsTheWholeKindBackAndKeepsTheDialogOpen)
     dialog.show();
     dialog.Radio2->setChecked(true);
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok);
+    prompt.button(QMessageBox::Yes).button(QMessageBox::Ok);
     dialog.BitBtn1->click();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("清理不成功!"));
     EXPECT_TRUE(dialog.isVisible());
@@ -139,4 +139,71 @@ TEST_F(ClearTest, aFailingStatementRollsTheWholeKindBackAndKeepsTheDialogOpen)
     EXPECT_EQ(counts(), before);   // Borrowinfo, emptied first, is back
     EXPECT_EQ(column(QStringLiteral("select IsOut from Bookinfo where Code='B1'")), QStringLiteral("外借"));
     EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_F(ClearTest, emptyingWholeTablesAsksFirstNamingWhatGoesAndNoLeavesEverything)
+{
+    struct Case {
+        const char *kind;
+        QRadioButton *TFrmClearData::*radio;
+        QStringList named;   // what the question must name
+    } const cases[] = {
+        {"all data", &TFrmClearData::Radio1,
+         {"图书编目", "期刊编目", "读者", "读者类别", "图书词库", "读者词库", "借还"}},
+        {"all circulation", &TFrmClearData::Radio2, {"借还", "预约"}},
+    };
+    for (const Case &c : cases) {
+        const std::map<QString, int> before = counts();
+        TFrmClearData dialog;
+        dialog.show();
+        (dialog.*c.radio)->setChecked(true);
+        {
+            ScriptedPrompt prompt;
+            prompt.setAnswerAllWithDefault(true);
+            dialog.BitBtn1->click();
+            ASSERT_EQ(prompt.requests().size(), 1u) << c.kind;
+            const qj::ui::PromptRequest &asked = prompt.requests().front();
+            EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No) << c.kind;
+            EXPECT_EQ(asked.defaultButton, QMessageBox::No) << c.kind << ": a stray Enter keeps the data";
+            for (const QString &what : c.named)
+                EXPECT_TRUE(asked.text.contains(what)) << c.kind << " names " << what.toStdString();
+        }
+        EXPECT_EQ(counts(), before) << c.kind << ": No clears nothing";
+        EXPECT_TRUE(dialog.isVisible()) << c.kind;
+        EXPECT_FALSE(dialog.ProgressBar1->isVisible()) << c.kind;
+
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Yes).button(QMessageBox::Ok);
+        dialog.BitBtn1->click();
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("清理成功!")) << c.kind;
+        EXPECT_EQ(count(QStringLiteral("Borrowinfo")), 0) << c.kind;
+        EXPECT_FALSE(dialog.isVisible()) << c.kind;
+    }
+}
+
+TEST_F(ClearTest, aRangeHoldingNoReturnedLoansSaysSoAndKeepsTheDialog)
+{
+    struct Case {
+        const char *rule;
+        QDate from, to;
+    } const cases[] = {
+        {"a reversed range", QDate(2013, 4, 30), QDate(2013, 3, 31)},
+        {"a range before every return", QDate(2010, 1, 1), QDate(2010, 1, 31)},
+    };
+    for (const Case &c : cases) {
+        const std::map<QString, int> before = counts();
+        TFrmClearData dialog;
+        dialog.show();
+        dialog.DateFrom->setDate(c.from);
+        dialog.DateTo->setDate(c.to);
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        dialog.BitBtn1->click();
+        EXPECT_EQ(prompt.messages(),
+                  QStringList{QStringLiteral("还书日期从%1到%2之间没有还书数据,没有清理任何数据!")
+                                  .arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate))})
+            << c.rule;
+        EXPECT_EQ(counts(), before) << c.rule;
+        EXPECT_TRUE(dialog.isVisible()) << c.rule << ": the operator corrects the range";
+    }
 }

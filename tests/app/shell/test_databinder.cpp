@@ -6,13 +6,14 @@
 
 #include "platform/db/DataSource.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using qj::db::Currency;
 
@@ -76,7 +77,7 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     qj::db::DataSource source(&q);
     TDataBinder binder(&source);
     QLineEdit price, qty;
-    QDateEdit date;
+    TDBDateEdit date;
     QPlainTextEdit memo;
     QComboBox combo;
     combo.setEditable(true);
@@ -97,7 +98,7 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     EXPECT_EQ(q.state(), qj::db::Dataset::State::Browse);
     date.setDate(QDate(2014, 1, 2));
     EXPECT_EQ(q.fieldByName(QStringLiteral("RegDate")).asDate(), QDate(2014, 1, 2));
-    date.setDate(date.minimumDate());
+    date.setDate(QDate());
     EXPECT_TRUE(q.fieldByName(QStringLiteral("RegDate")).isNull());
     memo.setPlainText(QStringLiteral("新的简介"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("Remarks")).asString(), QStringLiteral("新的简介"));
@@ -137,6 +138,53 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     EXPECT_FALSE(conn().scalar(QStringLiteral("select PhotoBmp from Readerinfo where Code='R1'")).toByteArray().isEmpty());
     photo.clearPicture();
     EXPECT_TRUE(r.fieldByName(QStringLiteral("PhotoBmp")).isNull());
+}
+
+TEST_F(Binder, ADateIsTypedAsWrittenOrPickedAndTextNoFieldReadsStaysAsTyped)
+{
+    qj::db::Query q(conn());
+    q.open(QStringLiteral("select * from BookShort where Code='S1'"));
+    qj::db::DataSource source(&q);
+    TDataBinder binder(&source);
+    TDBDateEdit date;
+    QLineEdit qty;
+    binder.bind(&date, QStringLiteral("RegDate"));
+    binder.bind(&qty, QStringLiteral("RegQty"));
+    date.show();
+    qj::db::Field &regDate = q.fieldByName(QStringLiteral("RegDate"));
+
+    date.lineEdit()->selectAll();
+    QTest::keyClicks(date.lineEdit(), QStringLiteral("2014-02-03"));
+    EXPECT_EQ(regDate.asDate(), QDate(2014, 2, 3));
+    EXPECT_FALSE(binder.unreadable());
+
+    // Half typed or mistyped: the record keeps its date, the editor the text, and the binder
+    // names the editor with the field's message.
+    QTest::keyClick(date.lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(date.lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(date.text(), QStringLiteral("2014-02-0x"));
+    EXPECT_EQ(regDate.asDate(), QDate(2014, 2, 3));
+    const auto refused = binder.unreadable();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->editor, &date);
+    EXPECT_EQ(refused->message, QStringLiteral("'2014-02-0x' 不是有效的日期(年-月-日, 如 2013-05-06)"));
+    // Another field written by the program leaves the mistyped text alone.
+    q.fieldByName(QStringLiteral("RegQty")).setValue(30);
+    EXPECT_EQ(qty.text(), QStringLiteral("30"));
+    EXPECT_EQ(date.text(), QStringLiteral("2014-02-0x"));
+
+    // The calendar of the button: the date picked is written.
+    date.calendarButton()->click();
+    auto *calendar = date.findChild<QCalendarWidget *>(QStringLiteral("DateCalendar"));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    emit calendar->activated(QDate(2015, 6, 7));
+    EXPECT_EQ(date.text(), QStringLiteral("2015-06-07"));
+    EXPECT_EQ(regDate.asDate(), QDate(2015, 6, 7));
+    EXPECT_FALSE(binder.unreadable());
+
+    date.lineEdit()->clear();
+    EXPECT_TRUE(regDate.isNull()) << "blank is no date";
 }
 
 } // namespace
