@@ -197,6 +197,8 @@ TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
     m_vertBar->setFocusPolicy(Qt::NoFocus);
     m_vertBar->hide();
     connect(m_vertBar, &QScrollBar::actionTriggered, this, [this](int action) { vertScrollAction(action); });
+    m_imePad = new qj::controls::TXjIMEPad(this);
+    m_imePad->OnMouseDown = [this](qj::controls::TXjIMEPad *) { imePadPressed(); };
     LayoutChanged();
     // The title menu, the find box and the date dialog: every data grid has them.
     InstallGridTools(*this);
@@ -922,10 +924,34 @@ void TXJCustomDBGrid::ColExit(bool &canExit, QString &err)
         OnColExit(this, canExit, err);
 }
 
-void TXJCustomDBGrid::CellTextChange(const QString &text, QWidget *&imePad)
+void TXJCustomDBGrid::CellTextChange(const QString &text, qj::controls::TXjIMEPad *&imePad)
 {
     if (OnCellTextChange)
         OnCellTextChange(this, text, imePad);
+}
+
+void TXJCustomDBGrid::imePadPressed()
+{
+    // The pad has hidden itself; the chosen candidate's code goes into the cell.
+    TXJColumn *c = SelectedColumn();
+    if (!c || !c->IMEControl())
+        return;
+    QString code;
+    if (m_imePad->ItemIndex() > 0)
+        CellImeCode(m_imePad->ItemIndex(), code);
+    if (Field *f = SelectedField(); f && StartEditModify()) {
+        f->setValue(code);
+        m_editText = code;
+    }
+    if (TXJInplaceEdit *editor = InplaceEditor()) {
+        editor->setText(code);
+        m_imePad->ClearCandidates();
+        m_imePad->SetItemIndex(0);
+        editor->setFocus();
+        return;
+    }
+    m_imePad->ClearCandidates();
+    m_imePad->SetItemIndex(0);
 }
 
 void TXJCustomDBGrid::CellImeCode(int itemIndex, QString &code)
