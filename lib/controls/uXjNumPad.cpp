@@ -265,7 +265,8 @@ void TXJNumPad::keyPressEvent(QKeyEvent *event)
         ch = event->text().at(0);
     const int key = ch.isNull() ? NoKey : KeyOfChar(ch);
     event->accept();
-    if (key == NoKey || event->isAutoRepeat())
+    // "%" has no key of its own but is typed all the same.
+    if ((key == NoKey && ch != u'%') || event->isAutoRepeat())
         return;
     m_typed = ch;
     m_hot = m_pressed = key;
