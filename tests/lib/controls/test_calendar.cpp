@@ -99,8 +99,9 @@ TEST(TXJCalendarDate, TheFirstOfTheMonthStandsInTheColumnOfItsWeekday)
         EXPECT_EQ(d.FirstCell(), c.firstCell) << c.date.toString().toStdString() << int(c.begin);
         EXPECT_EQ(d.CellDay(1), c.cell1Day) << c.date.toString().toStdString() << int(c.begin);
         EXPECT_EQ(d.CellKind(c.firstCell), 0);
-        if (c.firstCell > 1)
+        if (c.firstCell > 1) {
             EXPECT_EQ(d.CellKind(c.firstCell - 1), -1);
+        }
         EXPECT_EQ(d.CellDate(d.CurrentCell()), c.date);
     }
     TXJCalendarDate d;
