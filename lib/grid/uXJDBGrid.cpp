@@ -2,6 +2,8 @@
 // the editing hooks. Moving, keys, mouse and focus are in uXJDBGridInput.cpp.
 #include "uXJDBGrid.h"
 
+#include "lib/controls/uXJFieldLink.h"
+
 #include "lib/controls/XJColors.h"
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
@@ -1025,24 +1027,7 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     Field *f = SelectedField();
     if (!f || !linkActive())
         return false;
-    switch (f->kind()) {
-    case FieldKind::Boolean:
-        return false;   // a check box takes no text
-    case FieldKind::Long:
-    case FieldKind::Short:
-    case FieldKind::AutoNumber:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+');
-    case FieldKind::Double:
-    case FieldKind::Currency:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+') || key == QLatin1Char('.')
-               || key == QLatin1Char('e') || key == QLatin1Char('E');
-    case FieldKind::Date:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('/');
-    case FieldKind::Binary:
-        return false;
-    default:
-        return true;
-    }
+    return qj::controls::FieldAcceptsChar(*f, key);   // the data-aware edits' rule too
 }
 
 bool TXJCustomDBGrid::CanEditModify()
