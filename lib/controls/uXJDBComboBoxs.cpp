@@ -40,8 +40,10 @@ void TXJDBComboBox::SetStyle(TComboBoxStyle style)
     if (style == TComboBoxStyle::csSimple && m_link.DataSourceFixed())
         throw qj::db::DbError(QStringLiteral("不能替换！！"));
     TXJComboBox::SetStyle(style);
-    if (lineEdit())
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { changed(); }, Qt::UniqueConnection);
+    if (lineEdit()) {
+        disconnect(lineEdit(), &QLineEdit::textEdited, this, nullptr);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { changed(); });
+    }
     dataChange();
 }
 

@@ -8,13 +8,12 @@
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
 #include "platform/ui/Clock.h"
+#include "ImeCandidates.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QInputMethodEvent>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTextCodec>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -48,21 +47,6 @@ struct EditForm {
         QTest::mouseRelease(pad, Qt::LeftButton, {}, at);
     }
 };
-
-/// Characters of the shipped "Ime.DCT" whose pinyin initial is the letter (byte 37 of a line).
-QStringList charactersOfInitial(QChar letter)
-{
-    QFile file(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"));
-    QStringList out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    const char initial = char(letter.toLower().toLatin1());
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.size() >= 37 && QChar::fromLatin1(line[36]).toLower().toLatin1() == initial)
-            out << gbk->toUnicode(line.left(2));
-    return out;
-}
 
 } // namespace
 
