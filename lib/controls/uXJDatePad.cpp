@@ -688,7 +688,11 @@ void TXJDatePad::CalcLayout(int height, int width)
     (void)width;
     TXJTextMetrics tm;
     GetFontTextMetrics(font(), tm);
-    const int colUnit = int(std::lround(tm.tmAveCharWidth * 1.4));
+    // The average width of the Latin letters: a CJK face standing in for "Times New Roman" gives
+    // the width of its ideographs as its average, which would make the pad twice as wide.
+    const QFontMetrics fm(font());
+    const int average = qMax(1, fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26);
+    const int colUnit = int(std::lround(qMin(tm.tmAveCharWidth, average) * 1.4));
     const int rowHeight = int(std::lround((tm.tmHeight + tm.tmHeight / 8) * 1.2));
     const QSize size(colUnit * ((Options() & coShowWeeks) ? 25 : 21) + 12,
                      rowHeight * ((Options() & coShowTodayBtn) ? 9 : 8) + 12);

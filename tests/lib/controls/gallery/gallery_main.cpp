@@ -127,7 +127,7 @@ struct Gallery {
         inner->SetCaption(QStringLiteral("内层面板"));
         auto *innermost = new TXJPanel(inner);
         innermost->SetBevelOuter(TPanelBevel::bvNone);
-        innermost->setGeometry(70, 8, 40, 30);
+        innermost->setGeometry(84, 44, 30, 20);
         layout->addWidget(outer);
         auto *split = new QWidget(box);
         auto *splitLayout = new QHBoxLayout(split);
