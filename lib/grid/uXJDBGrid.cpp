@@ -942,8 +942,12 @@ void TXJCustomDBGrid::imePadPressed()
     if (m_imePad->ItemIndex() > 0)
         CellImeCode(m_imePad->ItemIndex(), code);
     if (Field *f = SelectedField(); f && StartEditModify()) {
-        f->setValue(code);
-        m_editText = code;
+        try {
+            f->setValue(code);
+            m_editText = code;
+        } catch (const qj::db::DbError &e) {
+            qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());
+        }
     }
     if (TXJInplaceEdit *editor = InplaceEditor()) {
         editor->setText(code);

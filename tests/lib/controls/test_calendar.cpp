@@ -1,6 +1,7 @@
 // The calendar's dates, its month page and the calendar and date pad's mouse, keys and options.
 #include "lib/controls/uXJDatePad.h"
 #include "lib/controls/uXjDate.h"
+#include "lib/controls/uXJStdUtils.h"
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -289,4 +290,35 @@ TEST(TXJDatePad, APadOpenedInTheBottomRightCornerStaysOnScreen)
     pad->ShowAt(-3, caller.height());
     EXPECT_TRUE(screen.contains(pad->frameGeometry()));
     pad->HidePad();
+}
+
+TEST(TXJCalendar, TheMouseAndTheEnabledStateAreToldToTheNeighbours)
+{
+    struct Listener : QWidget {
+        using QWidget::QWidget;
+        QList<QPair<int, qintptr>> heard;
+        bool event(QEvent *e) override
+        {
+            if (e->type() == TXJBroadcastEvent::type()) {
+                auto *b = static_cast<TXJBroadcastEvent *>(e);
+                heard << qMakePair(b->message, b->param);
+            }
+            return QWidget::event(e);
+        }
+    };
+    QWidget window;
+    auto *cal = new TXJCalendar(&window);
+    auto *listener = new Listener(&window);
+    int entered = 0, left = 0;
+    cal->OnMouseEnter = [&](QObject *) { ++entered; };
+    cal->OnMouseLeave = [&](QObject *) { ++left; };
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cal, &enter);
+    QApplication::sendEvent(cal, &leave);
+    cal->setEnabled(false);
+    const auto self = reinterpret_cast<qintptr>(cal);
+    EXPECT_EQ(listener->heard, (QList<QPair<int, qintptr>>{{1127, self}, {1128, self}, {1126, 0}}));
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
 }
