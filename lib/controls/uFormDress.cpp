@@ -89,6 +89,14 @@ QString ConvertCaptionToBig5(const QString &text)
     return GbToBig5Text(TXJGB2BIG::shared(), text);
 }
 
+QString TXJLanguageMemory::Apply(const QString &caption)
+{
+    if (LanguageMode == m_mode)
+        return caption;
+    m_mode = LanguageMode;
+    return m_mode == 2 ? ConvertCaptionToBig5(caption) : caption;
+}
+
 const TXJDressSettings *DressSettings() { return g_settings; }
 
 void SetDressSettings(const TXJDressSettings *settings) { g_settings = settings; }

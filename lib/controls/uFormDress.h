@@ -19,6 +19,19 @@ QString TranslateCaption(const QString &text);
 /// called by the standard controls, which convert their own captions in language mode 2.
 QString ConvertCaptionToBig5(const QString &text);
 
+/// The language mode a standard control last saw: when its caption is set while the mode has
+/// changed since, the control takes the new mode and, in mode 2, shows its caption in traditional
+/// characters. (The mode stays 0 in this system: captions pass unchanged.)
+class TXJLanguageMemory {
+public:
+    /// The caption to show for a caption being set.
+    QString Apply(const QString &caption);
+    int Mode() const { return m_mode; }
+
+private:
+    int m_mode = 0;
+};
+
 /// What the dressing reads from the library data module's settings component.
 struct TXJDressSettings {
     QColor LineColor;    // lines of grids, labelled edits and labelled combo boxes

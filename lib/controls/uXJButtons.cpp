@@ -89,6 +89,15 @@ void TXJCustomButton::Loaded()
         hide();
 }
 
+bool TXJCustomButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !m_loaded) {
+        m_loaded = true;
+        Loaded();
+    }
+    return QAbstractButton::event(event);
+}
+
 void TXJCustomButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
@@ -268,6 +277,33 @@ void TXJCustomButton::paintContents(QPainter &p, const QRect &main, bool enabled
 
 TXJCheckBox::TXJCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent) {}
 
+void TXJCheckBox::paintEvent(QPaintEvent *)
+{
+    // Flat: a white square in a one-pixel shadow frame, the tick drawn in it, the caption after.
+    QPainter p(this);
+    const QPalette &pal = palette();
+    const int size = 13;
+    const QRect box(0, (height() - size) / 2, size, size);
+    p.fillRect(box, isEnabled() ? QColor(Qt::white) : pal.color(QPalette::Button));
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (checkState() != Qt::Unchecked) {
+        const QColor tick = checkState() == Qt::PartiallyChecked || !isEnabled() ? QColor(0x80, 0x80, 0x80)
+                                                                                 : QColor(Qt::black);
+        p.setPen(QPen(tick, 2));
+        const QPoint c = box.center();
+        p.drawLine(QPoint(c.x() - 3, c.y()), QPoint(c.x() - 1, c.y() + 2));
+        p.drawLine(QPoint(c.x() - 1, c.y() + 2), QPoint(c.x() + 3, c.y() - 2));
+    }
+    p.setPen(isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText));
+    const QRect textRect = rect().adjusted(size + 4, 0, 0, 0);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(textRect.adjusted(-1, 1, -1, -2).intersected(rect().adjusted(0, 0, -1, -1)));
+    }
+}
+
 void TXJCheckBox::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
@@ -295,6 +331,25 @@ void TXJCheckBox::keyPressEvent(QKeyEvent *event)
 TXJBitBtn::TXJBitBtn(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setAutoDefault(false);
+    setFlat(true);
+}
+
+bool TXJBitBtn::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !m_loaded) {
+        m_loaded = true;
+        setText(m_language.Apply(text()));
+    }
+    return QPushButton::event(event);
+}
+
+void TXJBitBtn::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    // The flat style's frame: one line in the shadow colour.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TXJBitBtn::SetGlyph(const QPixmap &glyph)

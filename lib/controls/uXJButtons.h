@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "uFormDress.h"
+
 class QMenu;
 
 namespace qj::controls {
@@ -40,9 +42,11 @@ public:
     void SetPopupMenu(QMenu *menu) { m_menu = menu; }
     int VersionIndex() const { return m_versionIndex; }
     void SetVersionIndex(int index) { m_versionIndex = index; }
-    /// Called once the form has set the button up: a button of a later version (VersionIndex
-    /// above 2) hides itself.
+    /// Runs once the form has set the button up (its first polish): a button of a later version
+    /// (VersionIndex above 2) hides itself.
     void Loaded();
+    /// Sets the caption (in traditional characters in language mode 2, see TXJLanguageMemory).
+    void SetCaption(const QString &caption) { setText(m_language.Apply(caption)); }
 
     bool IsHot() const { return m_hot; }
     bool IsPressed() const { return m_pressed; }
@@ -61,9 +65,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void paintContents(QPainter &p, const QRect &main, bool enabled);
+    TXJLanguageMemory m_language;
+    bool m_loaded = false;
     QPixmap m_glyph;
     TXjButtonStyle m_style = TXjButtonStyle::sbsNormal;
     TSWLayOut m_layout = TSWLayOut::GlyphTop;
@@ -86,18 +93,25 @@ public:
 /// and down and in the shadow colour in place, on the button face.
 QPixmap EmbossedGlyph(const QPixmap &glyph, const QPalette &palette);
 
-/// A flat tick box. Down or Enter moves on to the next control, Up to the previous one; the
-/// keypad "+" or Ctrl ticks or unticks it.
+/// A flat tick box: a one-pixel frame instead of the 3-D well. Down or Enter moves on to the next
+/// control, Up to the previous one; the keypad "+" or Ctrl ticks or unticks it.
 class TXJCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit TXJCheckBox(const QString &text = {}, QWidget *parent = nullptr);
+    /// Sets the caption (in traditional characters in language mode 2).
+    void SetCaption(const QString &caption) { setText(m_language.Apply(caption)); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TXJLanguageMemory m_language;
 };
 
-/// A push button with a glyph, drawn flat.
+/// A push button with a glyph, drawn flat. Its caption is converted for the language mode once,
+/// after loading (its first polish), not when it changes later.
 class TXJBitBtn : public QPushButton {
     Q_OBJECT
 public:
@@ -106,8 +120,14 @@ public:
     QPixmap Glyph() const { return m_glyph; }
     void SetGlyph(const QPixmap &glyph);
 
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QPixmap m_glyph;
+    TXJLanguageMemory m_language;
+    bool m_loaded = false;
 };
 
 } // namespace qj::controls

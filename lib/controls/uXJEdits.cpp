@@ -1,14 +1,41 @@
 #include "uXJEdits.h"
 
+#include "uXJBitmaps.h"
+#include "uXJDatePad.h"
 #include "uXJGraphics.h"
+#include "uXJLookupHooks.h"
 #include "uXJStdUtils.h"
+#include "uXjIMEPad.h"
+#include "uXjNumPad.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
 namespace qj::controls {
+
+namespace {
+
+// The shared pads. Each belongs to the edit that made it (or last took it): when that edit goes,
+// so does the pad, and the next edit that needs one makes it again.
+QPointer<TXJNumPad> g_numPad;
+QPointer<TXJDatePad> g_datePad;
+QPointer<TXjIMEPad> g_imePad;
+
+/// Gives a pad to an edit, keeping the pad a window of its own.
+void adopt(QWidget *pad, QWidget *edit)
+{
+    if (pad->parentWidget() != edit)
+        pad->setParent(edit, pad->windowFlags());
+}
+
+} // namespace
+
+TXJNumPad *SharedNumPad() { return g_numPad; }
+TXJDatePad *SharedDatePad() { return g_datePad; }
+TXjIMEPad *SharedImePad() { return g_imePad; }
 
 // ---------------------------------------------------------------- TXJEditButton
 
@@ -113,6 +140,18 @@ void TXJCustomEdit::applyColor(const QColor &color)
     setPalette(pal);
 }
 
+void TXJCustomEdit::Setpasswordchar(QChar ch)
+{
+    m_passwordChar = ch;
+    if (ch.isNull()) {
+        setEchoMode(QLineEdit::Normal);
+        setStyleSheet(QString());
+        return;
+    }
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(ch.unicode()));
+}
+
 bool TXJCustomEdit::IsValidChar(QChar ch) const
 {
     if (ch == u'\r' || ch == u'\n' || ch == QChar(0x1B))
@@ -152,14 +191,58 @@ void TXJCustomEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     applyColor(m_color);
+    // The candidate pad serves the edit being typed into: leaving frees it. (A pad popping up is
+    // not leaving: the edit gets the focus back when it closes.)
+    if (event->reason() != Qt::PopupFocusReason && g_imePad)
+        delete g_imePad.data();
+}
+
+void TXJCustomEdit::imeTextChanged()
+{
+    if (!m_imePadVisible || text().isEmpty())
+        return;
+    TXjIMEPad *pad = g_imePad;
+    if (OnImeTextChange)
+        OnImeTextChange(this, text(), pad);
+    if (pad)
+        g_imePad = pad;
+    if (!g_imePad)
+        g_imePad = new TXjIMEPad(this);
+    adopt(g_imePad, this);
+    g_imePad->ShowAt(0, height());
+}
+
+void TXJCustomEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QLineEdit::keyReleaseEvent(event);
+    const int key = event->key();
+    if (key != 0 && key != Qt::Key_Return && key != Qt::Key_Enter && !event->isAutoRepeat())
+        imeTextChanged();
+}
+
+void TXJCustomEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    QLineEdit::inputMethodEvent(event);
+    // Chinese comes through the desktop's input method: a commit counts as a key released.
+    if (!event->commitString().isEmpty())
+        imeTextChanged();
 }
 
 void TXJCustomEdit::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Down:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (m_imePadVisible && OnImeCode) {
+            QString code;
+            OnImeCode(this, text(), code);
+            if (!code.isEmpty())
+                setText(code);
+        }
+        event->accept();
+        focusNextChild();
+        return;
+    case Qt::Key_Down:
         event->accept();
         focusNextChild();
         return;
@@ -208,6 +291,11 @@ void TXJCustomLinkEdit::buttonChanged()
     }
     SetEditRect();
     update();
+}
+
+bool TXJCustomLinkEdit::OnButton(const QPoint &globalPos) const
+{
+    return m_button->isVisible() && m_button->rect().contains(m_button->mapFromGlobal(globalPos));
 }
 
 void TXJCustomLinkEdit::SetEditRect()
@@ -263,14 +351,14 @@ void TXJCustomLinkEdit::enterEvent(QEnterEvent *event)
 {
     TXJCustomEdit::enterEvent(event);
     if (isEnabled())
-        BroadcastToParent(this, XJ_MOUSEENTER, 0);
+        BroadcastToParent(this, XJ_MOUSEENTER, reinterpret_cast<qintptr>(this));
 }
 
 void TXJCustomLinkEdit::leaveEvent(QEvent *event)
 {
     TXJCustomEdit::leaveEvent(event);
     if (isEnabled())
-        BroadcastToParent(this, XJ_MOUSELEAVE, 0);
+        BroadcastToParent(this, XJ_MOUSELEAVE, reinterpret_cast<qintptr>(this));
 }
 
 void TXJCustomLinkEdit::resizeEvent(QResizeEvent *event)
@@ -286,18 +374,150 @@ TXJEdit::TXJEdit(QWidget *parent) : TXJCustomLinkEdit(parent) {}
 void TXJEdit::SetDataType(TEditDataType type)
 {
     m_dataType = type;
-    if (type == TEditDataType::edtText)
-        Button()->SetVisible(false);
-    else if (type != TEditDataType::edtPickList)
+    switch (type) {
+    case TEditDataType::edtText: Button()->SetVisible(false); break;
+    case TEditDataType::edtNumber:
+        Button()->SetGlyph(XJControlBitmap(QStringLiteral("XJCALBMP")));
         Button()->SetVisible(true);
+        break;
+    case TEditDataType::edtDate:
+        Button()->SetGlyph(XJControlBitmap(QStringLiteral("XJDATEBMP")));
+        Button()->SetVisible(true);
+        break;
+    case TEditDataType::edtFind:
+        Button()->SetGlyph(XJControlBitmap(QStringLiteral("XJFINDBMP")));
+        Button()->SetVisible(true);
+        break;
+    case TEditDataType::edtPickList: break;
+    }
 }
 
 void TXJEdit::ButtonClick()
 {
     if (!CanModify())
         return;
-    if (OnButtonClick)
+    if (OnButtonClick) {
         OnButtonClick(this);
+        return;
+    }
+    switch (m_dataType) {
+    case TEditDataType::edtNumber: openNumPad(); break;
+    case TEditDataType::edtDate: openDatePad(); break;
+    case TEditDataType::edtFind: runFind(); break;
+    default: break;
+    }
+}
+
+void TXJEdit::openNumPad()
+{
+    m_savedText = text();
+    try {
+        if (!g_numPad)
+            g_numPad = new TXJNumPad(this);
+        adopt(g_numPad, this);
+        QPointer<TXJEdit> self(this);
+        TXJNumPad *pad = g_numPad;
+        pad->OnAccept = [self](QObject *) { if (self) self->AcceptPad(); };
+        pad->OnCancel = [self](QObject *) { if (self) self->CancelPad(); };
+        pad->OnChange = [self, pad](QObject *) { if (self) self->setText(pad->Text()); };
+        pad->OwnsPress = [self](const QPoint &at) {
+            if (!self || !self->OnButton(at))
+                return false;
+            self->ButtonClick();   // the second press closes the pad
+            return true;
+        };
+        DropDown(!pad->isVisible());
+    } catch (...) {
+        // A pad that could not open is forgotten; the next click makes it again.
+        delete g_numPad.data();
+    }
+}
+
+void TXJEdit::openDatePad()
+{
+    m_savedText = text();
+    try {
+        if (!g_datePad)
+            g_datePad = new TXJDatePad(this);
+        adopt(g_datePad, this);
+        QPointer<TXJEdit> self(this);
+        TXJDatePad *pad = g_datePad;
+        pad->SetCaller(this);
+        pad->OnAccept = [self](QObject *) { if (self) self->AcceptPad(); };
+        pad->OnCancel = [self](QObject *) { if (self) self->CancelPad(); };
+        pad->OnValueChange = [self, pad](QObject *) {
+            if (self && self->PadOpen())
+                self->setText(pad->DateText());
+        };
+        pad->OwnsPress = [self](const QPoint &at) {
+            if (!self || !self->OnButton(at))
+                return false;
+            self->ButtonClick();
+            return true;
+        };
+        DropDown(!pad->isVisible());
+    } catch (...) {
+        delete g_datePad.data();
+    }
+}
+
+void TXJEdit::runFind()
+{
+    if (InPutType().isEmpty() || InPutField().isEmpty())
+        return;
+    try {
+        if (InPutType().compare(QLatin1String("BPYWB"), Qt::CaseInsensitive) != 0) {
+            if (const TShowSelectDialog &dialog = ShowSelectDialog())
+                if (const std::optional<QString> chosen = dialog(this, InPutField(), InPutType()))
+                    setText(*chosen);
+        } else if (const TShowImeLookup &lookup = ShowImeLookup()) {
+            const QString result = lookup(this, QStringLiteral("I") + InPutField());
+            if (!result.isEmpty())
+                setText(result);
+        }
+    } catch (...) {
+        // The lookups report their own failures.
+    }
+}
+
+void TXJEdit::DropDown(bool show)
+{
+    if (!show) {
+        CancelPad();
+        if (m_dataType == TEditDataType::edtNumber && g_numPad)
+            g_numPad->HidePad();
+        else if (m_dataType == TEditDataType::edtDate && g_datePad)
+            g_datePad->HidePad();
+        setFocus();
+        return;
+    }
+    if (m_dataType == TEditDataType::edtNumber && g_numPad) {
+        setPadOpen(true);
+        g_numPad->SetValueText(text());
+        g_numPad->ShowAt(width() - 3, height());
+    } else if (m_dataType == TEditDataType::edtDate && g_datePad) {
+        // The pad opens on the edit's date when it holds one.
+        const QDate shown = QDate::fromString(text().trimmed(), XJShortDateFormat());
+        if (shown.isValid())
+            g_datePad->Date().SetAsDateTime(shown);
+        setPadOpen(true);
+        g_datePad->ShowAt(-3, height());
+    }
+}
+
+void TXJEdit::AcceptPad()
+{
+    if (m_dataType == TEditDataType::edtNumber && g_numPad)
+        setText(QString::number(g_numPad->Value(), 'g', 15));
+    else if (m_dataType == TEditDataType::edtDate && g_datePad)
+        setText(g_datePad->DateText());
+    TXJCustomLinkEdit::AcceptPad();
+}
+
+void TXJEdit::CancelPad()
+{
+    setText(m_savedText);
+    TXJCustomLinkEdit::CancelPad();
 }
 
 } // namespace qj::controls

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace qj::controls {
 
@@ -23,6 +24,26 @@ TXJPanel::TXJPanel(QWidget *parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
     updateMargins();
+}
+
+TXJPanel::~TXJPanel() = default;
+
+void TXJPanel::SetPictureDrawing(const QByteArray &svg)
+{
+    auto drawing = std::make_unique<QSvgRenderer>(svg);
+    if (svg.isEmpty() || !drawing->isValid()) {
+        m_drawing.reset();
+        SetPicture({});
+        return;
+    }
+    // Nested panels tile the drawing as a picture of its own size.
+    QPixmap tile(drawing->defaultSize().expandedTo(QSize(1, 1)));
+    tile.fill(palette().color(QPalette::Button));
+    QPainter p(&tile);
+    drawing->render(&p);
+    p.end();
+    m_drawing = std::move(drawing);
+    SetPicture(tile);
 }
 
 void TXJPanel::SetPicture(const QPixmap &picture)
@@ -78,7 +99,7 @@ void TXJPanel::SetBorderWidth(int width)
 
 void TXJPanel::SetCaption(const QString &caption)
 {
-    m_caption = caption;
+    m_caption = m_language.Apply(caption);
     update();
 }
 
@@ -159,7 +180,10 @@ void TXJPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QPalette &pal = palette();
     const Background bg = FindBackground();
-    if (bg.owner) {
+    if (bg.owner == this && m_drawing) {
+        p.fillRect(rect(), pal.color(QPalette::Button));
+        m_drawing->render(&p, QRectF(contentsRect()));
+    } else if (bg.owner) {
         const QPixmap &tile = bg.owner->m_picture;
         p.drawTiledPixmap(rect(), tile, QPoint(bg.offset.x() % tile.width(), bg.offset.y() % qMax(1, tile.height())));
     } else {

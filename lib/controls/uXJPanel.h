@@ -2,8 +2,13 @@
 // The library's panel (unit uXJStdCtrls, the panel half): a tiled picture that nested panels
 // continue as one pattern, 3-D bevels, and a splitter mode in which the operator drags the
 // panel's inner edge to resize it.
+#include "uFormDress.h"
+
 #include <QFrame>
 #include <QPixmap>
+#include <memory>
+
+class QSvgRenderer;
 
 namespace qj::controls {
 
@@ -16,9 +21,14 @@ class TXJPanel : public QFrame {
     Q_OBJECT
 public:
     explicit TXJPanel(QWidget *parent = nullptr);
+    ~TXJPanel() override;
 
     QPixmap Picture() const { return m_picture; }
     void SetPicture(const QPixmap &picture);
+    /// A drawing (SVG, the metafile of this system) as the picture: the panel itself draws it
+    /// stretched over its face; nested panels tile it at its own size. An empty drawing clears.
+    void SetPictureDrawing(const QByteArray &svg);
+    bool PictureIsDrawing() const { return m_drawing != nullptr; }
     bool Splitter() const { return m_splitter; }
     void SetSplitter(bool on);
     TAlign Align() const { return m_align; }
@@ -32,6 +42,7 @@ public:
     int BorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int width);
     QString Caption() const { return m_caption; }
+    /// Sets the caption (in traditional characters in language mode 2).
     void SetCaption(const QString &caption);
     Qt::Alignment Alignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment alignment);
@@ -57,6 +68,8 @@ private:
     int frameInset() const;
     void updateMargins();
     QPixmap m_picture;
+    std::unique_ptr<QSvgRenderer> m_drawing;
+    TXJLanguageMemory m_language;
     bool m_splitter = false;
     TAlign m_align = TAlign::alNone;
     TPanelBevel m_bevelOuter = TPanelBevel::bvRaised;

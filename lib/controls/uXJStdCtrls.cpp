@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QVariantAnimation>
 
 namespace qj::controls {
 
@@ -269,6 +270,28 @@ void TXJListBox::changeEvent(QEvent *event)
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         doItemsLayout();
+}
+
+// ---------------------------------------------------------------- TXJPopupMenu
+
+TXJPopupMenu::TXJPopupMenu(QWidget *parent) : QMenu(parent)
+{
+    // Desktops that add accelerators to menu captions leave this one alone.
+    setProperty("_kde_no_accel", true);
+}
+
+void TXJPopupMenu::showEvent(QShowEvent *event)
+{
+    QMenu::showEvent(event);
+    // Slide open downward: uncover the menu from its top over SlideTime.
+    auto *slide = new QVariantAnimation(this);
+    slide->setStartValue(1);
+    slide->setEndValue(qMax(1, height()));
+    slide->setDuration(SlideTime);
+    connect(slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setMask(QRegion(0, 0, width(), v.toInt())); });
+    connect(slide, &QVariantAnimation::finished, this, [this] { clearMask(); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // ---------------------------------------------------------------- TXJLabel

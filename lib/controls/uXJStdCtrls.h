@@ -2,9 +2,12 @@
 // The library's standard controls (unit uXJStdCtrls): a list box with a tick box and a picture
 // per item, a label with raised, recessed and shadowed text, frame lines and link behaviour, and
 // a group box that moves the focus with the arrow keys.
+#include "uFormDress.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <functional>
 
@@ -93,6 +96,21 @@ private:
     QList<int> m_imageIndexes;
 };
 
+/// The library's popup menu: no accelerators are added to its captions by the desktop, and it
+/// slides open from its top downward.
+class TXJPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TXJPopupMenu(QWidget *parent = nullptr);
+    /// Never: the captions keep the hot keys they were given.
+    bool AutoHotkeys() const { return false; }
+    /// How long the slide takes, in milliseconds.
+    static constexpr int SlideTime = 120;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
 enum class TTextStyle { tsNone, tsRaised, tsRecessed, tsShadow, tsFrame };
 
 /// A label drawn with a raised, recessed or shadowed text and frame lines on chosen sides. With
@@ -112,6 +130,8 @@ public:
     void SetLinkControl(bool on) { m_linkControl = on; }
     TXJFrameStyle FrameStyle() const { return m_frameStyle; }
     void SetFrameStyle(TXJFrameStyle sides);
+    /// Sets the caption (in traditional characters in language mode 2).
+    void SetCaption(const QString &caption) { setText(m_language.Apply(caption)); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -125,6 +145,7 @@ private:
     TTextStyle m_textStyle = TTextStyle::tsNone;
     bool m_linkControl = false;
     TXJFrameStyle m_frameStyle;
+    TXJLanguageMemory m_language;
 };
 
 /// A group box that passes the focus on: Enter or Right to the next control, Left to the

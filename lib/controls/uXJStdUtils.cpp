@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextCodec>
 #include <QWidget>
 
@@ -89,6 +91,26 @@ qintptr BroadcastToParent(QWidget *control, int message, qintptr param)
             return e.result;
     }
     return 0;
+}
+
+QPoint KeepInsideScreen(const QRect &wanted, const QWidget *anchor)
+{
+    QScreen *screen = anchor ? anchor->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted.topLeft();
+    const QRect area = screen->geometry();
+    QPoint at = wanted.topLeft();
+    if (at.y() + wanted.height() > area.bottom() + 1)
+        at.setY(area.bottom() + 1 - wanted.height());
+    if (at.x() + wanted.width() > area.right() + 1)
+        at.setX(area.right() + 1 - wanted.width());
+    at.setX(qMax(at.x(), area.left()));
+    at.setY(qMax(at.y(), area.top()));
+    return at;
 }
 
 } // namespace qj::controls

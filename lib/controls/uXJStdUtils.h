@@ -41,6 +41,11 @@ int GetFontLineHeight(const QFont &font);
 /// The font's average character width.
 int GetFontAvgCharWidth(const QFont &font);
 
+/// The top-left corner at which a window of the given rectangle (in screen co-ordinates) stays
+/// whole on the screen of the anchor widget: moved up and left where it would leave the screen at
+/// the bottom or right, then down and right where it would leave it at the top or left.
+QPoint KeepInsideScreen(const QRect &wanted, const QWidget *anchor);
+
 inline int RectWidth(const QRect &r) { return r.width(); }
 inline int RectHeight(const QRect &r) { return r.height(); }
 inline void SwapWords(quint16 &a, quint16 &b) { std::swap(a, b); }

@@ -2,6 +2,8 @@
 // the editing hooks. Moving, keys, mouse and focus are in uXJDBGridInput.cpp.
 #include "uXJDBGrid.h"
 
+#include "lib/controls/uXJFieldLink.h"
+
 #include "lib/controls/XJColors.h"
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
@@ -197,6 +199,8 @@ TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
     m_vertBar->setFocusPolicy(Qt::NoFocus);
     m_vertBar->hide();
     connect(m_vertBar, &QScrollBar::actionTriggered, this, [this](int action) { vertScrollAction(action); });
+    m_imePad = new qj::controls::TXjIMEPad(this);
+    m_imePad->OnMouseDown = [this](qj::controls::TXjIMEPad *) { imePadPressed(); };
     LayoutChanged();
     // The title menu, the find box and the date dialog: every data grid has them.
     InstallGridTools(*this);
@@ -922,10 +926,38 @@ void TXJCustomDBGrid::ColExit(bool &canExit, QString &err)
         OnColExit(this, canExit, err);
 }
 
-void TXJCustomDBGrid::CellTextChange(const QString &text, QWidget *&imePad)
+void TXJCustomDBGrid::CellTextChange(const QString &text, qj::controls::TXjIMEPad *&imePad)
 {
     if (OnCellTextChange)
         OnCellTextChange(this, text, imePad);
+}
+
+void TXJCustomDBGrid::imePadPressed()
+{
+    // The pad has hidden itself; the chosen candidate's code goes into the cell.
+    TXJColumn *c = SelectedColumn();
+    if (!c || !c->IMEControl())
+        return;
+    QString code;
+    if (m_imePad->ItemIndex() > 0)
+        CellImeCode(m_imePad->ItemIndex(), code);
+    if (Field *f = SelectedField(); f && StartEditModify()) {
+        try {
+            f->setValue(code);
+            m_editText = code;
+        } catch (const qj::db::DbError &e) {
+            qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());
+        }
+    }
+    if (TXJInplaceEdit *editor = InplaceEditor()) {
+        editor->setText(code);
+        m_imePad->ClearCandidates();
+        m_imePad->SetItemIndex(0);
+        editor->setFocus();
+        return;
+    }
+    m_imePad->ClearCandidates();
+    m_imePad->SetItemIndex(0);
 }
 
 void TXJCustomDBGrid::CellImeCode(int itemIndex, QString &code)
@@ -999,24 +1031,7 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     Field *f = SelectedField();
     if (!f || !linkActive())
         return false;
-    switch (f->kind()) {
-    case FieldKind::Boolean:
-        return false;   // a check box takes no text
-    case FieldKind::Long:
-    case FieldKind::Short:
-    case FieldKind::AutoNumber:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+');
-    case FieldKind::Double:
-    case FieldKind::Currency:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('+') || key == QLatin1Char('.')
-               || key == QLatin1Char('e') || key == QLatin1Char('E');
-    case FieldKind::Date:
-        return key.isDigit() || key == QLatin1Char('-') || key == QLatin1Char('/');
-    case FieldKind::Binary:
-        return false;
-    default:
-        return true;
-    }
+    return qj::controls::FieldAcceptsChar(*f, key);   // the data-aware edits' rule too
 }
 
 bool TXJCustomDBGrid::CanEditModify()

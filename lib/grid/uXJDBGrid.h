@@ -5,6 +5,7 @@
 // indicator and Ctrl+click select rows, frozen leading columns, Boolean check boxes, a hook that
 // restyles a cell's text, and a column-exit veto.
 #include "lib/controls/uFormDress.h"
+#include "lib/controls/uXjIMEPad.h"
 #include "lib/grid/uXJDBGridColumns.h"
 #include "lib/grid/uXJGrid.h"
 #include "platform/db/DataSource.h"
@@ -144,7 +145,7 @@ public:
     std::function<void(TXJColumn *column)> OnTitleClick;
     std::function<void(QObject *sender)> OnColEnter;
     std::function<void(QObject *sender, bool &canExit, QString &err)> OnColExit;
-    std::function<void(QObject *sender, const QString &cellText, QWidget *&imePad)> OnCellTextChange;
+    std::function<void(QObject *sender, const QString &cellText, qj::controls::TXjIMEPad *&imePad)> OnCellTextChange;
     std::function<void(QObject *sender, const QString &hint)> OnHotKeyHint;
     std::function<void(QObject *sender, int itemIndex, QString &code)> OnCellImeCode;
     std::function<void(QObject *sender, const QString &fieldName, QString &text, QColor &color)>
@@ -171,7 +172,9 @@ public:
     virtual void TitleClick(TXJColumn *column);
     virtual void EditButtonClick();
     virtual void ColExit(bool &canExit, QString &err);
-    virtual void CellTextChange(const QString &text, QWidget *&imePad);
+    virtual void CellTextChange(const QString &text, qj::controls::TXjIMEPad *&imePad);
+    /// The candidate pad the cell editor fills and shows; a press on it gives the grid the choice.
+    qj::controls::TXjIMEPad *ImePad() const { return m_imePad; }
     virtual void CellImeCode(int itemIndex, QString &code);
     virtual void GetCellTextStyle(const QString &fieldName, QString &text, QColor &color);
     virtual void HotKeyHint(const QString &text);
@@ -312,6 +315,8 @@ private:
     bool m_updatingCell = false;
     int m_gridStateAtPress = 0;
     QScrollBar *m_vertBar = nullptr;
+    qj::controls::TXjIMEPad *m_imePad = nullptr;   // owned as a child: freed with the grid
+    void imePadPressed();
     bool m_settingBar = false;
     QString m_titleError;        // of the last layout
     QString m_titleErrorShown;   // told to the operator once, not at every layout

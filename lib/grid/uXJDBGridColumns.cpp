@@ -1,5 +1,7 @@
 #include "uXJDBGridColumns.h"
 
+#include "lib/controls/uXJBitmaps.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -828,15 +830,6 @@ static QPixmap drawBitmap(const QString &name)
     } else if (name == QLatin1String("SWDBMULTIARROW")) {
         arrow(5);
         dot(0);
-    } else if (name == QLatin1String("XJDATEBMP")) {
-        // A calendar leaf.
-        p.setPen(ink);
-        p.setBrush(Qt::white);
-        p.drawRect(1, 2, 9, 9);
-        p.fillRect(2, 3, 8, 2, QColor(0xC0, 0, 0));
-        for (int y = 6; y <= 9; y += 2)
-            for (int x = 3; x <= 8; x += 2)
-                p.fillRect(x, y, 1, 1, ink);
     } else if (name == QLatin1String("XJMEMOBMP")) {
         // A page of lines.
         p.setPen(ink);
@@ -853,6 +846,9 @@ static QPixmap drawBitmap(const QString &name)
 
 QPixmap XJBitmapResource(const QString &name)
 {
+    // The date glyph is the edits' own, so the cell button and the date edit show one picture.
+    if (name == QLatin1String("XJDATEBMP"))
+        return qj::controls::XJControlBitmap(name);
     static QHash<QString, QPixmap> cache;
     auto it = cache.find(name);
     if (it == cache.end())

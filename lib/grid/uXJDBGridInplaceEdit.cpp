@@ -349,12 +349,15 @@ void TXJDBGridInplaceEdit::keyReleaseEvent(QKeyEvent *event)
                         || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)
                         || (key >= Qt::Key_F1 && key <= Qt::Key_F11);
     if (c && c->IMEControl() && typing) {
-        // The input-method pad is filled by the window's handler from the cell text.
-        QWidget *pad = nullptr;
+        // The window's handler fills the candidate pad from the cell text; the pad shows under
+        // the editor, which keeps the focus.
+        qj::controls::TXjIMEPad *pad = dbGrid()->ImePad();
+        pad->ClearCandidates();
         dbGrid()->CellTextChange(text(), pad);
         if (pad) {
-            pad->move(mapToGlobal(QPoint(0, height())));
-            pad->show();
+            pad->SetEditControl(this);
+            const QPoint corner = mapTo(dbGrid(), QPoint(0, height()));
+            pad->ShowAt(corner.x(), corner.y());
         }
     }
 }

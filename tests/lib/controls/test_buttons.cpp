@@ -1,6 +1,7 @@
 // The flat button with its drop-down part, the flat tick box, the bitmap button and the panel.
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJPanel.h"
+#include "lib/controls/uXJStdCtrls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -89,8 +92,7 @@ TEST(TXjButton, ALaterVersionHidesItselfOnceLoaded)
         QWidget window;
         auto *button = new TXjButton(&window);
         button->SetVersionIndex(version);
-        button->Loaded();
-        window.show();
+        window.show();   // loading ends with the first polish
         EXPECT_EQ(button->isVisible(), visible) << version;
     }
 }
@@ -223,4 +225,135 @@ TEST(TXJPanel, ASplitterPanelIsResizedByItsInnerEdge)
 
     top->SetSplitter(false);
     EXPECT_FALSE(top->InSizingStrip(QPoint(10, 78)));
+}
+
+TEST(TXjButton, AReleaseOutsideTheButtonGivesNeitherClickNorMenu)
+{
+    for (TXjButtonStyle style : {TXjButtonStyle::sbsRightButton, TXjButtonStyle::sbsNormal, TXjButtonStyle::sbsButtonMenu}) {
+        for (int x : {10, 55}) {   // the main part, the drop-down part
+            QWidget window;
+            TXjButton button(&window);
+            button.resize(60, 24);
+            QMenu menu;
+            menu.addAction(QStringLiteral("预览"));
+            bool opened = false;
+            QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+                opened = true;
+                QTimer::singleShot(0, &menu, [&menu] { menu.close(); });
+            });
+            button.SetPopupMenu(&menu);
+            button.SetButtonStyle(style);
+            window.show();
+            QSignalSpy clicked(&button, &QAbstractButton::clicked);
+            QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(x, 12));
+            QTest::mouseMove(&button, QPoint(x, 40));
+            QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(x, 40));
+            EXPECT_EQ(clicked.count(), 0) << int(style) << " at " << x;
+            EXPECT_FALSE(opened) << int(style) << " at " << x;
+        }
+    }
+}
+
+TEST(TXjButton, TheLayoutPlacesTheGlyphBesideTheCaption)
+{
+    QPixmap glyph(8, 6);
+    glyph.fill(Qt::red);
+    const QString caption = QStringLiteral("打印");
+    struct Case {
+        TSWLayOut layout;
+        std::function<QRect(const TXjButton &, int captionWidth)> expected;
+    };
+    const Case cases[] = {
+        {TSWLayOut::GlyphTop, [](const TXjButton &b, int) { return QRect((b.width() - 8) / 2, 4, 8, 6); }},
+        {TSWLayOut::GlyphBottom, [](const TXjButton &b, int) { return QRect((b.width() - 8) / 2, b.height() - 4 - 6, 8, 6); }},
+        {TSWLayOut::GlyphLeft, [](const TXjButton &b, int) { return QRect(5, (b.height() - 6) / 2, 8, 6); }},
+        {TSWLayOut::GlyphRight, [](const TXjButton &b, int w) { return QRect(5 + w + 10, (b.height() - 6) / 2, 8, 6); }},
+    };
+    for (const Case &c : cases) {
+        TXjButton button;
+        button.resize(90, 44);
+        button.setText(caption);
+        button.SetGlyph(glyph);
+        button.SetLayout(c.layout);
+        const QImage img = button.grab().toImage();
+        QRect found;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == QColor(Qt::red))
+                    found |= QRect(x, y, 1, 1);
+        EXPECT_EQ(found, c.expected(button, QFontMetrics(button.font()).horizontalAdvance(caption))) << int(c.layout);
+    }
+}
+
+TEST(LanguageMode, ModeTwoConvertsAStandardControlsCaptionOnce)
+{
+    LanguageMode = 2;
+    auto restore = qScopeGuard([] { LanguageMode = 0; });
+    const QString simplified = QStringLiteral("中国"), traditional = QStringLiteral("中國");
+    TXjButton button;
+    TXJCheckBox check;
+    TXJLabel label;
+    TXJPanel panel;
+    const std::vector<std::pair<std::function<void(const QString &)>, std::function<QString()>>> controls = {
+        {[&](const QString &t) { button.SetCaption(t); }, [&] { return button.text(); }},
+        {[&](const QString &t) { check.SetCaption(t); }, [&] { return check.text(); }},
+        {[&](const QString &t) { label.SetCaption(t); }, [&] { return label.text(); }},
+        {[&](const QString &t) { panel.SetCaption(t); }, [&] { return panel.Caption(); }},
+    };
+    for (const auto &[set, get] : controls) {
+        set(simplified);
+        EXPECT_EQ(get(), traditional);
+        set(simplified);   // the mode has not changed since: the caption stays as given
+        EXPECT_EQ(get(), simplified);
+    }
+    // The bitmap button converts once, after loading, whatever its caption does later.
+    TXJBitBtn bit(simplified);
+    bit.ensurePolished();
+    EXPECT_EQ(bit.text(), traditional);
+    bit.setText(simplified);
+    bit.ensurePolished();
+    EXPECT_EQ(bit.text(), simplified);
+}
+
+TEST(TXJCheckBox, TheBoxIsFlatWithAOnePixelShadowFrame)
+{
+    TXJCheckBox box(QStringLiteral("覆盖"));
+    box.resize(80, 20);
+    box.setChecked(true);
+    const QImage img = box.grab().toImage();
+    const int top = (20 - 13) / 2;
+    EXPECT_EQ(img.pixelColor(0, top + 6).rgb(), box.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(img.pixelColor(1, top + 1), QColor(Qt::white));
+}
+
+TEST(TXJPanel, ADrawingIsStretchedOverThePanelAndTiledIntoNestedPanels)
+{
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                           "<rect width='10' height='10' fill='#0000ff'/></svg>";
+    TXJPanel outer;
+    outer.SetBevelOuter(TPanelBevel::bvNone);
+    outer.resize(60, 60);
+    auto *inner = new TXJPanel(&outer);
+    inner->SetBevelOuter(TPanelBevel::bvNone);
+    inner->setGeometry(10, 10, 30, 30);
+    outer.SetPictureDrawing(svg);
+    EXPECT_TRUE(outer.PictureIsDrawing());
+    EXPECT_EQ(outer.grab().toImage().pixelColor(50, 50), QColor(0, 0, 0xFF));
+    EXPECT_EQ(inner->grab().toImage().pixelColor(5, 5), QColor(0, 0, 0xFF));
+    outer.SetPictureDrawing({});
+    EXPECT_FALSE(outer.PictureIsDrawing());
+}
+
+TEST(TXJPopupMenu, SlidesOpenDownward)
+{
+    TXJPopupMenu menu;
+    EXPECT_FALSE(menu.AutoHotkeys());
+    menu.addAction(QStringLiteral("预览"));
+    menu.addAction(QStringLiteral("打印"));
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    EXPECT_LT(menu.mask().boundingRect().height(), menu.height());
+    QTest::qWait(TXJPopupMenu::SlideTime + 80);
+    EXPECT_TRUE(menu.mask().isEmpty());
+    menu.close();
 }
