@@ -10,6 +10,7 @@
 #include "uShortCut.h"
 #include "uSysDate.h"
 
+#include "lib/controls/uXJXPMenu.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
@@ -90,6 +91,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildPictureButtons();
     buildStatusBar();
+    buildLook();
     // No governed item is usable before the operator's rights have been read: a login that
     // fails half-way (a missing settings table, say) leaves them all disabled.
     disableGovernedItems();
@@ -351,6 +353,8 @@ void TFrmMain::buildPictureButtons()
     lock->setToolTip(QStringLiteral("锁定系统"));
     connect(lock, &QToolButton::clicked, this, [this] { qj::guarded([this] { tXJGifButton8Click(); }, this); });
     top->addWidget(lock);
+    // The picture buttons draw themselves: their bars keep the plain look.
+    top->setProperty(qj::controls::TagProperty, qj::controls::TagKeepLook);
     addToolBar(Qt::TopToolBarArea, top);
 
     auto *side = new QToolBar(QStringLiteral("导航"), this);
@@ -369,7 +373,26 @@ void TFrmMain::buildPictureButtons()
             side->addWidget(makeOwnActionButton(QString::fromLatin1(d.name), QStringLiteral("NQryExceed1"),
                                                 iconOf(d.glyph)));
     }
+    side->setProperty(qj::controls::TagProperty, qj::controls::TagKeepLook);
     addToolBar(Qt::LeftToolBarArea, side);
+}
+
+void TFrmMain::buildLook()
+{
+    // The menus take the XP look once, now: windows opened later keep the plain one. The menu
+    // bar is drawn by the program, so a desktop's global menu cannot take it away.
+    menuBar()->setNativeMenuBar(false);
+    XJXPMenu1 = new qj::controls::TXJXPMenu(this);
+    XJXPMenu1->setObjectName(QStringLiteral("XJXPMenu1"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    XJXPMenu1->SetFont(font);
+    XJXPMenu1->SetDimLevel(30);
+    XJXPMenu1->SetGrayLevel(10);
+    XJXPMenu1->SetIconWidth(24);
+    XJXPMenu1->SetUseSystemColors(true);
+    XJXPMenu1->SetDrawSelect(true);
+    XJXPMenu1->SetActive(true);
 }
 
 void TFrmMain::buildStatusBar()

@@ -24,6 +24,9 @@ class QToolBar;
 namespace qj::db {
 class Connection;
 }
+namespace qj::controls {
+class TXJXPMenu;
+}
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMenu *popupMenu1() const { return PopupMenu1; }
     QMenu *popupMenu2() const { return PopupMenu2; }
+    /// The XP look of the menus.
+    qj::controls::TXJXPMenu *xpMenu() const { return XJXPMenu1; }
     /// Status bar panel 0 (product title), 1 (operator) or 2 (date line).
     QLabel *statusPanel(int index) const;
 
@@ -104,6 +109,7 @@ private:
     void buildMenus();
     void buildPictureButtons();
     void buildStatusBar();
+    void buildLook();
     QToolButton *makeButton(const QString &name, const QString &target, int glyph);
     QToolButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
     void disableGovernedItems();
@@ -113,6 +119,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
+    qj::controls::TXJXPMenu *XJXPMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
