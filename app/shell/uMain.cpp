@@ -11,6 +11,7 @@
 #include "uSysDate.h"
 
 #include "lib/controls/uXJXPMenu.h"
+#include "lib/controls/uXjHint.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
@@ -393,6 +394,14 @@ void TFrmMain::buildLook()
     XJXPMenu1->SetUseSystemColors(true);
     XJXPMenu1->SetDrawSelect(true);
     XJXPMenu1->SetActive(true);
+
+    // Every hint of the program is a flat hint with this window's settings.
+    XjHint1 = new qj::controls::TXjHint(this);
+    XjHint1->setObjectName(QStringLiteral("XjHint1"));
+    QFont hintFont(QStringLiteral("MS Sans Serif"));
+    hintFont.setPixelSize(11);
+    XjHint1->SetFont(hintFont);
+    XjHint1->SetFontColor(palette().color(QPalette::WindowText));
 }
 
 void TFrmMain::buildStatusBar()

@@ -26,6 +26,7 @@ class Connection;
 }
 namespace qj::controls {
 class TXJXPMenu;
+class TXjHint;
 }
 
 class TFrmMain : public QMainWindow {
@@ -44,6 +45,8 @@ public:
     QMenu *popupMenu2() const { return PopupMenu2; }
     /// The XP look of the menus.
     qj::controls::TXJXPMenu *xpMenu() const { return XJXPMenu1; }
+    /// The flat hints of the whole program.
+    qj::controls::TXjHint *hints() const { return XjHint1; }
     /// Status bar panel 0 (product title), 1 (operator) or 2 (date line).
     QLabel *statusPanel(int index) const;
 
@@ -120,6 +123,7 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     qj::controls::TXJXPMenu *XJXPMenu1 = nullptr;
+    qj::controls::TXjHint *XjHint1 = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
