@@ -4,7 +4,8 @@
 //
 // Every menu item is one QAction (found by its component name); the picture buttons and the
 // shortcut keys use the same QAction, so an operator's module right enables or disables all
-// three together. The one exception is GbtQryExceed1, under no right: it has its own action
+// three together (a picture button follows its action's enabled state and triggers it). The one
+// exception is GbtQryExceed1, under no right: it has its own action
 // that runs the periodical overdue item's handlers. Governed items are disabled from the
 // start and enabled only by the rights read for the operator. The windows of the other subsystems are wired to these actions by their
 // register functions (see app/main.cpp).
@@ -27,6 +28,7 @@ class Connection;
 namespace qj::controls {
 class TXJXPMenu;
 class TXjHint;
+class tXJGifButton;
 }
 
 class TFrmMain : public QMainWindow {
@@ -39,7 +41,7 @@ public:
     /// nullptr for an unknown name.
     QAction *findAction(const QString &componentName) const;
     /// A picture button by its component name, e.g. "GbtBookSet".
-    QToolButton *pictureButton(const QString &componentName) const;
+    qj::controls::tXJGifButton *pictureButton(const QString &componentName) const;
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMenu *popupMenu1() const { return PopupMenu1; }
     QMenu *popupMenu2() const { return PopupMenu2; }
@@ -113,8 +115,8 @@ private:
     void buildPictureButtons();
     void buildStatusBar();
     void buildLook();
-    QToolButton *makeButton(const QString &name, const QString &target, int glyph);
-    QToolButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
+    qj::controls::tXJGifButton *makeButton(const QString &name, QAction *action, int glyph);
+    qj::controls::tXJGifButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
     void disableGovernedItems();
     void endProgram();
     void refreshOperatorPanel();
@@ -127,7 +129,7 @@ private:
     QTimer *Timer1 = nullptr;
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
-    QHash<QString, QToolButton *> m_buttons;
+    QHash<QString, qj::controls::tXJGifButton *> m_buttons;
     std::vector<std::function<void()>> m_afterLogin;
     std::vector<std::function<void()>> m_exitHooks;
     bool m_loginOnShow = true;

@@ -12,11 +12,15 @@ QImage KeyedByBottomLeft(const QImage &image)
 {
     if (image.isNull())
         return image;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QImage out = image.format() == QImage::Format_ARGB32_Premultiplied ? image
+                                                                        : image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = out.pixel(0, out.height() - 1);
-    for (int y = 0; y < out.height(); ++y) {
+    if (key == 0)
+        return out;   // already clear where the key is
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0; x < w; ++x)
             if (row[x] == key)
                 row[x] = 0;
     }
@@ -46,15 +50,17 @@ void TEffectGControl::EffectDraw(QPainter &) {}
 
 void TEffectGControl::paintEvent(QPaintEvent *)
 {
-    QImage off(width() + 1, height() + 1, QImage::Format_ARGB32_Premultiplied);
-    off.fill(m_transparent ? QColor(Qt::transparent) : m_color);
+    const QSize size(width() + 1, height() + 1);
+    if (m_offscreen.size() != size)
+        m_offscreen = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_offscreen.fill(m_transparent ? QColor(Qt::transparent) : m_color);
     {
-        QPainter p(&off);
+        QPainter p(&m_offscreen);
         p.setFont(font());
         EffectDraw(p);
     }
     QPainter p(this);
-    p.drawImage(0, 0, off);
+    p.drawImage(0, 0, m_offscreen);
 }
 
 tXJGifButton::tXJGifButton(QWidget *parent) : TEffectGControl(parent)
@@ -68,12 +74,14 @@ tXJGifButton::tXJGifButton(QWidget *parent) : TEffectGControl(parent)
 void tXJGifButton::SetUpGlyph(const QImage &glyph)
 {
     m_up = glyph;
+    m_activeCut = QImage();
     repaintNow();
 }
 
 void tXJGifButton::SetActiveGlyph(const QImage &glyph)
 {
     m_active = glyph;
+    m_activeCut = QImage();
     repaintNow();
 }
 
@@ -136,9 +144,10 @@ void tXJGifButton::EffectDraw(QPainter &p)
         return;
     }
     TEffectBmp up(m_up);
-    // An active picture of another size is cut to the up picture's size first.
-    const TEffectBmp active(m_active.copy(0, 0, m_up.width(), m_up.height()));
-    up.Blend(active, m_level);
+    // An active picture of another size is cut to the up picture's size first (once).
+    if (m_activeCut.isNull())
+        m_activeCut = m_active.copy(0, 0, m_up.width(), m_up.height()).convertToFormat(up.Image().format());
+    up.Blend(TEffectBmp(m_activeCut), m_level);
     if (m_glyphsTransparent)
         p.drawImage(0, 0, KeyedByBottomLeft(up.Image()));
     else

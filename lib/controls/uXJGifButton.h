@@ -33,6 +33,7 @@ protected:
 private:
     bool m_transparent = false;
     QColor m_color;
+    QImage m_offscreen;
 };
 
 class tXJGifButton : public TEffectGControl {
@@ -85,6 +86,7 @@ protected:
 private:
     void repaintNow();
     QImage m_up, m_active, m_down;
+    QImage m_activeCut;   ///< the active picture cut to the up picture's size and format
     bool m_glyphsTransparent = false;
     uint m_interval = 100;
     QString m_caption;
