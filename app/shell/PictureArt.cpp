@@ -222,7 +222,7 @@ QIcon pictureIcon(PictureGlyph glyph)
     return icon;
 }
 
-QSize pictureButtonSize() { return QSize(84, 66); }
+QSize pictureButtonSize() { return QSize(80, 56); }
 
 namespace {
 
@@ -243,18 +243,18 @@ QImage buttonPicture(PictureGlyph glyph, const QString &caption, bool lit)
         p.setBrush(g);
         p.drawRoundedRect(glow, 6, 6);
     }
-    QImage tile = drawIcon(glyph, 40).toImage();
+    QImage tile = drawIcon(glyph, 36).toImage();
     if (lit) {
         // The tile brightens a little.
         QPainter tp(&tile);
         tp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         tp.fillRect(tile.rect(), QColor(255, 255, 255, 46));
     }
-    p.drawImage(QPoint((size.width() - 40) / 2, lit ? 3 : 4), tile);
+    p.drawImage(QPoint((size.width() - 36) / 2, lit ? 2 : 3), tile);
     QFont f(QStringLiteral("宋体"), 9);
     p.setFont(f);
     p.setPen(lit ? QColor(16, 60, 140) : QColor(30, 30, 30));
-    p.drawText(QRect(0, 46, size.width(), 18), Qt::AlignHCenter | Qt::AlignVCenter, caption);
+    p.drawText(QRect(0, 39, size.width(), 16), Qt::AlignHCenter | Qt::AlignVCenter, caption);
     return image;
 }
 
