@@ -233,18 +233,16 @@ void TepWavePlayer::startSound()
         sound->finished = false;
     }
     ++playing;
-    QPointer<TepWavePlayer> self(this);
+    TepWavePlayer *self = this;
     const bool started = output().Start(sound->id, soundFile(), [sound, self] {
         sound->finish();
-        bool again;
-        {
-            std::lock_guard<std::mutex> lock(sound->mutex);
-            again = sound->loop && !sound->stopped;
-        }
-        // A loop plays its wave again, from the thread of the windows.
-        if (again && self)
-            QMetaObject::invokeMethod(self.data(), [sound, self] {
-                if (self && self->m_sound == sound && !sound->stopped)
+        // A loop plays its wave again, from the thread of the windows. The check and the post
+        // happen under the sound's lock, which Stop (and so the player's end) takes to stop it:
+        // either the post reaches a living player or there is none.
+        std::lock_guard<std::mutex> lock(sound->mutex);
+        if (sound->loop && !sound->stopped)
+            QMetaObject::invokeMethod(self, [sound, self] {
+                if (self->m_sound == sound && !sound->stopped)
                     self->startSound();
             }, Qt::QueuedConnection);
     });
