@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   qt6-base-dev-tools qt6-charts-dev qt6-5compat-dev qt6-svg-dev libsqlite3-dev sqlite3
   libxlsxwriter-dev libshp-dev libzint-dev libfreexl-dev libquazip1-qt6-dev libminizip-dev libsodium-dev
   fonts-noto-cjk poppler-utils qt6-translations-l10n zbar-tools clang libclang-rt-14-dev unzip
-  libpq-dev postgresql)
+  libpq-dev postgresql libcanberra-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "PictureArt.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -220,6 +221,48 @@ QIcon pictureIcon(PictureGlyph glyph)
         icon.addPixmap(drawIcon(glyph, size));
     return icon;
 }
+
+QSize pictureButtonSize() { return QSize(80, 56); }
+
+namespace {
+
+QImage buttonPicture(PictureGlyph glyph, const QString &caption, bool lit)
+{
+    const QSize size = pictureButtonSize();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (lit) {
+        // A pale glow behind tile and caption, framed like a selected item.
+        const QRectF glow(1.5, 1.5, size.width() - 3, size.height() - 3);
+        QLinearGradient g(glow.topLeft(), glow.bottomLeft());
+        g.setColorAt(0, QColor(236, 244, 255, 235));
+        g.setColorAt(1, QColor(196, 220, 250, 235));
+        p.setPen(QPen(QColor(120, 160, 220), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(glow, 6, 6);
+    }
+    QImage tile = drawIcon(glyph, 36).toImage();
+    if (lit) {
+        // The tile brightens a little.
+        QPainter tp(&tile);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        tp.fillRect(tile.rect(), QColor(255, 255, 255, 46));
+    }
+    p.drawImage(QPoint((size.width() - 36) / 2, lit ? 2 : 3), tile);
+    QFont f(QStringLiteral("宋体"), 9);
+    p.setFont(f);
+    p.setPen(lit ? QColor(16, 60, 140) : QColor(30, 30, 30));
+    p.drawText(QRect(0, 39, size.width(), 16), Qt::AlignHCenter | Qt::AlignVCenter, caption);
+    return image;
+}
+
+} // namespace
+
+QImage pictureButtonUp(PictureGlyph glyph, const QString &caption) { return buttonPicture(glyph, caption, false); }
+
+QImage pictureButtonActive(PictureGlyph glyph, const QString &caption) { return buttonPicture(glyph, caption, true); }
 
 QPixmap splashPicture(const QSize &size, const QString &title)
 {

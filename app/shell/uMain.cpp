@@ -10,6 +10,9 @@
 #include "uShortCut.h"
 #include "uSysDate.h"
 
+#include "lib/controls/uXJGifButton.h"
+#include "lib/controls/uXJXPMenu.h"
+#include "lib/controls/uXjHint.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
@@ -90,6 +93,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildPictureButtons();
     buildStatusBar();
+    buildLook();
     // No governed item is usable before the operator's rights have been read: a login that
     // fails half-way (a missing settings table, say) leaves them all disabled.
     disableGovernedItems();
@@ -260,28 +264,34 @@ void TFrmMain::buildMenus()
     on("N6", &TFrmMain::N6Click);
 }
 
-QToolButton *TFrmMain::makeButton(const QString &name, const QString &target, int glyph)
+qj::controls::tXJGifButton *TFrmMain::makeButton(const QString &name, QAction *action, int glyph)
 {
-    auto *button = new QToolButton(this);
+    using qj::controls::tXJGifButton;
+    auto *button = new tXJGifButton(this);
     button->setObjectName(name);
+    const QString caption = action ? action->iconText() : QString();
+    button->SetCaption(caption);
+    button->setToolTip(caption);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(40, 40));
-    button->setMinimumWidth(84);
-    if (!target.isEmpty()) {
-        // The glyph goes on the action: the button follows its action on every change.
-        QAction *action = findAction(target);
+    button->SetTransparent(true);
+    button->SetGlyphsTransparent(true);
+    // The book buttons fade a little slower than the others.
+    button->SetInterval(name == QLatin1String("GbtBookSet") || name == QLatin1String("GbtBookSet1") ? 2 : 1);
+    button->SetUpGlyph(pictureButtonUp(PictureGlyph(glyph), caption));
+    button->SetActiveGlyph(pictureButtonActive(PictureGlyph(glyph), caption));
+    button->setFixedSize(pictureButtonSize());
+    if (action) {
+        // The glyph goes on the action too, for its menu item.
         action->setIcon(pictureIcon(PictureGlyph(glyph)));
-        button->setDefaultAction(action);
-    } else {
-        button->setIcon(pictureIcon(PictureGlyph(glyph)));
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        button->OnClick = [action] { action->trigger(); };
     }
     m_buttons.insert(name, button);
     return button;
 }
 
-QToolButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &target, int glyph)
+qj::controls::tXJGifButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &target, int glyph)
 {
     // The periodical overdue button is under no module right, while its menu item is: it has an
     // action of its own that runs whatever the item runs, enabled whatever the item's state.
@@ -290,11 +300,9 @@ QToolButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &t
     own->setObjectName(name);
     own->setIconText(item->iconText());
     own->setToolTip(item->iconText());
-    own->setIcon(pictureIcon(PictureGlyph(glyph)));
-    item->setIcon(own->icon());
     connect(own, &QAction::triggered, item, [item] { emit item->triggered(false); });
-    auto *button = makeButton(name, QString(), glyph);
-    button->setDefaultAction(own);
+    auto *button = makeButton(name, own, glyph);
+    item->setIcon(own->icon());
     return button;
 }
 
@@ -333,24 +341,24 @@ void TFrmMain::buildPictureButtons()
     top->setContextMenuPolicy(Qt::PreventContextMenu);
     top->setIconSize(QSize(32, 32));
     for (const Def &d : quick)
-        top->addWidget(makeButton(QString::fromLatin1(d.name), QString::fromLatin1(d.target), iconOf(d.glyph)));
+        top->addWidget(makeButton(QString::fromLatin1(d.name), findAction(QString::fromLatin1(d.target)), iconOf(d.glyph)));
     top->addSeparator();
-    top->addWidget(makeButton(QStringLiteral("GbtReaderSet"), QStringLiteral("NReaderSet"), iconOf(PictureGlyph::Reader)));
+    top->addWidget(makeButton(QStringLiteral("GbtReaderSet"), findAction(QStringLiteral("NReaderSet")),
+                              iconOf(PictureGlyph::Reader)));
     // The daily check button pops up its menu where the mouse is released; it is enabled with
     // the "每日盘点" sub-menu it stands for.
-    QToolButton *dayCheck = makeButton(QStringLiteral("GbtDayCheck"), QString(), iconOf(PictureGlyph::DayCheck));
-    dayCheck->setText(QStringLiteral("每日盘点"));
-    dayCheck->setToolTip(QStringLiteral("每日盘点"));
-    connect(dayCheck, &QToolButton::released, this, [this] { GbtDayCheckMouseUp(); });
     QAction *dayMenu = findAction(QStringLiteral("NDayCheck"));
-    connect(dayMenu, &QAction::enabledChanged, dayCheck, &QWidget::setEnabled);
+    auto *dayCheck = makeButton(QStringLiteral("GbtDayCheck"), dayMenu, iconOf(PictureGlyph::DayCheck));
+    dayCheck->OnClick = nullptr;
+    dayCheck->OnMouseUp = [this](QMouseEvent *) { GbtDayCheckMouseUp(); };
     top->addWidget(dayCheck);
     top->addSeparator();
-    QToolButton *lock = makeButton(QStringLiteral("tXJGifButton8"), QString(), iconOf(PictureGlyph::Lock));
-    lock->setText(QStringLiteral("锁定系统"));
-    lock->setToolTip(QStringLiteral("锁定系统"));
-    connect(lock, &QToolButton::clicked, this, [this] { qj::guarded([this] { tXJGifButton8Click(); }, this); });
+    auto *lockAction = new QAction(QStringLiteral("锁定系统"), this);
+    auto *lock = makeButton(QStringLiteral("tXJGifButton8"), lockAction, iconOf(PictureGlyph::Lock));
+    lock->OnClick = [this] { qj::guarded([this] { tXJGifButton8Click(); }, this); };
     top->addWidget(lock);
+    // The picture buttons draw themselves: their bars keep the plain look.
+    top->setProperty(qj::controls::TagProperty, qj::controls::TagKeepLook);
     addToolBar(Qt::TopToolBarArea, top);
 
     auto *side = new QToolBar(QStringLiteral("导航"), this);
@@ -364,12 +372,40 @@ void TFrmMain::buildPictureButtons()
         if (!d.name)
             side->addSeparator();
         else if (d.target)
-            side->addWidget(makeButton(QString::fromLatin1(d.name), QString::fromLatin1(d.target), iconOf(d.glyph)));
+            side->addWidget(makeButton(QString::fromLatin1(d.name), findAction(QString::fromLatin1(d.target)),
+                                       iconOf(d.glyph)));
         else
             side->addWidget(makeOwnActionButton(QString::fromLatin1(d.name), QStringLiteral("NQryExceed1"),
                                                 iconOf(d.glyph)));
     }
+    side->setProperty(qj::controls::TagProperty, qj::controls::TagKeepLook);
     addToolBar(Qt::LeftToolBarArea, side);
+}
+
+void TFrmMain::buildLook()
+{
+    // The menus take the XP look once, now: windows opened later keep the plain one. The menu
+    // bar is drawn by the program, so a desktop's global menu cannot take it away.
+    menuBar()->setNativeMenuBar(false);
+    XJXPMenu1 = new qj::controls::TXJXPMenu(this);
+    XJXPMenu1->setObjectName(QStringLiteral("XJXPMenu1"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    XJXPMenu1->SetFont(font);
+    XJXPMenu1->SetDimLevel(30);
+    XJXPMenu1->SetGrayLevel(10);
+    XJXPMenu1->SetIconWidth(24);
+    XJXPMenu1->SetUseSystemColors(true);
+    XJXPMenu1->SetDrawSelect(true);
+    XJXPMenu1->SetActive(true);
+
+    // Every hint of the program is a flat hint with this window's settings.
+    XjHint1 = new qj::controls::TXjHint(this);
+    XjHint1->setObjectName(QStringLiteral("XjHint1"));
+    QFont hintFont(QStringLiteral("MS Sans Serif"));
+    hintFont.setPixelSize(11);
+    XjHint1->SetFont(hintFont);
+    XjHint1->SetFontColor(palette().color(QPalette::WindowText));
 }
 
 void TFrmMain::buildStatusBar()
@@ -399,7 +435,7 @@ QAction *TFrmMain::findAction(const QString &componentName) const
     return m_actions.value(componentName, nullptr);
 }
 
-QToolButton *TFrmMain::pictureButton(const QString &componentName) const
+qj::controls::tXJGifButton *TFrmMain::pictureButton(const QString &componentName) const
 {
     return m_buttons.value(componentName, nullptr);
 }

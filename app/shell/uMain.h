@@ -4,7 +4,8 @@
 //
 // Every menu item is one QAction (found by its component name); the picture buttons and the
 // shortcut keys use the same QAction, so an operator's module right enables or disables all
-// three together. The one exception is GbtQryExceed1, under no right: it has its own action
+// three together (a picture button follows its action's enabled state and triggers it). The one
+// exception is GbtQryExceed1, under no right: it has its own action
 // that runs the periodical overdue item's handlers. Governed items are disabled from the
 // start and enabled only by the rights read for the operator. The windows of the other subsystems are wired to these actions by their
 // register functions (see app/main.cpp).
@@ -24,6 +25,11 @@ class QToolBar;
 namespace qj::db {
 class Connection;
 }
+namespace qj::controls {
+class TXJXPMenu;
+class TXjHint;
+class tXJGifButton;
+}
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -35,10 +41,14 @@ public:
     /// nullptr for an unknown name.
     QAction *findAction(const QString &componentName) const;
     /// A picture button by its component name, e.g. "GbtBookSet".
-    QToolButton *pictureButton(const QString &componentName) const;
+    qj::controls::tXJGifButton *pictureButton(const QString &componentName) const;
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMenu *popupMenu1() const { return PopupMenu1; }
     QMenu *popupMenu2() const { return PopupMenu2; }
+    /// The XP look of the menus.
+    qj::controls::TXJXPMenu *xpMenu() const { return XJXPMenu1; }
+    /// The flat hints of the whole program.
+    qj::controls::TXjHint *hints() const { return XjHint1; }
     /// Status bar panel 0 (product title), 1 (operator) or 2 (date line).
     QLabel *statusPanel(int index) const;
 
@@ -104,8 +114,9 @@ private:
     void buildMenus();
     void buildPictureButtons();
     void buildStatusBar();
-    QToolButton *makeButton(const QString &name, const QString &target, int glyph);
-    QToolButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
+    void buildLook();
+    qj::controls::tXJGifButton *makeButton(const QString &name, QAction *action, int glyph);
+    qj::controls::tXJGifButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
     void disableGovernedItems();
     void endProgram();
     void refreshOperatorPanel();
@@ -113,10 +124,12 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
+    qj::controls::TXJXPMenu *XJXPMenu1 = nullptr;
+    qj::controls::TXjHint *XjHint1 = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
-    QHash<QString, QToolButton *> m_buttons;
+    QHash<QString, qj::controls::tXJGifButton *> m_buttons;
     std::vector<std::function<void()>> m_afterLogin;
     std::vector<std::function<void()>> m_exitHooks;
     bool m_loginOnShow = true;

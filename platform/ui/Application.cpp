@@ -52,7 +52,9 @@ void installFontSubstitutions()
     }
     if (target.isEmpty())
         return;
-    for (const char *name : {"宋体", "SimSun", "新宋体", "NSimSun"})
+    // The look's fonts ("MS Sans Serif" of the hints, "Tahoma" of the menus) take the same
+    // family, so Chinese text in them keeps simplified shapes.
+    for (const char *name : {"宋体", "SimSun", "新宋体", "NSimSun", "MS Sans Serif", "Tahoma"})
         QFont::insertSubstitution(QString::fromUtf8(name), target);
 }
 

@@ -10,6 +10,7 @@
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uMain.h"
+#include "lib/controls/uXJGifButton.h"
 
 #include <QAction>
 #include <QMdiSubWindow>

@@ -13,6 +13,7 @@
 #include "app/shell/uDataBinder.h"
 #include "app/shell/uFindReaderSort.h"
 #include "app/shell/uMain.h"
+#include "lib/controls/uXJGifButton.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "app/reports/ReportWindows.h"
 #include "app/reports/uQryDaily.h"
 #include "app/reports/uQryRanking.h"
+#include "lib/controls/uXJGifButton.h"
 #include "app/reports/uReportCond.h"
 #include "platform/db/Query.h"
 

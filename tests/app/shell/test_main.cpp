@@ -5,12 +5,19 @@
 #include "uBaseD.h"
 #include "uMain.h"
 
+#include "lib/controls/uXJGifButton.h"
+#include "lib/controls/uXJXPMenu.h"
+#include "lib/controls/uXjHint.h"
+
 #include "platform/ui/SilentAbort.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 
 using qj::test::ScriptedPrompt;
@@ -76,7 +83,7 @@ protected:
     {
         if (QAction *a = main->findAction(QString::fromLatin1(name)))
             return a->isEnabled();
-        QToolButton *b = main->pictureButton(QString::fromLatin1(name));
+        auto *b = main->pictureButton(QString::fromLatin1(name));
         EXPECT_NE(b, nullptr) << name;
         return b && b->isEnabled();
     }
@@ -237,12 +244,11 @@ TEST_F(MainWindowTest, thePeriodicalOverdueButtonIsUnderNoRightAndRunsTheMenuIte
     int opened = 0;
     QObject::connect(main->findAction(QStringLiteral("NQryExceed1")), &QAction::triggered, [&] { ++opened; });
 
-    QToolButton *button = main->pictureButton(QStringLiteral("GbtQryExceed1"));
+    auto *button = main->pictureButton(QStringLiteral("GbtQryExceed1"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(main->findAction(QStringLiteral("NQryExceed1"))->isEnabled());
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_NE(button->defaultAction(), main->findAction(QStringLiteral("NQryExceed1")));
-    EXPECT_EQ(button->text(), QStringLiteral("期刊逾期"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("期刊逾期"));
     button->click();
     EXPECT_EQ(opened, 1);
 
@@ -439,3 +445,64 @@ TEST_F(MainWindowTest, aWindowKeepingUnsavedWorkKeepsTheProgramRunning)
 }
 
 #include "test_main.moc"
+
+TEST_F(MainWindowTest, theSixteenPictureButtonsFadeTransparentlyWithTheirIntervalsAndNoSounds)
+{
+    const char *names[] = {"GbtBookSet",   "GbtBookSet1",   "GbtMagzSet",     "GbtMagzSet1",
+                           "GbtReaderSet", "GbtBorrow",     "GbtQryBorrow1",  "GbtBorrowq",
+                           "GbtQryBorrowq1", "GbtQryBorrow", "GbtQryExceed",  "GbtQryExceed1",
+                           "GbtQryBookSort", "GbtQryMagzSort", "GbtDayCheck", "tXJGifButton8"};
+    for (const char *name : names) {
+        auto *b = main->pictureButton(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        const bool book = QByteArray(name).startsWith("GbtBookSet");
+        EXPECT_EQ(b->Interval(), book ? 2u : 1u) << name;
+        EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor) << name;
+        EXPECT_TRUE(b->Transparent() && b->GlyphsTransparent()) << name;
+        EXPECT_FALSE(b->UpGlyph().isNull() || b->ActiveGlyph().isNull()) << name;
+        EXPECT_TRUE(b->ClickSound.isNull() && b->ActiveSound.isNull()) << name;
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << name;
+    }
+}
+
+TEST_F(MainWindowTest, theDailyCheckButtonPopsUpItsMenuWhereTheMouseIsReleased)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
+    auto *b = main->pictureButton(QStringLiteral("GbtDayCheck"));
+    ASSERT_TRUE(b->isEnabled());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &press);
+    EXPECT_FALSE(main->popupMenu1()->isVisible());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+    EXPECT_TRUE(main->popupMenu1()->isVisible());
+    main->popupMenu1()->hide();
+}
+
+TEST_F(MainWindowTest, theMenusTakeTheXPLookOnceWhileTheButtonBarsAndLaterWindowsKeepTheirs)
+{
+    auto *look = main->xpMenu();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->Active());
+    EXPECT_TRUE(look->UseSystemColors());
+    EXPECT_EQ(look->IconWidth(), 24);
+    EXPECT_EQ(look->DimLevel(), 30);
+    EXPECT_EQ(look->GrayLevel(), 10);
+    EXPECT_FALSE(main->menuBar()->isNativeMenuBar());
+    EXPECT_TRUE(look->IsHooked(main->menuBar()));
+    for (const char *menu : {"MenuBaseInfo", "NQrystat", "NDayCheck1", "H1"})
+        EXPECT_TRUE(look->IsHooked(main->findAction(QString::fromLatin1(menu))->menu())) << menu;
+    EXPECT_TRUE(look->IsHooked(main->popupMenu1()));
+    EXPECT_TRUE(look->IsHooked(main->popupMenu2()));
+    for (QToolBar *bar : main->findChildren<QToolBar *>())
+        EXPECT_FALSE(look->IsHooked(bar)) << bar->objectName().toStdString();
+
+    auto *later = new QMenu(main.get());
+    later->addAction(QStringLiteral("后来"));
+    later->grab();
+    EXPECT_FALSE(look->IsHooked(later)) << "the walk ran once, as the window was built";
+    EXPECT_NE(main->hints(), nullptr);
+    EXPECT_EQ(qj::controls::TXjHint::Current(), main->hints());
+}
