@@ -51,9 +51,31 @@ void logDbError(const qj::db::DbError &error)
     writeLog(QStringLiteral("数据库错误: ") + error.logText());
 }
 
+const qj::db::DbError *handledDbError()
+{
+    const std::exception_ptr handled = std::current_exception();
+    if (!handled)
+        return nullptr;
+    try {
+        std::rethrow_exception(handled);
+    } catch (const qj::db::DbError &e) {
+        return &e;   // the object lives while its handler runs
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void logHandledDbError(const QString &shown)
+{
+    if (const qj::db::DbError *e = handledDbError())
+        writeLog(QStringLiteral("数据库错误: ") + e->logText() + QStringLiteral(" — 提示: ") + shown);
+}
+
 void showDbError(const qj::db::DbError &error, QWidget *parent)
 {
-    logDbError(error);
+    // The box logs the error it is shown inside the handler of; any other is logged here.
+    if (handledDbError() != &error)
+        logDbError(error);
     message(parent, QApplication::applicationName(), dbErrorText(error), PromptIcon::Error);
 }
 
