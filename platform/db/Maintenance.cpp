@@ -287,9 +287,12 @@ int otherConnectionCount(Connection &connection)
     requireOpen(connection);
     if (!connection.isServer())
         return 0;
+    // A session of another login shows no kind to the library's login: one with a login is a
+    // client all the same (the server's own workers on the database, such as autovacuum, have none).
     return connection
         .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                               "and pid <> pg_backend_pid() and backend_type = 'client backend'"))
+                               "and pid <> pg_backend_pid() and (backend_type = 'client backend' "
+                               "or (backend_type is null and usesysid is not null))"))
         .toInt();
 }
 
