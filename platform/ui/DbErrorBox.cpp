@@ -46,8 +46,17 @@ QString dbErrorText(const qj::db::DbError &error)
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
 }
 
+namespace {
+/// The error being handled that a window wrote to the log itself before telling the operator:
+/// the box shown for it then writes nothing more. Held, so that no later error can take its
+/// place in memory and pass for it.
+std::exception_ptr g_loggedByWindow;
+} // namespace
+
 void logDbError(const qj::db::DbError &error)
 {
+    if (handledDbError() == &error)
+        g_loggedByWindow = std::current_exception();
     writeLog(QStringLiteral("数据库错误: ") + error.logText());
 }
 
@@ -67,15 +76,17 @@ const qj::db::DbError *handledDbError()
 
 void logHandledDbError(const QString &shown)
 {
-    if (const qj::db::DbError *e = handledDbError())
-        writeLog(QStringLiteral("数据库错误: ") + e->logText() + QStringLiteral(" — 提示: ") + shown);
+    const qj::db::DbError *e = handledDbError();
+    if (!e || (g_loggedByWindow && std::current_exception() == g_loggedByWindow))
+        return;
+    writeLog(QStringLiteral("数据库错误: ") + e->logText() + QStringLiteral(" — 提示: ") + shown);
 }
 
 void showDbError(const qj::db::DbError &error, QWidget *parent)
 {
-    // The box logs the error it is shown inside the handler of; any other is logged here.
+    // The box logs the error whose handler shows it; any other is logged here.
     if (handledDbError() != &error)
-        logDbError(error);
+        writeLog(QStringLiteral("数据库错误: ") + error.logText());
     message(parent, QApplication::applicationName(), dbErrorText(error), PromptIcon::Error);
 }
 
