@@ -639,11 +639,33 @@ void DeskEngine::lendCopy(const QString &code, const QString &readerName, const 
     throw CopyChanged{QStringLiteral("图书\"%1\"已被借出,请重新输入!").arg(code)};
 }
 
+std::vector<int> DeskEngine::rowsInCodeOrder(const QString &state) const
+{
+    std::vector<int> rows;
+    for (int r = 0; r < m_list.recordCount(); ++r)
+        if (m_list.value(r, QStringLiteral("State")).toString() == state)
+            rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
+        return m_list.value(a, QStringLiteral("code")).toString().compare(
+                   m_list.value(b, QStringLiteral("code")).toString(), Qt::CaseInsensitive) < 0;
+    });
+    return rows;
+}
+
+// On a server, two desks whose batches share copies must not each hold a copy the other needs
+// next (a deadlock the server breaks by undoing one of them). Every save therefore takes the
+// rows of all its copies first, in the order of their codes, and only then touches readers and
+// loans: the second desk waits at the first copy the two share, before it holds anything the
+// first desk still needs, and then finds the copy as the first desk left it.
+
 void DeskEngine::saveBorrow()
 {
     const ReaderPanel reader = m_reader;
     runSave([&] {
         const QString &loans = m_profile.loanTable;
+        for (int r : rowsInCodeOrder(DeskRowState::Lend))
+            lendCopy(m_list.value(r, QStringLiteral("code")).toString(), reader.name,
+                     m_list.value(r, QStringLiteral("BorrowDate")));
         bool anyWritten = false;
         for (int r = 0; r < m_list.recordCount(); ++r) {
             const QString state = m_list.value(r, QStringLiteral("State")).toString();
@@ -654,7 +676,6 @@ void DeskEngine::saveBorrow()
                 m_connection.exec(
                     QStringLiteral("delete from %1 where Rcode=? and Code=? and State=?").arg(loans),
                     {reader.code, code, LoanState::Reserved});
-                lendCopy(code, reader.name, borrowDate);
                 m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
                                       .arg(m_profile.qtyColumn),
                                   {reader.code});
@@ -684,13 +705,13 @@ void DeskEngine::saveRenew()
 {
     const QString readerCode = m_reader.code;
     runSave([&] {
-        for (int r = 0; r < m_list.recordCount(); ++r) {
-            if (m_list.value(r, QStringLiteral("State")).toString() != DeskRowState::Renew)
-                continue;
-            const QString code = m_list.value(r, QStringLiteral("code")).toString();
+        const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Renew);
+        for (int r : rows)
             m_connection.exec(QStringLiteral("update %1 set times=times+1 where Code=?")
                                   .arg(m_profile.itemTable),
-                              {code});
+                              {m_list.value(r, QStringLiteral("code"))});
+        for (int r : rows) {
+            const QString code = m_list.value(r, QStringLiteral("code")).toString();
             // Only the reader's own loan, still open and not renewed since it was loaded: a
             // second desk renewing or returning it meanwhile makes this batch wrong.
             const int renewed = m_connection.exec(
@@ -712,16 +733,18 @@ QStringList DeskEngine::saveReturn()
     const QString readerCode = m_reader.code;
     runSave([&] {
         returned.clear();
+        const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Return);
+        // A copy discarded while it was out stays discarded; only a lent one is back in stock.
+        for (int r : rows)
+            m_connection.exec(
+                QStringLiteral("update %1 set IsOut=CASE WHEN IsOut=? THEN '' ELSE IsOut END,"
+                               "Borrowman='' where Code=?").arg(m_profile.itemTable),
+                {ItemOutState::OnLoan, m_list.value(r, QStringLiteral("code"))});
         for (int r = 0; r < m_list.recordCount(); ++r) {
             if (m_list.value(r, QStringLiteral("State")).toString() != DeskRowState::Return)
                 continue;
             const QString code = m_list.value(r, QStringLiteral("code")).toString();
             const double days = m_list.value(r, QStringLiteral("ExceedDay")).toDouble();
-            // A copy discarded while it was out stays discarded; only a lent one is back in stock.
-            m_connection.exec(
-                QStringLiteral("update %1 set IsOut=CASE WHEN IsOut=? THEN '' ELSE IsOut END,"
-                               "Borrowman='' where Code=?").arg(m_profile.itemTable),
-                {ItemOutState::OnLoan, code});
             m_connection.exec(QStringLiteral("update Readerinfo set %1=%1-1 where Code=?")
                                   .arg(m_profile.qtyColumn),
                               {readerCode});

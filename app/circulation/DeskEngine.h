@@ -149,6 +149,9 @@ private:
     void runSave(const std::function<void()> &statements, const QString &successText);
     /// Marks the copy as lent when it is still in stock; otherwise the save stops, naming it.
     void lendCopy(const QString &code, const QString &readerName, const QVariant &borrowDate);
+    /// The rows of the list in the state, in the order of their codes: a batch takes its
+    /// copies' rows in this order before anything else.
+    std::vector<int> rowsInCodeOrder(const QString &state) const;
 
     qj::db::Connection &m_connection;
     const DeskProfile &m_profile;

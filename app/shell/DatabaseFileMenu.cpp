@@ -72,6 +72,30 @@ void NBackupClick(QWidget *parent)
     }
 }
 
+namespace {
+
+/// A server database is restored for every workstation at once: restored under another
+/// workstation's feet, its open lists and desks would write their old rows into the restored
+/// data. True (after saying how many) while others are connected.
+bool othersAreConnected(QWidget *parent)
+{
+    int others = 0;
+    try {
+        others = qj::db::otherConnectionCount(DMData->ADOConnection1);
+    } catch (const qj::db::DbError &) {
+        ShowInfo(QStringLiteral("恢复不成功！"), parent);
+        return true;
+    }
+    if (others == 0)
+        return false;
+    ShowInfo(QStringLiteral("另有%1个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")
+                 .arg(others),
+             parent);
+    return true;
+}
+
+} // namespace
+
 void NRestoreClick(TFrmMain *main)
 {
     // A server database is restored in place, in one transaction; a shared file is not.
@@ -79,6 +103,8 @@ void NRestoreClick(TFrmMain *main)
         ShowInfo(QStringLiteral("当前使用的是共享数据库，不能在本机恢复数据！"), main);
         return;
     }
+    if (othersAreConnected(main))
+        return;
     if (qj::ui::message(main, QStringLiteral("提示！"),
                         QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
                         qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
@@ -95,11 +121,13 @@ void NRestoreClick(TFrmMain *main)
         if (!main->mdiArea()->subWindowList().isEmpty())
             return;
     }
+    // Someone may have started the program while the file was chosen.
+    if (othersAreConnected(main))
+        return;
     qj::db::Connection &c = DMData->ADOConnection1;
     try {
         qj::db::restoreDatabase(c, file, compactWorkFile());
-    } catch (const qj::db::DbError &e) {
-        qj::ui::logDbError(e);
+    } catch (const qj::db::DbError &) {
         ShowInfo(QStringLiteral("恢复不成功！"), main);
         return;
     }
@@ -123,8 +151,7 @@ void NCopaClick(QWidget *parent)
     progress->setProgress(20);
     try {
         qj::db::compactDatabase(DMData->ADOConnection1, compactWorkFile());
-    } catch (const qj::db::DbError &e) {
-        qj::ui::logDbError(e);
+    } catch (const qj::db::DbError &) {
         progress.reset();
         ShowInfo(QStringLiteral("数据整理出错！"), parent);
         return;

@@ -3,6 +3,9 @@
 #include "Backend.h"
 #include "Statement.h"
 
+#include <QRandomGenerator>
+#include <thread>
+
 namespace qj::db {
 
 using detail::Backend;
@@ -70,9 +73,9 @@ bool Connection::open(const DatabaseTarget &target, QString *error, DbErrorKind 
     return open(target, true, false, error, kind);
 }
 
-bool Connection::openUnchecked(const DatabaseTarget &target, QString *error)
+bool Connection::openUnchecked(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
 {
-    return open(target, false, false, error, nullptr);
+    return open(target, false, false, error, kind);
 }
 
 bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
@@ -256,6 +259,16 @@ void TransactionGuard::commit()
     m_done = true;
 }
 
+namespace {
+
+std::chrono::milliseconds retryPause()
+{
+    return std::chrono::milliseconds(QRandomGenerator::global()->bounded(
+        int(kRetryPauseMin.count()), int(kRetryPauseMax.count()) + 1));
+}
+
+} // namespace
+
 void runInTransaction(Connection &connection, const std::function<void()> &batch)
 {
     for (int attempt = 1;; ++attempt) {
@@ -267,8 +280,11 @@ void runInTransaction(Connection &connection, const std::function<void()> &batch
         } catch (const DbError &e) {
             if (e.kind() != DbErrorKind::Conflict || attempt >= 2)
                 throw;
-            // The guard has rolled everything back: the other transaction has gone through,
-            // so the batch now reads what it left.
+            // The guard has rolled everything back. Run at once, the batch could meet the other
+            // desk's batch, still in the middle of its work, in the same way again: it waits a
+            // short while first, not the same while at every desk, so that the other goes
+            // through and the batch then reads what it left.
+            std::this_thread::sleep_for(retryPause());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -59,8 +60,8 @@ public:
     /// system (NotOurs), fails the same way as a bad file.
     bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
     /// Opens a database without asking whether it is one of this system's: for the tools that
-    /// make a new one.
-    bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr);
+    /// make a new one. A server database that does not exist fails as NotFound.
+    bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
     /// Closes the database; the connection keeps its target, so a transaction begun later
     /// reopens it.
     void close();
@@ -149,8 +150,11 @@ private:
 /// Runs batch in one transaction and commits it. When the server gives the transaction up to
 /// break a deadlock (or a serialization conflict), everything is rolled back and the whole
 /// batch runs once more; a second failure, like any other error, rolls back and is thrown.
-/// batch must therefore read what it needs inside the transaction.
+/// batch must therefore read what it needs inside the transaction. The second run waits a
+/// random pause between kRetryPauseMin and kRetryPauseMax first.
 void runInTransaction(Connection &connection, const std::function<void()> &batch);
+inline constexpr std::chrono::milliseconds kRetryPauseMin{50};
+inline constexpr std::chrono::milliseconds kRetryPauseMax{250};
 
 /// Creates a new database file from SQL scripts (used by the build tools and the tests; the
 /// program itself never creates a database). Throws DbError.

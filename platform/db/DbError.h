@@ -13,7 +13,7 @@ enum class DbErrorKind {
     MissingTable,   // a table or column the statement needs is not in the database
     DiskFull,       // no room left to write
     ReadOnly,       // the file, or the folder it needs for its journal, cannot be written
-    NotFound,       // the database file does not exist
+    NotFound,       // the database file (or the server's database) does not exist
     NotOurs,        // the file is not a database of this system
     Unreadable,     // the file cannot be read (permissions, device)
     NotConnected,   // no connection is open and none can be reopened, or the server went away

@@ -134,6 +134,8 @@ void copyServerInto(Connection &server, const QString &dest)
 {
     QFile::remove(dest);
     createDatabase(dest, {QStringLiteral(":/qj/db/schema.sql")});
+    // The copy holds every reader's data: only its owner reads it, as a copy of the file does.
+    QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner);
     Connection file;
     QString error;
     if (!file.open(dest, &error))
@@ -258,7 +260,13 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
     requireOpen(connection);
     if (connection.isServer()) {
         // The server compacts and re-plans in place, while the other workstations go on working.
-        connection.execScript(QStringLiteral("VACUUM ANALYZE"));
+        // The library's own tables only: the server's catalogue is its keeper's business, and
+        // the library's login may not vacuum it.
+        QStringList tables;
+        for (const QString &table : connection.tableNames())
+            tables << connection.quoteIdentifier(table);
+        if (!tables.isEmpty())
+            connection.execScript(QStringLiteral("VACUUM ANALYZE ") + tables.join(QStringLiteral(", ")));
         tell(onStage, MaintenanceStage::Copied);
         tell(onStage, MaintenanceStage::Checked);
         tell(onStage, MaintenanceStage::Replaced);
@@ -272,6 +280,20 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         replaceDatabase(connection, workFile);
         tell(onStage, MaintenanceStage::Replaced);
     });
+}
+
+int otherConnectionCount(Connection &connection)
+{
+    requireOpen(connection);
+    if (!connection.isServer())
+        return 0;
+    // A session of another login shows no kind to the library's login: one with a login is a
+    // client all the same (the server's own workers on the database, such as autovacuum, have none).
+    return connection
+        .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                               "and pid <> pg_backend_pid() and (backend_type = 'client backend' "
+                               "or (backend_type is null and usesysid is not null))"))
+        .toInt();
 }
 
 QStringList dataTableNames(Connection &connection)

@@ -43,9 +43,14 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
 /// Compacts the database in use: a compacted copy is written to workFile (beside the
 /// database; a leftover of an earlier failure is removed first), checked, renamed over the
 /// database, and the connection reopened. On any failure the database and the connection are
-/// as they were and workFile is gone. Throws DbError.
+/// as they were and workFile is gone. A server database is vacuumed and analysed in place,
+/// its own tables only. Throws DbError.
 void compactDatabase(Connection &connection, const QString &workFile,
                      const StageHandler &onStage = {});
+
+/// How many other sessions are connected to the server database in use (other workstations,
+/// a keeper's tools); 0 for a file, where the engine cannot tell.
+int otherConnectionCount(Connection &connection);
 
 /// The tables of a database that hold data, in name order: views and the engine's own tables
 /// are left out.

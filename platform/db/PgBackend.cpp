@@ -10,11 +10,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace qj::db::detail {
 
@@ -78,6 +84,92 @@ struct Result {
     }
 };
 
+/// How a connection attempt ended: libpq's message and, when the server itself refused (a
+/// database that does not exist, a wrong password), its SQLSTATE.
+struct ConnectOutcome {
+    bool ok = false;
+    QString message;
+    QByteArray sqlstate;
+};
+
+/// Splits the server's error code out of a message libpq wrote in its verbose form
+/// ("FATAL:  3D000: database ... does not exist" and a "LOCATION:" line): the message is given
+/// back as libpq's usual form, which the server words in its own language.
+ConnectOutcome failureOf(PGconn *conn)
+{
+    ConnectOutcome out;
+    if (!conn) {
+        out.message = QStringLiteral("out of memory");
+        return out;
+    }
+    static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    static const QRegularExpression location(QStringLiteral("^\\S+\\s+\\w+, [\\w./-]+:\\d+$"));
+    QStringList lines;
+    for (QString line : QString::fromUtf8(PQerrorMessage(conn)).split(QLatin1Char('\n'))) {
+        if (location.match(line).hasMatch())
+            continue;
+        const QRegularExpressionMatch m = code.match(line);
+        if (m.hasMatch()) {
+            out.sqlstate = m.captured(1).toLatin1();
+            line.replace(m.capturedStart(), m.capturedLength(), QStringLiteral(":  "));
+        }
+        lines << line;
+    }
+    out.message = lines.join(QLatin1Char('\n')).trimmed();
+    return out;
+}
+
+/// Connects as PQconnectdbParams does, but with the server's error codes kept: a refusal is
+/// told by its SQLSTATE, not by its text, which the server writes in its own language. libpq
+/// gives the code of a failed connection only inside a verbose message, and a connection's
+/// verbosity can be set only between its start and its end: so the attempt is driven here, each
+/// host given the connection string's connect_timeout as libpq gives it.
+ConnectOutcome connectTo(PGconn *&conn, const char *const *keys, const char *const *values)
+{
+    conn = PQconnectStartParams(keys, values, 1);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return failureOf(conn);
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    int timeout = 0;
+    if (PQconninfoOption *options = PQconninfo(conn)) {
+        for (PQconninfoOption *o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
+                timeout = std::atoi(o->val);
+        PQconninfoFree(options);
+    }
+    if (timeout > 0 && timeout < 2)
+        timeout = 2;   // as libpq: one second may end before the attempt really began
+    QByteArray attempt;
+    QElapsedTimer waited;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        const QByteArray now = QByteArray(PQhost(conn)) + ':' + PQport(conn);
+        if (now != attempt || !waited.isValid()) {
+            attempt = now;
+            waited.start();
+        }
+        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int left = timeout > 0 ? int(std::max<qint64>(0, timeout * 1000LL - waited.elapsed())) : -1;
+        const int ready = p.fd < 0 ? 1 : ::poll(&p, 1, left);
+        if (ready == 0) {
+            ConnectOutcome out;
+            out.message = QStringLiteral("timeout expired");
+            return out;
+        }
+        if (ready < 0 && errno != EINTR) {
+            ConnectOutcome out;
+            out.message = QString::fromLocal8Bit(std::strerror(errno));
+            return out;
+        }
+        if (ready > 0)
+            state = PQconnectPoll(conn);
+    }
+    if (state == PGRES_POLLING_FAILED)
+        return failureOf(conn);
+    PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+    return {true, {}, {}};
+}
+
 // The declared type a server column stands for when it has no comment of ours (a table made by
 // other means): the kinds follow the server's own types.
 QString declaredTypeOf(const QString &serverType, bool identity)
@@ -128,7 +220,7 @@ public:
         m_executed = false;
     }
 
-    // The server describes a statement's columns with its first run: asking for them runs it.
+    // The columns come from the prepared statement's description: asking never runs it.
     int columnCount() const override { return int(described().size()); }
     QString columnName(int c) const override { return described()[size_t(c)].name; }
     QString declaredType(int c) const override { return described()[size_t(c)].declaredType; }
@@ -138,16 +230,18 @@ public:
     int changes() const override { return m_changes; }
 
 private:
-    struct Column;
-    const std::vector<Column> &described() const
-    {
-        if (!m_described)
-            const_cast<PgCursor *>(this)->execute();
-        return m_columns;
-    }
+    struct Column {
+        QString name;
+        QString declaredType;
+        Oid type = 0;
+    };
+    const std::vector<Column> &described() const;
+    /// Prepares the statement on the server unless this session has it already (a connection
+    /// the server dropped comes back as a new session without the statements of the old one).
+    void ensurePrepared();
     void prepare(bool typed);
     void execute();
-    void describe(const PGresult *result);
+    void describe(const PGresult *result) const;
 
     PgBackend &m_backend;
     QString m_sql;
@@ -155,20 +249,17 @@ private:
     QByteArray m_name;
     int m_parameters = 0;
     bool m_prepared = false;
+    quint64 m_session = 0;            // the session the statement was prepared in
     std::vector<QByteArray> m_values;
     std::vector<bool> m_nulls;
     std::vector<Oid> m_clientTypes;   // the bound values' own types, used when the server cannot tell
     Result m_result;
     int m_row = -1;
     bool m_executed = false;
-    bool m_described = false;
     int m_changes = 0;
-    struct Column {
-        QString name;
-        QString declaredType;
-        Oid type = 0;
-    };
-    std::vector<Column> m_columns;
+    // The description of the columns, read once: the statement's text decides it.
+    mutable bool m_described = false;
+    mutable std::vector<Column> m_columns;
 };
 
 class PgBackend : public Backend {
@@ -195,15 +286,12 @@ public:
         const QByteArray conninfo = target.server.toUtf8();
         const char *keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
         const char *values[] = {"8", "kelpo", conninfo.constData(), nullptr};
-        m_conn = PQconnectdbParams(keys, values, 1);
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
-            return fail(DbErrorKind::NotConnected,
-                        QStringLiteral("无法连接数据库服务器: ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-        if (PQsetClientEncoding(m_conn, "UTF8") != 0)
-            return fail(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        const ConnectOutcome connected = connectTo(m_conn, keys, values);
+        if (!connected.ok)
+            return fail(connected.sqlstate == "3D000" ? DbErrorKind::NotFound : DbErrorKind::NotConnected,
+                        QStringLiteral("无法连接数据库服务器: ") + connected.message);
         try {
-            command(QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
-                        .arg(m_busyTimeout));
+            startSession();
             if (!checkSystem)
                 return true;
             QStringList names;
@@ -234,6 +322,8 @@ public:
     {
         // lastval() fails in a session that has not inserted into an AutoNumber table yet; inside
         // a transaction that failure must not spoil the transaction.
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return 0;
         const bool inTransaction = PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
         if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
             return 0;
@@ -249,10 +339,15 @@ public:
         return id;
     }
 
-    void begin() override { command(QStringLiteral("BEGIN")); }
+    void begin() override
+    {
+        command(QStringLiteral("BEGIN"));
+        m_inTransaction = true;
+    }
 
     void commit() override
     {
+        m_inTransaction = false;   // whatever the server answers, the transaction is over
         Result r(PQexec(m_conn, "COMMIT"));
         if (!r.ok())
             throw serverError(r.r, m_conn, QStringLiteral("COMMIT"));
@@ -264,6 +359,7 @@ public:
 
     void rollback() override
     {
+        m_inTransaction = false;
         if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
             Result(PQexec(m_conn, "ROLLBACK"));
     }
@@ -277,7 +373,7 @@ public:
 
     QStringList tableNames() override
     {
-        Result r(PQexec(m_conn, "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from pg_class c where c.relkind = 'r' "
+        Result r(PQexec(live(), "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from pg_class c where c.relkind = 'r' "
                                 "and c.relnamespace = current_schema()::regnamespace order by c.oid"));
         return firstColumn(r);
     }
@@ -286,7 +382,7 @@ public:
     {
         const QByteArray name = table.toLower().toUtf8();
         const char *values[] = {name.constData()};
-        Result r(PQexecParams(m_conn,
+        Result r(PQexecParams(live(),
                               "select attname from pg_attribute where attrelid = to_regclass($1) "
                               "and attnum > 0 and not attisdropped order by attnum",
                               1, nullptr, values, nullptr, nullptr, 0));
@@ -305,6 +401,26 @@ public:
     // ---- for the cursors
 
     PGconn *conn() const { return m_conn; }
+    /// The connection, made again first when the server dropped it (a restart, a network
+    /// failure, a terminated session): the statement that met the drop failed, the next one
+    /// runs on a new session. Inside a transaction the drop took the transaction's work with
+    /// it, so it stays an error until the transaction is rolled back.
+    PGconn *live()
+    {
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            return m_conn;
+        if (m_inTransaction)
+            throw DbError(DbErrorKind::NotConnected, QStringLiteral("与数据库服务器的连接已断开"));
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw DbError(DbErrorKind::NotConnected,
+                          QStringLiteral("无法连接数据库服务器: ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        ++m_session;
+        startSession();
+        return m_conn;
+    }
+    /// Counts the sessions of this connection: a statement prepared in an earlier one is gone.
+    quint64 session() const { return m_session; }
     QByteArray nextStatementName() { return "qj" + QByteArray::number(++m_statementCounter); }
     bool closing() const { return m_closing; }
     void aboutToClose() override { m_closing = true; }
@@ -321,12 +437,25 @@ public:
 
     void command(const QString &sql)
     {
-        Result r(PQexec(m_conn, sql.toUtf8().constData()));
+        Result r(PQexec(live(), sql.toUtf8().constData()));
         if (!r.ok())
             throw serverError(r.r, m_conn, sql);
     }
 
 private:
+    /// What every session of the program's needs: text in UTF-8, dates read as ISO, doubles to
+    /// the last digit, and how long a write waits for another workstation's rows.
+    void startSession()
+    {
+        if (PQsetClientEncoding(m_conn, "UTF8") != 0)
+            throw DbError(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        const QString settings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
+                                     .arg(m_busyTimeout);
+        Result r(PQexec(m_conn, settings.toUtf8().constData()));
+        if (!r.ok())
+            throw serverError(r.r, m_conn, settings);
+    }
+
     /// The first column of every row of a catalogue query; throws when it failed.
     QStringList firstColumn(const Result &r) const
     {
@@ -372,6 +501,8 @@ private:
     PGconn *m_conn = nullptr;
     int m_busyTimeout = 3000;
     quint64 m_statementCounter = 0;
+    quint64 m_session = 0;
+    bool m_inTransaction = false;
     bool m_closing = false;
     QHash<Oid, QHash<int, ColumnMeta>> m_tables;
 };
@@ -417,8 +548,10 @@ PgCursor::PgCursor(PgBackend &backend, const QString &sql) : m_backend(backend),
 PgCursor::~PgCursor()
 {
     // A statement dropped from the cache is let go on the server too, unless the whole session
-    // is ending or a failed transaction refuses every command until its rollback.
-    if (m_prepared && !m_backend.closing() && PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
+    // is ending, the session it was prepared in is gone, or a failed transaction refuses every
+    // command until its rollback.
+    if (m_prepared && m_session == m_backend.session() && !m_backend.closing()
+        && PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
         Result(PQexec(m_backend.conn(), ("DEALLOCATE " + m_name).constData()));
 }
 
@@ -430,6 +563,33 @@ void PgCursor::prepare(bool typed)
     if (!r.ok())
         throw serverError(r.r, m_backend.conn(), m_sql);
     m_prepared = true;
+    m_session = m_backend.session();
+}
+
+void PgCursor::ensurePrepared()
+{
+    PGconn *conn = m_backend.live();
+    if (m_prepared && m_session == m_backend.session())
+        return;
+    m_prepared = false;
+    // The server types each value from where it stands (a citext column, a date), as the
+    // embedded engine compares by the column; only where it cannot tell ("? is null") do
+    // the values' own types decide.
+    // Inside a transaction a failed prepare would spoil it: a savepoint keeps it whole.
+    const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (inTransaction)
+        m_backend.command(QStringLiteral("SAVEPOINT qj_prepare"));
+    try {
+        prepare(false);
+    } catch (const DbError &e) {
+        if (inTransaction)
+            m_backend.command(QStringLiteral("ROLLBACK TO SAVEPOINT qj_prepare"));
+        if (!e.message().contains(QLatin1String("could not determine data type")))
+            throw;
+        prepare(true);
+    }
+    if (inTransaction)
+        m_backend.command(QStringLiteral("RELEASE SAVEPOINT qj_prepare"));
 }
 
 void PgCursor::bind(const QVariantList &params)
@@ -490,33 +650,15 @@ void PgCursor::bind(const QVariantList &params)
             break;
         }
     }
+    // Prepared once values are there: where the server cannot tell a value's type, theirs decide.
+    ensurePrepared();
 }
 
 void PgCursor::execute()
 {
     if (int(m_values.size()) != m_parameters)
         throw DbError(DbErrorKind::Other, QStringLiteral("参数个数不符: 0 / %1").arg(m_parameters), m_sql);
-    if (!m_prepared) {
-        // The server types each value from where it stands (a citext column, a date), as the
-        // embedded engine compares by the column; only where it cannot tell ("? is null") do
-        // the values' own types decide.
-        // Inside a transaction a failed prepare would spoil it: a savepoint keeps it whole.
-        PGconn *conn = m_backend.conn();
-        const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-        if (inTransaction)
-            m_backend.command(QStringLiteral("SAVEPOINT qj_prepare"));
-        try {
-            prepare(false);
-        } catch (const DbError &e) {
-            if (inTransaction)
-                m_backend.command(QStringLiteral("ROLLBACK TO SAVEPOINT qj_prepare"));
-            if (!e.message().contains(QLatin1String("could not determine data type")))
-                throw;
-            prepare(true);
-        }
-        if (inTransaction)
-            m_backend.command(QStringLiteral("RELEASE SAVEPOINT qj_prepare"));
-    }
+    ensurePrepared();
     std::vector<const char *> values(size_t(m_parameters), nullptr);
     for (int i = 0; i < m_parameters; ++i)
         if (!m_nulls[size_t(i)])
@@ -535,7 +677,20 @@ void PgCursor::execute()
     m_row = -1;
 }
 
-void PgCursor::describe(const PGresult *result)
+const std::vector<PgCursor::Column> &PgCursor::described() const
+{
+    if (m_described)
+        return m_columns;
+    if (!m_prepared)
+        throw DbError(DbErrorKind::Other, QStringLiteral("语句尚未准备"), m_sql);
+    Result r(PQdescribePrepared(m_backend.conn(), m_name.constData()));
+    if (!r.ok())
+        throw serverError(r.r, m_backend.conn(), m_sql);
+    describe(r.r);
+    return m_columns;
+}
+
+void PgCursor::describe(const PGresult *result) const
 {
     const int columns = PQnfields(result);
     const QHash<QString, QString> spellings = spellingsOf(m_sql);

@@ -277,9 +277,11 @@ void createServerDatabase(const QString &conninfo, const QStringList &scriptFile
 {
     Connection server;
     QString error;
-    if (!server.openUnchecked(DatabaseTarget::postgres(conninfo), &error)) {
-        if (!error.contains(QLatin1String("does not exist")))
-            throw DbError(DbErrorKind::NotConnected, error);
+    DbErrorKind why = DbErrorKind::NotConnected;
+    if (!server.openUnchecked(DatabaseTarget::postgres(conninfo), &error, &why)) {
+        // Told by the server's error code (3D000), whatever language it writes its messages in.
+        if (why != DbErrorKind::NotFound)
+            throw DbError(why, error);
         QString name;
         const QString maintenance = withDatabase(conninfo, QStringLiteral("postgres"), &name);
         if (name.isEmpty())

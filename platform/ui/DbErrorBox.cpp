@@ -46,14 +46,47 @@ QString dbErrorText(const qj::db::DbError &error)
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
 }
 
+namespace {
+/// The error being handled that a window wrote to the log itself before telling the operator:
+/// the box shown for it then writes nothing more. Held, so that no later error can take its
+/// place in memory and pass for it.
+std::exception_ptr g_loggedByWindow;
+} // namespace
+
 void logDbError(const qj::db::DbError &error)
 {
+    if (handledDbError() == &error)
+        g_loggedByWindow = std::current_exception();
     writeLog(QStringLiteral("数据库错误: ") + error.logText());
+}
+
+const qj::db::DbError *handledDbError()
+{
+    const std::exception_ptr handled = std::current_exception();
+    if (!handled)
+        return nullptr;
+    try {
+        std::rethrow_exception(handled);
+    } catch (const qj::db::DbError &e) {
+        return &e;   // the object lives while its handler runs
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void logHandledDbError(const QString &shown)
+{
+    const qj::db::DbError *e = handledDbError();
+    if (!e || (g_loggedByWindow && std::current_exception() == g_loggedByWindow))
+        return;
+    writeLog(QStringLiteral("数据库错误: ") + e->logText() + QStringLiteral(" — 提示: ") + shown);
 }
 
 void showDbError(const qj::db::DbError &error, QWidget *parent)
 {
-    logDbError(error);
+    // The box logs the error whose handler shows it; any other is logged here.
+    if (handledDbError() != &error)
+        writeLog(QStringLiteral("数据库错误: ") + error.logText());
     message(parent, QApplication::applicationName(), dbErrorText(error), PromptIcon::Error);
 }
 

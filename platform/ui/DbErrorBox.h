@@ -17,6 +17,14 @@ QString dbErrorText(const qj::db::DbError &error);
 /// Writes the error with its statement to the program's log.
 void logDbError(const qj::db::DbError &error);
 
+/// The database error whose handler is running (in this frame or one that called it), or
+/// nullptr.
+const qj::db::DbError *handledDbError();
+
+/// Writes the database error being handled, if any, to the log with the text the operator is
+/// shown for it. Every message box calls it.
+void logHandledDbError(const QString &shown);
+
 /// Logs the error and shows the error box.
 void showDbError(const qj::db::DbError &error, QWidget *parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "DbErrorBox.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -22,6 +24,7 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
 }
 } // namespace
 
+
 PromptResponder *setResponder(PromptResponder *responder)
 {
     PromptResponder *previous = g_responder;
@@ -33,6 +36,9 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &title, const
                                     PromptIcon icon, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton)
 {
+    // Every window tells the operator of a database failure from inside the handler that
+    // caught it, in its own words ("存盘失败！"): here, whatever the window, it goes to the log.
+    logHandledDbError(text);
     if (g_responder) {
         PromptRequest r;
         r.kind = PromptRequest::Kind::Message;

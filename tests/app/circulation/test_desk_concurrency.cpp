@@ -1,13 +1,14 @@
 // Desks on several workstations saving at the same moment. On the server each desk's save runs
 // under READ COMMITTED: a desk that needs a row another desk is changing waits for that desk's
-// commit and then checks the row again, and a batch the server gives up to break a deadlock
-// runs once more. On the file, saves take the write lock in turn. Either way no copy is lent
-// twice and no batch is stored in part.
+// commit and then checks the row again. Every save takes its copies' rows first, in the order
+// of their codes, so two desks sharing copies never deadlock. On the file, saves take the write
+// lock in turn. Either way no copy is lent twice and no batch is stored in part.
 #include "DeskFixture.h"
 
 #include "app/shell/uCodes.h"
 #include "platform/ui/SilentAbort.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <mutex>
 #include <thread>
@@ -60,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<DeskEngine> deskOn(qj::db::Connection &c, DeskMode mode, const char *reader,
-                                       std::initializer_list<const char *> codes)
+                                       const std::vector<const char *> &codes)
     {
         auto d = std::make_unique<DeskEngine>(c, DeskProfile::books());
         d->setMode(mode);
@@ -85,10 +86,14 @@ protected:
         bool savedA = false, savedB = false;
     };
     // Desk A saves on this test's connection, desk B on the other workstation's, B starting
-    // while A is in the middle of its save.
+    // once A is seen in the middle of its save (in a slow loan write, holding what it has
+    // changed so far).
     Outcome saveAtOnce(DeskEngine &a, DeskEngine &b)
     {
         Outcome o;
+        const int pidA = number(QStringLiteral("select pg_backend_pid()"));
+        qj::db::Connection watcher;
+        EXPECT_TRUE(watcher.open(db->target()));
         std::thread first([&] {
             g_desk = "A";
             try {
@@ -97,7 +102,16 @@ protected:
             } catch (const qj::SilentAbort &) {
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and wait_event = 'PgSleep'"),
+                              {pidA}).toInt() == 0) {
+            if (waited.elapsed() > 10000) {
+                ADD_FAILURE() << "desk A never reached its loan writes";
+                break;
+            }
+            std::this_thread::yield();
+        }
         std::thread second([&] {
             g_desk = "B";
             try {
@@ -146,27 +160,49 @@ TEST_F(DesksAtOnce, TwoDesksLendingOneCopyMakeExactlyOneLoan)
     EXPECT_EQ(number(QStringLiteral("select BookQty from Readerinfo where Code='R002'")), 3);
 }
 
-// Desk A lends B006 then B007, desk B B007 then B006: each holds its first copy when it asks
-// for the second. The server gives one batch up; run again, it finds both copies lent and is
-// refused with the copy it stopped at, not with a failed save.
-TEST_F(DesksAtOnce, ADeadlockBetweenTwoDesksIsRunAgainAndEndsInOneRefusal)
+// Two desks whose batches share copies, entered in opposite orders: each would hold its first
+// copy when it asks for the second. The server's deadlock detection is put off for both
+// sessions, so that a deadlock would end in a failed save rather than be broken and run again:
+// the second desk must wait at the first copy the two share, and find it as the first desk left it.
+struct SharedCopies {
+    const char *name;
+    DeskMode modeA;
+    const char *readerA;
+    std::vector<const char *> codesA;
+    DeskMode modeB;
+    std::vector<const char *> codesB;
+    const char *refusalB;
+};
+
+class DesksSharingCopies : public DesksAtOnce, public ::testing::WithParamInterface<SharedCopies> {};
+
+void PrintTo(const SharedCopies &c, std::ostream *os) { *os << c.name; }
+
+const SharedCopies kSharedCopies[] = {
+    {"lending", DeskMode::Borrow, "R001", {"B006", "B007"}, DeskMode::Borrow, {"B007", "B006"},
+     "图书\"B006\"已被借出,请重新输入!"},
+    {"returning while renewing", DeskMode::Return, nullptr, {"B001", "B003"}, DeskMode::Renew, {"B003", "B001"},
+     "图书\"B001\"已被续借或归还,请重新输入!"},
+};
+INSTANTIATE_TEST_SUITE_P(Desks, DesksSharingCopies, ::testing::ValuesIn(kSharedCopies));
+
+TEST_P(DesksSharingCopies, TakeTheCopiesInOneOrderAndNeverDeadlock)
 {
     SERVER_ONLY();
     slowLoanWrites();
-    auto a = deskOn(db->connection(), DeskMode::Borrow, "R001", {"B006", "B007"});
-    auto b = deskOn(other, DeskMode::Borrow, "R002", {"B007", "B006"});
+    const SharedCopies &c = GetParam();
+    for (qj::db::Connection *desk : {&db->connection(), &other})
+        desk->execScript(QStringLiteral("SET deadlock_timeout = '10min'"));
+    auto a = deskOn(db->connection(), c.modeA, c.readerA, c.codesA);
+    auto b = deskOn(other, c.modeB, c.modeB == DeskMode::Borrow ? "R002" : nullptr, c.codesB);
     const Outcome o = saveAtOnce(*a, *b);
-    EXPECT_NE(o.savedA, o.savedB) << "exactly one batch is stored";
-    const char *loser = o.savedA ? "B" : "A";
-    ASSERT_EQ(prompts.of(loser).size(), 1);
-    EXPECT_TRUE(prompts.of(loser).first().endsWith(QStringLiteral("已被借出,请重新输入!")))
-        << prompts.of(loser).first().toStdString();
-    const QString winner = QString::fromLatin1(o.savedA ? "R001" : "R002");
-    for (const char *code : {"B006", "B007"}) {
-        EXPECT_EQ(openLoansOf(code), 1) << code;
-        EXPECT_EQ(scalar(QStringLiteral("select Rcode from Borrowinfo where Code=? and State='未还'"),
-                         {QString::fromLatin1(code)}).toString(), winner) << code;
-    }
+    EXPECT_TRUE(o.savedA) << prompts.of("A").join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(o.savedB);
+    EXPECT_EQ(prompts.of("B"), QStringList{QString::fromUtf8(c.refusalB)});
+    for (const char *code : c.codesA)
+        EXPECT_EQ(openLoansOf(code), c.modeA == DeskMode::Borrow ? 1 : 0) << code;
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Borrowinfo where RenewTimes > 0")), 0)
+        << "nothing of the refused batch is stored";
 }
 
 TEST_F(DesksAtOnce, OneDeskReturnsAReadersLoanWhileAnotherRenewsHisOtherLoan)

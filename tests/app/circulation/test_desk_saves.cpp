@@ -4,7 +4,10 @@
 // desk's.
 #include "DeskFixture.h"
 
+#include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"
+
+#include <QFile>
 
 using qj::circ::DeskMode;
 using qj::test::DeskTest;
@@ -185,6 +188,7 @@ TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
     // The third statement of the second loan (the reader's count reaching 2) fails as a full
     // disk or a lost network share would.
     db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), onDesk(QStringLiteral("new.%qty=2")));
+    db->useAsProgramDir();
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
@@ -193,6 +197,13 @@ TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
     prompt.button(Btn::Ok);
     EXPECT_THROW(d->save(), qj::SilentAbort);
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
+    // The operator reads two words; the log has the engine's reason and the statement.
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the failure is not in the log";
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(onDesk(QStringLiteral("disk I/O error [update Readerinfo set %qty=%qty+1 where Code=?]"))))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("存盘失败！")));
     EXPECT_FALSE(db->connection().inTransaction());
     EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='未还'"), 0);
     EXPECT_TRUE(value("select IsOut from %items where Code='B001'").isNull());
@@ -276,3 +287,35 @@ TEST_P(EachDeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
 }
 
 } // namespace
+
+// A workstation whose connection the server dropped (a restart, a network failure): the save
+// that meets the drop fails and keeps nothing, the batch stays on the screen, and the next save
+// of it is stored, without starting the program again.
+TEST_F(DeskSave, ASaveThatMeetsADroppedConnectionFailsAndTheNextIsStored)
+{
+    if (!db->isServer())
+        GTEST_SKIP() << "a connection the server drops is the server's";
+    auto d = desk();
+    d->loadReader(QStringLiteral("R001"));
+    ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
+    qj::db::Connection server;   // the server's keeper
+    ASSERT_TRUE(server.open(db->target()));
+    const int desk = number("select pg_backend_pid()");
+    ASSERT_TRUE(server.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {desk}).toBool());
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        EXPECT_THROW(d->save(), qj::SilentAbort);
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
+    }
+    EXPECT_EQ(server.scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'"))).toInt(), 0);
+    EXPECT_EQ(d->list().recordCount(), 1) << "the batch stays on the screen";
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        EXPECT_NO_THROW(d->save());
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三借书成功,本次借出1本！")});
+    }
+    EXPECT_EQ(server.scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'"))).toInt(), 1);
+    EXPECT_EQ(text("select IsOut from %items where Code='B001'"), QStringLiteral("外借"));
+}

@@ -7,12 +7,15 @@
 #include "uBackupExit.h"
 #include "uMain.h"
 
+#include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QPushButton>
 
 using qj::test::ScriptedPrompt;
@@ -71,6 +74,18 @@ protected:
         conn().exec(QStringLiteral("delete from Readerinfo where Code <> ?"), {keep});
     }
 
+    /// Leaves the data module's connection the only one to the database: the test's own stands
+    /// for another workstation, which a server's restore waits for. Waits until the server has
+    /// seen it go.
+    void aloneOnTheDatabase()
+    {
+        db->connection().close();
+        QElapsedTimer waited;
+        waited.start();
+        while (qj::db::otherConnectionCount(conn()) > 0 && waited.elapsed() < 10000)
+            QThread::yieldCurrentThread();
+    }
+
     /// Makes the data module use another database file, as ConSQL.ini naming a shared one does.
     void useSharedDatabase(qj::test::TestDatabase &shared)
     {
@@ -126,6 +141,7 @@ TEST_F(DatabaseFileTest, aBackupThatCannotBeWrittenSaysSoAndLeavesNoFile)
 
 TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
 {
+    aloneOnTheDatabase();
     addReader(QStringLiteral("R1"));
     ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
     const QByteArray good = bytesOf(backupPath(QStringLiteral("good.QJB")));
@@ -166,6 +182,32 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("R1"));
     EXPECT_FALSE(QFileInfo::exists(compactWorkFile()));
+}
+
+// A server's restore replaces the data of every workstation at once: while others are
+// connected their lists and desks would write old rows into the restored data, so it is refused
+// with their number, before anything is asked.
+TEST_F(DatabaseFileTest, aServerIsRestoredOnlyWhileNoOtherWorkstationIsConnected)
+{
+    if (!db->isServer())
+        GTEST_SKIP() << "on a file the restore replaces the file; a shared one is refused below";
+    addReader(QStringLiteral("R1"));
+    ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
+    addReader(QStringLiteral("R2"));
+    qj::db::Connection third;   // the test's own connection is the second workstation
+    ASSERT_TRUE(third.open(db->target()));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        NRestoreClick(nullptr);
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral(
+                                         "另有2个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")});
+    }
+    EXPECT_EQ(readers(), 2);
+    third.close();
+    aloneOnTheDatabase();
+    EXPECT_EQ(restore(backupPath(QStringLiteral("good.QJB"))), QStringLiteral("恢复成功！"));
+    EXPECT_EQ(readers(), 1);
 }
 
 TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)

@@ -2,10 +2,15 @@
 // cause with the engine's own words below it; the statement goes to the program's log only.
 #include "ShellFixture.h"
 
+#include "TestWindows.h"
 #include "uChangePassword.h"
 
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QPushButton>
+#include <QToolButton>
 
 using qj::db::DbError;
 using qj::db::DbErrorKind;
@@ -61,4 +66,60 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains(engineText + QStringLiteral(" [update SystemUser set Passwords=? where UseCode=?]")))
         << logged.toStdString();
+}
+
+// Windows tell the operator of a database failure in their own words ("存盘失败！", "删除出错！")
+// or in the error box; whichever, the log gets the engine's reason and the statement, once.
+TEST_F(ShellTest, EveryDatabaseErrorShownIsLoggedWithItsStatementOnce)
+{
+    conn().exec(QStringLiteral("insert into Bookinfo(Code,Name) values('B1','书')"));
+    db->failWhen(QStringLiteral("insert"), QStringLiteral("ReaderType"));
+    db->failWhen(QStringLiteral("delete"), QStringLiteral("Bookinfo"));
+    struct Case {
+        const char *name;
+        std::function<void(qj::test::ScriptedPrompt &)> fail;
+        QString shown;
+        QString logged;   // the engine's reason and the statement
+    };
+    const Case cases[] = {
+        {"an edit dialog's save", [](qj::test::ScriptedPrompt &prompt) {
+             TestTypeEdit d;
+             d.show();
+             d.EditCode->setText(QStringLiteral("T9"));
+             prompt.button(QMessageBox::Ok);
+             d.BtSaveExit->click();
+         }, QStringLiteral("存盘失败！"), QStringLiteral("disk I/O error [insert into ")},
+        {"a list's delete", [](qj::test::ScriptedPrompt &prompt) {
+             TestBookList w;
+             w.show();
+             prompt.button(QMessageBox::Ok).button(QMessageBox::Ok);
+             w.BtDelete->click();
+         }, QStringLiteral("删除出错！"), QStringLiteral("disk I/O error [delete from Bookinfo")},
+        {"a window that writes it to the log itself first", [this](qj::test::ScriptedPrompt &prompt) {
+             prompt.button(QMessageBox::Ok);
+             try {
+                 conn().exec(QStringLiteral("delete from Bookinfo"));
+             } catch (const DbError &e) {
+                 qj::ui::logDbError(e);
+                 ShowInfo(QStringLiteral("清理不成功!"));
+             }
+         }, QStringLiteral("清理不成功!"), QStringLiteral("disk I/O error [delete from Bookinfo]")},
+        {"an error no window catches", [this](qj::test::ScriptedPrompt &prompt) {
+             prompt.button(QMessageBox::Ok);
+             qj::guarded([&] { conn().exec(QStringLiteral("update NoSuchTable set x = 1")); });
+         }, qj::ui::dbErrorSentence(DbErrorKind::MissingTable), QStringLiteral(" [update NoSuchTable set x = 1]")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(qj::ui::logFilePath());
+        qj::test::ScriptedPrompt prompt;
+        c.fail(prompt);
+        ASSERT_FALSE(prompt.messages().isEmpty());
+        EXPECT_TRUE(prompt.lastMessage().startsWith(c.shown)) << prompt.lastMessage().toStdString();
+        QFile log(qj::ui::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "nothing was logged";
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(c.logged)) << lines[0].toStdString();
+    }
 }

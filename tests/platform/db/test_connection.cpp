@@ -306,11 +306,44 @@ TEST(ConnectionOpen, TheWriteCheckLeavesNoTraceInTheFile)
     EXPECT_NO_THROW(c.exec(QStringLiteral("insert into Bookinfo (Code, Name) values ('B1', '书')")));
 }
 
+namespace {
+
+// The file engine sleeps between its tries on a held lock through its file-system layer: a
+// layer that counts those sleeps shows a write waiting for the lock.
+std::atomic<int> g_lockSleeps{0};
+int (*g_sleep)(sqlite3_vfs *, int) = nullptr;
+
+int countedSleep(sqlite3_vfs *vfs, int microseconds)
+{
+    ++g_lockSleeps;
+    return g_sleep(vfs, microseconds);
+}
+
+class CountedSleeps {
+public:
+    CountedSleeps()
+    {
+        sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
+        m_vfs = *base;
+        m_vfs.zName = "qj_counted_sleeps";
+        g_sleep = base->xSleep;
+        m_vfs.xSleep = countedSleep;
+        sqlite3_vfs_register(&m_vfs, 1);   // the default for every database opened from now on
+    }
+    ~CountedSleeps() { sqlite3_vfs_unregister(&m_vfs); }
+
+private:
+    sqlite3_vfs m_vfs;
+};
+
+} // namespace
+
 // Every write, in a transaction or not, waits for a lock another workstation holds as long as
 // the busy time allows, instead of failing at once.
 TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
 {
     SKIP_ON_SERVER("the file lock; the server's row locks are in test_server");
+    CountedSleeps sleeps;
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
     const QString path = db.databasePath();
@@ -337,22 +370,27 @@ TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
     };
     for (const Case &test : cases) {
         std::atomic<bool> locked{false};
+        bool seenWaiting = false;
         std::thread other([&] {
             sqlite3 *h = nullptr;
             sqlite3_open(path.toUtf8().constData(), &h);
             sqlite3_exec(h, "BEGIN IMMEDIATE; insert into Bookinfo (Code) values ('held');", nullptr, nullptr, nullptr);
+            g_lockSleeps = 0;
             locked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The lock is let go once the write is seen waiting for it.
+            QElapsedTimer waited;
+            waited.start();
+            while (g_lockSleeps == 0 && waited.elapsed() < 10000)
+                std::this_thread::yield();
+            seenWaiting = g_lockSleeps > 0;
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(h);
         });
         while (!locked)
             std::this_thread::yield();
-        QElapsedTimer waited;
-        waited.start();
         EXPECT_NO_THROW(test.write()) << test.name;
-        EXPECT_GE(waited.elapsed(), 200) << test.name << " did not wait for the lock";
         other.join();
+        EXPECT_TRUE(seenWaiting) << test.name << " did not wait for the lock";
     }
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from Bookinfo")), 2);
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from ReaderType")), 1);

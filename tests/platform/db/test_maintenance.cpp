@@ -5,10 +5,15 @@
 #include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace qj::db;
 
@@ -69,6 +74,18 @@ TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriti
     ASSERT_TRUE(copy.open(file));
     EXPECT_EQ(readerCount(copy), 1);
     EXPECT_EQ(filesIn(db.dir() + QStringLiteral("/Backup")), QStringList{QStringLiteral("Bck20130520.QJB")});
+}
+
+// A backup holds every reader's data: only its owner may read it, whichever engine it was
+// taken from.
+TEST_F(MaintenanceTest, ABackupIsReadableByItsOwnerOnly)
+{
+    const QString file = backupPath(QStringLiteral("Bck20130520.QJB"));
+    backupDatabase(conn(), file);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOwner);
 }
 
 TEST_F(MaintenanceTest, FailedBackupLeavesNoPartialFileAndTheEarlierFileUntouched)
@@ -297,4 +314,39 @@ TEST_F(MaintenanceTest, AServerIsRepairedInPlace)
     EXPECT_EQ(stages.back(), MaintenanceStage::Replaced);
     EXPECT_EQ(readerCount(conn()), 1);
     EXPECT_FALSE(QFileInfo::exists(workFile()));
+}
+
+// The library's login owns the library's tables and nothing else of the server's: its repair
+// vacuums those tables and leaves the server's catalogue alone, without a warning.
+TEST_F(MaintenanceTest, AServersRepairVacuumsTheLibrarysOwnTablesOnly)
+{
+    if (!db.isServer())
+        GTEST_SKIP() << "needs the test server";
+    const QString login = QStringLiteral("kt_librarian_%1").arg(QCoreApplication::applicationPid());
+    conn().execScript(QStringLiteral("create role %1 login").arg(login));
+    const auto dropLogin = qScopeGuard([&] {
+        conn().execScript(QStringLiteral("reassign owned by %1 to postgres; drop role %1").arg(login));
+    });
+    for (const QString &table : conn().tableNames())
+        conn().execScript(QStringLiteral("alter table %1 owner to %2").arg(conn().quoteIdentifier(table), login));
+    QString warnings;
+    {
+        Connection librarian;
+        ASSERT_TRUE(librarian.open(DatabaseTarget::postgres(db.target().server + QStringLiteral(" user=") + login)));
+        // The server's warnings reach the program's error output.
+        QTemporaryFile captured;
+        ASSERT_TRUE(captured.open());
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(captured.handle(), STDERR_FILENO);
+        EXPECT_NO_THROW(compactDatabase(librarian, workFile()));
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        captured.seek(0);
+        warnings = QString::fromUtf8(captured.readAll());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+    EXPECT_TRUE(conn().scalar(QStringLiteral("select last_vacuum is not null from pg_stat_user_tables where relname = 'bookinfo'"))
+                    .toBool()) << "the library's tables were not vacuumed";
 }

@@ -2,6 +2,7 @@
 // for another workstation's row lock, and a batch the server gives up in a deadlock run again
 // once.
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,23 @@ protected:
         ASSERT_TRUE(other.open(db->target()));
     }
     Connection &c() { return db->connection(); }
+    /// Watches the session pid from a connection of its own until its activity meets the
+    /// condition (on pg_stat_activity); false when it has not within ten seconds.
+    bool waitUntil(int pid, const QString &condition)
+    {
+        Connection watcher;
+        if (!watcher.open(db->target()))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and ") + condition,
+                              {pid}).toInt() == 0) {
+            if (waited.elapsed() > 10000)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
     int times(const char *code)
     {
         return c().scalar(QStringLiteral("select Times from Bookinfo where Code = ?"), {QString::fromLatin1(code)}).toInt();
@@ -74,20 +92,21 @@ TEST_F(Server, FailuresAreSortedIntoKindsWithTheStatementApart)
 
 TEST_F(Server, AWriteWaitsForAnotherWorkstationsShortRowLock)
 {
+    const int writer = c().scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     std::latch held(1);
+    bool seenWaiting = false;
     std::thread desk([&] {
         other.beginTransaction();
         other.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
         held.count_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The lock is let go once the write is seen waiting for it.
+        seenWaiting = waitUntil(writer, QStringLiteral("wait_event_type = 'Lock'"));
         other.commit();
     });
     held.wait();
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_EQ(c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'")), 1);
-    EXPECT_GE(waited.elapsed(), 200) << "the write did not wait for the lock";
     desk.join();
+    EXPECT_TRUE(seenWaiting) << "the write did not wait for the lock";
     EXPECT_EQ(times("B1"), 2) << "neither increment is lost";
 }
 
@@ -168,4 +187,81 @@ TEST_F(Server, TheKeyOfAnInsertComesBackInAndOutOfTransactions)
     EXPECT_EQ(c().lastInsertId(), first + 1);
     t.commit();
     EXPECT_EQ(c().scalar(QStringLiteral("select count(*) from Borrowinfo")).toInt(), 2);
+}
+
+// A batch given up by the server runs again only after a short pause, random within bounds:
+// run at once, it could meet the other desk's batch, still at work, in the same way again.
+TEST_F(Server, ABatchGivenUpPausesBeforeItRunsAgain)
+{
+    std::vector<QElapsedTimer> starts;
+    runInTransaction(c(), [&] {
+        starts.emplace_back().start();
+        if (starts.size() == 1)
+            c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$"));
+        c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
+    });
+    ASSERT_EQ(starts.size(), 2u);
+    const qint64 pause = starts[0].msecsTo(starts[1]);
+    EXPECT_GE(pause, kRetryPauseMin.count());
+    EXPECT_LE(pause, kRetryPauseMax.count() + 1000) << "the pause is bounded";
+    EXPECT_EQ(times("B1"), 1);
+}
+
+// A connection the server dropped (a restart, a network failure, a terminated session) is made
+// again at its next use, with its prepared statements and settings: the statement that met the
+// drop fails, the next one works. Inside a transaction the drop took the transaction's work:
+// its later statements fail too, never run on a new session outside it, until it is rolled back.
+TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
+{
+    const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
+    c().setBusyTimeout(1234);
+    c().exec(update, {QStringLiteral("B1")});   // prepared and kept in the cache
+    auto dropSession = [&] {
+        const int pid = c().scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+        // Answers once the session has ended.
+        ASSERT_TRUE(other.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
+    };
+    auto expectNotConnected = [&](const std::function<void()> &use, const char *what) {
+        try {
+            use();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << what << ": " << e.logText().toStdString();
+        }
+    };
+
+    dropSession();
+    expectNotConnected([&] { c().exec(update, {QStringLiteral("B1")}); }, "the statement that met the drop");
+    EXPECT_EQ(c().exec(update, {QStringLiteral("B1")}), 1) << "the next one runs on a new session";
+    EXPECT_EQ(c().scalar(QStringLiteral("show lock_timeout")).toString(), QStringLiteral("1234ms"));
+    EXPECT_EQ(times("B1"), 2);
+
+    c().beginTransaction();
+    c().exec(update, {QStringLiteral("B2")});
+    dropSession();
+    expectNotConnected([&] { c().exec(update, {QStringLiteral("B2")}); }, "inside the transaction");
+    expectNotConnected([&] { c().exec(update, {QStringLiteral("B2")}); }, "again inside the transaction");
+    c().rollback();
+    EXPECT_EQ(times("B2"), 0) << "nothing of the transaction is kept";
+    runInTransaction(c(), [&] { c().exec(update, {QStringLiteral("B2")}); });
+    EXPECT_EQ(times("B2"), 1);
+}
+
+// Asking a statement for its columns reads the prepared statement's description: the
+// statement does not run until it is stepped.
+TEST_F(Server, AStatementsColumnsAreKnownBeforeItRuns)
+{
+    {
+        Statement st(c(), QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ? returning Code, Times, Times * 2 as Twice"));
+        st.bind({QStringLiteral("B1")});
+        ASSERT_EQ(st.columnCount(), 3);
+        EXPECT_EQ(st.columnName(0), QStringLiteral("Code"));
+        EXPECT_EQ(st.declaredType(0), QStringLiteral("VARCHAR(30)"));
+        EXPECT_EQ(st.columnName(2), QStringLiteral("Twice"));
+        EXPECT_TRUE(st.declaredType(2).isEmpty());
+    }
+    EXPECT_EQ(times("B1"), 0) << "asking ran the statement";
+    Query q(c());
+    q.open(QStringLiteral("select Code, Times from Bookinfo where Code = ?"), {QStringLiteral("B2")});
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("B2"));
 }
