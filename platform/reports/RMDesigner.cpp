@@ -1,4 +1,5 @@
 #include "platform/reports/RMDesigner.h"
+#include "platform/reports/RMExprEditor.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportPage.h"
 
@@ -174,6 +175,11 @@ protected:
         const double dpi = scale() * 25.4;
         switch (o.kind) {
         case ObjectKind::Text: item.kind = PageItem::Kind::Text; item.text = o.text; break;
+        case ObjectKind::Expression:
+            item.kind = PageItem::Kind::Text;
+            item.text = QLatin1Char('{') + o.text + QLatin1Char('}');
+            item.color = o.color == QColor(Qt::black) ? QColor(0, 0, 160) : o.color;
+            break;
         case ObjectKind::Field:
             item.kind = PageItem::Kind::Text;
             item.text = QLatin1Char('[') + o.field + QLatin1Char(']');
@@ -208,7 +214,7 @@ protected:
         }
         }
         paintItem(p, item, dpi, dpi);
-        if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
+        if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression) {
             if (o.frame == FrameNone) {
                 p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
                 p.setBrush(Qt::NoBrush);
@@ -450,7 +456,7 @@ void TRMDesigner::buildUi()
     QMenu *insertMenu = menu->addMenu(QStringLiteral("插入(&I)"));
     QList<QAction *> insertActions;
     for (ObjectKind kind : {ObjectKind::Text, ObjectKind::Field, ObjectKind::Line, ObjectKind::Rect,
-                            ObjectKind::Picture, ObjectKind::Barcode}) {
+                            ObjectKind::Picture, ObjectKind::Barcode, ObjectKind::Expression}) {
         QAction *a = insertMenu->addAction(objectKindCaption(kind), this, [this, kind] {
             m_tool = kind;
             m_status->setText(QStringLiteral("在栏目中点击放置%1 (Esc 取消)").arg(objectKindCaption(kind)));
@@ -530,6 +536,9 @@ void TRMDesigner::buildUi()
     m_text = new QLineEdit(propBox);
     m_text->setObjectName(QStringLiteral("EditText"));
     m_form->addRow(QStringLiteral("文本:"), m_text);
+    m_exprButton = new QPushButton(QStringLiteral("函数..."), propBox);
+    m_exprButton->setObjectName(QStringLiteral("BtnExpression"));
+    m_form->addRow(QString(), m_exprButton);
     m_field = new QComboBox(propBox);
     m_field->setObjectName(QStringLiteral("CmbField"));
     m_field->setEditable(true);
@@ -618,6 +627,13 @@ void TRMDesigner::buildUi()
     for (QCheckBox *c : {m_frame, m_wrap, m_showText})
         connect(c, &QCheckBox::toggled, this, [this] { applyProperties(); });
     connect(m_font, &QPushButton::clicked, this, [this] { chooseFont(); });
+    connect(m_exprButton, &QPushButton::clicked, this, [this] {
+        TRMExprEditor editor(m_text->text(), fieldNames(), this);
+        if (qj::ui::execDialog(editor) == QDialog::Accepted) {
+            m_text->setText(editor.expression());
+            applyProperties();
+        }
+    });
     connect(m_picture, &QPushButton::clicked, this, [this] { choosePicture(); });
 
     m_canvas->relayout();
@@ -675,7 +691,8 @@ void TRMDesigner::refreshProperties()
     const bool page = !band;
     const bool isBand = band && !o;
     const bool data = isBand && band->kind == BandKind::MasterData;
-    const bool textual = o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Field);
+    const bool textual = o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Field
+                               || o->kind == ObjectKind::Expression);
     const bool hasFont = textual || (o && o->kind == ObjectKind::Barcode);
 
     m_kindLabel->setText(o ? objectKindCaption(o->kind)
@@ -692,9 +709,11 @@ void TRMDesigner::refreshProperties()
     show(m_columnGap, data);
     for (QWidget *w : {m_x, m_y, m_w, m_h})
         show(w, o != nullptr);
-    show(m_text, o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Barcode));
+    show(m_text, o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Barcode
+                       || o->kind == ObjectKind::Expression));
+    show(m_exprButton, o && o->kind == ObjectKind::Expression);
     show(m_field, o && (o->kind == ObjectKind::Field || o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Picture));
-    show(m_format, o && o->kind == ObjectKind::Field);
+    show(m_format, o && (o->kind == ObjectKind::Field || o->kind == ObjectKind::Expression));
     show(m_align, textual);
     show(m_frame->parentWidget(), textual);
     show(m_pen, o && (o->kind == ObjectKind::Line || o->kind == ObjectKind::Rect || textual));
@@ -823,6 +842,7 @@ bool TRMDesigner::addObject(ObjectKind kind, std::optional<QPointF> pos)
     const QPointF at = pos.value_or(QPointF(2 + 3 * (band->objects.size() % 10), 1));
     switch (kind) {
     case ObjectKind::Text: o.text = QStringLiteral("文本"); o.rect = QRectF(at, QSizeF(30, 6)); break;
+    case ObjectKind::Expression: o.rect = QRectF(at, QSizeF(30, 6)); break;
     case ObjectKind::Field: {
         const QStringList names = fieldNames();
         o.field = names.isEmpty() ? QStringLiteral("Code") : names.first();

@@ -1,6 +1,8 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMPreview.h"
+#include "platform/reports/ReportExpressions.h"
+#include "platform/reports/ReportLines.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/AppPaths.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/Prompt.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,9 +21,6 @@
 using namespace qj::reports;
 
 namespace {
-
-// Stands for the page count until the last page is known.
-const QString PagesToken = QStringLiteral("\x01PAGES\x01");
 
 int formatDecimals(const QString &format)
 {
@@ -50,6 +51,36 @@ QString formatNumber(double value, const QString &format)
     }
     text = QString::number(value, 'f', formatDecimals(format));
     return format.contains(QLatin1Char(',')) ? groupThousands(text) : text;
+}
+
+/// The lines of the band's stretching texts (placed from firstItem on) that did not fit their
+/// boxes; the items keep the lines that do. Items follow the band's objects in order, an object
+/// that printed nothing (a picture or barcode without data) having no item.
+std::vector<std::pair<const ReportObject *, QStringList>> stretchedRest(const ReportBand &band, ReportPage &page,
+                                                                      size_t firstItem, const QPointF &origin)
+{
+    std::vector<std::pair<const ReportObject *, QStringList>> rest;
+    size_t i = firstItem;
+    for (const ReportObject &o : band.objects) {
+        if (i >= page.items.size())
+            break;
+        PageItem &item = page.items[i];
+        const bool textual = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression;
+        const PageItem::Kind kind = textual ? PageItem::Kind::Text
+                                  : o.kind == ObjectKind::Line ? PageItem::Kind::Line
+                                  : o.kind == ObjectKind::Rect ? PageItem::Kind::Rect
+                                  : o.kind == ObjectKind::Picture ? PageItem::Kind::Image
+                                                                  : PageItem::Kind::Barcode;
+        if (item.kind != kind || std::abs(item.rect.top() - (o.rect.top() + origin.y())) > 0.001)
+            continue;   // this object printed nothing
+        ++i;
+        if (textual && o.autoStretch) {
+            QStringList more = keepFittingLines(item);
+            if (!more.isEmpty())
+                rest.emplace_back(&o, more);
+        }
+    }
+    return rest;
 }
 
 } // namespace
@@ -123,7 +154,10 @@ QString TRMReport::title() const
     return QFileInfo(m_fileName).fileName();
 }
 
-QString TRMReport::valueText(const QVariant &value, const QString &format) const
+TRMReport::TRMReport() = default;
+TRMReport::~TRMReport() = default;
+
+QString TRMReport::valueText(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -167,57 +201,10 @@ QString TRMReport::fieldText(const ReportObject &object, int row) const
 
 QString TRMReport::expandText(const QString &text, int row, int page) const
 {
-    static const QRegularExpression expr(QStringLiteral("\\[([^\\[\\]]+)\\]"));
-    QString out;
-    qsizetype last = 0;
-    auto it = expr.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        QString name = m.captured(1).trimmed();
-        QString format;
-        if (const int colon = int(name.indexOf(QLatin1Char(':'))); colon > 0) {
-            format = name.mid(colon + 1);
-            name = name.left(colon).trimmed();
-        }
-        if (name.startsWith(QLatin1Char('#'))) {
-            const QString fn = name.mid(1).toLower();
-            if (fn == QLatin1String("page"))
-                out += QString::number(page);
-            else if (fn == QLatin1String("pages"))
-                out += PagesToken;
-            else if (fn == QLatin1String("date"))
-                out += qj::clockToday().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
-            else if (fn == QLatin1String("time"))
-                out += qj::clockNow().time().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format);
-            else if (fn == QLatin1String("line"))
-                out += QString::number(row + 1);
-            else if (fn == QLatin1String("count"))
-                out += QString::number(m_dataSet ? m_dataSet->recordCount() : 0);
-            else if (fn == QLatin1String("title"))
-                out += title();
-            else if (fn.startsWith(QLatin1String("sum(")) && fn.endsWith(QLatin1Char(')'))) {
-                const QString field = name.mid(5, name.size() - 6).trimmed();
-                double sum = 0;
-                const int n = m_dataSet ? m_dataSet->recordCount() : 0;
-                for (int r = 0; r < n; ++r) {
-                    const QVariant v = m_dataSet->value(r, field);
-                    sum += v.metaType() == QMetaType::fromType<qj::db::Currency>()
-                               ? v.value<qj::db::Currency>().toDouble()
-                               : v.toDouble();
-                }
-                out += formatNumber(sum, format.isEmpty() ? QStringLiteral("0.00") : format);
-            }
-            continue;
-        }
-        if (m_dataSet && m_dataSet->hasField(name))
-            out += valueText(m_dataSet->value(row, name), format);
-        else
-            out += variable(name);
-    }
-    out += text.mid(last);
-    return out;
+    if (!m_expressions)
+        m_expressions = std::make_unique<ReportExpressions>(*this);
+    m_expressions->setPosition(row, page);
+    return m_expressions->expand(text);
 }
 
 void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPointF &origin,
@@ -231,7 +218,13 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
         switch (o.kind) {
         case ObjectKind::Text:
             item.kind = PageItem::Kind::Text;
-            item.text = expandText(o.text, row, pageNo);
+            m_expressions->setPosition(row, pageNo);
+            item.text = m_expressions->expand(o.text, &o);
+            break;
+        case ObjectKind::Expression:
+            item.kind = PageItem::Kind::Text;
+            m_expressions->setPosition(row, pageNo);
+            item.text = m_expressions->expressionText(o);
             break;
         case ObjectKind::Field:
             item.kind = PageItem::Kind::Text;
@@ -263,12 +256,19 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
         }
         case ObjectKind::Barcode: {
             item.kind = PageItem::Kind::Barcode;
-            item.text = o.field.isEmpty() ? expandText(o.text, row, pageNo) : fieldText(o, row);
+            m_expressions->setPosition(row, pageNo);
+            item.text = o.field.isEmpty() ? m_expressions->expand(o.text, &o) : fieldText(o, row);
             if (item.text.isEmpty())
                 continue;   // nothing to encode on this record: leave the place blank
             item.barcode = encodeBarcode(o.symbology, item.text, o.showText);
             break;
         }
+        }
+        if (item.kind == PageItem::Kind::Text && o.kind != ObjectKind::Picture) {
+            if (m_onPrint && !item.text.isEmpty())
+                m_onPrint(o, item.text);
+            if (o.autoSize)
+                fitToText(item);
         }
         page.items.push_back(std::move(item));
     }
@@ -279,6 +279,7 @@ bool TRMReport::prepare()
     m_pages.clear();
     if (!m_loaded)
         return false;
+    m_expressions = std::make_unique<ReportExpressions>(*this);
 
     const ReportPageSetup &setup = m_template.page;
     const QRectF area = setup.printable();
@@ -320,12 +321,37 @@ bool TRMReport::prepare()
             ? data->columnWidth
             : (area.width() - data->columnGap * (columns - 1)) / columns;
         int column = 0;
+        const bool stretches = std::any_of(data->objects.begin(), data->objects.end(),
+                                           [](const ReportObject &o) { return o.autoStretch; });
         for (int row = 0; row < records; ++row) {
             if (column == 0 && (m_pages.empty() || y + data->height > footerTop + 0.001))
                 startPage(row);
             lastRow = row;
+            m_expressions->dataAdvance(row);
             const double x = area.left() + column * (cellWidth + data->columnGap);
+            const size_t firstItem = m_pages.back().items.size();
             placeBand(*data, m_pages.back(), QPointF(x, y), cellWidth, row, int(m_pages.size()));
+            if (stretches && columns == 1) {
+                // Lines of stretching texts that do not fit continue on the following pages,
+                // in the same place of the band, until none are left.
+                auto rest = stretchedRest(*data, m_pages.back(), firstItem, QPointF(x, y));
+                while (!rest.empty()) {
+                    y += data->height;
+                    startPage(row);
+                    decltype(rest) next;
+                    for (auto &[object, lines] : rest) {
+                        PageItem item = styledItem(*object);
+                        item.kind = PageItem::Kind::Text;
+                        item.rect = object->rect.translated(QPointF(x, y));
+                        item.text = lines.join(QLatin1Char('\r'));
+                        QStringList more = keepFittingLines(item);
+                        m_pages.back().items.push_back(std::move(item));
+                        if (!more.isEmpty())
+                            next.emplace_back(object, more);
+                    }
+                    rest = std::move(next);
+                }
+            }
             if (++column == columns) {
                 column = 0;
                 y += data->height;
@@ -349,10 +375,11 @@ bool TRMReport::prepare()
     finishPage();
 
     const QString total = QString::number(m_pages.size());
+    const QString pagesToken = ReportExpressions::pagesToken();
     for (ReportPage &page : m_pages)
         for (PageItem &item : page.items)
-            if (item.text.contains(PagesToken))
-                item.text.replace(PagesToken, total);
+            if (item.text.contains(pagesToken))
+                item.text.replace(pagesToken, total);
     return true;
 }
 

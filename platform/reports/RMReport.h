@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QPrinter;
@@ -14,6 +16,9 @@ class QWidget;
 
 namespace qj::db {
 class Dataset;
+}
+namespace qj::reports {
+class ReportExpressions;
 }
 
 /// The report's view of a dataset (a query or an in-memory table); windows switch the dataset
@@ -39,7 +44,8 @@ private:
 
 class TRMReport {
 public:
-    TRMReport() = default;
+    TRMReport();
+    ~TRMReport();
 
     void setDataSet(TRMDBDataSet *dataSet) { m_dataSet = dataSet; }
     TRMDBDataSet *dataSet() const { return m_dataSet; }
@@ -92,12 +98,20 @@ public:
     /// pages again.
     bool setPageSetup(const qj::reports::ReportPageSetup &page);
 
+    /// Called before a text, field or expression object prints, with its text to change for
+    /// this print (a window's last word on what a box shows).
+    using OnPrintHandler = std::function<void(const qj::reports::ReportObject &object, QString &text)>;
+    void setOnPrint(OnPrintHandler handler) { m_onPrint = std::move(handler); }
+
     /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
     QString expandText(const QString &text, int row, int page) const;
 
+    /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否").
+    static QString valueText(const QVariant &value, const QString &format);
+
 private:
+    friend class qj::reports::ReportExpressions;
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
-    QString valueText(const QVariant &value, const QString &format) const;
     void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page,
                    const QPointF &origin, double width, int row, int pageNo) const;
 
@@ -108,4 +122,7 @@ private:
     QString m_fileName;
     QString m_error;
     std::vector<qj::reports::ReportPage> m_pages;
+    // The expressions of the run being laid out (or of the last one).
+    mutable std::unique_ptr<qj::reports::ReportExpressions> m_expressions;
+    OnPrintHandler m_onPrint;
 };

@@ -1,4 +1,5 @@
 #include "platform/reports/ReportPage.h"
+#include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
 
 #include <QPaintDevice>
@@ -183,12 +184,29 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         const double pad = 0.8 * sx;
         const QRectF inner = r.adjusted(item.frame & FrameLeft ? pad : 0, 0,
                                         item.frame & FrameRight ? -pad : 0, 0);
-        int flags = int(item.align);
-        if (item.wordWrap)
-            flags |= Qt::TextWordWrap;
         painter.save();
         painter.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
-        painter.drawText(inner, flags, item.text);
+        if (item.lineLayout) {
+            // The report's own lines, as the text export lays them out: the block centred
+            // vertically (never above the top), each line aligned in the box.
+            const TextMeasure measure(item.font);
+            const QStringList lines = formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+            const double lineHeight = measure.lineHeight() * sy;
+            double y = r.top() + std::max(0.0, (r.height() - lines.size() * lineHeight) / 2);
+            const int horizontal = int(item.align & Qt::AlignHorizontal_Mask);
+            for (const QString &line : lines) {
+                if (y >= r.bottom())
+                    break;
+                painter.drawText(QRectF(inner.left(), y, inner.width(), lineHeight),
+                                 horizontal | Qt::AlignVCenter | Qt::TextDontClip, line);
+                y += lineHeight;
+            }
+        } else {
+            int flags = int(item.align);
+            if (item.wordWrap)
+                flags |= Qt::TextWordWrap;
+            painter.drawText(inner, flags, item.text);
+        }
         painter.restore();
         break;
     }
@@ -267,6 +285,12 @@ PageItem styledItem(const ReportObject &o)
     item.fill = o.fill;
     item.penWidth = o.penWidth;
     item.keepAspect = o.keepAspect;
+    item.autoSize = o.autoSize;
+    item.lineLayout = o.autoSize || o.autoStretch;
+    if (o.kind == ObjectKind::Expression)
+        item.source = PageItem::Source::Expression;
+    else if (o.kind == ObjectKind::Field)
+        item.source = PageItem::Source::Field;
     return item;
 }
 

@@ -59,6 +59,13 @@ struct PageItem {
     QImage image;
     bool keepAspect = true;
     std::shared_ptr<const BarcodeShape> barcode;
+    // Texts: what printed them (the text export widens an expression's cell), whether the box
+    // was sized to the text, and whether the lines are laid out by the report's line routine
+    // (formatLines) rather than by the painter's own wrapping.
+    enum class Source { Label, Expression, Field };
+    Source source = Source::Label;
+    bool autoSize = false;
+    bool lineLayout = false;
 };
 
 struct ReportObject;

@@ -36,6 +36,7 @@ const ObjectName ObjectNames[] = {
     {ObjectKind::Text, "text", "文本"},       {ObjectKind::Field, "field", "字段"},
     {ObjectKind::Line, "line", "线条"},       {ObjectKind::Rect, "rect", "矩形"},
     {ObjectKind::Picture, "picture", "图片"}, {ObjectKind::Barcode, "barcode", "条码"},
+    {ObjectKind::Expression, "expression", "表达式"},
 };
 
 QString alignName(Qt::Alignment align)
@@ -100,13 +101,19 @@ QJsonObject objectToJson(const ReportObject &o)
     j[QStringLiteral("w")] = o.rect.width();
     j[QStringLiteral("h")] = o.rect.height();
     const bool hasFont = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field
-                         || o.kind == ObjectKind::Barcode;
+                         || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Expression;
     if (o.kind == ObjectKind::Text || (o.kind == ObjectKind::Barcode && !o.text.isEmpty()))
         j[QStringLiteral("text")] = o.text;
     if (!o.field.isEmpty())
         j[QStringLiteral("field")] = o.field;
-    if (!o.format.isEmpty())
+    if (o.kind == ObjectKind::Expression) {
+        j[QStringLiteral("expression")] = o.text;
+        if (!o.format.isEmpty()) j[QStringLiteral("mask")] = o.format;
+        if (!o.master.isEmpty()) j[QStringLiteral("master")] = o.master;
+        if (o.resetAfterPrint) j[QStringLiteral("resetAfterPrint")] = true;
+    } else if (!o.format.isEmpty()) {
         j[QStringLiteral("format")] = o.format;
+    }
     if (hasFont) {
         QJsonObject f;
         f[QStringLiteral("family")] = o.fontFamily;
@@ -116,10 +123,12 @@ QJsonObject objectToJson(const ReportObject &o)
         if (o.underline) f[QStringLiteral("underline")] = true;
         j[QStringLiteral("font")] = f;
     }
-    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
+    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression) {
         j[QStringLiteral("align")] = alignName(o.align);
         j[QStringLiteral("valign")] = valignName(o.align);
         if (o.wordWrap) j[QStringLiteral("wrap")] = true;
+        if (o.autoSize) j[QStringLiteral("autoSize")] = true;
+        if (o.autoStretch) j[QStringLiteral("autoStretch")] = true;
         if (o.frame != FrameNone) j[QStringLiteral("frame")] = frameText(o.frame);
     }
     if (o.color != QColor(Qt::black))
@@ -156,6 +165,12 @@ bool objectFromJson(const QJsonObject &j, ReportObject &o, QString *error)
     o.text = j.value(QStringLiteral("text")).toString();
     o.field = j.value(QStringLiteral("field")).toString();
     o.format = j.value(QStringLiteral("format")).toString();
+    if (o.kind == ObjectKind::Expression) {
+        o.text = j.value(QStringLiteral("expression")).toString();
+        o.format = j.value(QStringLiteral("mask")).toString();
+        o.master = j.value(QStringLiteral("master")).toString();
+        o.resetAfterPrint = j.value(QStringLiteral("resetAfterPrint")).toBool();
+    }
     const QJsonObject f = j.value(QStringLiteral("font")).toObject();
     if (!f.isEmpty()) {
         o.fontFamily = f.value(QStringLiteral("family")).toString(o.fontFamily);
@@ -167,6 +182,8 @@ bool objectFromJson(const QJsonObject &j, ReportObject &o, QString *error)
     o.align = alignFrom(j.value(QStringLiteral("align")).toString(),
                         j.value(QStringLiteral("valign")).toString());
     o.wordWrap = j.value(QStringLiteral("wrap")).toBool();
+    o.autoSize = j.value(QStringLiteral("autoSize")).toBool();
+    o.autoStretch = j.value(QStringLiteral("autoStretch")).toBool();
     o.frame = frameFrom(j.value(QStringLiteral("frame")).toString());
     if (j.contains(QStringLiteral("color")))
         o.color = QColor(j.value(QStringLiteral("color")).toString());
@@ -207,6 +224,7 @@ QString ReportObject::caption() const
     QString what;
     switch (kind) {
     case ObjectKind::Text: what = text; break;
+    case ObjectKind::Expression: what = text; break;
     case ObjectKind::Field: what = QLatin1Char('[') + field + QLatin1Char(']'); break;
     case ObjectKind::Barcode:
         what = field.isEmpty() ? text : QLatin1Char('[') + field + QLatin1Char(']');

@@ -10,7 +10,7 @@
 
 namespace qj::reports {
 
-enum class ObjectKind { Text, Field, Line, Rect, Picture, Barcode };
+enum class ObjectKind { Text, Field, Line, Rect, Picture, Barcode, Expression };
 enum class BandKind { PageHeader, ColumnHeader, MasterData, PageFooter, Summary };
 
 /// Sides of a frame drawn around a text or field object.
@@ -21,9 +21,13 @@ struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;                 // in the band: x, y from the band's (or label cell's) top left
     QString text;                // Text: literal with [Field] and [#Page]-style expressions;
-                                 // Barcode: data when no field is given
+                                 // Barcode: data when no field is given; Expression: the
+                                 // expression (the file's "expression")
     QString field;               // Field, Barcode, Picture: the dataset field
-    QString format;              // Field: number format "0.00" or date format "yyyy-MM-dd"
+    QString format;              // Field: number format "0.00" or date format "yyyy-MM-dd";
+                                 // Expression: its mask (the file's "mask")
+    QString master;              // Expression: the band whose records its aggregates take
+    bool resetAfterPrint = false;  // Expression: aggregates start again after each print
     QString fontFamily = QStringLiteral("宋体");
     double fontSize = 9;         // points
     bool bold = false;
@@ -31,6 +35,8 @@ struct ReportObject {
     bool underline = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
+    bool autoSize = false;       // texts: the box takes the width of the widest line
+    bool autoStretch = false;    // texts: lines beyond the box go on the next page
     int frame = FrameNone;
     QColor color = Qt::black;
     QColor fill;                 // invalid: transparent

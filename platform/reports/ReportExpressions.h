@@ -1,0 +1,66 @@
+#pragma once
+// The expressions of one report run: the [ ... ] parts of texts and the expression objects,
+// compiled once per object, evaluated against the record and page being laid out, their
+// aggregates fed on every record of the data band.
+#include "platform/reports/ReportExpr.h"
+#include "platform/reports/ReportTemplate.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TRMReport;
+
+namespace qj::reports {
+
+class ReportExpressions : public ExprEnvironment {
+public:
+    explicit ReportExpressions(const TRMReport &report);
+
+    /// The record and page the next values are for.
+    void setPosition(int row, int page);
+    /// The text with each [expression] or [expression:format] replaced by its value. A text
+    /// of an object keeps its compiled parts (owner given), so aggregates in it run on.
+    QString expand(const QString &text, const void *owner = nullptr);
+    /// The printed text of an expression object (its value through its mask); an object that
+    /// resets after print starts its aggregates again.
+    QString expressionText(const ReportObject &object);
+    /// One record of the data band: every aggregate takes it.
+    void dataAdvance(int row);
+
+    std::optional<TQREvResult> fieldValue(const QString &name) const override;
+    std::optional<TQREvResult> systemValue(const QString &name, const QString &raw) const override;
+    ReportRunValues runValues() const override;
+
+    /// The value formatted by a mask: numbers by the mask, a text of a number when the mask is
+    /// not made of blanks, commas and digits only (its blanks around kept), Booleans
+    /// "True"/"False", an error its text.
+    static QString maskedText(const TQREvResult &value, const QString &mask);
+    /// Stands for the page count in a text until the last page is known.
+    static QString pagesToken();
+
+private:
+    struct Part {
+        QString literal;           // text before the expression
+        bool hasExpression = false;
+        TQREvaluator evaluator;
+        QString format;
+    };
+    struct Compiled {
+        std::vector<Part> parts;
+        QString tail;
+    };
+    Compiled compile(const QString &text);
+    QString partText(const Part &part);
+
+    const TRMReport &m_report;
+    int m_row = 0;
+    int m_page = 1;
+    QString m_format;              // the format of the part being evaluated (#Date:yyyy ...)
+    std::unordered_map<const void *, std::unique_ptr<Compiled>> m_texts;
+    std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_objects;
+};
+
+} // namespace qj::reports

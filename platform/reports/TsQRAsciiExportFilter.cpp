@@ -1,0 +1,319 @@
+#include "platform/reports/TsQRAsciiExportFilter.h"
+
+#include "platform/office/GbkBytes.h"
+#include "platform/reports/ReportLines.h"
+#include "platform/reports/ReportTemplate.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <cmath>
+
+namespace qj::reports {
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+
+const QByteArray &glyph(const char *utf8)
+{
+    // The box-drawing characters in GBK, encoded once each.
+    static QHash<QByteArray, QByteArray> cache;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    auto it = cache.find(utf8);
+    if (it == cache.end())
+        it = cache.insert(utf8, qj::office::encodeGbk(QString::fromUtf8(utf8)));
+    return it.value();
+}
+
+bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
+
+/// Whether pos starts a character of the GBK line (not the second byte of a double-byte one).
+bool startsCharacter(const QByteArray &line, qsizetype pos)
+{
+    qsizetype i = 0;
+    while (i < pos)
+        i += isLead(line[i]) && i + 1 < line.size() ? 2 : 1;
+    return i == pos;
+}
+
+/// The single-byte character at (line, pos); 0 when there is none.
+char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
+{
+    if (b < 0 || b >= qsizetype(lines.size()) || pos < 0 || pos >= lines[b].size())
+        return 0;
+    const QByteArray &line = lines[b];
+    if (isLead(line[pos]) || !startsCharacter(line, pos))
+        return 0;
+    return line[pos];
+}
+
+/// Inserts a blank after the nearest blank at or before pos; a line without one is left as
+/// it is (the search ends at the line's start).
+void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
+{
+    for (qsizetype j = std::min(pos, line.size() - 1); j >= 0; --j)
+        if (line[j] == ' ' && startsCharacter(line, j)) {
+            line.insert(j + 1, ' ');
+            return;
+        }
+}
+
+QList<QByteArray> physicalLines(const QByteArray &text) { return text.split('\n'); }
+
+} // namespace
+
+double exportColumnWidth(double fontPoints) { return (fontPoints > 0 ? fontPoints : 9) * 25.4 / 72 / 1.7; }
+
+QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth)
+{
+    QString line = text.trimmed();
+    if (line.isEmpty())
+        line = QStringLiteral(" ");
+    if (line.contains(QChar(0xFFE5)))
+        line += QStringLiteral("   ");
+    QByteArray gbk = qj::office::encodeGbk(line);
+
+    int length = characterWidth > 0 ? int(std::lround(item.rect.width() / characterWidth)) : 0;
+    if (item.source == PageItem::Source::Expression)
+        length += line == QLatin1String(" ") ? 3 : 1;
+    if (item.autoSize)
+        length = int(gbk.size());
+
+    const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
+    QByteArray cell;
+    if (item.frame & FrameTop)
+        cell += QByteArray(length + 1, '-') + CrLf;
+    if (left)
+        cell += '|';
+    const int room = std::max(0, length - int(left) - int(right));
+    if (gbk.size() > room) {
+        gbk = qj::office::gbkPrefix(gbk, room);   // whole characters only
+        gbk += QByteArray(room - gbk.size(), ' ');
+    } else if (gbk.size() < room) {
+        const int missing = room - int(gbk.size());
+        if (item.align & Qt::AlignRight) {
+            gbk.prepend(QByteArray(missing, ' '));
+        } else if (item.align & Qt::AlignHCenter) {
+            const int before = std::max(0, missing / 2 - 1);
+            gbk = QByteArray(before, ' ') + gbk + QByteArray(missing - before, ' ');
+        } else {
+            gbk += QByteArray(missing, ' ');
+        }
+    }
+    cell += gbk;
+    if (right)
+        cell += '|';
+    if (item.frame & FrameBottom)
+        cell += CrLf + QByteArray(length + 1, '-');
+    return cell;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TsQRAsciiExportFilter::TsQRAsciiExportFilter(const QString &fileName) : m_fileName(fileName) {}
+
+TsQRAsciiExportFilter::~TsQRAsciiExportFilter() = default;
+
+void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
+{
+    const QFileInfo target(m_fileName);
+    const auto failure = [&] {
+        return TextExportError((target.exists() ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:"))
+                               + m_fileName + QStringLiteral("出错！"));
+    };
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
+        throw failure();
+    // The file takes its name only when complete: a failed export keeps the old file.
+    m_file = std::make_unique<QSaveFile>(m_fileName);
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw failure();
+    m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
+    m_rows.clear();
+}
+
+void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
+{
+    const QList<QByteArray> lines = physicalLines(QByteArray(text).replace('\r', QByteArray()));
+    double column = x / m_columnUnit * 1.7;
+    if (alignment & Qt::AlignRight) {
+        qsizetype widest = 0;
+        for (const QByteArray &l : lines)
+            widest = std::max(widest, l.size());
+        column -= double(widest);
+    }
+    const qsizetype row = std::max<qsizetype>(0, std::lround(y / m_rowUnit));
+    if (qsizetype(m_rows.size()) <= row)
+        m_rows.resize(size_t(row + 1));
+    const qsizetype start = std::max<qsizetype>(1, std::lround(column)) - 1;
+
+    QList<QByteArray> buffer = m_rows[size_t(row)].isEmpty() ? QList<QByteArray>()
+                                                               : physicalLines(QByteArray(m_rows[size_t(row)]).replace('\r', QByteArray()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (buffer.size() <= i)
+            buffer.append(QByteArray());
+        QByteArray &b = buffer[i];
+        if (b.size() < start)
+            b += QByteArray(start - b.size(), ' ');
+        const QByteArray &piece = lines[i];
+        // A double-byte character of the buffer cut by the new text loses its other half.
+        if (start > 0 && start < b.size() && !startsCharacter(b, start))
+            b[start - 1] = ' ';
+        const qsizetype end = start + piece.size();
+        if (end < b.size() && !startsCharacter(b, end))
+            b[end] = ' ';
+        b.replace(start, std::min(piece.size(), b.size() - start), piece);
+    }
+    m_rows[size_t(row)] = buffer.join(CrLf);
+}
+
+std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
+{
+    std::vector<QByteArray> lines;
+    for (const QByteArray &row : m_rows) {
+        if (row.isEmpty())
+            continue;
+        for (QByteArray l : physicalLines(QByteArray(row).replace('\r', QByteArray())))
+            lines.push_back(l.replace("||", " |"));
+    }
+
+    // Crossings: a "-" with a rule above and/or below.
+    const qsizetype n = qsizetype(lines.size());
+    for (qsizetype b = 0; b < n; ++b) {
+        for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
+            if (singleAt(lines, b, e) != '-')
+                continue;
+            const bool above = singleAt(lines, b - 1, e) == '|';
+            const bool below = singleAt(lines, b + 1, e) == '|';
+            if (above && below) {
+                lines[b].replace(e, 1, glyph("┼"));
+            } else if (below) {
+                lines[b].replace(e, 1, glyph("┬"));
+            } else if (above) {
+                lines[b].replace(e, 1, glyph("┴"));
+                // The glyph is one byte wider than the rule it replaces: the lines below that
+                // continue the table are widened at the same place to stay aligned.
+                if (singleAt(lines, b + 2, e) == '-') {
+                    insertBlankAfterBlank(lines[b + 1], e);
+                    if (singleAt(lines, b + 3, e) != '|')
+                        lines[b + 2].insert(e, '-');
+                    if (singleAt(lines, b + 4, e) == '-' && singleAt(lines, b + 3, e) != '|') {
+                        insertBlankAfterBlank(lines[b + 3], e);
+                        lines[b + 4].insert(e, '-');
+                    }
+                }
+            }
+        }
+    }
+
+    // Edges, then the remaining rules.
+    for (QByteArray &line : lines) {
+        // The table's edges: a page's margin leaves blanks before and after them.
+        qsizetype first = 0;
+        while (first < line.size() && line[first] == ' ')
+            ++first;
+        qsizetype last = line.size();
+        while (last > first && line[last - 1] == ' ')
+            --last;
+        const std::pair<const char *, const char *> starts[] = {{"┼", "├"}, {"┴", "└"}, {"┬", "┌"}};
+        for (const auto &[from, to] : starts)
+            if (line.mid(first).startsWith(glyph(from))) {
+                line.replace(first, glyph(from).size(), glyph(to));
+                last += glyph(to).size() - glyph(from).size();
+                break;
+            }
+        const std::pair<const char *, const char *> ends[] = {{"┼", "┤"}, {"┬", "┐"}, {"┴", "┘"}};
+        for (const auto &[from, to] : ends)
+            if (line.left(last).endsWith(glyph(from) + '-')) {
+                line.replace(last - glyph(from).size() - 1, glyph(from).size() + 1, glyph(to));
+                break;
+            }
+        QByteArray out;
+        out.reserve(line.size() * 2);
+        qsizetype i = 0;
+        while (i < line.size()) {
+            const char c = line[i];
+            if (isLead(c) && i + 1 < line.size()) {
+                out += line.mid(i, 2);
+                i += 2;
+            } else if (c == '|') {
+                out += glyph("│");
+                ++i;
+            } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
+                out += glyph("─");
+                i += 2;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        line = out;
+    }
+    return lines;
+}
+
+void TsQRAsciiExportFilter::EndPage()
+{
+    bool written = false;
+    for (const QByteArray &line : pageLines()) {
+        if (line.isEmpty())
+            continue;
+        m_file->write(line + CrLf);
+        written = true;
+    }
+    if (written)
+        m_file->write(" \r\n \r\n");
+}
+
+void TsQRAsciiExportFilter::NewPage() { m_rows.clear(); }
+
+void TsQRAsciiExportFilter::Finish()
+{
+    if (!m_file || !m_file->commit())
+        throw TextExportError((QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:"))
+                              + m_fileName + QStringLiteral("出错！"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &fileName, double fontPoints)
+{
+    TsQRAsciiExportFilter filter(fileName);
+    const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().size;
+    filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            filter.NewPage();
+        for (const PageItem &item : pages[p].items) {
+            if (item.kind != PageItem::Kind::Text)
+                continue;
+            const TextMeasure measure(item.font);
+            const QStringList lines = formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+            const double lineHeight = measure.lineHeight();
+            double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
+            const double unit = exportColumnWidth(fontPoints);
+            for (const QString &line : lines) {
+                if (y >= item.rect.bottom() + 0.1)
+                    break;
+                const QByteArray cell = exportCell(item, line, unit);
+                // A right-aligned cell is placed by its right end: the end of the cell on the
+                // column grid, so that it starts where a left-aligned cell of the box would.
+                double x = item.rect.left();
+                if (item.align & Qt::AlignRight) {
+                    qsizetype widest = 0;
+                    for (const QByteArray &l : physicalLines(QByteArray(cell).replace('\r', QByteArray())))
+                        widest = std::max(widest, l.size());
+                    x += double(widest) * unit;
+                }
+                filter.TextOut(x * 10, y * 10, item.align, cell);
+                y += lineHeight;
+            }
+        }
+        filter.EndPage();
+    }
+    filter.Finish();
+}
+
+} // namespace qj::reports

@@ -1,0 +1,70 @@
+#pragma once
+// The text export of prepared pages ("文本输出过滤"): each printed line of a text becomes an
+// export cell of fixed-width text (framed sides drawn with "|" and "-"), cells are placed on a
+// grid of character columns and rows per page, and the rules become box-drawing characters.
+// The file is GBK with CR LF line ends. Pages opened from a file export as well as fresh ones:
+// everything needed is on the page.
+#include "platform/reports/ReportPage.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace qj::reports {
+
+/// A file the export cannot write; the text names it ("打开文件:...出错！").
+class TextExportError : public std::runtime_error {
+public:
+    explicit TextExportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+/// The export cell of one printed line of a text item: the line fitted to the cell's length
+/// (whole characters only), framed sides as "|" and rows of "-", lines joined by CR LF. GBK.
+/// The cell is as many characters long as characterWidth (millimetres) goes into the item's
+/// width: the filter's column width, so cells side by side meet exactly.
+QByteArray exportCell(const PageItem &item, const QString &line, double characterWidth);
+/// The width of one character column of the filter for a font size, in millimetres.
+double exportColumnWidth(double fontPoints);
+
+class TsQRAsciiExportFilter {
+public:
+    static QString description() { return QStringLiteral("文本输出过滤"); }
+    static QString fileKind() { return QStringLiteral("文本文件"); }
+    static QString extension() { return QStringLiteral("TXT"); }
+
+    explicit TsQRAsciiExportFilter(const QString &fileName);
+    ~TsQRAsciiExportFilter();
+
+    /// Opens the file (replacing it when complete); paper in 0.1 mm, the font's point size
+    /// sets the character grid. Throws TextExportError.
+    void Start(double paperWidth, double paperHeight, double fontPoints);
+    /// Places GBK text at (x, y) in 0.1 mm; right alignment ends the text at x.
+    void TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text);
+    void EndPage();
+    void NewPage();
+    /// Completes the file. Throws TextExportError.
+    void Finish();
+
+    /// The lines a page's rows make, rules turned into box-drawing characters (GBK, without
+    /// line ends); what EndPage writes.
+    std::vector<QByteArray> pageLines() const;
+
+private:
+    QString m_fileName;
+    std::unique_ptr<QSaveFile> m_file;
+    std::vector<QByteArray> m_rows;   // per row: physical lines joined by CR LF
+    double m_columnUnit = 1;
+    double m_rowUnit = 1;
+};
+
+/// Exports prepared pages through the filter into a file. Throws TextExportError.
+void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &fileName, double fontPoints = 9);
+
+} // namespace qj::reports
