@@ -1,5 +1,6 @@
 #include "uFindCode.h"
 
+#include "ModuleRights.h"
 #include "uDMData.h"
 
 #include "platform/db/Query.h"
@@ -180,6 +181,7 @@ void TFrmFindCode::buildWindow()
     auto *buttons = new QHBoxLayout;
     BtAdd = new QPushButton(QStringLiteral("增加(&A)"), this);
     BtAdd->setObjectName(QStringLiteral("BtAdd"));
+    BtAdd->setEnabled(false);   // until InitForm has read the operator's right
     BtConfirm = new QPushButton(QStringLiteral("确定(&C)"), this);
     BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
     BtCancel = new QPushButton(QStringLiteral("退出(&E)"), this);
@@ -238,6 +240,7 @@ void TFrmFindCode::InitForm()
     SearchMode = 0;
     if (!m_profile.modes.empty())
         TbCaption->setText(m_profile.modes.front().caption);
+    BtAdd->setEnabled(m_profile.addRight < 0 || OperatorHasRight(m_profile.addRight));
     if (m_initialised)
         return;
     m_initialised = true;
