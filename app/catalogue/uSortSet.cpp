@@ -89,7 +89,7 @@ TFrmSortSet::TFrmSortSet(QWidget *parent) : TFrmBaseD(parent)
     buildWindow();
 }
 
-TFrmSortSet::~TFrmSortSet() { m_model->setDataset(nullptr); }
+TFrmSortSet::~TFrmSortSet() = default;
 
 qj::db::Connection &TFrmSortSet::connection() const { return DMData->ADOConnection1; }
 

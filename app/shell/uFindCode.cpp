@@ -133,6 +133,16 @@ void TDatasetGridModel::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent eve
     endResetModel();
 }
 
+void TDatasetGridModel::datasetDestroyed(qj::db::Dataset &dataset)
+{
+    if (&dataset != m_dataset)
+        return;
+    beginResetModel();
+    m_dataset = nullptr;
+    resolveFields();
+    endResetModel();
+}
+
 // ---- TFrmFindCode -----------------------------------------------------------------------------
 
 TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
@@ -141,10 +151,7 @@ TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
     buildWindow();
 }
 
-TFrmFindCode::~TFrmFindCode()
-{
-    m_model->setDataset(nullptr);
-}
+TFrmFindCode::~TFrmFindCode() = default;
 
 qj::db::Connection &TFrmFindCode::connection() const { return DMData->ADOConnection1; }
 

@@ -59,6 +59,8 @@ public:
     static QString displayText(const QVariant &value);
 
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
+    /// The dataset died before the model: the model shows nothing from then on.
+    void datasetDestroyed(qj::db::Dataset &dataset) override;
 
 private:
     qj::db::Dataset *m_dataset = nullptr;
