@@ -1,5 +1,6 @@
 #include "app/catalogue/uSortSet.h"
 
+#include "app/shell/ModuleRights.h"
 #include "app/shell/uBaseCond.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uDMData.h"
@@ -88,7 +89,7 @@ TFrmSortSet::TFrmSortSet(QWidget *parent) : TFrmBaseD(parent)
     buildWindow();
 }
 
-TFrmSortSet::~TFrmSortSet() { m_model->setDataset(nullptr); }
+TFrmSortSet::~TFrmSortSet() = default;
 
 qj::db::Connection &TFrmSortSet::connection() const { return DMData->ADOConnection1; }
 
@@ -112,6 +113,9 @@ void TFrmSortSet::buildWindow()
     TbtHelp = toolButton(ToolBar1, "TbtHelp", QStringLiteral("帮助(&H)"));
     for (QToolButton *b : {TbtAdd, TbtEdit, TbtDelete, TbtOk, TbtExit, TbtHelp})
         tools->addWidget(b);
+    // The maintenance buttons wait for the operator's right, which InitForm reads.
+    for (QToolButton *b : {TbtAdd, TbtEdit, TbtDelete})
+        b->setEnabled(false);
     tools->addStretch(1);
     layout->addWidget(ToolBar1);
 
@@ -174,6 +178,11 @@ void TFrmSortSet::InitForm()
     fixed.setColor(QPalette::Button, listToolbarColor());
     DBGrid1->horizontalHeader()->setPalette(fixed);
     SelectedSortCode.clear();
+    // Picking a class needs no right; changing the classification is the work of "图书分类",
+    // whether the picker was opened from there or from a list, a dialog or a statistic.
+    const bool maySetClasses = OperatorHasRight(ModuleRight::BookClasses);
+    for (QToolButton *b : {TbtAdd, TbtEdit, TbtDelete})
+        b->setEnabled(maySetClasses);
     loadTree();
     m_root->setExpanded(true);
     Tvtemp->setCurrentItem(m_root);

@@ -78,7 +78,7 @@ TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
     resize(p ? 560 : 480, 340);
 }
 
-TFrmBookDest::~TFrmBookDest() { m_model->setDataset(nullptr); }
+TFrmBookDest::~TFrmBookDest() = default;
 
 qj::db::Connection &TFrmBookDest::connection() const { return DMData->ADOConnection1; }
 

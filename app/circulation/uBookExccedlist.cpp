@@ -62,7 +62,7 @@ TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *pare
     resize(p ? 500 : 480, 300);
 }
 
-TFrmBookExceedList::~TFrmBookExceedList() { m_model->setDataset(nullptr); }
+TFrmBookExceedList::~TFrmBookExceedList() = default;
 
 void TFrmBookExceedList::InitForm()
 {

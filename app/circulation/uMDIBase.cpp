@@ -84,7 +84,7 @@ TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
     Rb2->setVisible(profile.canRenew);
 }
 
-TMDIBase::~TMDIBase() { m_model->setDataset(nullptr); }
+TMDIBase::~TMDIBase() = default;
 
 void TMDIBase::buildWindow()
 {

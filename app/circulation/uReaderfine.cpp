@@ -43,7 +43,7 @@ TFrmReaderFine::TFrmReaderFine(const FineProfile &profile, QWidget *parent)
     buildWindow();
 }
 
-TFrmReaderFine::~TFrmReaderFine() { DBGridEh1->setDataset(nullptr); }
+TFrmReaderFine::~TFrmReaderFine() = default;
 
 void TFrmReaderFine::buildWindow()
 {

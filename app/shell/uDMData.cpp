@@ -1,5 +1,9 @@
 #include "uDMData.h"
 
+#include "DatabaseFileMenu.h"
+
+#include "platform/db/Maintenance.h"
+
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/Prompt.h"
@@ -82,6 +86,13 @@ TDMData::CreateResult TDMData::open()
 
 bool TDMData::DataModuleCreate()
 {
+    // A restore or compaction killed half-way leaves its work copy (Data/DBtmp.mdb) beside the
+    // database: a whole copy of the data that nothing will use. The next start removes it.
+    try {
+        qj::db::removeWorkFile(compactWorkFile());
+    } catch (const qj::db::DbError &e) {
+        qj::ui::writeLog(e.message());
+    }
     switch (open()) {
     case CreateResult::Ok:
         return true;

@@ -1,5 +1,7 @@
 #include "uFindBook.h"
 
+#include "ModuleRights.h"
+
 #include "platform/db/Query.h"
 
 std::function<void(QWidget *)> TFrmFindBook::addBookDialog;
@@ -37,6 +39,7 @@ TFrmFindBook::TFrmFindBook(QWidget *parent) : TFrmFindCode(parent)
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), 80},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
+    s.addRight = ModuleRight::BookCatalogue;
     setProfile(std::move(s));
 }
 

@@ -1,5 +1,6 @@
 #include "uFindCode.h"
 
+#include "ModuleRights.h"
 #include "uDMData.h"
 
 #include "platform/db/Query.h"
@@ -132,6 +133,16 @@ void TDatasetGridModel::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent eve
     endResetModel();
 }
 
+void TDatasetGridModel::datasetDestroyed(qj::db::Dataset &dataset)
+{
+    if (&dataset != m_dataset)
+        return;
+    beginResetModel();
+    m_dataset = nullptr;
+    resolveFields();
+    endResetModel();
+}
+
 // ---- TFrmFindCode -----------------------------------------------------------------------------
 
 TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
@@ -140,10 +151,7 @@ TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
     buildWindow();
 }
 
-TFrmFindCode::~TFrmFindCode()
-{
-    m_model->setDataset(nullptr);
-}
+TFrmFindCode::~TFrmFindCode() = default;
 
 qj::db::Connection &TFrmFindCode::connection() const { return DMData->ADOConnection1; }
 
@@ -180,6 +188,7 @@ void TFrmFindCode::buildWindow()
     auto *buttons = new QHBoxLayout;
     BtAdd = new QPushButton(QStringLiteral("增加(&A)"), this);
     BtAdd->setObjectName(QStringLiteral("BtAdd"));
+    BtAdd->setEnabled(false);   // until InitForm has read the operator's right
     BtConfirm = new QPushButton(QStringLiteral("确定(&C)"), this);
     BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
     BtCancel = new QPushButton(QStringLiteral("退出(&E)"), this);
@@ -238,6 +247,7 @@ void TFrmFindCode::InitForm()
     SearchMode = 0;
     if (!m_profile.modes.empty())
         TbCaption->setText(m_profile.modes.front().caption);
+    BtAdd->setEnabled(m_profile.addRight < 0 || OperatorHasRight(m_profile.addRight));
     if (m_initialised)
         return;
     m_initialised = true;

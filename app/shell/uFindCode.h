@@ -59,6 +59,8 @@ public:
     static QString displayText(const QVariant &value);
 
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
+    /// The dataset died before the model: the model shows nothing from then on.
+    void datasetDestroyed(qj::db::Dataset &dataset) override;
 
 private:
     qj::db::Dataset *m_dataset = nullptr;
@@ -96,6 +98,9 @@ struct FinderProfile {
     std::vector<FinderMode> modes;      // empty: no search panel
     std::vector<TDatasetGridModel::Column> columns;
     bool addVisible = true;
+    /// The module whose right "增加(&A)" follows (ModuleRight): the window whose records it adds.
+    /// -1: no governed window behind it. The button is disabled until the right has been read.
+    int addRight = -1;
     bool presetSearch = true;           // SelectedCode goes into the search edit
     QString note;                       // a hint shown under the list (empty: none)
 };

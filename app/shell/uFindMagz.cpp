@@ -1,5 +1,7 @@
 #include "uFindMagz.h"
 
+#include "ModuleRights.h"
+
 #include "uFindBook.h"
 
 std::function<void(QWidget *)> TFrmFindMagz::addMagzDialog;
@@ -26,6 +28,7 @@ TFrmFindMagz::TFrmFindMagz(QWidget *parent) : TFrmFindCode(parent)
                  {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), 80},
                  {QStringLiteral("Sortcode"), QStringLiteral("分类号"), 70},
                  {QStringLiteral("islimit"), QStringLiteral("限制否"), 50}};
+    s.addRight = ModuleRight::PeriodicalCatalogue;
     setProfile(std::move(s));
 }
 

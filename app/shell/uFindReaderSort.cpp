@@ -1,5 +1,7 @@
 #include "uFindReaderSort.h"
 
+#include "ModuleRights.h"
+
 std::function<void(QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
 
 TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent) : TFrmFindCode(parent)
@@ -9,6 +11,7 @@ TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent) : TFrmFindCode(parent)
     s.caption = QStringLiteral("选择读者类别");
     s.initialSql = QStringLiteral("select * from ReaderType order by Code COLLATE GBK");
     s.columns = {{QStringLiteral("Code"), QStringLiteral("类别"), 160}};
+    s.addRight = ModuleRight::ReaderTypes;
     setProfile(std::move(s));
 }
 

@@ -54,7 +54,7 @@ TMDIBaseQuery::TMDIBaseQuery(QueryProfile profile, QWidget *parent)
     resize(860, 600);
 }
 
-TMDIBaseQuery::~TMDIBaseQuery() { DBGridEh1->setDataset(nullptr); }
+TMDIBaseQuery::~TMDIBaseQuery() = default;
 
 void TMDIBaseQuery::buildWindow()
 {

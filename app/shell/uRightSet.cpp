@@ -71,11 +71,7 @@ TFrmRightSet::TFrmRightSet(QWidget *parent) : TFrmBaseD(parent)
     buildWindow();
 }
 
-TFrmRightSet::~TFrmRightSet()
-{
-    // The grid's model observes the query: detach it before the query goes.
-    m_model->setDataset(nullptr);
-}
+TFrmRightSet::~TFrmRightSet() = default;
 
 void TFrmRightSet::buildWindow()
 {

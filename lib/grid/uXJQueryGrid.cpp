@@ -237,6 +237,14 @@ QVariant TXJQueryGridModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
+void TXJQueryGridModel::datasetDestroyed(qj::db::Dataset &dataset)
+{
+    if (&dataset != m_dataset)
+        return;
+    m_dataset = nullptr;
+    rebuild(false);
+}
+
 void TXJQueryGridModel::datasetEvent(qj::db::Dataset &dataset, DatasetEvent event)
 {
     switch (event) {

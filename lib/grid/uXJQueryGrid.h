@@ -67,6 +67,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
+    /// The dataset died before the model: the model shows nothing from then on.
+    void datasetDestroyed(qj::db::Dataset &dataset) override;
 
 signals:
     /// The dataset's cursor moved to another record.

@@ -155,6 +155,20 @@ void DataSource::datasetEvent(Dataset &dataset, DatasetEvent event)
     }
 }
 
+void DataSource::datasetDestroyed(Dataset &dataset)
+{
+    if (&dataset != m_dataset)
+        return;
+    // The links see an inactive source, as with no dataset. The window's hooks are not called:
+    // a dataset usually dies with its window, whose other members may be gone already.
+    m_dataset = nullptr;
+    m_lastState = Dataset::State::Inactive;
+    broadcast([](DataLink &l) {
+        l.refreshActive();
+        l.refreshEditing();
+    });
+}
+
 // ---------------------------------------------------------------- DataLink
 
 DataLink::~DataLink()

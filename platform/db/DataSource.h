@@ -46,6 +46,8 @@ public:
     std::function<void()> onUpdateData;
 
     void datasetEvent(Dataset &dataset, DatasetEvent event) override;
+    /// The dataset died: the source goes on without one (its links turn inactive).
+    void datasetDestroyed(Dataset &dataset) override;
 
 private:
     friend class DataLink;

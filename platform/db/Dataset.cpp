@@ -240,7 +240,16 @@ QByteArray Field::asBytes() const { return value().toByteArray(); }
 
 // ---------------------------------------------------------------- Dataset
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    // The death notice. Each observer is taken off the list before it is told, so one that
+    // detaches itself (or another) meanwhile finds nothing left to remove.
+    while (!m_observers.empty()) {
+        DatasetObserver *observer = m_observers.back();
+        m_observers.pop_back();
+        observer->datasetDestroyed(*this);
+    }
+}
 
 Field *Dataset::findField(const QString &name) const
 {

@@ -83,10 +83,17 @@ private:
 enum class DatasetEvent { Opened, Closed, RecordMoved, DataChanged, RecordChanged, StateChanged, LayoutChanged,
                           UpdateRecord };
 
+/// An observer hears the dataset's events and, last, its death notice: a dataset tells every
+/// observer still attached when it is destroyed, so an observer that outlives it (a table model
+/// whose window destroys its datasets first) drops its pointer instead of keeping a dangling one.
+/// No window has to detach its models in any order.
 class DatasetObserver {
 public:
     virtual ~DatasetObserver() = default;
     virtual void datasetEvent(Dataset &dataset, DatasetEvent event) = 0;
+    /// The dataset is being destroyed: forget it. Only its address may be compared; nothing of
+    /// it may be read, and the observer is already off its list (no removeObserver).
+    virtual void datasetDestroyed(Dataset &dataset) = 0;
 };
 
 struct FieldDef {
@@ -165,6 +172,7 @@ public:
     /// Chinese sorts as the library's staff expect; nulls come first.
     void sortBy(const QStringList &fieldNames, const QList<bool> &descending = {});
 
+    /// Observers are told every event and, at the dataset's end, datasetDestroyed().
     void addObserver(DatasetObserver *observer);
     void removeObserver(DatasetObserver *observer);
     /// While disabled (counted), observers hear nothing; enabling tells them DataChanged.

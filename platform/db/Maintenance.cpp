@@ -11,8 +11,12 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qj::db {
 
@@ -30,13 +34,14 @@ void tell(const StageHandler &onStage, MaintenanceStage stage)
         onStage(stage);
 }
 
-/// Writes a consistent copy of the open database src into the file dest (an empty or new file)
-/// with the engine's online backup: committed data only, page by page.
+/// Writes a consistent copy of the open database src into the file dest, an empty file the
+/// caller made with the permissions the copy is to have (the engine does not create it), with
+/// the engine's online backup: committed data only, page by page.
 void copyDatabaseInto(sqlite3 *src, const QString &dest)
 {
     sqlite3 *out = nullptr;
     const QByteArray p = QFile::encodeName(dest);
-    if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK) {
         const DbError e = detail::sqliteError(out, dest);
         sqlite3_close(out);
@@ -82,7 +87,8 @@ void replaceFile(const QString &from, const QString &to)
 
 void removeFile(const QString &path)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path))
+    // A dangling link is a file to remove too (QFileInfo::exists follows links).
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path))
         throw DbError(QStringLiteral("无法删除临时文件 ") + path);
 }
 
@@ -117,11 +123,16 @@ void replaceDatabase(Connection &connection, const QString &copy)
 void withWorkFile(Connection &connection, const QString &workFile, const std::function<void()> &work)
 {
     const QString database = connection.path();
-    removeFile(workFile);   // a leftover of an earlier failure would stop the copy
+    removeWorkFile(workFile);   // a leftover of an earlier failure would stop the copy
+    createOwnerOnlyFile(workFile);
     try {
         work();
     } catch (...) {
-        QFile::remove(workFile);
+        try {
+            removeWorkFile(workFile);
+        } catch (const DbError &) {
+            // The failure that got here is the one to report.
+        }
         if (!connection.isOpen())
             connection.open(database);
         throw;
@@ -132,10 +143,9 @@ void withWorkFile(Connection &connection, const QString &workFile, const std::fu
 /// the schema built into the program): every row of every table, AutoNumber keys included.
 void copyServerInto(Connection &server, const QString &dest)
 {
-    QFile::remove(dest);
-    createDatabase(dest, {QStringLiteral(":/qj/db/schema.sql")});
-    // The copy holds every reader's data: only its owner reads it, as a copy of the file does.
-    QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner);
+    // dest is the caller's owner-only temporary file: the copy holds every reader's data, so
+    // only its owner reads it, as a copy of the file does.
+    createDatabaseIn(dest, {QStringLiteral(":/qj/db/schema.sql")});
     Connection file;
     QString error;
     if (!file.open(dest, &error))
@@ -280,6 +290,22 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         replaceDatabase(connection, workFile);
         tell(onStage, MaintenanceStage::Replaced);
     });
+}
+
+void createOwnerOnlyFile(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(DbErrorKind::ReadOnly, QStringLiteral("无法创建 ") + path + QStringLiteral(": ")
+                                                 + QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+}
+
+void removeWorkFile(const QString &workFile)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        removeFile(workFile + QLatin1String(suffix));
 }
 
 int otherConnectionCount(Connection &connection)

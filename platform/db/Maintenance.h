@@ -34,19 +34,36 @@ void backupDatabase(Connection &connection, const QString &targetFile,
                     const StageHandler &onStage = {});
 
 /// Replaces the database in use by the content of backupFile: the file is checked against the
-/// database in use first, copied to workFile (beside the database), checked again, and renamed
+/// database in use first, copied to workFile (beside the database, owner-only from its
+/// creation; a leftover of an earlier failure is removed first), checked again, and renamed
 /// over the database; the connection is reopened. On any failure the database and the
 /// connection are as they were and workFile is gone. Throws DbError.
 void restoreDatabase(Connection &connection, const QString &backupFile, const QString &workFile,
                      const StageHandler &onStage = {});
 
 /// Compacts the database in use: a compacted copy is written to workFile (beside the
-/// database; a leftover of an earlier failure is removed first), checked, renamed over the
+/// database, owner-only from its creation; a leftover of an earlier failure is removed
+/// first), checked, renamed over the
 /// database, and the connection reopened. On any failure the database and the connection are
 /// as they were and workFile is gone. A server database is vacuumed and analysed in place,
 /// its own tables only. Throws DbError.
 void compactDatabase(Connection &connection, const QString &workFile,
                      const StageHandler &onStage = {});
+
+/// Creates path as a new, empty file that only its owner may read and write (whatever the
+/// umask), for a work copy of the whole database: the data are never readable by other users,
+/// not even for the moment between creating and filling the copy. Throws DbError when the file
+/// exists already (a link planted there included) or cannot be made.
+void createOwnerOnlyFile(const QString &path);
+
+/// Makes a new database of this system's layout from SQL scripts in emptyFile, an existing
+/// empty file that keeps the permissions its maker gave it (a copy of the data that only its
+/// owner may read). Throws DbError.
+void createDatabaseIn(const QString &emptyFile, const QStringList &scriptFiles);
+
+/// Removes a work copy and the engine's journal files beside it: a leftover of a restore or a
+/// compaction that was killed holds all the data. Throws DbError when one of them stays.
+void removeWorkFile(const QString &workFile);
 
 /// How many other sessions are connected to the server database in use (other workstations,
 /// a keeper's tools); 0 for a file, where the engine cannot tell.

@@ -2,6 +2,7 @@
 #include "Backend.h"
 
 #include "Currency.h"
+#include "Maintenance.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -454,12 +455,13 @@ DbError sqliteError(sqlite3 *db, const QString &context) { return lastError(db, 
 
 namespace qj::db {
 
-void createDatabase(const QString &path, const QStringList &scriptFiles)
+namespace {
+
+void runScriptsInto(const QString &path, const QStringList &scriptFiles, int openFlags)
 {
-    QFile::remove(path);
     sqlite3 *db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(p.constData(), &db, openFlags, nullptr)
         != SQLITE_OK) {
         const DbError e = detail::lastError(db, path);
         sqlite3_close(db);
@@ -480,6 +482,19 @@ void createDatabase(const QString &path, const QStringList &scriptFiles)
         }
     }
     sqlite3_close(db);
+}
+
+} // namespace
+
+void createDatabase(const QString &path, const QStringList &scriptFiles)
+{
+    QFile::remove(path);
+    runScriptsInto(path, scriptFiles, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void createDatabaseIn(const QString &emptyFile, const QStringList &scriptFiles)
+{
+    runScriptsInto(emptyFile, scriptFiles, SQLITE_OPEN_READWRITE);
 }
 
 } // namespace qj::db

@@ -273,6 +273,7 @@ TEST_F(MagzCatalogue, TheFieldsPickersAndContents)
         describe(a, QStringLiteral("N1"), QStringLiteral("新刊"), QStringLiteral("Z1"));
         a.BtSaveExit->click();
     }));
+    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindMagz finder;
     finder.show();
     finder.BtAdd->click();

@@ -19,6 +19,11 @@ namespace {
 
 class SortSet : public CatalogueWindowTest {
 protected:
+    void SetUp() override
+    {
+        CatalogueWindowTest::SetUp();
+        CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    }
     void addClass(const QString &key, const QString &code, const QString &name, const QString &parent)
     {
         conn().exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),

@@ -88,7 +88,11 @@ protected:
             .arg(p.loanTable, o.itemTable, o.loanTable));
     }
 
-    void TearDown() override { db.reset(); }
+    void TearDown() override
+    {
+        CurrentUserCode.clear();   // a test that logs an operator in leaves none behind
+        db.reset();
+    }
 
     /// This desk's fine per overdue day; the other desk's is a different price.
     void setFinePerDay(const qj::db::Currency &fine)

@@ -230,6 +230,23 @@ TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
     EXPECT_EQ(count(QStringLiteral("SystemUser")), 1);
 }
 
+// A restore or compaction killed half-way leaves a whole copy of the data beside the database;
+// the next start removes it, with the engine's journal beside it.
+TEST_F(DatabaseFileTest, aWorkCopyLeftByAKilledRestoreIsRemovedAtTheNextStart)
+{
+    const QStringList leftovers = {compactWorkFile(), compactWorkFile() + QStringLiteral("-journal")};
+    for (const QString &file : leftovers) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy of the data");
+    }
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(data->DataModuleCreate());
+    for (const QString &file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(conn().isOpen());
+}
+
 TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted)
 {
     SKIP_ON_SERVER("a database file on a share");

@@ -259,3 +259,39 @@ TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
     sqlite3_close(holder);
     EXPECT_TRUE(c.open(db.databasePath()));
 }
+
+TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
+{
+    struct Watcher : DatasetObserver {
+        Dataset *watched = nullptr;
+        int deaths = 0;
+        Watcher *other = nullptr;   // detached by this one when it hears of the death
+        void datasetEvent(Dataset &, DatasetEvent) override {}
+        void datasetDestroyed(Dataset &dataset) override
+        {
+            EXPECT_EQ(&dataset, watched);
+            ++deaths;
+            if (other)
+                dataset.removeObserver(other);
+            watched = nullptr;
+        }
+    };
+    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Code"), FieldKind::Text, 10}});
+    Watcher a, b, gone;
+    for (Watcher *w : {&a, &b, &gone}) {
+        w->watched = table.get();
+        table->addObserver(w);
+    }
+    table->removeObserver(&gone);
+    Watcher c;
+    c.watched = table.get();
+    table->addObserver(&c);
+    c.other = &b;   // told first (the last added), it detaches b, which then hears nothing
+
+    table.reset();
+
+    EXPECT_EQ(c.deaths, 1);
+    EXPECT_EQ(a.deaths, 1);
+    EXPECT_EQ(b.deaths, 0);
+    EXPECT_EQ(gone.deaths, 0);
+}

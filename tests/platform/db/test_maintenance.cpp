@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -86,6 +88,47 @@ TEST_F(MaintenanceTest, ABackupIsReadableByItsOwnerOnly)
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
     EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOwner);
+}
+
+// The work copy of a restore or a compaction is the whole database: no other user may read it,
+// not even while it is written, whatever the umask (here none at all).
+TEST_F(MaintenanceTest, AWorkCopyIsReadableByItsOwnerOnlyFromItsCreation)
+{
+    SKIP_ON_SERVER("the server restores and repairs in place, without a work copy");
+    const mode_t umaskBefore = ::umask(0);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+    createOwnerOnlyFile(workFile());
+    EXPECT_EQ(QFile::permissions(workFile()) & others, QFileDevice::Permissions());
+    EXPECT_THROW(createOwnerOnlyFile(workFile()), DbError);   // never one that is there already
+    removeWorkFile(workFile());
+    EXPECT_FALSE(QFileInfo::exists(workFile()));
+
+    const QString backup = backupPath(QStringLiteral("Bck.QJB"));
+    backupDatabase(conn(), backup);
+    const struct {
+        const char *operation;
+        std::function<void(const StageHandler &)> run;
+    } cases[] = {
+        {"restore", [&](const StageHandler &h) { restoreDatabase(conn(), backup, workFile(), h); }},
+        {"compaction", [&](const StageHandler &h) { compactDatabase(conn(), workFile(), h); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.operation);
+        bool seen = false;
+        c.run([&](MaintenanceStage stage) {
+            if (stage != MaintenanceStage::Copied)
+                return;
+            seen = QFileInfo::exists(workFile());
+            EXPECT_EQ(QFile::permissions(workFile()) & others, QFileDevice::Permissions());
+            EXPECT_TRUE(QFile::permissions(workFile()) & QFileDevice::ReadOwner);
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(QFileInfo::exists(workFile()));
+        EXPECT_TRUE(conn().isOpen());
+    }
 }
 
 TEST_F(MaintenanceTest, FailedBackupLeavesNoPartialFileAndTheEarlierFileUntouched)
