@@ -6,24 +6,14 @@
 #include "uPublic.h"
 #include "uStartup.h"
 
+#include "app/catalogue/CatalogueWindows.h"
+#include "app/circulation/CirculationWindows.h"
+#include "app/reports/ReportWindows.h"
 #include "platform/ui/Application.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
-
-#if __has_include("app/circulation/CirculationWindows.h")
-#include "app/circulation/CirculationWindows.h"
-#define KELPO_HAS_CIRCULATION 1
-#endif
-#if __has_include("app/reports/ReportWindows.h")
-#include "app/reports/ReportWindows.h"
-#define KELPO_HAS_REPORTS 1
-#endif
-#if __has_include("app/catalogue/CatalogueWindows.h")
-#include "app/catalogue/CatalogueWindows.h"
-#define KELPO_HAS_CATALOGUE 1
-#endif
 
 int main(int argc, char **argv)
 {
@@ -52,15 +42,9 @@ int main(int argc, char **argv)
     {
         TFrmMain mainWindow;
         registerAdminWindows(mainWindow);
-#ifdef KELPO_HAS_CIRCULATION
         registerCirculationWindows(mainWindow);
-#endif
-#ifdef KELPO_HAS_CATALOGUE
         registerCatalogueWindows(mainWindow);
-#endif
-#ifdef KELPO_HAS_REPORTS
         registerReportWindows(mainWindow);
-#endif
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             mainWindow.setGeometry(screen->availableGeometry());
