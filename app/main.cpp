@@ -1,5 +1,5 @@
 // The program: application object, title, splash, data module, main window, message loop.
-#include "AdminWindows.h"
+#include "app/admin/AdminWindows.h"
 #include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"

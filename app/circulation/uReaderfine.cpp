@@ -1,7 +1,7 @@
 #include "app/circulation/uReaderfine.h"
 
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/ui/Prompt.h"

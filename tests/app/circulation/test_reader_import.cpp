@@ -4,7 +4,7 @@
 
 #include "app/circulation/CirculationWindows.h"
 #include "app/circulation/uReaderData.h"
-#include "app/shell/uImportData.h"
+#include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "platform/db/Dataset.h"

@@ -1,8 +1,8 @@
 // The condition dialog base: the condition it hands back binds what was typed (a quote is text),
 // criteria are joined with " and ", Enter moves between fields, Esc cancels.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 
 #include <QComboBox>
 #include <QLabel>

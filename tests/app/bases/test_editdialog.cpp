@@ -1,9 +1,9 @@
 // The edit dialog base on a small reader-type dialog: add and edit, "保存增加", refused and
 // failing saves (the row stays in the dialog as typed), a key that vanished, Esc.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include "TestWindows.h"
-#include "uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 
 #include "platform/db/DataSource.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/ImportCounts.h"
+#include "app/catalogue/ImportCounts.h"
 
 QString importSummaryText(const ImportCounts &counts)
 {

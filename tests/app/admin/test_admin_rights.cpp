@@ -1,10 +1,10 @@
 // Operators and their module rights: loading and saving the rights, the operator dialog, and
 // deleting an operator, on a real database.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include "uMain.h"
-#include "uRightSet.h"
-#include "uUseradd.h"
+#include "app/admin/uRightSet.h"
+#include "app/admin/uUseradd.h"
 
 #include <QCheckBox>
 #include <QComboBox>

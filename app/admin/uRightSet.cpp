@@ -1,7 +1,7 @@
 #include "uRightSet.h"
 
 #include "uDMData.h"
-#include "uFindCode.h"
+#include "app/bases/uFindCode.h"
 #include "uPublic.h"
 #include "uUseradd.h"
 

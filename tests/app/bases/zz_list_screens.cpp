@@ -1,10 +1,10 @@
 // A look at the window bases as the operator sees them: a book list sorted by title (▲), the
 // publisher finder, an edit dialog and the book-copy finder. Written only when KELPO_SCREENS
 // names a folder.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uFindBookSet.h"
-#include "uFindPublish.h"
+#include "app/bases/uFindBookSet.h"
+#include "app/bases/uFindPublish.h"
 #include "TestWindows.h"
 
 #include "lib/grid/uXJDBGrid.h"

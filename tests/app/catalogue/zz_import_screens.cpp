@@ -1,8 +1,8 @@
 // A look at the import wizard's three pages as the operator sees them. Written only when
 // KELPO_SCREENS names a folder.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "app/shell/uImportData.h"
+#include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"

@@ -1,9 +1,9 @@
 // The data upgrade from an older database of this system: in the window and on the settings
 // page, on real database files.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uParameter.h"
-#include "uUpData.h"
+#include "app/admin/uParameter.h"
+#include "app/admin/uUpData.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/shell/uImportData.h"
+#include "app/catalogue/uImportData.h"
 
-#include "app/shell/ImportRows.h"
+#include "app/catalogue/ImportRows.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/uXJButtons.h"

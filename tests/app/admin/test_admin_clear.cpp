@@ -1,7 +1,7 @@
 // Data clearing: what each kind leaves in every table, the date range, and the rollback.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uClearData.h"
+#include "app/admin/uClearData.h"
 
 #include <QDateEdit>
 #include <QProgressBar>

@@ -1,11 +1,11 @@
 // The reader-type, supplier, publisher and book-copy finders: what each lists, how it searches,
 // what comes back to the caller and what "增加(&A)" does.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uFindBookSet.h"
-#include "uFindPublish.h"
-#include "uFindReaderSort.h"
-#include "uFindSupplier.h"
+#include "app/bases/uFindBookSet.h"
+#include "app/bases/uFindPublish.h"
+#include "app/bases/uFindReaderSort.h"
+#include "app/bases/uFindSupplier.h"
 
 #include "lib/grid/uXJDBGrid.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/ImportTemplate.h"
+#include "app/catalogue/ImportTemplate.h"
 
 #include "platform/office/GbkBytes.h"
 #include "platform/office/GbkText.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The import wizard's writing of source rows into a table: each row found by the table's key is
 // passed over or overwritten, each other row added, all in one transaction.
-#include "app/shell/ImportCounts.h"
-#include "app/shell/ImportTemplate.h"
+#include "app/catalogue/ImportCounts.h"
+#include "app/catalogue/ImportTemplate.h"
 #include "platform/db/DbError.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 // A look at a loans query window as the operator sees it: layout columns, footer sums and the
 // count; its first printed page; and its workbook. Written only when KELPO_SCREENS names a folder.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uMDIBaseQuery.h"
+#include "app/bases/uMDIBaseQuery.h"
 
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJQueryGridPrint.h"

@@ -1,9 +1,9 @@
 // Column layouts: building from TableStructure, saving the grid's widths and order, and the
 // column-setup dialog.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uColumnLayout.h"
-#include "uSetInterface.h"
+#include "app/bases/uColumnLayout.h"
+#include "app/bases/uSetInterface.h"
 
 #include "platform/db/Dataset.h"
 

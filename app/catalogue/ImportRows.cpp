@@ -1,4 +1,4 @@
-#include "app/shell/ImportRows.h"
+#include "app/catalogue/ImportRows.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"

@@ -1,9 +1,9 @@
 // The import wizard: its template file, the writing of rows into a table, and the wizard's pages.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "app/shell/ImportRows.h"
-#include "app/shell/ImportTemplate.h"
-#include "app/shell/uImportData.h"
+#include "app/catalogue/ImportRows.h"
+#include "app/catalogue/ImportTemplate.h"
+#include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"

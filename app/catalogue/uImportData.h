@@ -1,7 +1,7 @@
 #pragma once
 // The import wizard "数据导入": rows of a workbook or a dBase table, mapped to the columns of a
 // list window's table (the mapping remembered per window and grid), written into that table.
-#include "app/shell/ImportTemplate.h"
+#include "app/catalogue/ImportTemplate.h"
 #include "lib/controls/udlgBase.h"
 
 #include <QString>

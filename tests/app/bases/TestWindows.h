@@ -2,8 +2,8 @@
 // Small windows made on the bases the way the business windows will be: a book list (a profile
 // and a few hooks) and a reader-type edit dialog. The tests, the screenshots and the list
 // benchmarks use them.
-#include "uBaseDataEdit.h"
-#include "uMDIBaseData.h"
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
 #include "uPublic.h"
 
 #include "platform/db/LazyQuery.h"

@@ -1,8 +1,8 @@
 // The field binder of the edit dialogs: each editor shows its field, and what the operator types
 // reaches the record only as far as the column can hold it.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 
 #include "platform/db/DataSource.h"
 

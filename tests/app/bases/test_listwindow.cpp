@@ -1,11 +1,11 @@
 // The list window base on a small book list made the way the later list windows will be: its
 // layout, lazy reading, title sorting, the delete with its hooks, add and edit re-locating the
 // saved key, the quick search, reports, help and layout commands.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include "TestWindows.h"
 #include "uMain.h"
-#include "uSetInterface.h"
+#include "app/bases/uSetInterface.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"

@@ -1,10 +1,10 @@
 // The settings dialog: the AcctInfo row and the settings values, and the regeneration of
 // missing search codes.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include "uMain.h"
-#include "uParameter.h"
-#include "uUpData.h"
+#include "app/admin/uParameter.h"
+#include "app/admin/uUpData.h"
 
 #include "platform/ui/AppPaths.h"
 

@@ -1,8 +1,8 @@
 // What the operator reads when the database refuses a statement: a Chinese sentence for the
 // cause with the engine's own words below it; the statement goes to the program's log only.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "TestWindows.h"
+#include "tests/app/bases/TestWindows.h"
 #include "uChangePassword.h"
 
 #include "platform/ui/DbErrorBox.h"

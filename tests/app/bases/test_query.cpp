@@ -1,9 +1,9 @@
 // The query window base over the loans of QryBorrow: the launcher's condition, the count and the
 // footer sums, the search, the layout, printing's page header, export, keys.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "uMDIBaseQuery.h"
-#include "uSetInterface.h"
+#include "app/bases/uMDIBaseQuery.h"
+#include "app/bases/uSetInterface.h"
 
 #include "lib/grid/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"

@@ -1,10 +1,10 @@
 // Backup, restore and repair from the main window's menu, and the backup and compaction at exit,
 // on real database files; a shared database (ConSQL.ini naming another file) included.
-#include "ShellFixture.h"
+#include "tests/app/shell/ShellFixture.h"
 
-#include "AdminWindows.h"
-#include "DatabaseFileMenu.h"
-#include "uBackupExit.h"
+#include "app/admin/AdminWindows.h"
+#include "app/admin/DatabaseFileMenu.h"
+#include "app/admin/uBackupExit.h"
 #include "uMain.h"
 
 #include "platform/db/Maintenance.h"
