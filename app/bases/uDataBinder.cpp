@@ -229,7 +229,7 @@ TDataBinder::~TDataBinder() { setDataSource(nullptr); }
 
 void TDataBinder::add(Kind kind, QWidget *editor, const QString &field)
 {
-    m_bindings.append({kind, editor, field});
+    m_bindings.append({kind, editor, field, {}});
     const Binding &b = m_bindings.last();
     connect(editor, &QObject::destroyed, this, [this, editor] {
         for (int i = 0; i < m_bindings.size(); ++i)
