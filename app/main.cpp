@@ -1,14 +1,11 @@
 // The program: application object, title, splash, data module, main window, message loop.
-#include "app/admin/AdminWindows.h"
 #include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"
 #include "uPublic.h"
 #include "uStartup.h"
 
-#include "app/catalogue/CatalogueWindows.h"
-#include "app/circulation/CirculationWindows.h"
-#include "app/reports/ReportWindows.h"
+#include "app/windows/AppWindows.h"
 #include "platform/ui/Application.h"
 
 #include <QElapsedTimer>
@@ -41,10 +38,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TFrmMain mainWindow;
-        registerAdminWindows(mainWindow);
-        registerCirculationWindows(mainWindow);
-        registerCatalogueWindows(mainWindow);
-        registerReportWindows(mainWindow);
+        registerProgramWindows(mainWindow);
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             mainWindow.setGeometry(screen->availableGeometry());

@@ -1,8 +1,8 @@
 // "从Excel导入" of the reader list through the import wizard: codes with their leading zeros,
 // the template named after the list, and a changed telephone written over with "覆盖".
-#include "ReaderFixture.h"
+#include "tests/app/circulation/ReaderFixture.h"
 
-#include "app/circulation/CirculationWindows.h"
+#include "app/windows/AppWindows.h"
 #include "app/circulation/uReaderData.h"
 #include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJButtons.h"
@@ -44,7 +44,7 @@ QString workbook(const QString &dir, const QString &telephone)
 
 TEST_F(ReaderTest, ReadersComeFromAWorkbookAndASecondImportOverwritesWithTheSavedTemplate)
 {
-    wireReaderImport();
+    wireSubsystemHooks();
     auto reset = qScopeGuard([] { ReaderImportHook = nullptr; });
     TFrmReaderData w;
     w.show();
