@@ -163,8 +163,9 @@ TEST_F(RightsTest, rightsLoadByModuleIdAndShowWhatTheMenuWillApply)
         CurrentUserCode = QString::fromLatin1(c.code);
         menu.ApplyUserRights();
         for (const auto &[id, names] : TFrmMain::moduleItems())
-            if (QCheckBox *box = window->checkBox(id))
+            if (QCheckBox *box = window->checkBox(id)) {
                 EXPECT_EQ(menu.findAction(names.first())->isEnabled(), box->isChecked()) << id;
+            }
     }
     CurrentUserCode.clear();
 }

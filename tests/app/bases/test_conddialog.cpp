@@ -80,8 +80,9 @@ TEST_F(CondDialog, TypedTextIsBoundAndCriteriaAreJoinedWithAnd)
         d.CmbSort->setEditText(c.sort);
         d.BtConfirm->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(d.Condition.text, c.text);
+        }
         for (const QString &typed : {c.code, c.name})   // typed text is never in the SQL
             EXPECT_TRUE(typed.isEmpty() || !d.Condition.text.contains(typed)) << d.Condition.text.toStdString();
         EXPECT_EQ(readers(d.Condition), c.found) << c.code.toStdString() << c.name.toStdString();

@@ -172,7 +172,8 @@ TEST_F(MoreFinders, TheBookCopyFinderConfirmsTheChosenRowAndCancelLeavesItUnconf
         const bool confirmed = way == Way::Button || way == Way::Enter || way == Way::DoubleClick;
         EXPECT_EQ(f.Confirmed, confirmed) << int(way);
         EXPECT_FALSE(f.isVisible());
-        if (confirmed)
+        if (confirmed) {
             EXPECT_EQ(f.AdoqOther1->fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("B2"));
+        }
     }
 }

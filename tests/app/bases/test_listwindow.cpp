@@ -161,8 +161,9 @@ TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
         EXPECT_EQ(c.column->Title()->Caption(), c.caption);
         // ...and the heading the grid draws says so too.
         for (const TXJLeafCol &leaf : w.DBGrid1->Leaves())
-            if (leaf.FColumn == c.column && leaf.FLeaf)
+            if (leaf.FColumn == c.column && leaf.FLeaf) {
                 EXPECT_EQ(leaf.FLeaf->Text, c.caption);
+            }
         EXPECT_EQ(w.SortField, c.field);
         EXPECT_EQ(w.ADOqData->recNo(), 0);
         EXPECT_EQ(codes(w), expected(c.field, c.desc)) << c.caption.toStdString();
@@ -229,14 +230,16 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
             EXPECT_EQ(prompt.requests().front().title, QStringLiteral("询问"));
             EXPECT_EQ(prompt.requests().front().buttons, QMessageBox::Ok | QMessageBox::Cancel);
         }
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(prompt.lastMessage(), c.message);
+        }
         EXPECT_EQ(books(), c.deleted ? before - 1 : before);
         EXPECT_EQ(count(QStringLiteral("Borrowinfo")), c.deleted && c.related ? 0 : 1);
         EXPECT_FALSE(conn().inTransaction());
         EXPECT_EQ(code(w), c.next);
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_FALSE(codes(w).contains(victim));
+        }
         if (c.deleted)   // restore the copy for the next case
             conn().exec(QStringLiteral("insert into Bookinfo(Id,Code,Name) values(?,?,'x')"),
                         {c.row + 1, victim});
