@@ -37,7 +37,8 @@ TFrmReaderFine::TFrmReaderFine(QWidget *parent) : TFrmReaderFine(FineProfile::bo
 }
 
 TFrmReaderFine::TFrmReaderFine(const FineProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent), m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile))
+    : TFrmBaseD(parent),
+      m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile, static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     setWindowTitle(QStringLiteral("罚款管理"));
     buildWindow();

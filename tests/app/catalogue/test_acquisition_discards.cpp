@@ -298,7 +298,8 @@ TEST_F(Discards, TheDeskRefusesADiscardedCopyAndLendsItOnceTheDiscardIsDeleted)
         d->BtSaveExit->click();
         ASSERT_EQ(isOut(t.itemTable, t.inStock), QStringLiteral("报废")) << t.name;
 
-        qj::circ::DeskEngine desk(conn(), t.desk);
+        qj::circ::OperatorQuestions questions;
+        qj::circ::DeskEngine desk(conn(), t.desk, questions);
         desk.setMode(qj::circ::DeskMode::Borrow);
         ASSERT_EQ(desk.loadReader(QStringLiteral("R001")), qj::circ::DeskEngine::ReaderLoad::Loaded);
         prompt.clear();
