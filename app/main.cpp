@@ -1,29 +1,16 @@
 // The program: application object, title, splash, data module, main window, message loop.
-#include "AdminWindows.h"
 #include "ProgramStart.h"
 #include "uDMData.h"
 #include "uMain.h"
 #include "uPublic.h"
 #include "uStartup.h"
 
+#include "app/windows/AppWindows.h"
 #include "platform/ui/Application.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
-
-#if __has_include("app/circulation/CirculationWindows.h")
-#include "app/circulation/CirculationWindows.h"
-#define KELPO_HAS_CIRCULATION 1
-#endif
-#if __has_include("app/reports/ReportWindows.h")
-#include "app/reports/ReportWindows.h"
-#define KELPO_HAS_REPORTS 1
-#endif
-#if __has_include("app/catalogue/CatalogueWindows.h")
-#include "app/catalogue/CatalogueWindows.h"
-#define KELPO_HAS_CATALOGUE 1
-#endif
 
 int main(int argc, char **argv)
 {
@@ -51,16 +38,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         TFrmMain mainWindow;
-        registerAdminWindows(mainWindow);
-#ifdef KELPO_HAS_CIRCULATION
-        registerCirculationWindows(mainWindow);
-#endif
-#ifdef KELPO_HAS_CATALOGUE
-        registerCatalogueWindows(mainWindow);
-#endif
-#ifdef KELPO_HAS_REPORTS
-        registerReportWindows(mainWindow);
-#endif
+        registerProgramWindows(mainWindow);
         // Filling the screen also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             mainWindow.setGeometry(screen->availableGeometry());

@@ -12,7 +12,7 @@
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uBookRejectData.h"
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"

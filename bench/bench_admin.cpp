@@ -8,9 +8,9 @@
 //   the upgrade of the reference database into a fresh one: under 10 s
 #include "RefLoad.h"
 
-#include "app/shell/uParameter.h"
+#include "app/admin/uParameter.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uUpData.h"
+#include "app/admin/uUpData.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 

@@ -55,7 +55,8 @@ Library &library()
 void DeskCheckAndAddOneCode(benchmark::State &state)
 {
     Library &lib = library();
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
@@ -105,7 +106,8 @@ int g_nextCode = 50000;
 void DeskSaveTenLoans(benchmark::State &state)
 {
     Library &lib = library();
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
     int reader = 0;
     for (auto _ : state) {
         state.PauseTiming();

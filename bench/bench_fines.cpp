@@ -53,7 +53,8 @@ Library &library()
 void FineDeskLoadReader(benchmark::State &state)
 {
     Library &lib = library();
-    qj::circ::FineDesk desk(lib.connection, qj::circ::FineProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::FineDesk desk(lib.connection, qj::circ::FineProfile::books(), questions);
     int n = 0;
     for (auto _ : state) {
         desk.loadReader(lib.readers[n++ % lib.readers.size()]);
@@ -103,7 +104,8 @@ BENCHMARK(DirectLoadReader)->Unit(benchmark::kMillisecond);
 void FineDeskChargeOne(benchmark::State &state)
 {
     Library &lib = library();
-    qj::circ::FineDesk desk(lib.connection, qj::circ::FineProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::FineDesk desk(lib.connection, qj::circ::FineProfile::books(), questions);
     size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();

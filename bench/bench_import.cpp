@@ -1,7 +1,7 @@
 // The import wizard: a readers workbook of 10,000 rows and 12 columns, half its codes among the
 // reference load's readers, written into Readerinfo with "覆盖" ticked, beside loading the same
 // workbook alone. Goal: the import under 3 s.
-#include "app/shell/ImportRows.h"
+#include "app/catalogue/ImportRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"

@@ -10,13 +10,13 @@
 //   the edit dialog opening one of 100,000 copies within 1.2x of opening it over 10.
 #include "RefLoad.h"
 
-#include "app/shell/uBaseDataEdit.h"
+#include "app/bases/uBaseDataEdit.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uMDIBaseData.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
-#include "tests/app/shell/TestWindows.h"
+#include "tests/app/bases/TestWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "RefLoad.h"
 
 #include "app/shell/uDMData.h"
-#include "app/shell/uMDIBaseQuery.h"
+#include "app/bases/uMDIBaseQuery.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderDataEdit.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"

@@ -135,7 +135,8 @@ Library &library(Engine engine)
 void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
 {
     Library &lib = library(engine);
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
@@ -154,7 +155,8 @@ void DeskSaveTenLoans(benchmark::State &state, Engine engine)
     Library &lib = library(engine);
     static int nextCode = 50000;
     static int reader = 0;
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books());
+    qj::circ::OperatorQuestions questions;
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
     for (auto _ : state) {
         state.PauseTiming();
         desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
@@ -195,7 +197,8 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
             threads.emplace_back([&, d] {
                 qj::db::Connection c;
                 c.open(lib.target);
-                qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books());
+                qj::circ::OperatorQuestions questions;
+                qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), questions);
                 std::mt19937 rng(unsigned(20130520 + d));
                 int visit = 0;
                 auto timedSave = [&] {

@@ -3,9 +3,9 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uFindSupplier.h"
+#include "app/bases/uFindSupplier.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"

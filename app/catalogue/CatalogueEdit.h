@@ -12,7 +12,7 @@
 // A catalogue's dialog places the fields (with the helpers below) and adds its own rules.
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
-#include "app/shell/uBaseDataEdit.h"
+#include "app/bases/uBaseDataEdit.h"
 
 #include <QHash>
 #include <functional>

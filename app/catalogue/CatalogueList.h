@@ -5,7 +5,7 @@
 // the import button. A catalogue puts its own quick-search fields (the book list's ISBN) into
 // Panel2 and its condition dialog into ExecConditionDialog.
 #include "app/catalogue/CatalogueProfile.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uMDIBaseData.h"
 
 class QLineEdit;
 class QToolButton;

@@ -1,6 +1,6 @@
 #include "app/catalogue/CatalogueProfile.h"
 
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
 

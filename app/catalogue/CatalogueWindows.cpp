@@ -13,12 +13,12 @@
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindMagz.h"
-#include "app/shell/uFindPublish.h"
-#include "app/shell/uImportData.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindMagz.h"
+#include "app/bases/uFindPublish.h"
+#include "app/catalogue/uImportData.h"
 #include "app/shell/uMain.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uMDIBaseData.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>

@@ -1,19 +1,19 @@
 #include "app/catalogue/Discards.h"
 
 #include "app/catalogue/PickerButton.h"
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindMagz.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindMagz.h"
+#include "app/bases/uFindReader.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 // discard row. Books (BookReject) and periodicals (MagzReject) are one engine with a
 // DiscardProfile: the list TDiscardList and the edit dialog TDiscardEdit.
 #include "app/catalogue/PickerButton.h"
-#include "app/shell/uBaseDataEdit.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
 
 #include <functional>
 #include <memory>

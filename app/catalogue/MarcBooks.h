@@ -1,7 +1,7 @@
 #pragma once
 // CNMARC records as pre-catalogue rows: which tag and subfield fills which BookinfoPre column,
 // the price read from 010 $d, and the one transaction that stores a file's records.
-#include "app/shell/ImportCounts.h"
+#include "app/catalogue/ImportCounts.h"
 #include "platform/office/MarcReader.h"
 
 #include <QDate>

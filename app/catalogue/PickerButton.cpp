@@ -2,7 +2,7 @@
 
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uFindPublish.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"

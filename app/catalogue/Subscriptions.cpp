@@ -4,7 +4,7 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 
 #include "platform/db/Currency.h"
 #include "platform/db/LazyQuery.h"

@@ -5,9 +5,9 @@
 // dialog TSubscriptionEdit (order number, amount, class picker) and the condition dialog
 // TSubscriptionCond. The catalogue's edit dialogs count each new copy as arrived (BeBuy).
 #include "app/catalogue/PickerButton.h"
-#include "app/shell/uBaseCond.h"
-#include "app/shell/uBaseDataEdit.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uBaseCond.h"
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
 
 #include <QHash>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
 
 #include "platform/db/Query.h"

@@ -2,7 +2,7 @@
 // TFrmBookCond: the search conditions of the book list (and of the pre-catalogue list, which
 // disables the barcode, state and barcode-range criteria its records do not have). Every filled
 // field is one criterion, all of which must hold; what was typed is bound, never pasted.
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 
 class QCheckBox;
 class QToolButton;

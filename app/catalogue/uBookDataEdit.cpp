@@ -1,8 +1,8 @@
 #include "app/catalogue/uBookDataEdit.h"
 
 #include "app/catalogue/uBookMemo.h"
-#include "app/shell/uFindBookSet.h"
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uFindBookSet.h"
+#include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
 
 #include "platform/db/Query.h"

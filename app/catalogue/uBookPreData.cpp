@@ -4,7 +4,7 @@
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uMarcIn.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"

@@ -1,7 +1,7 @@
 #include "app/catalogue/uBookPubData.h"
 
-#include "app/shell/uBaseCond.h"
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uBaseCond.h"
+#include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
 
 #include "platform/db/Query.h"

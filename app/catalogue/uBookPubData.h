@@ -2,8 +2,8 @@
 // TFrmBookPubData "出版社": the publishers and their ISBN prefixes (table BookPub). The book edit
 // dialog finds a publisher by the prefix of a typed ISBN; the publisher finder lists them by
 // name. TFrmBookPubDataEdit edits one publisher; the finder's "增加(&A)" opens it in add mode.
-#include "app/shell/uBaseDataEdit.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
 
 class TFrmBookPubData : public TMDIBaseData {
     Q_OBJECT

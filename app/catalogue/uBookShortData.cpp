@@ -1,6 +1,6 @@
 #include "app/catalogue/uBookShortData.h"
 
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uFindPublish.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"

@@ -1,7 +1,7 @@
 #pragma once
 // TFrmFirstData "图书词库": the seven pick lists of the catalogue (suppliers, attachments, shelf
 // positions, grades, languages, print kinds and sizes) in the word-list window.
-#include "app/shell/uWordList.h"
+#include "app/bases/uWordList.h"
 
 class TFrmFirstData : public TFrmWordList {
     Q_OBJECT

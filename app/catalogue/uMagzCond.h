@@ -3,7 +3,7 @@
 // criterion, all of which must hold, and the kind of issue ("现刊" or "过刊") always is one; it
 // opens on the current issues of the business date's year. What was typed is bound, never
 // pasted.
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 
 class QRadioButton;
 class QToolButton;

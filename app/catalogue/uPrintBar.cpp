@@ -2,7 +2,7 @@
 
 #include "app/catalogue/uBarHelp.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindCode.h"
+#include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"

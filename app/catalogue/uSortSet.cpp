@@ -1,10 +1,10 @@
 #include "app/catalogue/uSortSet.h"
 
+#include "app/bases/uBaseCond.h"
 #include "app/shell/ModuleRights.h"
-#include "app/shell/uBaseCond.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindCode.h"
+#include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
 
 #include "platform/db/Query.h"

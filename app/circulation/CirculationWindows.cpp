@@ -9,9 +9,8 @@
 #include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/shell/uFindReaderSort.h"
-#include "app/shell/uImportData.h"
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uFindReaderSort.h"
+#include "app/bases/uMDIBaseData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
@@ -21,13 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
-
-void wireReaderImport()
-{
-    ReaderImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
-        ShowImportData(grid, mode, table, prefix);
-    };
-}
 
 void registerCirculationWindows(TFrmMain &main)
 {
@@ -64,7 +56,6 @@ void registerCirculationWindows(TFrmMain &main)
             qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
         });
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
-    wireReaderImport();
 
     main.addAfterLoginHook([frame] {
         if (!WarnOverdueAtStart)

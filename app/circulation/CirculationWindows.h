@@ -10,9 +10,6 @@ class TFrmMain;
 
 void registerCirculationWindows(TFrmMain &main);
 
-/// "从Excel导入" of the reader list opens the import wizard.
-void wireReaderImport();
-
 /// Places MDI children one title bar apart, the last one in front and active, the pile centred
 /// in the area (the two overdue lists opened after login).
 void cascadeMdiChildren(QMdiArea *area, const QList<QWidget *> &children);

@@ -3,7 +3,6 @@
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QFileInfo>
@@ -56,8 +55,8 @@ const DeskProfile &DeskProfile::periodicals()
     return p;
 }
 
-DeskEngine::DeskEngine(qj::db::Connection &connection, const DeskProfile &profile)
-    : m_connection(connection), m_profile(profile)
+DeskEngine::DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, DeskQuestions &questions)
+    : m_connection(connection), m_questions(questions), m_profile(profile)
 {
 }
 
@@ -93,7 +92,7 @@ DeskEngine::ReaderLoad DeskEngine::loadReader(const QString &code)
         result = ReaderLoad::Unknown;
     } else if (m_mode != DeskMode::Return && reader.fieldByName(QStringLiteral("Isstop")).asBoolean()) {
         // A stopped reader may still bring books back, so only return mode lets them in.
-        ShowInfo(QStringLiteral("此读者已经被停用!"));
+        m_questions.tell(QStringLiteral("此读者已经被停用!"));
         m_reader = ReaderPanel();
         result = ReaderLoad::Stopped;
     } else {
@@ -166,10 +165,10 @@ void DeskEngine::loadList()
 
 // ---- Entries ----------------------------------------------------------------------------------
 
-bool DeskEngine::refuse(const QString &message)
+bool DeskEngine::refuse(const QString &message) const
 {
     if (!message.isEmpty())
-        ShowInfo(message);
+        m_questions.tell(message);
     return false;
 }
 
@@ -265,11 +264,8 @@ bool DeskEngine::addBorrowItem(const QString &text)
               {code, LoanState::Open});
     if (!loan.isEmpty()) {
         const QString due = toSqlDate(loan.fieldByName(QStringLiteral("ReturnDate")).asDate());
-        const auto answer = qj::ui::message(
-            nullptr, QStringLiteral("确认"),
-            QStringLiteral("这本书被借出了,应还日为%1,是否预约？").arg(due),
-            qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        if (!m_questions.askYesNo(QStringLiteral("确认"),
+                                  QStringLiteral("这本书被借出了,应还日为%1,是否预约？").arg(due)))
             return false;
         appendRow(code, LoanState::Reserved, QDate(), itemValues);
         return true;
@@ -283,10 +279,7 @@ bool DeskEngine::addBorrowItem(const QString &text)
     loan.open(QStringLiteral("select * from %1 where code=? and Rcode=?").arg(loans),
               {code, m_reader.code});
     if (!loan.isEmpty()) {
-        const auto answer = qj::ui::message(
-            nullptr, QStringLiteral("提示！"), QStringLiteral("这本书已经借过了,是否再借一次？"),
-            qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer != QMessageBox::Ok)
+        if (!m_questions.askOkCancel(QStringLiteral("提示！"), QStringLiteral("这本书已经借过了,是否再借一次？")))
             return false;
     }
 
@@ -368,7 +361,7 @@ bool DeskEngine::takeLoanOfUnknownReader(const QString &borrower)
     // shelf; there is simply no reader whose counters the return could lower.
     if (m_mode != DeskMode::Return)
         return refuse(QStringLiteral("借阅此书的读者\"%1\"已不存在,不能续借!").arg(borrower));
-    ShowInfo(QStringLiteral("借阅此书的读者\"%1\"已不存在,此书将直接归还,不计入读者资料!").arg(borrower));
+    m_questions.tell(QStringLiteral("借阅此书的读者\"%1\"已不存在,此书将直接归还,不计入读者资料!").arg(borrower));
     m_reader = ReaderPanel();
     m_reader.code = borrower;
     m_batchCount = 0;
@@ -607,15 +600,15 @@ void DeskEngine::runSave(const std::function<void()> &statements, const QString 
         throw;
     } catch (const CopyChanged &changed) {
         // The guard has rolled back: the batch stays on the screen for the operator to correct.
-        ShowInfo(changed.message);
+        m_questions.tell(changed.message);
         qj::abortSilently();
     } catch (const std::exception &) {
         // A database or conversion error: the guard has rolled back, nothing of the batch is
         // stored and the list stays.
-        ShowInfo(QStringLiteral("存盘失败！"));
+        m_questions.tell(QStringLiteral("存盘失败！"));
         qj::abortSilently();
     }
-    ShowInfo(m_reader.name + successText + QString::number(m_batchCount) + QStringLiteral("本！"));
+    m_questions.tell(m_reader.name + successText + QString::number(m_batchCount) + QStringLiteral("本！"));
 }
 
 void DeskEngine::lendCopy(const QString &code, const QString &readerName, const QVariant &borrowDate)

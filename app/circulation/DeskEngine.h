@@ -4,6 +4,7 @@
 // of every code entered, and the three saves. TMDIBase and its desks show this state and hand
 // it the operator's input; tests drive it directly against a real database.
 #include "app/circulation/DeskProfile.h"
+#include "app/circulation/DeskQuestions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -39,7 +40,8 @@ struct DeskPickers {
 
 class DeskEngine {
 public:
-    DeskEngine(qj::db::Connection &connection, const DeskProfile &profile);
+    /// The desk speaks to the operator only through questions, which outlives it.
+    DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, DeskQuestions &questions);
 
     const DeskProfile &profile() const { return m_profile; }
     qj::db::Connection &connection() const { return m_connection; }
@@ -128,7 +130,7 @@ private:
     void loadList();
     void defineEmptyList();
     QString listSql() const;
-    static bool refuse(const QString &message);
+    bool refuse(const QString &message) const;
     bool listHasCode(const QString &code) const;
     int rowOfCode(const QString &code) const;
     /// Finds the open loan for a renewal or return; fills code (and loads the reader when none
@@ -154,6 +156,7 @@ private:
     std::vector<int> rowsInCodeOrder(const QString &state) const;
 
     qj::db::Connection &m_connection;
+    DeskQuestions &m_questions;
     const DeskProfile &m_profile;
     DeskPickers m_pickers;
     DeskMode m_mode = DeskMode::Borrow;

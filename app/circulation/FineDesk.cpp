@@ -39,8 +39,8 @@ const FineProfile &FineProfile::periodicals()
     return p;
 }
 
-FineDesk::FineDesk(qj::db::Connection &connection, const FineProfile &profile)
-    : m_connection(connection), m_profile(profile), m_unpaid(connection)
+FineDesk::FineDesk(qj::db::Connection &connection, const FineProfile &profile, DeskQuestions &questions)
+    : m_connection(connection), m_questions(questions), m_profile(profile), m_unpaid(connection)
 {
 }
 
@@ -163,7 +163,7 @@ FineDesk::Charge FineDesk::charge(int reductionDays)
         transaction.commit();
     } catch (const std::exception &) {
         // The guard has rolled back; the fine stays picked for another try.
-        ShowInfo(QStringLiteral("存盘失败！"));
+        m_questions.tell(QStringLiteral("存盘失败！"));
         qj::abortSilently();
     }
     if (changed > 0) {

@@ -6,6 +6,7 @@
 // A fine is charged as it was recorded at the return: ExceedFund is the amount due and
 // ExceedFund / ExceedDay the price per day it was computed with, so a fine price changed since
 // then neither raises nor lowers a fine already owed.
+#include "app/circulation/DeskQuestions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Query.h"
@@ -54,7 +55,8 @@ struct PickedFine {
 
 class FineDesk {
 public:
-    FineDesk(qj::db::Connection &connection, const FineProfile &profile);
+    /// The desk speaks to the operator only through questions, which outlives it.
+    FineDesk(qj::db::Connection &connection, const FineProfile &profile, DeskQuestions &questions);
 
     const FineProfile &profile() const { return m_profile; }
 
@@ -104,6 +106,7 @@ private:
     void openUnpaid();
 
     qj::db::Connection &m_connection;
+    DeskQuestions &m_questions;
     const FineProfile &m_profile;
     FineReader m_reader;
     qj::db::Query m_unpaid;

@@ -2,7 +2,7 @@
 
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindCode.h"
+#include "app/bases/uFindCode.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/circulation/uBorrowBill.h"
 
 #include "app/circulation/uBookDest.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindBorrBook.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindBorrBook.h"
 
 TFrmBorrowBill::TFrmBorrowBill(QWidget *parent) : TMDIBase(qj::circ::DeskProfile::books(), parent)
 {

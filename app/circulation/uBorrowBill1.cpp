@@ -1,8 +1,8 @@
 #include "app/circulation/uBorrowBill1.h"
 
 #include "app/circulation/uMagzDest.h"
-#include "app/shell/uFindBorrMagz.h"
-#include "app/shell/uFindMagz.h"
+#include "app/bases/uFindBorrMagz.h"
+#include "app/bases/uFindMagz.h"
 
 #include <QLabel>
 

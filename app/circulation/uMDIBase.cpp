@@ -3,14 +3,14 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uColumnLayout.h"
+#include "app/bases/uColumnLayout.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindCode.h"
-#include "app/shell/uFindHuanDate.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindCode.h"
+#include "app/bases/uFindHuanDate.h"
+#include "app/bases/uFindReader.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uSetInterface.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uSetInterface.h"
+#include "app/bases/uWindowParts.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
@@ -58,7 +58,8 @@ void setTextColor(QWidget *w, const QColor &c)
 
 TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
     : TFrmBaseD(parent),
-      m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile))
+      m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile,
+                                                      static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     buildWindow();
     BtSave->setToolTip(QStringLiteral("确定借出图书,快捷键F2"));

@@ -20,7 +20,7 @@ class TDatasetGridModel;
 class TFrmBookDest;
 class TFrmFindCode;
 
-class TMDIBase : public TFrmBaseD {
+class TMDIBase : public TFrmBaseD, private qj::circ::OperatorQuestions {
     Q_OBJECT
 public:
     ~TMDIBase() override;

@@ -2,7 +2,7 @@
 // TFrmReaderCond: the reader list's search. Every filled field must hold; the name is found in
 // the name or at the start of its pinyin, wubi or stroke code; what is typed is searched as
 // text (a quote, % or _ included).
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 
 class TFrmReaderCond : public TFrmBaseCond {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // the quick search ("编号/姓名:") and " 查询(&F)" search every reader. A reader goes with the
 // rows of the loans already returned and the reservations, never while a book or a periodical is
 // still out. The photos stay in the database: the list reads every column but the picture.
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uMDIBaseData.h"
 
 #include <functional>
 

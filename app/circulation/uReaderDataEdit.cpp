@@ -1,10 +1,10 @@
 #include "app/circulation/uReaderDataEdit.h"
 
 #include "app/circulation/ReaderWords.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindReaderSort.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindReaderSort.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"

@@ -5,7 +5,7 @@
 // A reader's loans are filed under the card number. When a saved reader's number changes, the
 // loan rows of books and of periodicals follow it in the same transaction as the reader, from
 // the number the reader had when the dialog read it; a new reader takes no loans.
-#include "app/shell/uBaseDataEdit.h"
+#include "app/bases/uBaseDataEdit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 // TFrmReaderFirstData "读者词库": the reader word lists (departments, addresses, remarks) whose
 // entries fill the reader windows' choices, in the word-list window. An entry is on a list once.
-#include "app/shell/uWordList.h"
+#include "app/bases/uWordList.h"
 
 class TFrmReaderFirstData : public TFrmWordList {
     Q_OBJECT

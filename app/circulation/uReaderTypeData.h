@@ -2,7 +2,7 @@
 // TFrmReaderTypeData "读者类别": the list of reader types with their lending limits. The desks
 // read a reader's limits from the type each time they load the reader, so a change here holds
 // from the next reader loaded on.
-#include "app/shell/uMDIBaseData.h"
+#include "app/bases/uMDIBaseData.h"
 
 class TFrmReaderTypeData : public TMDIBaseData {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "app/circulation/uReaderTypeDataEdit.h"
 
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"

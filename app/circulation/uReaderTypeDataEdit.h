@@ -2,7 +2,7 @@
 // TFrmReaderTypeDataEdit "读者类别": one reader type and its lending limits. A type's name is its
 // key: it is typed once, when the type is added, and read-only afterwards, since the readers of
 // the type refer to it by that name.
-#include "app/shell/uBaseDataEdit.h"
+#include "app/bases/uBaseDataEdit.h"
 
 class QCheckBox;
 class QLineEdit;

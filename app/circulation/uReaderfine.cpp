@@ -1,7 +1,7 @@
 #include "app/circulation/uReaderfine.h"
 
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindReader.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/ui/Prompt.h"
@@ -37,7 +37,8 @@ TFrmReaderFine::TFrmReaderFine(QWidget *parent) : TFrmReaderFine(FineProfile::bo
 }
 
 TFrmReaderFine::TFrmReaderFine(const FineProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent), m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile))
+    : TFrmBaseD(parent),
+      m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile, static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     setWindowTitle(QStringLiteral("罚款管理"));
     buildWindow();

@@ -13,7 +13,7 @@ class QPushButton;
 class QToolButton;
 class TXJQueryGrid;
 
-class TFrmReaderFine : public TFrmBaseD {
+class TFrmReaderFine : public TFrmBaseD, private qj::circ::OperatorQuestions {
     Q_OBJECT
 public:
     explicit TFrmReaderFine(QWidget *parent = nullptr);

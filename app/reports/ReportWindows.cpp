@@ -1,7 +1,6 @@
 #include "ReportWindows.h"
 
-#include "app/circulation/uBookDest.h"
-#include "app/circulation/uMagzDest.h"
+#include "app/reports/ReportHooks.h"
 #include "app/reports/uBorrowCond.h"
 #include "app/reports/uBorrowOrderCond.h"
 #include "app/reports/uBorrowOrderCond1.h"
@@ -82,13 +81,17 @@ void launchSelfQuerying(QWidget *owner)
     qj::ui::execDialog(window);
 }
 
-/// "预约查询": every reservation, oldest first.
-template <class Window>
-void launchReservations(QWidget *owner)
+/// "预约查询": the lending desk's reservation list, through the hook the composition root fills.
+void launchBookReservations(QWidget *owner)
 {
-    Window window(owner);
-    window.openForReader(QString());
-    qj::ui::execDialog(window);
+    if (ReportWindowHooks.bookReservations)
+        ReportWindowHooks.bookReservations(owner);
+}
+
+void launchPeriodicalReservations(QWidget *owner)
+{
+    if (ReportWindowHooks.periodicalReservations)
+        ReportWindowHooks.periodicalReservations(owner);
 }
 
 void readerRankingOfPeriodicals(TFrmBorrowOrderCond &dialog) { dialog.Periodical = true; }
@@ -112,7 +115,7 @@ void registerReportWindows(TFrmMain &main)
         {"NDayBorrow", launchQueried<TFrmQryDayBorrow>},
         {"NDayLent", launchQueried<TFrmQryDayLent>},
         {"NDayReject", launchQueried<TFrmQryDayReject>},
-        {"NDest", launchReservations<TFrmBookDest>},
+        {"NDest", launchBookReservations},
         // 【期刊报表】
         {"NQryBorrow1", [](QWidget *o) { launchWithDialog<TFrmBorrowCond, TFrmQryBorrow1>(o, kBorrowPeriod); }},
         {"NQryLent1", [](QWidget *o) { launchWithDialog<TFrmLentCond, TFrmQryLent1>(o, kReturnPeriod); }},
@@ -127,7 +130,7 @@ void registerReportWindows(TFrmMain &main)
         {"N38", launchQueried<TFrmQryDayBorrow1>},
         {"N40", launchQueried<TFrmQryDayLent1>},
         {"N39", launchQueried<TFrmQryDayReject1>},
-        {"NDest1", launchReservations<TFrmMagzDest>},
+        {"NDest1", launchPeriodicalReservations},
     };
     for (const auto &[name, launch] : launchers)
         if (QAction *action = main.findAction(QString::fromLatin1(name)))

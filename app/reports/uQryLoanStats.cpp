@@ -4,7 +4,7 @@
 #include "app/reports/ReportFields.h"
 #include "app/reports/uBorrowStatChart.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"

@@ -1,6 +1,6 @@
 #include "uQryPerClass.h"
 
-#include "app/catalogue/uSortSet.h"
+#include "app/reports/ReportHooks.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -32,13 +32,12 @@ qj::rpt::ClassScope TFrmQryPerClass::chosenScope() const
 
 void TFrmQryPerClass::SpeedButton1Click()
 {
-    TFrmSortSet picker(this);
-    qj::ui::execDialog(picker);
-    if (!picker.SelectedSortCode.isEmpty()) {
-        EditSort->setText(picker.SelectedSortCode);   // looks the key up from the code
+    const PickedClass picked = ReportWindowHooks.pickClass ? ReportWindowHooks.pickClass(this) : PickedClass{};
+    if (!picked.sortCode.isEmpty()) {
+        EditSort->setText(picked.sortCode);   // looks the key up from the code
         // Some ways of choosing hand back the code alone: the key looked up then stays.
-        if (!picker.SelectedClassKey.isEmpty())
-            m_classKey = picker.SelectedClassKey;
+        if (!picked.classKey.isEmpty())
+            m_classKey = picked.classKey;
     }
     EditSort->setFocus();
 }

@@ -2,10 +2,10 @@
 
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindReader.h"
 #include "app/shell/uPublic.h"
-#include "app/shell/uWindowParts.h"
+#include "app/bases/uWindowParts.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 

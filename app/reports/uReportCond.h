@@ -2,7 +2,7 @@
 // What the five report condition dialogs share: the period pickers that start on the business
 // date's month, the finder buttons beside a code edit, the department list, the count fields
 // that are never left empty, and the confirm and cancel captions.
-#include "app/shell/uBaseCond.h"
+#include "app/bases/uBaseCond.h"
 
 class QComboBox;
 class QDateEdit;

@@ -4,7 +4,7 @@
 // no column layout exists), runs its own statement for books or periodicals, and opens its help
 // topic "040301.html".
 #include "app/reports/ReportProfile.h"
-#include "app/shell/uMDIBaseQuery.h"
+#include "app/bases/uMDIBaseQuery.h"
 
 class TFrmReportQuery : public TMDIBaseQuery {
     Q_OBJECT

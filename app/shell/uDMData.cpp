@@ -1,6 +1,5 @@
 #include "uDMData.h"
 
-#include "DatabaseFileMenu.h"
 
 #include "platform/db/Maintenance.h"
 
@@ -42,6 +41,8 @@ QString readIniValue(const QString &file, const QString &section, const QString 
 }
 
 } // namespace
+
+QString compactWorkFile() { return qj::programPath(QStringLiteral("Data/DBtmp.mdb")); }
 
 QString TDMData::resolveDataPath(const QString &iniPath)
 {

@@ -37,6 +37,10 @@ private:
     qj::db::DbErrorKind m_failure = qj::db::DbErrorKind::Other;
 };
 
+/// The work file of restore and compaction: Data/DBtmp.mdb beside the program. The data
+/// module removes one a killed run left behind when it opens.
+QString compactWorkFile();
+
 /// The data module of the running program (set by the program start).
 extern TDMData *DMData;
 /// The full path of the database file, set when the data module opens; empty when the

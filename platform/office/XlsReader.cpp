@@ -18,19 +18,31 @@ namespace {
     fail(QStringLiteral("Excel工作簿已损坏（%1）").arg(QString::fromUtf8(what)));
 }
 
+// Read byte by byte (the value qFromLittleEndian gives): once the size checks are inlined into
+// the record loop, GCC sees a path through the shared empty array that the checks rule out and
+// warns about it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 quint16 u16(const QByteArray &b, qsizetype at)
 {
     if (at < 0 || at + 2 > b.size())
         damaged("记录太短");
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    const auto *p = reinterpret_cast<const uchar *>(b.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
 }
 
 quint32 u32(const QByteArray &b, qsizetype at)
 {
     if (at < 0 || at + 4 > b.size())
         damaged("记录太短");
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    const auto *p = reinterpret_cast<const uchar *>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // ---- The compound file: sectors chained by the allocation table --------------------------
 
@@ -245,15 +257,6 @@ QString unicodeString(const QByteArray &data, qsizetype at)
     return Pieces({data.mid(at)}).richString();
 }
 
-/// A ShortXLUnicodeString (8-bit count) at data + at.
-QString shortString(const QByteArray &data, qsizetype at)
-{
-    if (at + 2 > data.size())
-        damaged("字符串超出记录");
-    const quint8 count = quint8(data[at]);
-    return Pieces({data.mid(at + 2)}).chars(count, data[at + 1] & 1);
-}
-
 double rkValue(quint32 rk)
 {
     double value;
@@ -384,7 +387,7 @@ SheetCells readXls(const QByteArray &bytes)
         case 0x0203: {   // NUMBER
             if (r.data.size() < 14)
                 damaged("数值记录");
-            const quint64 bits = qFromLittleEndian<quint64>(r.data.constData() + 6);
+            const quint64 bits = quint64(u32(r.data, 6)) | quint64(u32(r.data, 10)) << 32;
             double value;
             std::memcpy(&value, &bits, sizeof value);
             set(r.data, workbookValueText(value, style(u16(r.data, 4)), g.date1904));

@@ -4,7 +4,7 @@
 // through the scripted prompt.
 #include "CatalogueFixture.h"
 
-#include "app/shell/uBaseDataEdit.h"
+#include "app/bases/uBaseDataEdit.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"

@@ -7,10 +7,10 @@
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/circulation/DeskEngine.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindMagz.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindMagz.h"
+#include "app/bases/uFindReader.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -298,7 +298,8 @@ TEST_F(Discards, TheDeskRefusesADiscardedCopyAndLendsItOnceTheDiscardIsDeleted)
         d->BtSaveExit->click();
         ASSERT_EQ(isOut(t.itemTable, t.inStock), QStringLiteral("报废")) << t.name;
 
-        qj::circ::DeskEngine desk(conn(), t.desk);
+        qj::circ::OperatorQuestions questions;
+        qj::circ::DeskEngine desk(conn(), t.desk, questions);
         desk.setMode(qj::circ::DeskMode::Borrow);
         ASSERT_EQ(desk.loadReader(QStringLiteral("R001")), qj::circ::DeskEngine::ReaderLoad::Loaded);
         prompt.clear();

@@ -8,7 +8,7 @@
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uMarcIn.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>

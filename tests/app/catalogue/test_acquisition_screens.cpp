@@ -9,7 +9,7 @@
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QComboBox>

@@ -6,9 +6,9 @@
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookMemo.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindBookSet.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindBookSet.h"
 #include "lib/grid/uXJDBGrid.h"
 
 #include <QCheckBox>

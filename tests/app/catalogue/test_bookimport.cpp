@@ -4,7 +4,7 @@
 
 #include "app/catalogue/CatalogueWindows.h"
 #include "app/catalogue/uBookData.h"
-#include "app/shell/uImportData.h"
+#include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "platform/db/Dataset.h"

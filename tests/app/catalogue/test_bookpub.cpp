@@ -3,8 +3,8 @@
 #include "CatalogueTestBase.h"
 
 #include "app/catalogue/uBookPubData.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindPublish.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindPublish.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QFocusEvent>

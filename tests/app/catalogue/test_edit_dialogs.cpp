@@ -12,7 +12,7 @@
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/circulation/uReaderDataEdit.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,8 +9,8 @@
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uMagzMemo.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindMagz.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindMagz.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>

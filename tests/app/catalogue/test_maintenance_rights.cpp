@@ -6,9 +6,9 @@
 
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/ModuleRights.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindMagz.h"
-#include "app/shell/uFindReaderSort.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindMagz.h"
+#include "app/bases/uFindReaderSort.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -29,6 +29,8 @@ inline const DeskKind kPeriodicalDesk{"periodicals", &qj::circ::DeskProfile::per
 
 class DeskTest : public ::testing::Test {
 protected:
+    /// The desks ask through the program's boxes, which the tests' scripted prompts answer.
+    qj::circ::OperatorQuestions questions;
     /// The desk whose tables, columns and fine the library is laid out for.
     virtual const qj::circ::DeskProfile &profile() const { return qj::circ::DeskProfile::books(); }
     const qj::circ::DeskProfile &otherProfile() const
@@ -104,7 +106,7 @@ protected:
 
     std::unique_ptr<qj::circ::DeskEngine> desk(qj::circ::DeskMode mode = qj::circ::DeskMode::Borrow)
     {
-        auto d = std::make_unique<qj::circ::DeskEngine>(db->connection(), profile());
+        auto d = std::make_unique<qj::circ::DeskEngine>(db->connection(), profile(), questions);
         d->setMode(mode);
         return d;
     }

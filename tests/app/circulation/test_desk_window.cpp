@@ -330,7 +330,7 @@ TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
         auto *card = qobject_cast<TFrmReaderDetail *>(r.dialog);
         if (card) {
             card->show();
-            QTest::qWaitForWindowExposed(card);
+            (void)QTest::qWaitForWindowExposed(card);
             lines = card->Memo1->toPlainText().split(QLatin1Char('\n'));
             hiddenHeight = card->Memo1->verticalScrollBar()->maximum();
             QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));

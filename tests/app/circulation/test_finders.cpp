@@ -3,10 +3,10 @@
 #include "DeskFixture.h"
 
 #include "app/shell/uDMData.h"
-#include "app/shell/uFindBook.h"
-#include "app/shell/uFindBorrBook.h"
-#include "app/shell/uFindHuanDate.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindBorrBook.h"
+#include "app/bases/uFindHuanDate.h"
+#include "app/bases/uFindReader.h"
 #include "platform/db/Query.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "ReaderFixture.h"
 
 #include "app/circulation/uReaderDataEdit.h"
-#include "app/shell/uDataBinder.h"
-#include "app/shell/uFindReaderSort.h"
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindReaderSort.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/shell/uDataBinder.h"
+#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>

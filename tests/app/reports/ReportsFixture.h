@@ -21,6 +21,7 @@
 #include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include "app/shell/uMain.h"
+#include "app/windows/AppWindows.h"
 #include "platform/db/SqlCondition.h"
 
 #include <QSet>
@@ -35,6 +36,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // The class picker and the reservation lists, as the program wires them.
+        wireSubsystemHooks();
         BusinessDate = QDate(2013, 3, 18);
         LibraryName = QStringLiteral("青简市第一中学图书馆");
         conn().execScript(QStringLiteral(R"(

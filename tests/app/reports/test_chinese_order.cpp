@@ -9,11 +9,11 @@
 #include "app/catalogue/CatalogueWindows.h"
 #include "app/circulation/CirculationWindows.h"
 #include "app/reports/ReportWindows.h"
-#include "app/shell/AdminWindows.h"
-#include "app/shell/uBaseCond.h"
-#include "app/shell/uBaseDataEdit.h"
-#include "app/shell/uMDIBaseData.h"
-#include "app/shell/uWordList.h"
+#include "app/admin/AdminWindows.h"
+#include "app/bases/uBaseCond.h"
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
+#include "app/bases/uWordList.h"
 #include "platform/db/Query.h"
 
 #include <QAction>

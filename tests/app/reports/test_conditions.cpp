@@ -8,7 +8,7 @@
 #include "app/reports/uBorrowOrderCond1.h"
 #include "app/reports/uLentCond.h"
 #include "app/reports/uOperCond.h"
-#include "app/shell/uFindReader.h"
+#include "app/bases/uFindReader.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -199,8 +199,9 @@ TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
         } else {
             f.setValue(text);
             EXPECT_EQ(f.isNull(), k.value.isNull()) << k.field << " " << k.text;
-            if (!k.value.isNull())
+            if (!k.value.isNull()) {
                 EXPECT_EQ(f.value(), k.value) << k.field << " " << k.text;
+            }
         }
         q.cancel();
     }

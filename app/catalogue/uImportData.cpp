@@ -1,0 +1,496 @@
+#include "app/catalogue/uImportData.h"
+
+#include "app/catalogue/ImportRows.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
+#include "lib/controls/uXJButtons.h"
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJStdCtrls.h"
+#include "lib/grid/uXJDBGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/office/uXJADODB.h"
+#include "platform/ui/DbErrorBox.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace qj::controls;
+
+namespace {
+
+enum Page { PageImportType, PagePreData, PageSetField };
+
+const std::vector<qj::db::FieldDef> &mappingFields()
+{
+    static const std::vector<qj::db::FieldDef> defs{
+        {QStringLiteral("FieldName"), qj::db::FieldKind::Text, 30},
+        {QStringLiteral("CFieldName"), qj::db::FieldKind::Text, 30},
+        {QStringLiteral("PreValue"), qj::db::FieldKind::Text, 20},
+        {QStringLiteral("SFieldName"), qj::db::FieldKind::Text, 30},
+        {QStringLiteral("DefaultValue"), qj::db::FieldKind::Text, 30}};
+    return defs;
+}
+
+TXJEdit *numberEdit(QWidget *parent, const char *name, const QString &text)
+{
+    auto *edit = new TXJEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setText(text);
+    edit->SetValidChars(QStringLiteral("0123456789"));
+    edit->setMaxLength(7);
+    edit->setFixedWidth(60);
+    return edit;
+}
+
+TXJBitBtn *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new TXJBitBtn(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(88);
+    return b;
+}
+
+/// A text that means "none" in the mapping: null and empty alike.
+QString mappingText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+ImportProfile ImportProfile::of(TXJDBGrid *grid, const QString &table)
+{
+    ImportProfile p;
+    p.grid = grid;
+    p.table = table;
+    p.keyField = ImportKeyField(table);
+    if (grid) {
+        p.gridName = grid->objectName();
+        // The form holding the grid: a top-level window, or a list inside the main window's
+        // MDI area.
+        QWidget *form = grid;
+        while (form->parentWidget() && !form->isWindow() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+            form = form->parentWidget();
+        p.windowName = form->objectName();
+    }
+    return p;
+}
+
+TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
+    : TFrmDlgBase(parent), m_profile(profile), m_importData(std::make_unique<qj::db::MemTable>()),
+      m_setFields(std::make_unique<qj::db::MemTable>(mappingFields())),
+      m_importSource(std::make_unique<qj::db::DataSource>(m_importData.get())),
+      m_fieldsSource(std::make_unique<qj::db::DataSource>(m_setFields.get()))
+{
+    setObjectName(QStringLiteral("FrmImportData"));
+    setWindowTitle(QStringLiteral("数据导入"));
+    resize(640, 440);
+    if (!m_profile.connection)
+        m_profile.connection = &DMData->ADOConnection1;
+
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+
+    // ---- page 1: the kind of source and the file ----
+    ImportType = new QWidget(Notebook);
+    ImportType->setObjectName(QStringLiteral("ImportType"));
+    auto *kinds = new TXJGroupBox(QStringLiteral("导入类型"), ImportType);
+    kinds->setObjectName(QStringLiteral("GroupBox1"));
+    RbBtnExcel = new QRadioButton(QStringLiteral("Excel"), kinds);
+    RbBtnExcel->setObjectName(QStringLiteral("RbBtnExcel"));
+    RbBtnExcel->setChecked(true);
+    RbBtndbf = new QRadioButton(QStringLiteral("DBF"), kinds);
+    RbBtndbf->setObjectName(QStringLiteral("RbBtndbf"));
+    RBtnDefault = new QRadioButton(QStringLiteral("本系统格式"), kinds);
+    RBtnDefault->setObjectName(QStringLiteral("RBtnDefault"));
+    auto *kindGrid = new QGridLayout(kinds);
+    kindGrid->setHorizontalSpacing(40);
+    kindGrid->addWidget(RbBtnExcel, 0, 0);
+    kindGrid->addWidget(RbBtndbf, 0, 1);
+    kindGrid->addWidget(RBtnDefault, 0, 2);
+    int col = 0;
+    for (const char *name : {"Word", "HTML", "Txt"}) {
+        auto *r = new QRadioButton(QString::fromLatin1(name), kinds);
+        r->setObjectName(QStringLiteral("RbBtn") + QString::fromLatin1(name));
+        r->setEnabled(false);
+        kindGrid->addWidget(r, 1, col++);
+    }
+
+    auto *fileLabel = new QLabel(QStringLiteral("选择源文件:"), ImportType);
+    EdtFile = new TXJEdit(ImportType);
+    EdtFile->setObjectName(QStringLiteral("EdtFile"));
+    EdtFile->SetDataType(TEditDataType::edtFind);
+    EdtFile->OnButtonClick = [this](QObject *) { qj::guarded([this] { EdtFileButtonClick(); }, this); };
+    EdtFirstRow = numberEdit(ImportType, "EdtFirstRow", QStringLiteral("1"));
+    EdtRows = numberEdit(ImportType, "EdtRows", QStringLiteral("30"));
+    EdtFirstCol = numberEdit(ImportType, "EdtFirstCol", QStringLiteral("1"));
+    EdtCols = numberEdit(ImportType, "EdtCols", QStringLiteral("20"));
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel);
+    fileRow->addWidget(EdtFile, 1);
+    auto *numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(8);
+    numbers->addWidget(new QLabel(QStringLiteral("开始行："), ImportType), 0, 0);
+    numbers->addWidget(EdtFirstRow, 0, 1);
+    numbers->addWidget(new QLabel(QStringLiteral("估计行数:"), ImportType), 0, 2);
+    numbers->addWidget(EdtRows, 0, 3);
+    numbers->addWidget(new QLabel(QStringLiteral("开始列："), ImportType), 1, 0);
+    numbers->addWidget(EdtFirstCol, 1, 1);
+    numbers->addWidget(new QLabel(QStringLiteral("估计列数："), ImportType), 1, 2);
+    numbers->addWidget(EdtCols, 1, 3);
+    numbers->setColumnStretch(4, 1);
+    auto *page1 = new QVBoxLayout(ImportType);
+    page1->setContentsMargins(16, 12, 16, 12);
+    page1->setSpacing(14);
+    page1->addWidget(kinds);
+    page1->addLayout(fileRow);
+    page1->addLayout(numbers);
+    page1->addStretch(1);
+
+    // ---- page 2: the rows read ----
+    PreData = new QWidget(Notebook);
+    PreData->setObjectName(QStringLiteral("PreData"));
+    dbgImportdata = new TXJDBGrid(PreData);
+    dbgImportdata->setObjectName(QStringLiteral("dbgImportdata"));
+    dbgImportdata->setReadOnly(true);
+    dbgImportdata->setDefaultRowHeight(20);
+    dbgImportdata->setDataSource(m_importSource.get());
+    auto *page2 = new QVBoxLayout(PreData);
+    page2->setContentsMargins(4, 4, 4, 4);
+    page2->addWidget(dbgImportdata);
+
+    // ---- page 3: the mapping ----
+    SetField = new QWidget(Notebook);
+    SetField->setObjectName(QStringLiteral("SetField"));
+    dbgSetFields = new TXJDBGrid(SetField);
+    dbgSetFields->setObjectName(QStringLiteral("dbgSetFields"));
+    dbgSetFields->setDefaultRowHeight(20);
+    dbgSetFields->setOptions(dbgSetFields->Options() & ~TXJDBGridOptions(dgAllowAdd | dgAllowDelete | dgConfirmDelete));
+    const struct {
+        const char *field;
+        const char *title;
+        int width;
+    } mappingColumns[] = {{"FieldName", "字段名称", 0}, {"CFieldName", "字段描述", 150}, {"PreValue", "前导码", 100},
+                          {"SFieldName", "导入字段", 150}, {"DefaultValue", "默认值", 150}};
+    dbgSetFields->Columns().BeginUpdate();
+    for (const auto &c : mappingColumns) {
+        TXJColumn *column = dbgSetFields->Columns().Add();
+        column->SetFieldName(QString::fromLatin1(c.field));
+        column->Title()->SetCaption(QString::fromUtf8(c.title));
+        column->Title()->SetAlignment(Qt::AlignCenter);
+        if (c.width > 0)
+            column->SetWidth(c.width);
+        else
+            column->SetVisible(false);
+    }
+    dbgSetFields->Columns().Items(1)->SetReadOnly(true);
+    dbgSetFields->Columns().EndUpdate();
+    dbgSetFields->setDataSource(m_fieldsSource.get());
+    BtnSave = button(SetField, "BtnSave", QStringLiteral("保存模板"));
+    BtnDelete = button(SetField, "BtnDelete", QStringLiteral("删除模板"));
+    ckbUpdate = new TXJCheckBox(QStringLiteral("覆盖"), SetField);
+    ckbUpdate->setObjectName(QStringLiteral("ckbUpdate"));
+    ckbUpdate->setToolTip(QStringLiteral("已有的记录用导入的数据覆盖"));
+    auto *page3Buttons = new QHBoxLayout;
+    page3Buttons->addWidget(BtnSave);
+    page3Buttons->addWidget(BtnDelete);
+    page3Buttons->addSpacing(20);
+    page3Buttons->addWidget(ckbUpdate);
+    page3Buttons->addStretch(1);
+    auto *page3 = new QVBoxLayout(SetField);
+    page3->setContentsMargins(4, 4, 4, 4);
+    page3->addWidget(dbgSetFields, 1);
+    page3->addLayout(page3Buttons);
+
+    Notebook->addWidget(ImportType);
+    Notebook->addWidget(PreData);
+    Notebook->addWidget(SetField);
+
+    // ---- the wizard's buttons ----
+    Process = new QProgressBar(this);
+    Process->setObjectName(QStringLiteral("Process"));
+    Process->setTextVisible(false);
+    Process->setRange(0, 1);
+    Process->setValue(0);
+    BtnPre = button(this, "BtnPre", QStringLiteral("<<上一步"));
+    BtnNext = button(this, "BtnNext", QStringLiteral("下一步>>"));
+    BtnCancel = button(this, "BtnCancel", QStringLiteral("取消"));
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(10, 6, 10, 10);
+    bottom->addWidget(Process, 1);
+    bottom->addSpacing(16);
+    bottom->addWidget(BtnPre);
+    bottom->addWidget(BtnNext);
+    bottom->addWidget(BtnCancel);
+    FormLayout()->addWidget(Notebook, 1);
+    FormLayout()->addLayout(bottom);
+
+    connect(BtnNext, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnNextClick(); }, this); });
+    connect(BtnPre, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnPreClick(); }, this); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(BtnSave, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnSaveClick(); }, this); });
+    connect(BtnDelete, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnDeleteClick(); }, this); });
+
+    m_templateFile = ImportTemplateFile(m_profile.windowName, m_profile.gridName);
+    showPage(PageImportType);
+    LoadFieldMapping();
+}
+
+TFrmImportData::~TFrmImportData()
+{
+    dbgImportdata->setDataSource(nullptr);
+    dbgSetFields->setDataSource(nullptr);
+}
+
+void TFrmImportData::DoAfterShow()
+{
+    // The hidden fourth page (copying a table to another server) is not offered, so nothing of
+    // its settings is read here.
+    EdtFile->setFocus();
+}
+
+void TFrmImportData::showPage(int page)
+{
+    Notebook->setCurrentIndex(page);
+    BtnPre->setEnabled(page != PageImportType);
+    BtnNext->setText(QStringLiteral("下一步>>"));
+}
+
+void TFrmImportData::EdtFileButtonClick()
+{
+    const QString filter = RbBtndbf->isChecked() ? QStringLiteral("DBF文件 (*.dbf);;所有文件 (*)")
+                                                 : QStringLiteral("Excel文件 (*.xlsx *.xls);;所有文件 (*)");
+    const QString file = qj::ui::openFileName(this, QStringLiteral("选择源文件"), EdtFile->text(), filter);
+    if (!file.isEmpty())
+        EdtFile->setText(file);
+}
+
+// ---------------------------------------------------------------- the mapping
+
+void TFrmImportData::fillDefaultMapping()
+{
+    TXJDBGrid *grid = m_profile.grid;
+    if (!grid)
+        return;
+    auto titleOf = [grid](const QString &fieldName) -> const TXJColumn * {
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Columns().Items(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+                return grid->Columns().Items(i);
+        return nullptr;
+    };
+    QStringList names;
+    const qj::db::Dataset *list = grid->DataSource() ? grid->DataSource()->dataset() : nullptr;
+    if (list && list->fieldCount() > 0)
+        names = list->fieldNames();
+    else
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            names << grid->Columns().Items(i)->FieldName();
+    m_setFields->disableControls();
+    for (const QString &name : names) {
+        if (name.compare(QStringLiteral("ItemIndex"), Qt::CaseInsensitive) == 0
+            || name.compare(QStringLiteral("StockIndex"), Qt::CaseInsensitive) == 0)
+            continue;
+        const TXJColumn *column = titleOf(name);
+        if (!column)
+            continue;
+        m_setFields->appendRecord({name, column->Title()->Caption(), QVariant(), QVariant(), QVariant()});
+    }
+    m_setFields->first();
+    m_setFields->enableControls();
+}
+
+void TFrmImportData::LoadFieldMapping()
+{
+    m_setFields->emptyTable();
+    if (QFile::exists(m_templateFile)) {
+        QFile file(m_templateFile);
+        std::vector<ImportMapping> rows;
+        QString reason;
+        if (!file.open(QIODevice::ReadOnly))
+            reason = file.errorString();
+        else if (readImportTemplate(file.readAll(), rows, &reason)) {
+            m_setFields->disableControls();
+            for (const ImportMapping &m : rows) {
+                auto v = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+                m_setFields->appendRecord({v(m.FieldName), v(m.CFieldName), v(m.PreValue), v(m.SFieldName),
+                                           v(m.DefaultValue)});
+            }
+            m_setFields->first();
+            m_setFields->enableControls();
+            return;
+        }
+        ShowInfo(QStringLiteral("导入模板有误，已按表格的列重新对应。\n%1：%2").arg(m_templateFile, reason), this);
+    }
+    fillDefaultMapping();
+}
+
+void TFrmImportData::postMapping()
+{
+    if (m_setFields->state() == qj::db::Dataset::State::Edit || m_setFields->state() == qj::db::Dataset::State::Insert)
+        m_setFields->post();
+}
+
+std::vector<ImportMapping> TFrmImportData::Mapping() const
+{
+    std::vector<ImportMapping> rows;
+    for (int r = 0; r < m_setFields->recordCount(); ++r)
+        rows.push_back({mappingText(m_setFields->value(r, 0)), mappingText(m_setFields->value(r, 1)),
+                        mappingText(m_setFields->value(r, 2)), mappingText(m_setFields->value(r, 3)),
+                        mappingText(m_setFields->value(r, 4))});
+    return rows;
+}
+
+void TFrmImportData::BtnSaveClick()
+{
+    QDir().mkpath(QFileInfo(m_templateFile).absolutePath());
+    postMapping();
+    QSaveFile file(m_templateFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeImportTemplate(Mapping())) < 0 || !file.commit()) {
+        ShowInfo(QStringLiteral("模板没有保存。\n%1：%2").arg(m_templateFile, file.errorString()), this);
+        return;
+    }
+    ShowInfo(QStringLiteral("模板已保存。"), this);
+}
+
+void TFrmImportData::BtnDeleteClick()
+{
+    QFile::remove(m_templateFile);
+    LoadFieldMapping();
+}
+
+// ---------------------------------------------------------------- pages
+
+bool TFrmImportData::LoadSource()
+{
+    const QString file = EdtFile->text().trimmed();
+    if (RBtnDefault->isChecked())
+        return true;   // the rows already held are kept
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        ShowInfo(file.isEmpty() ? QStringLiteral("请选择源文件！") : QStringLiteral("没有找到源文件：%1").arg(file), this);
+        EdtFile->setFocus();
+        return false;
+    }
+    if (RbBtndbf->isChecked()) {
+        m_firstRowNumber = 1;
+        m_rowWord = QStringLiteral("条记录");
+        return LoadTableToMemTable(file, *m_importData, this);
+    }
+    const int firstRow = EdtFirstRow->text().toInt();
+    if (firstRow < 1) {
+        ShowInfo(QStringLiteral("开始行要从 1 起。"), this);
+        EdtFirstRow->setFocus();
+        return false;
+    }
+    m_firstRowNumber = firstRow + 1;
+    m_rowWord = QStringLiteral("行");
+    return LoadExcelToMemTable(file, firstRow, *m_importData, this);
+}
+
+void TFrmImportData::BtnNextClick()
+{
+    switch (Notebook->currentIndex()) {
+    case PageImportType: {
+        if (!LoadSource())
+            return;
+        QStringList names = m_importData->isActive() ? m_importData->fieldNames() : QStringList();
+        dbgSetFields->Columns().Items(3)->PickList() = names;
+        for (int i = 0; i < dbgImportdata->Columns().Count(); ++i)
+            dbgImportdata->Columns().Items(i)->SetWidth(130);
+        // The estimates size the bar until the import counts the rows themselves.
+        Process->setRange(0, qMax(1, EdtRows->text().toInt()));
+        Process->setValue(0);
+        showPage(PagePreData);
+        break;
+    }
+    case PagePreData:
+        showPage(PageSetField);
+        break;
+    case PageSetField:
+        RunImport();
+        break;
+    }
+}
+
+void TFrmImportData::BtnPreClick()
+{
+    // Back one page only: the file is read again when "下一步>>" comes to it.
+    if (Notebook->currentIndex() > PageImportType)
+        showPage(Notebook->currentIndex() - 1);
+}
+
+void TFrmImportData::RunImport()
+{
+    if (!m_importData->isActive()) {
+        ShowInfo(QStringLiteral("没有可导入的数据。"), this);
+        return;
+    }
+    ImportRequest request;
+    request.table = m_profile.table;
+    request.keyField = m_profile.keyField.isEmpty() ? ImportKeyField(m_profile.table) : m_profile.keyField;
+    postMapping();
+    request.mapping = Mapping();
+    request.overwrite = ckbUpdate->isChecked();
+    request.firstRowNumber = m_firstRowNumber;
+    if (!m_rowWord.isEmpty())
+        request.rowWord = m_rowWord;
+    request.progress = [this](int row, int rows) {
+        if (Process->maximum() != rows)
+            Process->setRange(0, qMax(1, rows));
+        Process->setValue(row);
+        if (row % 200 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ImportCounts counts;
+    try {
+        counts = ImportRows(*m_profile.connection, *m_importData, request);
+    } catch (const ImportRefused &e) {
+        Process->setValue(0);
+        if (e.cause())
+            qj::ui::logDbError(*e.cause());
+        ShowInfo(e.reason(), this);
+        return;
+    } catch (const qj::db::DbError &e) {
+        Process->setValue(0);
+        qj::ui::logDbError(e);
+        ShowInfo(QStringLiteral("没有导入任何数据。\n") + qj::ui::dbErrorText(e), this);
+        return;
+    }
+    m_imported = counts.added + counts.updated > 0;
+    ShowInfo(importSummaryText(counts), this);
+    if (m_imported && m_profile.requery)
+        m_profile.requery();
+    accept();
+}
+
+bool ShowImportData(const ImportProfile &profile, QWidget *parent)
+{
+    // Freed when it closes, as every dialog of the library.
+    auto *wizard = new TFrmImportData(profile, parent ? parent : (profile.grid ? profile.grid->window() : nullptr));
+    QPointer<TFrmImportData> alive(wizard);
+    qj::ui::execDialog(*wizard);
+    const bool imported = alive && wizard->Imported();
+    if (alive)
+        wizard->close();
+    return imported;
+}
+
+bool ShowImportData(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix)
+{
+    (void)prefix;   // names settings of the hidden fourth page only
+    if (mode != QStringLiteral("Share"))
+        return false;
+    return ShowImportData(ImportProfile::of(grid, table));
+}
