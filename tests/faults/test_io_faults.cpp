@@ -5,6 +5,8 @@
 #include "LoanLibrary.h"
 
 #include "app/shell/ImportRows.h"
+#include "app/shell/uClearData.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/SilentAbort.h"
@@ -15,6 +17,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,6 +142,55 @@ private:
     ImportRequest m_request;
 };
 
+// ---- data clearing: every table of the kind emptied, or none --------------------------------
+
+class DataClearing : public WritePath {
+public:
+    ~DataClearing() override
+    {
+        m_dialog.reset();
+        DMData = nullptr;
+    }
+    void prepare(TestDatabase &db) override
+    {
+        fillLoanLibrary(db.connection(), 5);
+        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
+        db.useAsProgramDir();
+        m_data = std::make_unique<TDMData>();
+        ASSERT_EQ(m_data->open(), TDMData::CreateResult::Ok);
+        DMData = m_data.get();
+        m_dialog = std::make_unique<TFrmClearData>();
+        m_dialog->show();
+        m_dialog->Radio1->setChecked(true);
+    }
+    Attempt attempt(TestDatabase &) override
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Yes).button(QMessageBox::Ok);
+        m_dialog->BitBtn1->click();
+        Attempt a;
+        a.told = prompt.messages();
+        a.saved = prompt.lastMessage() == QStringLiteral("清理成功!");
+        return a;
+    }
+    bool toldTheFailure(const Attempt &a) const override { return !a.told.isEmpty() && a.told.last() == QStringLiteral("清理不成功!"); }
+    bool nothingStored(TestDatabase &db) override { return rows(db) == QStringLiteral("5,1,1"); }
+    bool allStored(TestDatabase &db) override { return rows(db) == QStringLiteral("0,0,0"); }
+    bool keptWhatWasTyped() const override { return m_dialog->isVisible() && m_dialog->Radio1->isChecked(); }
+
+private:
+    static QString rows(TestDatabase &db)
+    {
+        auto &c = db.connection();
+        return QStringLiteral("%1,%2,%3")
+            .arg(c.scalar(QStringLiteral("select count(*) from Bookinfo")).toInt())
+            .arg(c.scalar(QStringLiteral("select count(*) from Readerinfo")).toInt())
+            .arg(c.scalar(QStringLiteral("select count(*) from Borrowinfo")).toInt());
+    }
+    std::unique_ptr<TDMData> m_data;
+    std::unique_ptr<TFrmClearData> m_dialog;
+};
+
 // ---- whole-database operations: an earlier file of the same name stays as it was -------------
 
 /// Backup, compaction or restore: the database and the earlier files must come through a
@@ -238,6 +291,7 @@ void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
 const PathCase kPaths[] = {
     {"DeskSaveOfThreeLoans", [] { return std::make_unique<DeskSave>(); }},
     {"ImportOfThreeReaders", [] { return std::make_unique<ReaderImport>(); }},
+    {"DataClearing", [] { return std::make_unique<DataClearing>(); }},
     {"Backup", [] { return std::make_unique<WholeDatabase>(WholeDatabase::Kind::Backup); }},
     {"Compaction", [] { return std::make_unique<WholeDatabase>(WholeDatabase::Kind::Compact); }},
     {"Restore", [] { return std::make_unique<WholeDatabase>(WholeDatabase::Kind::Restore); }},
@@ -245,7 +299,7 @@ const PathCase kPaths[] = {
 
 /// The paths whose statements run on the server (the whole-database operations copy files
 /// there through the server's own tools).
-const PathCase kServerPaths[] = {kPaths[0], kPaths[1]};
+const PathCase kServerPaths[] = {kPaths[0], kPaths[1], kPaths[2]};
 
 struct FaultKind {
     IoCall call;

@@ -67,18 +67,19 @@ TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
         ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
         ASSERT_EQ(child.readLine().trimmed(), QByteArray("ready")) << child.readAllStandardError().toStdString();
         // A random moment within the first few saves.
-        QThread::usleep(random.bounded(1000, 60000));
+        QThread::usleep(random.bounded(1000, 40000));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         child.kill();
         child.waitForFinished();
         ++saves;
 
         auto &c = db.connection();
-        // Started again, as the program's next start would.
-        c.close();
-        QString why;
-        ASSERT_TRUE(c.open(db.target(), &why)) << "kill " << kill << ": " << why.toStdString();
         if (!db.isServer()) {
+            // Started again, as the program's next start would: the file's journal is rolled
+            // back by the first reader (the server rolled the session's transaction back itself).
+            c.close();
+            QString why;
+            ASSERT_TRUE(c.open(db.target(), &why)) << "kill " << kill << ": " << why.toStdString();
             ASSERT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << "kill " << kill;
         }
         const QString wrong = GetParam().invariant(c);

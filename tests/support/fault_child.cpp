@@ -12,7 +12,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -77,8 +77,7 @@ void importLoop(qj::db::Connection &c)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4)
         return 2;
