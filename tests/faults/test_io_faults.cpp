@@ -4,11 +4,14 @@
 // was typed stays, and the same attempt succeeds once the disk works again.
 #include "LoanLibrary.h"
 
+#include "app/circulation/uReaderfine1.h"
 #include "app/shell/ImportRows.h"
 #include "app/shell/uClearData.h"
 #include "app/shell/uDMData.h"
+#include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Maintenance.h"
+#include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
 #include "tests/support/FaultyVfs.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -17,7 +20,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -142,23 +148,85 @@ private:
     ImportRequest m_request;
 };
 
-// ---- data clearing: every table of the kind emptied, or none --------------------------------
+// ---- fine charge: the loan's fine and its paid mark together ---------------------------------
 
-class DataClearing : public WritePath {
-public:
-    ~DataClearing() override
+/// The program's data module opened on the test's database, for the windows.
+class WithDataModule {
+protected:
+    void openDataModule(TestDatabase &db)
     {
-        m_dialog.reset();
-        DMData = nullptr;
-    }
-    void prepare(TestDatabase &db) override
-    {
-        fillLoanLibrary(db.connection(), 5);
-        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
         db.useAsProgramDir();
         m_data = std::make_unique<TDMData>();
         ASSERT_EQ(m_data->open(), TDMData::CreateResult::Ok);
         DMData = m_data.get();
+    }
+    ~WithDataModule() { DMData = nullptr; }
+    std::unique_ptr<TDMData> m_data;
+};
+
+class FineCharge : public WritePath, WithDataModule {
+public:
+    ~FineCharge() override { m_desk.reset(); }
+    void prepare(TestDatabase &db) override
+    {
+        fillLoanLibrary(db.connection(), 1);
+        BookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
+        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
+                                            "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,false)"));
+        openDataModule(db);
+        m_desk = std::make_unique<TFrmReaderFine>();
+        m_desk->show();
+        m_desk->EditCode->setFocus();
+        m_desk->EditCode->setText(QStringLiteral("R001"));
+        QTest::keyClick(m_desk->EditCode, Qt::Key_Return);
+        QTableView *view = m_desk->DBGridEh1->view();
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        view->selectRow(0);
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(m_desk->EditBCode->text(), QStringLiteral("B001"));
+        m_desk->EditMinDay->setText(QStringLiteral("2"));
+    }
+    Attempt attempt(TestDatabase &) override
+    {
+        ScriptedPrompt prompt;
+        prompt.setAnswerAllWithDefault(true);
+        m_desk->BtSave->click();
+        Attempt a;
+        a.told = prompt.messages();
+        a.saved = a.told == QStringList{QStringLiteral("罚款成功!")};
+        return a;
+    }
+    bool toldTheFailure(const Attempt &a) const override { return a.told == QStringList{QStringLiteral("存盘失败！")}; }
+    bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("2.5/0"); }
+    bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("1.5/1"); }
+    bool keptWhatWasTyped() const override
+    {
+        return m_desk->EditBCode->text() == QStringLiteral("B001") && m_desk->EditMinDay->text() == QStringLiteral("2");
+    }
+
+private:
+    static QString stored(TestDatabase &db)
+    {
+        qj::db::Query q(db.connection());
+        q.open(QStringLiteral("select ExceedFund,IsPay from Borrowinfo where Code='B001' and Rcode='R001'"));
+        return q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() + QLatin1Char('/')
+               + QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
+    }
+    std::unique_ptr<TFrmReaderFine> m_desk;
+};
+
+// ---- data clearing: every table of the kind emptied, or none --------------------------------
+
+class DataClearing : public WritePath, WithDataModule {
+public:
+    ~DataClearing() override { m_dialog.reset(); }
+    void prepare(TestDatabase &db) override
+    {
+        fillLoanLibrary(db.connection(), 5);
+        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
+        openDataModule(db);
         m_dialog = std::make_unique<TFrmClearData>();
         m_dialog->show();
         m_dialog->Radio1->setChecked(true);
@@ -187,7 +255,6 @@ private:
             .arg(c.scalar(QStringLiteral("select count(*) from Readerinfo")).toInt())
             .arg(c.scalar(QStringLiteral("select count(*) from Borrowinfo")).toInt());
     }
-    std::unique_ptr<TDMData> m_data;
     std::unique_ptr<TFrmClearData> m_dialog;
 };
 
@@ -291,6 +358,7 @@ void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
 const PathCase kPaths[] = {
     {"DeskSaveOfThreeLoans", [] { return std::make_unique<DeskSave>(); }},
     {"ImportOfThreeReaders", [] { return std::make_unique<ReaderImport>(); }},
+    {"FineCharge", [] { return std::make_unique<FineCharge>(); }},
     {"DataClearing", [] { return std::make_unique<DataClearing>(); }},
     {"Backup", [] { return std::make_unique<WholeDatabase>(WholeDatabase::Kind::Backup); }},
     {"Compaction", [] { return std::make_unique<WholeDatabase>(WholeDatabase::Kind::Compact); }},
@@ -299,7 +367,7 @@ const PathCase kPaths[] = {
 
 /// The paths whose statements run on the server (the whole-database operations copy files
 /// there through the server's own tools).
-const PathCase kServerPaths[] = {kPaths[0], kPaths[1], kPaths[2]};
+const PathCase kServerPaths[] = {kPaths[0], kPaths[1], kPaths[2], kPaths[3]};
 
 struct FaultKind {
     IoCall call;
