@@ -2,6 +2,7 @@
 
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/SilentAbort.h"
 
 namespace qj::circ {
@@ -171,7 +172,14 @@ FineDesk::Charge FineDesk::charge(int reductionDays)
         ++m_charges;
     }
     m_picked = PickedFine();
-    openUnpaid();
+    // The charge is stored: a list that cannot be read again just now (a passing lock or disk
+    // fault) must not tell the operator that it failed. The fault goes to the log; the list is
+    // read again with the next reader.
+    try {
+        openUnpaid();
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
+    }
     return changed > 0 ? Charge::Charged : Charge::Unchanged;
 }
 

@@ -113,9 +113,12 @@ void replaceDatabase(Connection &connection, const QString &copy)
         connection.open(database);
         throw;
     }
+    // From here the copy is the database: the operation is done whatever follows. A reopen that
+    // meets a passing fault (a lock, a disk that refused one write of the open's check) is made
+    // once more, so the operator is not told that a restore or compaction failed that took place.
     QString error;
-    if (!connection.open(database, &error))
-        throw DbError(error);
+    if (!connection.open(database, &error) && !connection.open(database, &error))
+        throw DbError(QStringLiteral("数据库已替换，但无法重新打开: ") + error);
 }
 
 /// Runs work, which leaves a checked copy in workFile and then replaces the database by it; on

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -294,6 +295,9 @@ public:
             }
         }
         QString why;
+        if (!readOnly && !quickCheck(&why))
+            return fail(DbErrorKind::Corrupt, QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (")
+                                                  + why + QLatin1Char(')'));
         const DbErrorKind writable = readOnly ? DbErrorKind::Other : checkWritable(&why);
         if (writable != DbErrorKind::Other)
             return fail(writable, why + QStringLiteral(": ") + path);
@@ -393,6 +397,33 @@ public:
     }
 
 private:
+    /// False, with the engine's findings in why, when a page of the file is damaged (written
+    /// over by another program, a disk fault): found at the start rather than as raw engine
+    /// errors in the middle of a save. The check reads every page, so a large file gets
+    /// kQuickCheckBudget; a check that runs out of it lets the file through.
+    bool quickCheck(QString *why)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + kQuickCheckBudget;
+        sqlite3_progress_handler(
+            m_db, 1000, [](void *d) { return Clock::now() > *static_cast<Clock::time_point *>(d) ? 1 : 0; },
+            const_cast<Clock::time_point *>(&deadline));
+        QStringList problems;
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(20)", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                problems << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT && rc != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            problems << QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        problems.removeAll(QStringLiteral("ok"));
+        *why = problems.join(QLatin1Char('\n'));
+        return problems.isEmpty();
+    }
+    static constexpr std::chrono::milliseconds kQuickCheckBudget{2000};
+
     /// Other when the open file takes writes; otherwise why not (ReadOnly, Locked), in why.
     DbErrorKind checkWritable(QString *why)
     {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace qj::test {
 
@@ -40,6 +41,20 @@ qj::db::Connection &serverAdmin()
     return admin;
 }
 
+/// A database file made from the scripts once per run and copied for each test: the scripts
+/// take far longer to run than the file to copy, and the fault tests make hundreds.
+QString madeDatabase(bool withSeed)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(withSeed ? QStringLiteral("seed.dat") : QStringLiteral("empty.dat"));
+    if (!QFile::exists(path)) {
+        const QString making = path + QStringLiteral(".making");
+        qj::db::createDatabase(making, databaseScripts(withSeed));
+        QFile::rename(making, path);
+    }
+    return path;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(bool withSeed, Placement placement)
@@ -56,7 +71,8 @@ TestDatabase::TestDatabase(bool withSeed, Placement placement)
                                                     + m_serverDatabase);
         ini += "Engine=PostgreSQL\r\nConnection=" + m_target.server.toUtf8() + "\r\n";
     } else {
-        qj::db::createDatabase(databasePath(), databaseScripts(withSeed));
+        if (!QFile::copy(madeDatabase(withSeed), databasePath()))
+            throw qj::db::DbError(QStringLiteral("cannot copy the test database to ") + databasePath());
         m_target = qj::db::DatabaseTarget::file(databasePath());
     }
     QFile file(QDir(m_dir.path()).filePath(QStringLiteral("ConSQL.ini")));

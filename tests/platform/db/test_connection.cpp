@@ -246,8 +246,13 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
     f.write(QByteArray(int(pageSize), '\x5a'));
     f.close();
 
-    // The table list is whole, so the file opens; reading the damaged table fails.
-    ASSERT_TRUE(c.open(db.databasePath()));
+    // The table list is whole, but the quick check of a read-write open finds the damaged page.
+    QString why;
+    DbErrorKind kind = DbErrorKind::Other;
+    EXPECT_FALSE(c.open(db.databasePath(), &why, &kind));
+    EXPECT_EQ(kind, DbErrorKind::Corrupt) << why.toStdString();
+    // Opened read-only (as a file being checked is), reading the damaged table fails.
+    ASSERT_TRUE(c.open(db.databasePath(), nullptr, nullptr, Connection::OpenMode::ReadOnly));
     try {
         c.exec(QStringLiteral("select * from Bookinfo"));
         ADD_FAILURE() << "the damaged table was read";
