@@ -1,5 +1,5 @@
 // Reading 100,000 book copies with typed fields through the data layer, beside the same read
-// with the SQLite C API. Goal: the layer within 1.5x of the raw read.
+// with the SQLite C API. Goal: the layer within 1.3x of the raw read.
 #include "RefLoad.h"
 
 #include "platform/db/Query.h"

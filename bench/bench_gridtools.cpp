@@ -3,7 +3,7 @@
 // - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
 //   and writes the same GBK lines (goal: within 1.5x);
 // - the dBase export beside shapelib's own write loop over the same values, already converted
-//   (goal: within 1.5x);
+//   (goal: within 1.3x);
 // - the Word export beside a bare loop writing the same document XML with the same XML writer
 //   from cells already converted, streamed into a minizip entry (goal: within 1.5x); the same
 //   XML pasted together by hand is measured too, to show what the XML writer itself costs;

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <libpq-fe.h>
 #include <benchmark/benchmark.h>
 #include <mutex>
 #include <random>
@@ -180,6 +181,62 @@ void BookListFirstThousandRows(benchmark::State &state, Engine engine)
 }
 BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)->Unit(benchmark::kMillisecond);
+
+// 100,000 book copies read with typed fields through the data layer on each engine, beside the
+// same rows read on the server with libpq into the same C++ types (the file's raw read is in
+// bench_db). Goal: the layer within 1.3x of the raw read.
+const char *const kTypedSql = "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
+
+void LayerTypedRead(benchmark::State &state, Engine engine)
+{
+    Library &lib = library(engine);
+    for (auto _ : state) {
+        qj::db::Query q(lib.connection);
+        q.open(QString::fromLatin1(kTypedSql));
+        double sum = 0;
+        for (int r = 0; r < q.recordCount(); ++r)
+            sum += q.value(r, 4).toDouble();
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = q.recordCount();
+    }
+}
+BENCHMARK_CAPTURE(LayerTypedRead, file, Engine::File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayerTypedRead, server, Engine::Server)->Unit(benchmark::kMillisecond);
+
+void RawLibpqRead(benchmark::State &state)
+{
+    library(Engine::Server);
+    PGconn *conn = PQconnectdb(serverReference().toUtf8().constData());
+    for (auto _ : state) {
+        PGresult *res = PQexec(conn, kTypedSql);
+        struct Row { QString code, name, publisher, writer; double price; QDate reg; QString out; int times; };
+        std::vector<Row> rows;
+        const int n = PQntuples(res);
+        for (int r = 0; r < n; ++r) {
+            auto text = [res, r](int c) {
+                return PQgetisnull(res, r, c) ? QString() : QString::fromUtf8(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+            };
+            const char *d = PQgetisnull(res, r, 5) ? nullptr : PQgetvalue(res, r, 5);
+            auto num = [d](int from, int len) {
+                int v = 0;
+                for (int i = from; i < from + len; ++i)
+                    v = v * 10 + (d[i] - '0');
+                return v;
+            };
+            rows.push_back({text(0), text(1), text(2), text(3), std::strtod(PQgetvalue(res, r, 4), nullptr),
+                            d ? QDate(num(0, 4), num(5, 2), num(8, 2)) : QDate(), text(6),
+                            int(std::strtol(PQgetvalue(res, r, 7), nullptr, 10))});
+        }
+        PQclear(res);
+        double sum = 0;
+        for (const Row &row : rows)
+            sum += row.price;
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = double(rows.size());
+    }
+    PQfinish(conn);
+}
+BENCHMARK(RawLibpqRead)->Unit(benchmark::kMillisecond);
 
 // Desks lending five copies to a reader and taking them back, each on its own connection, for
 // the given time. The copies come from a shared pool, so desks now and then want the same copy.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,6 +38,13 @@ public:
     /// The current row's value read as the kind (QString, QDate, int, double, Currency, bool,
     /// QByteArray); null for NULL.
     virtual QVariant value(int column, FieldKind kind) const = 0;
+    /// Appends the current row's values to out, column c read as kinds[c] (as value() reads it):
+    /// the plan of a whole result made once, so reading a row makes no call per value.
+    virtual void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const
+    {
+        for (size_t c = 0; c < kinds.size(); ++c)
+            out.push_back(value(int(c), kinds[c]));
+    }
     /// The kind the current row's value has by itself (for computed columns): Long, Double,
     /// Text, Binary, or Date and Yes/No where the engine types them.
     virtual FieldKind valueKind(int column) const = 0;

@@ -33,6 +33,10 @@ QString Statement::declaredType(int column) const { return m_cursor->declaredTyp
 bool Statement::isNull(int column) const { return m_cursor->isNull(column); }
 QVariant Statement::value(int column, FieldKind kind) const { return m_cursor->value(column, kind); }
 FieldKind Statement::valueKind(int column) const { return m_cursor->valueKind(column); }
+void Statement::readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const
+{
+    m_cursor->readRow(kinds, out);
+}
 int Statement::changes() const { return m_cursor->changes(); }
 sqlite3_stmt *Statement::handle() const { return m_cursor->sqliteHandle(); }
 

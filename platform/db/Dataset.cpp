@@ -423,13 +423,16 @@ void Dataset::moveBy(int distance)
         moveTo(m_current + distance);
 }
 
-QVariant Dataset::value(int row, int column) const
+QVariant Dataset::value(int row, int column) const { return valueRef(row, column); }
+
+const QVariant &Dataset::valueRef(int row, int column) const
 {
+    static const QVariant none;
     if ((m_state == State::Edit && row == m_current)
         || (m_state == State::Insert && row == m_insertAt))
         return m_editBuffer.values[size_t(column)];
     if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
-        return {};
+        return none;
     return filledRow(row).values[size_t(column)];
 }
 
@@ -655,19 +658,20 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
     for (size_t r = 0; r < m_rows.size(); ++r)
         filledRow(int(r));
     static QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    const std::vector<Row> &rows = m_rows;   // read only: records keep the values they share
     // Text keys are encoded once, not on every comparison.
     std::vector<std::vector<QByteArray>> encoded(m_rows.size());
     for (size_t r = 0; r < m_rows.size(); ++r)
         for (const Key &k : keys)
-            encoded[r].push_back(k.text ? gbk->fromUnicode(m_rows[r].values[size_t(k.column)].toString())
+            encoded[r].push_back(k.text ? gbk->fromUnicode(rows[r].values[size_t(k.column)].toString())
                                         : QByteArray());
     std::vector<size_t> order(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto compare = [&](size_t a, size_t b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            const QVariant &va = m_rows[a].values[size_t(keys[k].column)];
-            const QVariant &vb = m_rows[b].values[size_t(keys[k].column)];
+            const QVariant &va = rows[a].values[size_t(keys[k].column)];
+            const QVariant &vb = rows[b].values[size_t(keys[k].column)];
             int c;
             if (va.isNull() || vb.isNull())
                 c = int(!va.isNull()) - int(!vb.isNull());

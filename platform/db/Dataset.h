@@ -3,6 +3,7 @@
 // bookmarks, in-memory editing and observers. Query fills one from SQL; MemTable is one in memory.
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowValues.h"
 
 #include <QDate>
 #include <QHash>
@@ -142,6 +143,9 @@ public:
     /// Direct access to any record without moving the cursor (grids paint this way).
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &fieldName) const;
+    /// The same value without a copy, for loops over many records (exports): the reference
+    /// holds until the dataset next changes.
+    const QVariant &valueRef(int row, int column) const;
 
     Bookmark bookmark() const;
     Bookmark bookmarkAt(int row) const;
@@ -184,7 +188,7 @@ protected:
     Dataset() = default;
     struct Row {
         Bookmark id = 0;
-        std::vector<QVariant> values;
+        RowValues values;
     };
 
     void setFieldDefs(const std::vector<FieldDef> &defs);

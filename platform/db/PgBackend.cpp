@@ -206,7 +206,7 @@ struct ColumnMeta {
 
 class PgBackend;
 
-class PgCursor : public BackendCursor {
+class PgCursor final : public BackendCursor {
 public:
     PgCursor(PgBackend &backend, const QString &sql);
     ~PgCursor() override;
@@ -227,6 +227,11 @@ public:
     bool isNull(int c) const override { return PQgetisnull(m_result.r, m_row, c) != 0; }
     FieldKind valueKind(int c) const override;
     QVariant value(int c, FieldKind kind) const override;
+    void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const override
+    {
+        for (size_t c = 0; c < kinds.size(); ++c)
+            out.push_back(PgCursor::value(int(c), kinds[c]));
+    }
     int changes() const override { return m_changes; }
 
 private:

@@ -35,7 +35,30 @@ void Query::open()
     }
     std::vector<Row> rows;
     bool anyUnknown = std::find(known.begin(), known.end(), false) != known.end();
-    while (st.step()) {
+    const bool planned = !anyUnknown && columns > 0;
+    if (planned) {
+        // Every column typed by the schema: the kinds are the plan of every row, and the values
+        // go into blocks of many records each.
+        std::vector<FieldKind> kinds;
+        for (const FieldDef &d : defs)
+            kinds.push_back(d.kind);
+        // Blocks of some 64 KB: small enough for the heap to reuse, where larger ones would be
+        // mapped from the system afresh every time.
+        const size_t blockValues = std::max<size_t>(2048, size_t(columns));
+        std::shared_ptr<RowValues::Block> block;
+        while (st.step()) {
+            if (!block || block->size() + size_t(columns) > block->capacity()) {
+                block = std::make_shared<RowValues::Block>();
+                block->reserve(blockValues - blockValues % size_t(columns));
+            }
+            const size_t offset = block->size();
+            st.readRow(kinds, *block);
+            Row row;
+            row.values = RowValues(block, offset, size_t(columns));
+            rows.push_back(std::move(row));
+        }
+    }
+    while (!planned && st.step()) {
         if (anyUnknown) {
             for (int c = 0; c < columns; ++c) {
                 if (!known[size_t(c)] && !st.isNull(c)) {

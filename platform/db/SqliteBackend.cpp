@@ -71,7 +71,7 @@ int gbkCompare(void *, int len1, const void *s1, int len2, const void *s2)
 const char *const kSystemTables[] = {"SystemUser", "UserModule", "Bookinfo", "Readerinfo",
                                      "Borrowinfo", "TableStructure"};
 
-class SqliteCursor : public BackendCursor {
+class SqliteCursor final : public BackendCursor {
 public:
     SqliteCursor(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
     {
@@ -174,6 +174,25 @@ public:
                               sqlite3_column_bytes(s, c));
         default:
             return {};
+        }
+    }
+
+    void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const override
+    {
+        for (size_t c = 0; c < kinds.size(); ++c) {
+            if (kinds[c] != FieldKind::Text && kinds[c] != FieldKind::Memo) {
+                out.push_back(SqliteCursor::value(int(c), kinds[c]));   // a direct call, inlined
+                continue;
+            }
+            // Text, the most of most rows: its string moved into a variant made in place, where
+            // a variant made from it would copy it (and count the copy both ways).
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, int(c)));
+            if (!t) {
+                out.emplace_back();
+                continue;
+            }
+            out.emplace_back(QString());
+            *static_cast<QString *>(out.back().data()) = QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, int(c)));
         }
     }
 

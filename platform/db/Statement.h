@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -35,6 +36,8 @@ public:
     bool isNull(int column) const;
     /// The current row's value as the kind's C++ type.
     QVariant value(int column, FieldKind kind) const;
+    /// Appends the current row's values to out, column c read as kinds[c].
+    void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const;
     /// The kind the current value has by itself (computed columns).
     FieldKind valueKind(int column) const;
     /// The current value typed by itself: qlonglong, double, bool, QString or QByteArray.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cstring>
 #include <shapefil.h>
 #include <vector>
 
@@ -41,6 +42,32 @@ int gbkLength(const QString &text)
     return n;
 }
 
+/// The value when it holds a T, read in place; nullptr when it is null or holds anything else.
+/// The variant's own record is read directly: asking it through its methods costs a library call
+/// each, for every cell of every record.
+template <class T> const T *heldAs(const QVariant &value)
+{
+    const QVariant::DataPtr &d = value.data_ptr();
+    return !d.is_null && d.type() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
+}
+
+/// A date as dBase keeps it, "yyyyMMdd", into buf (9 bytes with the closing zero), without the
+/// date formatter: it is written for every record.
+void dbfDate(const QDate &d, char *buf)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999) {   // written as the formatter writes such a year (a sign, more digits)
+        const QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1().left(8);
+        std::memcpy(buf, text.constData(), size_t(text.size()) + 1);
+        return;
+    }
+    const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, day / 10, day % 10};
+    for (int i = 0; i < 8; ++i)
+        buf[i] = char('0' + digits[i]);
+    buf[8] = '\0';
+}
+
 /// The field's name as a dBase column name: at most 10 bytes, and not one taken before (letter
 /// case aside), by a number in place of its end.
 QByteArray columnName(const QString &fieldName, QSet<QByteArray> &taken)
@@ -68,8 +95,11 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         case FieldKind::Binary: continue;
         case FieldKind::Text: {
             int width = 1;
-            for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row)
-                width = std::max(width, gbkLength(dataset.value(row, i).toString()));
+            for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row) {
+                const QVariant &v = dataset.valueRef(row, i);
+                const QString *text = heldAs<QString>(v);
+                width = std::max(width, gbkLength(text ? *text : v.toString()));
+            }
             c.width = std::min(width, DbfMaxText);
             break;
         }
@@ -100,7 +130,15 @@ void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
     DBFWriteAttributeDirectly(dbf, row, field, blank);   // fills the cell's width with blanks
 }
 
-void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
+void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QString &text, QByteArray &bytes)
+{
+    encodeGbk(text, bytes);
+    bytes.truncate(gbkPrefixLength(bytes, c.width));
+    DBFWriteStringAttribute(dbf, row, field, bytes.constData());
+}
+
+/// Any value, converted to the column's kind.
+void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
 {
     if (!value.isValid() || value.isNull()) {
         writeEmpty(dbf, row, field, c);
@@ -109,9 +147,7 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     switch (c.kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        encodeGbk(value.toString(), bytes);
-        bytes.truncate(gbkPrefixLength(bytes, c.width));
-        DBFWriteStringAttribute(dbf, row, field, bytes.constData());
+        writeText(dbf, row, field, c, value.toString(), bytes);
         break;
     case FieldKind::Long:
     case FieldKind::Short:
@@ -129,13 +165,54 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
             writeEmpty(dbf, row, field, c);
             break;
         }
-        QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        DBFWriteAttributeDirectly(dbf, row, field, text.data());
+        char text[9];
+        dbfDate(d, text);
+        DBFWriteAttributeDirectly(dbf, row, field, text);
         break;
     }
     case FieldKind::Boolean: DBFWriteLogicalAttribute(dbf, row, field, value.toBool() ? 'T' : 'F'); break;
     case FieldKind::Binary: break;
     }
+}
+
+/// A value held as the column's kind is written as it is held (nearly every one); any other is
+/// converted.
+void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
+{
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        if (const QString *text = heldAs<QString>(value)) {
+            writeText(dbf, row, field, c, *text, bytes);
+            return;
+        }
+        break;
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber:
+        if (const int *n = heldAs<int>(value)) {
+            DBFWriteIntegerAttribute(dbf, row, field, *n);
+            return;
+        }
+        break;
+    case FieldKind::Double:
+        if (const double *x = heldAs<double>(value)) {
+            DBFWriteDoubleAttribute(dbf, row, field, *x);
+            return;
+        }
+        break;
+    case FieldKind::Date:
+        if (const QDate *d = heldAs<QDate>(value); d && d->isValid()) {
+            char text[9];
+            dbfDate(*d, text);
+            DBFWriteAttributeDirectly(dbf, row, field, text);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    writeConverted(dbf, row, field, c, value, bytes);
 }
 
 void writeTable(const QString &path, const qj::db::Dataset &dataset)
@@ -153,10 +230,10 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
             throw OfficeError(QStringLiteral("无法建立字段“%1”").arg(dataset.field(c.source).name()));
         }
     const int rows = dataset.recordCount();
-    QByteArray bytes;
+    QByteArray bytes;   // room kept from cell to cell: writing a cell allocates nothing
     for (int row = 0; row < rows; ++row)
         for (size_t f = 0; f < columns.size(); ++f)
-            writeCell(dbf, row, int(f), columns[f], dataset.value(row, columns[f].source), bytes);
+            writeCell(dbf, row, int(f), columns[f], dataset.valueRef(row, columns[f].source), bytes);
     const qint64 expected = qint64(dbf->nHeaderLength) + qint64(dbf->nRecordLength) * rows;
     DBFClose(dbf);
     // shapelib reports no failed write (a full disk): the file's size tells.

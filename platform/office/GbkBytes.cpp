@@ -49,26 +49,32 @@ QByteArray encodeGbk(const QString &text)
 void encodeGbk(const QString &text, QByteArray &out)
 {
     const std::vector<quint16> &table = gbkTable();
-    out.clear();
-    out.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    // Room for the longest result, written through a pointer and cut to its length after: a byte
+    // at a time through append() costs a call per byte. resize() keeps the room it has.
+    out.resize(text.size() * 2);
+    char *const begin = out.data();
+    char *o = begin;
+    const auto *const u16 = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = u16[i];
         if (u < 0x80) {
-            out += char(u);
+            *o++ = char(u);
             continue;
         }
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(u16[i + 1]))
             ++i;   // beyond GBK: one "?" for the pair
         const quint16 code = QChar::isSurrogate(u) ? 0 : table[u];
-        if (code == 0)
-            out += '?';
-        else if (code < 0x100)
-            out += char(code);
-        else {
-            out += char(code >> 8);
-            out += char(code & 0xFF);
+        if (code == 0) {
+            *o++ = '?';
+        } else if (code < 0x100) {
+            *o++ = char(code);
+        } else {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
         }
     }
+    out.resize(o - begin);
 }
 
 QByteArray gbkPrefix(const QByteArray &gbk, int maxBytes)

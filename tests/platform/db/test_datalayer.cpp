@@ -161,6 +161,39 @@ TEST_F(DataLayer, CancelledInsertLeavesNoRecord)
     EXPECT_EQ(t.fieldByName(QStringLiteral("A")).asString(), QStringLiteral("x"));
 }
 
+TEST_F(DataLayer, ARecordChangedLeavesTheRecordsReadWithItAsTheyWere)
+{
+    // A query's records share the storage they were read into until one of them is written.
+    const QVariantList codes = {QStringLiteral("TA"), QStringLiteral("TB"), QStringLiteral("TC")};
+    for (const QVariant &code : codes)
+        c.exec(QStringLiteral("insert into ReaderType (Code, CeQty) values (?, 1)"), {code});
+    Query q(c);
+    q.open(QStringLiteral("select Code, CeQty from ReaderType where Code in (?,?,?) order by Code"), codes);
+    q.setUpdateTable(QStringLiteral("ReaderType"), {QStringLiteral("Code")});
+    auto records = [&q] {
+        QStringList all;
+        for (int r = 0; r < q.recordCount(); ++r)
+            all << q.value(r, 0).toString() + QLatin1Char('=') + q.value(r, 1).toString();
+        return all;
+    };
+    q.setRecNo(1);
+    q.edit();
+    q.fieldByName(QStringLiteral("CeQty")).setValue(7);
+    q.post();
+    q.setRecNo(2);
+    q.edit();
+    q.fieldByName(QStringLiteral("CeQty")).setValue(9);
+    q.cancel();
+    EXPECT_EQ(records(), (QStringList{QStringLiteral("TA=1"), QStringLiteral("TB=7"), QStringLiteral("TC=1")}));
+    q.sortBy({QStringLiteral("CeQty")}, {true});
+    EXPECT_EQ(records(), (QStringList{QStringLiteral("TB=7"), QStringLiteral("TA=1"), QStringLiteral("TC=1")}));
+    q.first();
+    q.remove();
+    EXPECT_EQ(records(), (QStringList{QStringLiteral("TA=1"), QStringLiteral("TC=1")}));
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from ReaderType where Code in (?,?,?)"), codes).toInt(), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("select sum(CeQty) from ReaderType where Code in (?,?,?)"), codes).toInt(), 2);
+}
+
 TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
 {
     c.exec(QStringLiteral("insert into Bookinfo (Code, Name, BookPrice, RegDate, Times) values (?,?,?,?,?)"),
