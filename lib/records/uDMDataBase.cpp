@@ -1,0 +1,50 @@
+#include "uDMDataBase.h"
+
+#include "platform/ui/Prompt.h"
+
+namespace qj::records {
+
+TdmDatabase *dmDatabase = nullptr;
+
+TdmDatabase::TdmDatabase(qj::db::Connection &main, qj::db::Connection *alt, QObject *owner)
+    : QObject(owner), MainConnection(main), AltConnection(alt ? *alt : main), RecordQuery(main),
+      ScratchQuery(main), msgbox(new qj::controls::TXJMsgdlg(this))
+{
+}
+
+TdmDatabase::~TdmDatabase()
+{
+    if (dmDatabase == this)
+        dmDatabase = nullptr;
+}
+
+void TdmDatabase::BeginTrans()
+{
+    if (MainConnection.inTransaction()) {
+        try {
+            MainConnection.commit();
+        } catch (const qj::db::DbError &) {
+            try {
+                if (MainConnection.inTransaction())
+                    MainConnection.rollback();
+            } catch (const qj::db::DbError &) {
+            }
+        }
+    }
+    MainConnection.beginTransaction();
+}
+
+void TdmDatabase::CommitTrans() { MainConnection.commit(); }
+
+void TdmDatabase::RollbackTrans()
+{
+    if (MainConnection.inTransaction())
+        MainConnection.rollback();
+}
+
+void ShowFrameworkMessage(const QString &text)
+{
+    qj::ui::message(nullptr, QStringLiteral("提示"), text, qj::ui::PromptIcon::Information);
+}
+
+} // namespace qj::records

@@ -1,0 +1,285 @@
+// The search dialog: the condition built from the filled rows, the search on the structure's
+// master SQL, locating as typed, and the chosen row handed back or written into a control.
+#include "RecordsFixture.h"
+#include "lib/grid/uXJDBGrid.h"
+#include "lib/records/SelectCondition.h"
+#include "lib/records/uXJFieldLookup.h"
+#include "lib/records/uXJIME.h"
+#include "lib/records/uXJSelect.h"
+#include "platform/db/DataSource.h"
+#include "platform/office/uXJADODB.h"
+#include "platform/ui/AppPaths.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "uXJButtons.h"
+#include "uXJDBCtrls.h"
+#include "uXJEdits.h"
+#include "uXJFormStyle.h"
+#include "uXJLookupHooks.h"
+#include "uXJPanel.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qj::records;
+using qj::test::RecordsDatabase;
+using qj::test::ScriptedPrompt;
+using qj::ui::PromptAnswer;
+using qj::ui::PromptRequest;
+
+namespace {
+
+QString column0(qj::db::Dataset &d, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < d.recordCount(); ++r)
+        out << d.value(r, field).toString();
+    return out.join(QLatin1Char(','));
+}
+
+// Runs the next search dialog through body, then closes it.
+void answerSelect(ScriptedPrompt &prompt, std::function<void(TFrmSelect &)> body)
+{
+    prompt.handle([body](const PromptRequest &r) {
+        auto *d = qobject_cast<TFrmSelect *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return PromptAnswer{};
+        d->show();
+        body(*d);
+        const int result = d->result();
+        if (d->isVisible())
+            d->close();
+        return PromptAnswer{result, {}, result == QDialog::Accepted};
+    });
+}
+
+void setCondition(TFrmSelect &d, int row, const QString &value)
+{
+    d.MMTCondition->setRecNo(row);
+    d.MMTCondition->edit();
+    d.MMTCondition->fieldByName(QStringLiteral("FieldValue")).setValue(value);
+    d.MMTCondition->post();
+}
+
+} // namespace
+
+TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
+{
+    const QList<ConditionRow> example = {
+        {QStringLiteral("T"), QStringLiteral("ItemName"), QStringLiteral("包含于"), QStringLiteral("Varchar"), QStringLiteral("abc")},
+        {QStringLiteral("T"), QStringLiteral("Unit"), QStringLiteral("等于"), QStringLiteral("Char"), QString()},
+        {QStringLiteral("T"), QStringLiteral("Price"), QStringLiteral("大于"), QStringLiteral("Numeric"), QStringLiteral("10")},
+    };
+    const qj::db::SqlCondition c = buildSelectCondition(example);
+    EXPECT_EQ(c.text, QStringLiteral(" T.ItemName like ? and T.Price >?"));
+    EXPECT_EQ(c.values, QVariantList({QStringLiteral("%abc%"), 10.0}));
+
+    const struct {
+        const char *op, *type, *value, *text;
+        QVariant bound;
+    } cases[] = {
+        {"等于", "Varchar", " O'Neil ", " t.f=?", QStringLiteral("O'Neil")},
+        {"不等于", "Numeric", "3", " t.f <>?", 3.0},
+        {"大于", "Datetime", "2013-03-01", " t.f >?", QStringLiteral("2013-03-01")},
+        {"小于", "Numeric", "x", " t.f <?", QStringLiteral("x")},
+        {"小于等于", "Numeric", "2.5", " t.f <=?", 2.5},
+        {"大于等于", "Numeric", "0", " t.f >=?", 0.0},
+        {"前几位字符为", "Varchar", "螺", " t.f like ?", QStringLiteral("螺%")},
+        {"后几位字符为", "Varchar", "丝 ", " t.f like ?", QStringLiteral("%丝")},
+        {"包含于", "Char", "'", " t.f like ?", QStringLiteral("%'%")},
+        {"等于", "Boolean", "是", " t.f=?", true},
+        {"等于", "boolean", "否", " t.f=?", false},
+        {"等于", "Boolean", "是 ", " t.f=?", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.op) + " " + k.value);
+        const qj::db::SqlCondition one = buildSelectCondition(
+            {{QStringLiteral("t"), QStringLiteral("f"), QString::fromUtf8(k.op), QLatin1String(k.type), QString::fromUtf8(k.value)}});
+        EXPECT_EQ(one.text, QString::fromUtf8(k.text));
+        EXPECT_EQ(one.values, QVariantList({k.bound}));
+    }
+}
+
+TEST(SearchDialog, ConditionsThenLocatingAsTypedGiveTheChosenValue)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [&](TFrmSelect &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("请选择资料"));
+        EXPECT_EQ(d.size(), QSize(651, 406));
+        EXPECT_TRUE(d.BtnAdd->isVisible());
+        EXPECT_FALSE(d.BtnAddRct->isVisible());
+        EXPECT_EQ(d.Notebook->currentIndex(), 0);
+        EXPECT_EQ(column0(*d.MMTCondition, QStringLiteral("OperateChar")), QStringLiteral("包含于"));
+        setCondition(d, 0, QStringLiteral("螺"));
+        QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+        EXPECT_EQ(d.pageState(), 2);
+        EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QStringLiteral("M001,M002"));
+        d.EdtFind->setText(QStringLiteral("m002"));   // the first menu item: 编号
+        EXPECT_EQ(d.LblTip->text(), QStringLiteral("编号输入:"));
+        EXPECT_EQ(d.PnlHot->Caption(), QStringLiteral("[M002]"));
+        EXPECT_EQ(d.EdtFind->palette().color(QPalette::Text), QColor(Qt::black));
+        d.EdtFind->setText(QStringLiteral("M009"));
+        EXPECT_EQ(d.PnlHot->Caption(), QString());
+        EXPECT_EQ(d.EdtFind->palette().color(QPalette::Text), QColor(Qt::blue));
+        d.selectSearchField(QStringLiteral("名称"));
+        d.EdtFind->setText(QStringLiteral("螺丝"));
+        EXPECT_EQ(d.PnlHot->Caption(), QStringLiteral("[螺丝]"));
+        QTest::keyClick(d.EdtFind, Qt::Key_F12);   // back, and on again
+        EXPECT_EQ(d.pageState(), 1);
+        QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+        d.EdtFind->setText(QStringLiteral("螺母"));
+        QTest::keyClick(d.EdtFind, Qt::Key_Return);
+    });
+    EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")), QStringLiteral("M002"));
+
+    answerSelect(prompt, [](TFrmSelect &d) { QTest::keyClick(d.EdtFind, Qt::Key_Escape); });
+    EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")), std::nullopt);
+}
+
+TEST(SearchDialog, AStructureWithoutConditionsOpensOnTheFindPage)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [](TFrmSelect &d) {
+        EXPECT_EQ(d.pageState(), 2);
+        EXPECT_FALSE(d.BtnPre->isVisible());
+        EXPECT_FALSE(d.BtnAdd->isVisible());
+        EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("Name")), QStringLiteral("张三,李四"));
+        d.TblSelect->setRecNo(1);
+        d.BtnOkClick();
+    });
+    EXPECT_EQ(ShowSelectDialog(QStringLiteral("Code"), QStringLiteral("BWorker")), QStringLiteral("W02"));
+}
+
+TEST(SearchDialog, ALimitedCodeReadsAtMostTheLimitAndFortyColumnsMakeThreeMenuColumns)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    qj::db::Connection &c = db.connection();
+    for (int i = 0; i < 150; ++i)
+        c.exec(QStringLiteral("insert into tMaterial (ItemCode, ItemName) values (?, ?)"),
+               {QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("零件%1").arg(i)});
+    TXJRctStr wide;
+    wide.MstTableName = QStringLiteral("tMaterial");
+    QStringList columns;
+    for (int i = 0; i < 40; ++i) {
+        columns << QStringLiteral("ItemName as N%1").arg(i);
+        qj::test::addSection(wide, QStringLiteral("ItemName as N%1").arg(i), QStringLiteral("名%1").arg(i));
+    }
+    wide.SQLMstSQL = QStringLiteral("Select %1 from tMaterial").arg(columns.join(QLatin1Char(',')));
+    wide.SaveStructure(QStringLiteral("EMaterial"));
+    db.dm().SysControl.LimitedCodes = {QStringLiteral("EMaterial")};
+    db.dm().SysControl.LimitRows = 20;
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [](TFrmSelect &d) {
+        EXPECT_EQ(d.TblSelect->recordCount(), 100);
+        const QList<QStringList> menu = d.menuColumns();
+        ASSERT_EQ(menu.size(), 3);
+        EXPECT_EQ(menu[0].size(), 14);
+        EXPECT_EQ(menu[1].size(), 15);
+        EXPECT_EQ(menu[2].size(), 11);
+        EXPECT_EQ(menu[1].first(), QStringLiteral("名14"));
+        if (const QString shots = qEnvironmentVariable("KELPO_SHOTS"); !shots.isEmpty()) {
+            d.grab().save(shots + QStringLiteral("/search-find.png"));
+            d.Menu->popup(d.BtnFind->mapToGlobal(QPoint(0, d.BtnFind->height())));
+            d.Menu->grab().save(shots + QStringLiteral("/search-menu.png"));
+            d.Menu->close();
+        }
+    });
+    ShowSelectDialog(QStringLiteral("N0"), QStringLiteral("EMaterial"));
+    EXPECT_EQ(db.dm().SysControl.LimitRows, 100);
+}
+
+TEST(SearchDialog, TheChosenRowIsWrittenIntoTheCallingControlsField)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    InstallSelectDialog();
+    TXJRctStr stock;
+    stock.OnXJSetText = [&](qj::db::Field &f, const QString &text) { stock.SetFieldText(f, text); };
+    stock.OpenStructure(QStringLiteral("BStock"), true);
+    stock.append();
+    qj::db::DataSource source(&stock);
+    ScriptedPrompt prompt;
+
+    // A bound edit: the code, and the part's name and price through its lookups.
+    qj::controls::TXJDBEDIT edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField(QStringLiteral("ItemCode"));
+    answerSelect(prompt, [](TFrmSelect &d) {
+        setCondition(d, 0, QStringLiteral("轴"));
+        d.BtnNextClick();
+        QTest::keyClick(d.EdtFind, Qt::Key_Return);
+    });
+    ShowFieldLookup(&edit);
+    EXPECT_EQ(stock.fieldByName(QStringLiteral("ItemCode")).asString(), QStringLiteral("M004"));
+    EXPECT_EQ(stock.fieldByName(QStringLiteral("ItemName")).asString(), QStringLiteral("轴承"));
+
+    stock.post();
+
+    // A data grid: its selected field; keypad + adds a row and asks its quantity.
+    TXJDBGrid grid;
+    grid.setDataSource(&source);
+    stock.BuildGridColumns(grid);
+    grid.show();
+    grid.setSelectedIndex(1);
+    ASSERT_EQ(grid.SelectedField()->name(), QStringLiteral("ItemCode"));
+    int quantityAsked = 0;
+    AddItemRctHook() = [&](TXJCustomDBGrid *g) {
+        EXPECT_EQ(g, &grid);
+        ++quantityAsked;
+        stock.post();
+    };
+    answerSelect(prompt, [](TFrmSelect &d) {
+        EXPECT_FALSE(d.BtnAddRct->isHidden());
+        setCondition(d, 0, QStringLiteral("齿"));
+        d.BtnNextClick();
+        QTest::keyClick(d.EdtFind, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(d.EdtFind, Qt::Key_Escape);
+    });
+    ShowFieldLookup(&grid);
+    EXPECT_EQ(quantityAsked, 1);
+    EXPECT_EQ(column0(stock, QStringLiteral("ItemCode")), QStringLiteral("M004,M005"));
+    EXPECT_EQ(column0(stock, QStringLiteral("ItemIndex")), QStringLiteral("1,2"));
+    AddItemRctHook() = {};
+    qj::controls::ShowSelectDialog() = {};
+    ShowSelectForFieldHook() = {};
+}
+
+TEST(SearchDialog, ACancelledValueCellKeepsItsValueAndTheGeometryIgnoresNonNumbers)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    db.database().useAsProgramDir();
+    const QString ini = qj::programDir() + QStringLiteral("/ConnectSQL.ini");
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"), QStringLiteral("abc"));
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Height"), QStringLiteral("500"));
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Top"), QStringLiteral("-3"));
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [&](TFrmSelect &d) {
+        EXPECT_EQ(d.size(), QSize(651, 500));
+        setCondition(d, 0, QStringLiteral("螺"));
+        d.dbgConditionEditButtonClick();   // the type-ahead dialog, cancelled with Esc
+        EXPECT_EQ(d.MMTCondition->fieldByName(QStringLiteral("FieldValue")).asString(), QStringLiteral("螺"));
+        d.resize(700, 420);
+        d.BtnSaveClick();
+        QTest::keyClick(d.dbgCondition, Qt::Key_Escape);
+    });
+    prompt.handle([](const PromptRequest &r) {   // the nested type-ahead
+        auto *ime = qobject_cast<TFrmIME *>(r.dialog);
+        EXPECT_TRUE(ime);
+        if (ime) {
+            ime->show();
+            QTest::keyClick(ime->EdtIME, Qt::Key_Escape);
+        }
+        return PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
+    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("left"), 0).toInt() >= 0, true);
+    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"), 0).toInt(), 700);
+}
