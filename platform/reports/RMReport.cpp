@@ -1,5 +1,4 @@
 #include "platform/reports/RMReport.h"
-#include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMPreview.h"
 
 #include "platform/db/Dataset.h"
@@ -414,10 +413,4 @@ void TRMReport::printPrepared(QWidget *parent)
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return;
     print(printer);
-}
-
-void TRMReport::design(QWidget *parent)
-{
-    TRMDesigner designer(this, parent);
-    qj::ui::execDialog(designer);
 }

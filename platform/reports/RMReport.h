@@ -1,6 +1,7 @@
 #pragma once
 // The report component of the printing windows: load a template, prepare pages from the bound
-// dataset, preview, print, open the designer. Templates refer to the dataset's fields by name.
+// dataset, preview and print. Templates refer to the dataset's fields by name. The engine knows
+// no designer: a caller opens it (RMDesigner.h).
 #include "platform/reports/ReportPage.h"
 #include "platform/reports/ReportTemplate.h"
 
@@ -73,8 +74,6 @@ public:
     bool print(QPrinter &printer) const;
     /// Writes the prepared pages to a PDF file.
     bool printToPdf(const QString &path) const;
-    /// Opens the designer on the loaded template (an empty one when nothing is loaded).
-    void design(QWidget *parent = nullptr);
 
     /// Keeps the prepared pages in a file of our own ("*.rmp") so that a report run once can be
     /// previewed or printed again later without the data; false when it cannot be written.
