@@ -11,7 +11,7 @@ CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TY
 cmake --build build-fuzz -j "$(nproc)" >/dev/null
 mkdir -p build-fuzz/findings
 status=0
-for target in marc workbook dbf rctdata; do
+for target in marc workbook dbf rctdata qrp; do
   scratch=$(mktemp -d)
   echo "fuzzing $target for ${seconds} s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

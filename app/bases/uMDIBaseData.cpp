@@ -12,6 +12,7 @@
 #include "lib/grid/uXJExcelExport.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
@@ -451,7 +452,7 @@ void TMDIBaseData::N5Click()
 {
     // The designer opens on the template, or on a new one that will be saved under its name.
     RMReport1->load(qj::programPath(QStringLiteral("report/") + ReportFile));
-    RMReport1->design(this);
+    designReport(*RMReport1, this);
 }
 
 void TMDIBaseData::NExcelClick()

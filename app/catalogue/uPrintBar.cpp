@@ -5,6 +5,7 @@
 #include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
+#include "platform/reports/RMDesigner.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -396,7 +397,7 @@ void TFrmPrintBar::BtprintClick()
 void TFrmPrintBar::BtdesignClick()
 {
     if (loadTemplate())
-        RMReport1.design(this);
+        designReport(RMReport1, this);
 }
 
 void TFrmPrintBar::SbtHelpClick()

@@ -5,6 +5,7 @@
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/SilentAbort.h"
@@ -207,7 +208,7 @@ void TFrmPrintReaderCard::SbtDesignClick()
 {
     // The designer opens on the template, or on a new one saved under its name.
     RMReport1->load(qj::programPath(QStringLiteral("report/") + TemplateFile));
-    RMReport1->design(this);
+    designReport(*RMReport1, this);
 }
 
 void TFrmPrintReaderCard::BtExitClick()

@@ -225,6 +225,8 @@ private:
     // table tells its observers of both (while its controls are enabled), so the structure
     // watches itself rather than each control calling it.
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
+    // It watches only itself, and takes itself off its list before it dies.
+    void datasetDestroyed(qj::db::Dataset &) override {}
     void afterInsert();
     void afterDelete();
     void renumber();

@@ -1,10 +1,10 @@
 // What the preview does with pages already prepared: keep them in a file and read them back,
 // find a text in them, copy their texts into a workbook, and prepare them again on other paper.
 #include "platform/reports/RMReport.h"
+#include "platform/reports/PreparedPages.h"
+#include "platform/reports/ReportExportFilters.h"
 
-#include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 #include <map>
 #include <set>
 #include <xlsxwriter.h>
@@ -12,58 +12,6 @@
 using namespace qj::reports;
 
 namespace {
-
-// Marks a file of prepared pages; the version changes whenever the layout below does.
-constexpr quint32 PreparedMagic = 0x4b524d50;   // "KRMP"
-constexpr quint16 PreparedVersion = 1;
-
-void writeBarcode(QDataStream &out, const BarcodeShape &shape)
-{
-    out << shape.size << shape.bars << shape.circles << shape.hexagonCentres << shape.hexagonDiameter
-        << shape.square << shape.error << qint32(shape.texts.size());
-    for (const BarcodeShape::Text &t : shape.texts)
-        out << t.pos << t.size << qint32(t.halign) << t.text;
-}
-
-std::shared_ptr<const BarcodeShape> readBarcode(QDataStream &in)
-{
-    auto shape = std::make_shared<BarcodeShape>();
-    qint32 texts = 0;
-    in >> shape->size >> shape->bars >> shape->circles >> shape->hexagonCentres
-       >> shape->hexagonDiameter >> shape->square >> shape->error >> texts;
-    for (qint32 i = 0; i < texts && in.status() == QDataStream::Ok; ++i) {
-        BarcodeShape::Text t;
-        qint32 halign = 0;
-        in >> t.pos >> t.size >> halign >> t.text;
-        t.halign = halign;
-        shape->texts.push_back(t);
-    }
-    return shape;
-}
-
-void writeItem(QDataStream &out, const PageItem &item)
-{
-    out << qint32(item.kind) << item.rect << item.text << item.font << qint32(item.align)
-        << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
-        << item.keepAspect << item.image << bool(item.barcode);
-    if (item.barcode)
-        writeBarcode(out, *item.barcode);
-}
-
-PageItem readItem(QDataStream &in)
-{
-    PageItem item;
-    qint32 kind = 0, align = 0, frame = 0;
-    bool hasBarcode = false;
-    in >> kind >> item.rect >> item.text >> item.font >> align >> item.wordWrap >> frame
-       >> item.color >> item.fill >> item.penWidth >> item.keepAspect >> item.image >> hasBarcode;
-    item.kind = PageItem::Kind(kind);
-    item.align = Qt::Alignment(align);
-    item.frame = frame;
-    if (hasBarcode)
-        item.barcode = readBarcode(in);
-    return item;
-}
 
 /// Positions closer than this (millimetres) count as one line or one column of the sheet.
 constexpr double CellTolerance = 1.0;
@@ -91,49 +39,19 @@ std::vector<double> groupStarts(std::set<double> values)
 
 bool TRMReport::savePrepared(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << PreparedMagic << PreparedVersion << title() << qint32(m_pages.size());
-    for (const ReportPage &page : m_pages) {
-        out << page.size << qint32(page.items.size());
-        for (const PageItem &item : page.items)
-            writeItem(out, item);
-    }
-    return out.status() == QDataStream::Ok && file.commit();
+    return savePreparedPages(path, PreparedPages{title(), m_pages});
 }
 
 bool TRMReport::loadPrepared(const QString &path, QString *title)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<PreparedPages> loaded = loadPreparedPages(path);
+    if (!loaded)
         return false;
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0;
-    quint16 version = 0;
-    QString keptTitle;
-    qint32 pages = 0;
-    in >> magic >> version;
-    if (magic != PreparedMagic || version != PreparedVersion)
-        return false;
-    in >> keptTitle >> pages;
-    std::vector<ReportPage> loaded;
-    for (qint32 p = 0; p < pages && in.status() == QDataStream::Ok; ++p) {
-        ReportPage page;
-        qint32 items = 0;
-        in >> page.size >> items;
-        for (qint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i)
-            page.items.push_back(readItem(in));
-        loaded.push_back(std::move(page));
-    }
-    if (in.status() != QDataStream::Ok || int(loaded.size()) != pages)
-        return false;
-    m_pages = std::move(loaded);
+    m_run.reset();
+    m_pages = std::move(loaded->pages);
+    m_pagesFromFile = true;   // the report no longer stands behind these pages
     if (title)
-        *title = keptTitle;
+        *title = loaded->title;
     return true;
 }
 
@@ -151,12 +69,17 @@ int TRMReport::findText(const QString &text, int fromPage) const
 
 bool TRMReport::exportToExcel(const QString &path) const
 {
-    if (m_pages.empty())
+    return exportPagesToExcel(m_pages, path);
+}
+
+bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const QString &path)
+{
+    if (pages.empty())
         return false;
     // The columns are the left edges of the texts over the whole report, so that one column
     // of a list stays one column of the sheet on every page.
     std::set<double> lefts;
-    for (const ReportPage &page : m_pages)
+    for (const ReportPage &page : pages)
         for (const PageItem &item : page.items)
             if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty())
                 lefts.insert(item.rect.left());
@@ -173,7 +96,7 @@ bool TRMReport::exportToExcel(const QString &path) const
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, (right - columns[size_t(c)]) / 2), nullptr);
     }
     int firstRow = 0;
-    for (const ReportPage &page : m_pages) {
+    for (const ReportPage &page : pages) {
         std::set<double> tops;
         for (const PageItem &item : page.items)
             if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // The template designer: bands stacked on a page canvas, objects placed, moved and resized with
 // the mouse (Ctrl+arrows move, Shift+arrows resize), properties and fonts set in a side panel.
+#include "platform/reports/DesignCanvas.h"
 #include "platform/reports/ReportTemplate.h"
 
 #include <QDialog>
@@ -18,34 +19,30 @@ class QScrollArea;
 class QSpinBox;
 class TRMReport;
 
-namespace qj::reports {
-class DesignCanvas;
-}
-
-class TRMDesigner : public QDialog {
+class TRMDesigner : public QDialog, private qj::reports::DesignHost {
     Q_OBJECT
 public:
     explicit TRMDesigner(TRMReport *report, QWidget *parent = nullptr);
     ~TRMDesigner() override;
 
-    qj::reports::ReportTemplate &editedTemplate() { return m_template; }
+    qj::reports::ReportTemplate &editedTemplate() override { return m_template; }
     QString filePath() const { return m_path; }
     bool isModified() const { return m_modified; }
 
     // Selection: a band, and optionally an object on it (-1 for none).
-    int selectedBand() const { return m_band; }
-    int selectedObject() const { return m_object; }
-    void select(int band, int object);
+    int selectedBand() const override { return m_band; }
+    int selectedObject() const override { return m_object; }
+    void select(int band, int object) override;
     /// Where a band's objects are drawn on the canvas (pixels; its first cell for labels).
     QRectF bandArea(int band) const;
 
     /// Adds an object of that kind to the selected band (at pos in mm, or a free spot) and
     /// selects it; false when there is no band.
-    bool addObject(qj::reports::ObjectKind kind, std::optional<QPointF> pos = std::nullopt);
-    void deleteSelected();
+    bool addObject(qj::reports::ObjectKind kind, std::optional<QPointF> pos = std::nullopt) override;
+    void deleteSelected() override;
     /// Moves or resizes the selected object by millimetres.
-    void moveSelected(double dx, double dy);
-    void resizeSelected(double dw, double dh);
+    void moveSelected(double dx, double dy) override;
+    void resizeSelected(double dw, double dh) override;
     void setSelectedFont(const QFont &font);
     void addBand(qj::reports::BandKind kind);
     void removeSelectedBand();
@@ -56,10 +53,10 @@ public:
     void preview();
 
     /// Called by the canvas after the mouse changed the template.
-    void templateChanged(bool structure = false);
+    void templateChanged(bool structure = false) override;
     /// The insert tool waiting for a click on the canvas (nullopt: none).
-    std::optional<qj::reports::ObjectKind> pendingTool() const { return m_tool; }
-    void clearTool();
+    std::optional<qj::reports::ObjectKind> pendingTool() const override { return m_tool; }
+    void clearTool() override;
     QStringList fieldNames() const;
 
 public slots:
@@ -114,3 +111,7 @@ private:
     QPushButton *m_picture = nullptr;
     QPushButton *m_font = nullptr;
 };
+
+/// Opens the designer on the report's template (an empty one when nothing is loaded), modal
+/// through the prompt seam; a saved template is handed back to the report.
+void designReport(TRMReport &report, QWidget *parent = nullptr);

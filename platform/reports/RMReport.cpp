@@ -1,22 +1,19 @@
 #include "platform/reports/RMReport.h"
-#include "platform/reports/RMDesigner.h"
-#include "platform/reports/RMPreview.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
-#include "platform/ui/Prompt.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <limits>
 
 using namespace qj::reports;
 
@@ -125,7 +122,9 @@ bool TRMReport::load(const QString &path)
     QString file = path;
     if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
         file += QStringLiteral(".rmf");
+    m_run.reset();   // a run lays out from the template replaced here
     m_pages.clear();
+    m_pagesFromFile = false;
     m_fileName = file;
     ReportTemplate t;
     if (!t.load(file, &m_error)) {
@@ -141,6 +140,8 @@ bool TRMReport::load(const QString &path)
 
 void TRMReport::setTemplate(const ReportTemplate &t, const QString &fileName)
 {
+    m_run.reset();
+    m_pagesFromFile = false;
     m_template = t;
     m_fileName = fileName;
     m_loaded = true;
@@ -274,112 +275,167 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
     }
 }
 
-bool TRMReport::prepare()
+
+void TRMReport::finishRunPage()
+{
+    if (m_pages.empty() || !m_run->pageFooter)
+        return;
+    placeBand(*m_run->pageFooter, m_pages.back(), QPointF(m_run->area.left(), m_run->footerTop),
+              m_run->area.width(), m_run->lastRow, int(m_pages.size()));
+}
+
+void TRMReport::startRunPage(int row)
+{
+    finishRunPage();
+    ReportPage page;
+    page.size = QSizeF(m_template.page.width, m_template.page.height);
+    m_pages.push_back(std::move(page));
+    const int pageNo = int(m_pages.size());
+    LayoutRun &run = *m_run;
+    run.y = run.area.top();
+    for (const ReportBand *b : {run.pageHeader, run.columnHeader}) {
+        if (!b)
+            continue;
+        placeBand(*b, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row, pageNo);
+        run.y += b->height;
+    }
+}
+
+bool TRMReport::startPreparing()
 {
     m_pages.clear();
+    m_run.reset();
     if (!m_loaded)
         return false;
     m_expressions = std::make_unique<ReportExpressions>(*this);
+    m_pagesFromFile = false;
+    m_run = std::make_unique<LayoutRun>();
+    LayoutRun &run = *m_run;
+    run.area = m_template.page.printable();
+    run.pageHeader = m_template.band(BandKind::PageHeader);
+    run.columnHeader = m_template.band(BandKind::ColumnHeader);
+    run.data = m_template.band(BandKind::MasterData);
+    run.pageFooter = m_template.band(BandKind::PageFooter);
+    run.summary = m_template.band(BandKind::Summary);
+    run.footerTop = run.area.bottom() - (run.pageFooter ? run.pageFooter->height : 0);
+    run.y = run.area.top();
+    run.records = run.data && run.data->height > 0 && m_dataSet ? m_dataSet->recordCount() : 0;
+    if (run.data) {
+        run.columns = std::max(1, run.data->columns);
+        run.cellWidth = run.data->columnWidth > 0
+            ? run.data->columnWidth
+            : (run.area.width() - run.data->columnGap * (run.columns - 1)) / run.columns;
+        run.stretches = std::any_of(run.data->objects.begin(), run.data->objects.end(),
+                                    [](const ReportObject &o) { return o.autoStretch; });
+    }
+    return true;
+}
 
-    const ReportPageSetup &setup = m_template.page;
-    const QRectF area = setup.printable();
-    const ReportBand *pageHeader = m_template.band(BandKind::PageHeader);
-    const ReportBand *columnHeader = m_template.band(BandKind::ColumnHeader);
-    const ReportBand *data = m_template.band(BandKind::MasterData);
-    const ReportBand *pageFooter = m_template.band(BandKind::PageFooter);
-    const ReportBand *summary = m_template.band(BandKind::Summary);
-    const double footerTop = area.bottom() - (pageFooter ? pageFooter->height : 0);
-
-    double y = area.top();
-    int lastRow = 0;
-    auto finishPage = [&]() {
-        if (m_pages.empty())
-            return;
-        if (pageFooter)
-            placeBand(*pageFooter, m_pages.back(), QPointF(area.left(), footerTop), area.width(),
-                      lastRow, int(m_pages.size()));
-    };
-    auto startPage = [&](int row) {
-        finishPage();
-        ReportPage page;
-        page.size = QSizeF(setup.width, setup.height);
-        m_pages.push_back(std::move(page));
-        const int pageNo = int(m_pages.size());
-        y = area.top();
-        for (const ReportBand *b : {pageHeader, columnHeader}) {
-            if (!b)
-                continue;
-            placeBand(*b, m_pages.back(), QPointF(area.left(), y), area.width(), row, pageNo);
-            y += b->height;
-        }
-    };
-
-    const int records = m_dataSet ? m_dataSet->recordCount() : 0;
-    if (data && data->height > 0) {
-        const int columns = std::max(1, data->columns);
-        const double cellWidth = data->columnWidth > 0
-            ? data->columnWidth
-            : (area.width() - data->columnGap * (columns - 1)) / columns;
-        int column = 0;
-        const bool stretches = std::any_of(data->objects.begin(), data->objects.end(),
-                                           [](const ReportObject &o) { return o.autoStretch; });
-        for (int row = 0; row < records; ++row) {
-            if (column == 0 && (m_pages.empty() || y + data->height > footerTop + 0.001))
-                startPage(row);
-            lastRow = row;
-            m_expressions->dataAdvance(row);
-            const double x = area.left() + column * (cellWidth + data->columnGap);
-            const size_t firstItem = m_pages.back().items.size();
-            placeBand(*data, m_pages.back(), QPointF(x, y), cellWidth, row, int(m_pages.size()));
-            if (stretches && columns == 1) {
-                // Lines of stretching texts that do not fit continue on the following pages,
-                // in the same place of the band, until none are left.
-                auto rest = stretchedRest(*data, m_pages.back(), firstItem, QPointF(x, y));
-                while (!rest.empty()) {
-                    y += data->height;
-                    startPage(row);
-                    decltype(rest) next;
-                    for (auto &[object, lines] : rest) {
-                        PageItem item = styledItem(*object);
-                        item.kind = PageItem::Kind::Text;
-                        item.rect = object->rect.translated(QPointF(x, y));
-                        item.text = lines.join(QLatin1Char('\r'));
-                        QStringList more = keepFittingLines(item);
-                        m_pages.back().items.push_back(std::move(item));
-                        if (!more.isEmpty())
-                            next.emplace_back(object, more);
-                    }
-                    rest = std::move(next);
+bool TRMReport::prepareSome(int records)
+{
+    if (!m_run)
+        return true;
+    LayoutRun &run = *m_run;
+    for (int done = 0; done < records && run.row < run.records; ++done, ++run.row) {
+        const ReportBand &data = *run.data;
+        if (run.column == 0 && (m_pages.empty() || run.y + data.height > run.footerTop + 0.001))
+            startRunPage(run.row);
+        run.lastRow = run.row;
+        m_expressions->dataAdvance(run.row);
+        const double x = run.area.left() + run.column * (run.cellWidth + data.columnGap);
+        const size_t firstItem = m_pages.back().items.size();
+        placeBand(data, m_pages.back(), QPointF(x, run.y), run.cellWidth, run.row, int(m_pages.size()));
+        if (run.stretches && run.columns == 1) {
+            // Lines of stretching texts that do not fit continue on the following pages, in
+            // the same place of the band, until none are left.
+            auto rest = stretchedRest(data, m_pages.back(), firstItem, QPointF(x, run.y));
+            while (!rest.empty()) {
+                run.y += data.height;
+                startRunPage(run.row);
+                decltype(rest) next;
+                for (auto &[object, lines] : rest) {
+                    PageItem item = styledItem(*object);
+                    item.kind = PageItem::Kind::Text;
+                    item.rect = object->rect.translated(QPointF(x, run.y));
+                    item.text = lines.join(QLatin1Char('\r'));
+                    QStringList more = keepFittingLines(item);
+                    m_pages.back().items.push_back(std::move(item));
+                    if (!more.isEmpty())
+                        next.emplace_back(object, more);
                 }
-            }
-            if (++column == columns) {
-                column = 0;
-                y += data->height;
+                rest = std::move(next);
             }
         }
-        if (column != 0)
-            y += data->height;
+        if (++run.column == run.columns) {
+            run.column = 0;
+            run.y += data.height;
+        }
     }
-    // A report with no data still shows its headings and totals; a label sheet shows nothing.
-    const bool hasFrame = (pageHeader && !pageHeader->objects.empty())
-                          || (columnHeader && !columnHeader->objects.empty())
-                          || (summary && !summary->objects.empty());
-    if (m_pages.empty() && hasFrame)
-        startPage(0);
-    if (summary && !m_pages.empty()) {
-        if (y + summary->height > footerTop + 0.001)
-            startPage(std::max(0, records - 1));
-        placeBand(*summary, m_pages.back(), QPointF(area.left(), y), area.width(),
-                  std::max(0, records - 1), int(m_pages.size()));
-    }
-    finishPage();
+    if (run.row < run.records)
+        return false;
 
+    if (run.column != 0)
+        run.y += run.data->height;
+    // A report with no data still shows its headings and totals; a label sheet shows nothing.
+    const bool hasFrame = (run.pageHeader && !run.pageHeader->objects.empty())
+                          || (run.columnHeader && !run.columnHeader->objects.empty())
+                          || (run.summary && !run.summary->objects.empty());
+    if (m_pages.empty() && hasFrame)
+        startRunPage(0);
+    if (run.summary && !m_pages.empty()) {
+        const int lastRecord = std::max(0, run.records - 1);
+        if (run.y + run.summary->height > run.footerTop + 0.001)
+            startRunPage(lastRecord);
+        placeBand(*run.summary, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
+                  lastRecord, int(m_pages.size()));
+    }
+    finishRun();
+    return true;
+}
+
+void TRMReport::finishRun()
+{
+    finishRunPage();
     const QString total = QString::number(m_pages.size());
     const QString pagesToken = ReportExpressions::pagesToken();
     for (ReportPage &page : m_pages)
         for (PageItem &item : page.items)
             if (item.text.contains(pagesToken))
                 item.text.replace(pagesToken, total);
+    m_run.reset();
+}
+
+void TRMReport::stopPreparing()
+{
+    if (m_run)
+        finishRun();
+}
+
+int TRMReport::preparingProgress() const
+{
+    if (!m_run)
+        return 100;
+    return m_run->records > 0 ? int(qint64(m_run->row) * 100 / m_run->records) : 0;
+}
+
+ReportPage TRMReport::displayPage(int index) const
+{
+    ReportPage page = m_pages.at(size_t(index));
+    if (m_run) {
+        const QString soFar = QString::number(m_pages.size());
+        const QString pagesToken = ReportExpressions::pagesToken();
+        for (PageItem &item : page.items)
+            if (item.text.contains(pagesToken))
+                item.text.replace(pagesToken, soFar);
+    }
+    return page;
+}
+
+bool TRMReport::prepare()
+{
+    if (!startPreparing())
+        return false;
+    prepareSome(std::numeric_limits<int>::max());
     return true;
 }
 
@@ -421,30 +477,4 @@ bool TRMReport::printToPdf(const QString &path) const
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return print(printer);
-}
-
-void TRMReport::showPreview(QWidget *parent)
-{
-    TRMPreview preview(this, parent);
-    qj::ui::execDialog(preview);
-}
-
-void TRMReport::printPrepared(QWidget *parent)
-{
-    if (m_pages.empty())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title());
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setMinMax(1, pageCount());
-    if (qj::ui::execDialog(dialog) != QDialog::Accepted)
-        return;
-    print(printer);
-}
-
-void TRMReport::design(QWidget *parent)
-{
-    TRMDesigner designer(this, parent);
-    qj::ui::execDialog(designer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The report component of the printing windows: load a template, prepare pages from the bound
-// dataset, preview, print, open the designer. Templates refer to the dataset's fields by name.
+// dataset, preview and print. The engine knows no designer: a caller opens it (RMDesigner.h). Templates refer to the dataset's fields by name.
 #include "platform/reports/ReportPage.h"
 #include "platform/reports/ReportTemplate.h"
 
@@ -46,6 +46,8 @@ class TRMReport {
 public:
     TRMReport();
     ~TRMReport();
+    TRMReport(const TRMReport &) = delete;
+    TRMReport &operator=(const TRMReport &) = delete;
 
     void setDataSet(TRMDBDataSet *dataSet) { m_dataSet = dataSet; }
     TRMDBDataSet *dataSet() const { return m_dataSet; }
@@ -71,22 +73,40 @@ public:
     const std::vector<qj::reports::ReportPage> &pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }
 
-    /// The preview window over the prepared pages (modal, through the prompt seam).
+    // The same layout a few records at a time, so a window lays pages out from its event loop
+    // and shows the first before the last is done.
+    /// Starts laying the pages out afresh; false when no template is loaded.
+    bool startPreparing();
+    /// Lays out up to `records` more records; true once the run has ended (the last page done).
+    bool prepareSome(int records);
+    bool isPreparing() const { return bool(m_run); }
+    /// Ends a run early, keeping the pages laid out so far as a finished report.
+    void stopPreparing();
+    /// How far the run has come, 0 to 100.
+    int preparingProgress() const;
+    /// The page as it is shown now: while the run goes on, the page total reads as the pages
+    /// laid out so far.
+    qj::reports::ReportPage displayPage(int index) const;
+    /// Whether the pages are this report's own run (not pages read from a file), so printing
+    /// can hand the run to the printer as it is.
+    bool hasOwnPages() const { return m_loaded && !m_pagesFromFile; }
+
+    /// The preview window (modal, through the prompt seam). A report with its template lays its
+    /// pages out afresh inside the window; pages read from a file are shown as they are.
     void showPreview(QWidget *parent = nullptr);
-    /// Asks for a printer and prints the prepared pages; nothing happens when there are none.
+    /// The print dialog, then the chosen pages printed with the progress window; nothing happens
+    /// when there are no pages.
     void printPrepared(QWidget *parent = nullptr);
     /// Prints the prepared pages on a set-up printer (or PDF writer); false without pages.
     bool print(QPrinter &printer) const;
     /// Writes the prepared pages to a PDF file.
     bool printToPdf(const QString &path) const;
-    /// Opens the designer on the loaded template (an empty one when nothing is loaded).
-    void design(QWidget *parent = nullptr);
 
-    /// Keeps the prepared pages in a file of our own ("*.rmp") so that a report run once can be
-    /// previewed or printed again later without the data; false when it cannot be written.
+    /// Keeps the prepared pages in a file ("*.QRP", PreparedPages.h) so that a report run once
+    /// can be previewed or printed again later without the data; false when it cannot be written.
     bool savePrepared(const QString &path) const;
-    /// Replaces the prepared pages by those of such a file; false (pages untouched) when the
-    /// file is missing or is not one. `title` receives the title of the report kept there.
+    /// Replaces the prepared pages by those of such a file (or of an older ".rmp"); false (pages
+    /// untouched) when the file is missing or is not one. `title` receives the title of the report kept there.
     bool loadPrepared(const QString &path, QString *title = nullptr);
     /// The first page, from `fromPage` on, holding a printed text that contains `text`
     /// (letter case aside); -1 when none does.
@@ -111,6 +131,25 @@ public:
 
 private:
     friend class qj::reports::ReportExpressions;
+    /// Where a layout run stands between two chunks.
+    struct LayoutRun {
+        QRectF area;
+        const qj::reports::ReportBand *pageHeader = nullptr, *columnHeader = nullptr, *data = nullptr,
+                         *pageFooter = nullptr, *summary = nullptr;
+        double footerTop = 0;
+        double y = 0;
+        int lastRow = 0;
+        int row = 0;
+        int records = 0;
+        int column = 0;
+        int columns = 1;
+        double cellWidth = 0;
+        bool stretches = false;   // some text of the data band continues on following pages
+    };
+    void startRunPage(int row);
+    void finishRunPage();
+    void finishRun();
+
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
     void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page,
                    const QPointF &origin, double width, int row, int pageNo) const;
@@ -125,4 +164,6 @@ private:
     // The expressions of the run being laid out (or of the last one).
     mutable std::unique_ptr<qj::reports::ReportExpressions> m_expressions;
     OnPrintHandler m_onPrint;
+    bool m_pagesFromFile = false;
+    std::unique_ptr<LayoutRun> m_run;
 };

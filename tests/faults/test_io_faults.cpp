@@ -5,8 +5,8 @@
 #include "LoanLibrary.h"
 
 #include "app/circulation/uReaderfine1.h"
-#include "app/shell/ImportRows.h"
-#include "app/shell/uClearData.h"
+#include "app/catalogue/ImportRows.h"
+#include "app/admin/uClearData.h"
 #include "app/shell/uDMData.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/Dataset.h"
@@ -77,7 +77,7 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 3);
-        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books());
+        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books(), m_questions);
         m_desk->setMode(qj::circ::DeskMode::Borrow);
         m_desk->loadReader(QStringLiteral("R001"));
         for (const QString &code : loanCodes(3))
@@ -102,6 +102,7 @@ public:
     bool keptWhatWasTyped() const override { return m_desk->list().recordCount() == 3 && m_desk->batchCount() == 3; }
 
 private:
+    qj::circ::OperatorQuestions m_questions;
     std::unique_ptr<qj::circ::DeskEngine> m_desk;
 };
 

@@ -68,9 +68,11 @@ TEST(Stream, EveryPropertyOfAHundredSectionsComesBackThroughTheDatabase)
                   .value(0).properties,
               written.image().properties);   // stored whole
     // The line-number field and the tag belong to the opened table, not to the stored structure.
-    for (const auto &[name, value] : written.image().properties)
-        if (name != QLatin1String("ItemField") && name != QLatin1String("Tag"))
+    for (const auto &[name, value] : written.image().properties) {
+        if (name != QLatin1String("ItemField") && name != QLatin1String("Tag")) {
             EXPECT_EQ(read.property(name.toLatin1().constData()), value) << name.toStdString();
+        }
+    }
     ASSERT_EQ(read.MstSections.Count(), 100);
     ASSERT_EQ(read.FindSections.Count(), 100);
     for (int i = 0; i < 100; ++i) {

@@ -5,7 +5,8 @@
 // in one save) or "import" (ten readers imported in one transaction, then deleted in one). It
 // says "ready" once the database is open and the loop begins.
 #include "app/circulation/DeskEngine.h"
-#include "app/shell/ImportRows.h"
+#include "app/circulation/DeskQuestions.h"
+#include "app/catalogue/ImportRows.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -41,9 +42,10 @@ void deskLoop(qj::db::Connection &c)
     BusinessDate = QDate(2013, 5, 20);
     CurrentUserName = QStringLiteral("管理员甲");
     ChargeOverdueFines = false;
+    qj::circ::OperatorQuestions questions;
     for (;;) {
         for (qj::circ::DeskMode mode : {qj::circ::DeskMode::Borrow, qj::circ::DeskMode::Return}) {
-            qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books());
+            qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), questions);
             desk.setMode(mode);
             desk.loadReader(QStringLiteral("R001"));
             for (const QString &code : bookCodes())

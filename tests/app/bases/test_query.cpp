@@ -237,7 +237,7 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
         return qj::ui::PromptAnswer{0, {}, true};
     });
     plain.N4->trigger();
-    EXPECT_EQ(previewTitle, QStringLiteral("借书查询"));
+    EXPECT_EQ(previewTitle, QStringLiteral("借书查询 - 共 1 页"));   // the preview counts the pages in its caption
 }
 
 TEST_F(QueryWindowTest, ExportHelpAndTheToolBarAsTheOperatorMeetsThem)

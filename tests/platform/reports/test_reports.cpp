@@ -2,7 +2,7 @@
 // to PDF with barcodes drawn by libzint, labels fill across the page, and the designer edits and
 // saves templates.
 #include "platform/reports/RMDesigner.h"
-#include "platform/reports/RMPreview.h"
+#include "platform/reports/uXJRptPrev.h"
 #include "platform/reports/RMReport.h"
 
 #include "platform/db/Query.h"
@@ -331,22 +331,23 @@ TEST(ReportPreview, showsThePreparedPagesUnderTheReportsTitle)
     QString title, pageText;
     int pageAfterNext = -1;
     prompt.handle([&](const qj::ui::PromptRequest &r) {
-        auto *preview = qobject_cast<TRMPreview *>(r.dialog);
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
         EXPECT_TRUE(preview);
+        EXPECT_TRUE(preview && QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
         if (preview) {
             title = preview->windowTitle();
             preview->setCurrentPage(1);
             pageAfterNext = preview->currentPage();
             for (QLabel *label : preview->findChildren<QLabel *>())
-                if (label->text().startsWith(QStringLiteral("第 ")))
+                if (label->text().trimmed().startsWith(QStringLiteral("第 ")))
                     pageText = label->text();
         }
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });
     report.showPreview();
-    EXPECT_EQ(title, QStringLiteral("条码标签"));
+    EXPECT_EQ(title, QStringLiteral("条码标签 - 共 2 页"));
     EXPECT_EQ(pageAfterNext, 1);
-    EXPECT_EQ(pageText, QStringLiteral("第 2 / 2 页"));
+    EXPECT_EQ(pageText, QStringLiteral("    第 2 页 / 共 2 页"));
 }
 
 TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
@@ -453,14 +454,15 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
     ASSERT_EQ(lastPage, pages - 1);
 
     QTemporaryDir dir;
-    const QString kept = dir.filePath(QStringLiteral("读者类别.rmp"));
+    const QString kept = dir.filePath(QStringLiteral("读者类别.QRP"));
     const QString sheet = dir.filePath(QStringLiteral("读者类别"));
     qj::test::ScriptedPrompt prompt;
     int foundPage = -1, foundAgainPage = -1;
     QSizeF paperAfterSetup;
     prompt.handle([&](const qj::ui::PromptRequest &r) {
-        auto *preview = qobject_cast<TRMPreview *>(r.dialog);
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
         EXPECT_TRUE(preview);
+        EXPECT_TRUE(preview && QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
         if (!preview)
             return qj::ui::PromptAnswer{};
         auto click = [&](const char *name) {
@@ -473,7 +475,7 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
         foundPage = preview->currentPage();
         click("BtFind");   // the same text again: no later page holds it, so back to the first
         foundAgainPage = preview->currentPage();
-        click("BtSave");
+        click("btnSave");
         click("BtExcel");
         click("BtPageSetup");
         paperAfterSetup = report.pages().front().size;

@@ -1,0 +1,89 @@
+#pragma once
+// The preview window of every report. It lays the report's pages out a few records at a time
+// from the event loop, so the first page shows at once and "停止" ends a long run; it zooms,
+// turns pages, prints, opens and saves prepared pages ("*.QRP") and exports them through the
+// registered filters; it finds a text and changes the paper.
+#include <QDialog>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QScrollArea;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TRMReport;
+
+class TfrmNetScapePreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmNetScapePreview(TRMReport *report, QWidget *parent = nullptr);
+    ~TfrmNetScapePreview() override;
+
+    int currentPage() const { return m_page; }   // 0-based
+    void setCurrentPage(int page);
+    /// The zoom as a factor of the printed size (1 = 100%).
+    double zoom() const;
+    /// Whether pages are still being laid out (the window cannot close meanwhile).
+    bool isBusy() const;
+    /// The text of the status bar's first panel.
+    QString statusText() const { return m_statusText; }
+
+    void openPrepared();
+    /// Asks for a file; the prepared pages go to a "*.QRP", any other kind through its filter.
+    void savePrepared();
+    void findText();
+    void pageSetup();
+    void exportExcel();
+    void exportPdf();
+
+    QScrollArea *QRPreview1;
+    QMenu *ProcMenu;
+    QAction *Menu100, *MenuWidth, *MenuPage;
+    QStatusBar *StatusBar;
+    QProgressBar *ProgressBar;
+    QToolBar *ToolBar;
+    QToolButton *tbLine, *btn100, *btnOnePage, *btnPageWidth, *btnPrint, *btnTop, *btnPrevPage,
+        *btnNextPage, *btnLast, *ToolButton1, *btnSave, *btnClose;
+
+public slots:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class ZoomMode { Percent, PageWidth, WholePage };
+
+    void runChunk();
+    void pagesChanged();
+    void updateNavigation();
+    void setBusy(bool busy);
+    void setZoom(ZoomMode mode, int percent = 100);
+    void menuZoom(QAction *action);
+    void closeClicked();
+    void refresh();
+    void setCaption(const QString &caption);
+
+    TRMReport *m_report;
+    int m_page = 0;
+    ZoomMode m_zoomMode = ZoomMode::Percent;
+    int m_percent = 100;
+    bool m_firstPageShown = false;
+    bool m_busy = false;
+    QString m_statusText;
+    QString m_title;
+    QString m_findText;
+    QTimer *m_run;
+    QLabel *m_image;
+    QLabel *m_statusPanel, *m_pagePanel;
+    QButtonGroup *m_zoomButtons;
+    QActionGroup *m_zoomItems;
+    QList<QToolButton *> m_idleOnly;   // buttons that act on finished pages only
+};

@@ -1,0 +1,615 @@
+// Printing and prepared pages: the print dialog's choices reach the printer in the order the
+// operator asked for (copies, collation, ranges, the current page, pages opened from a file, a
+// printer that makes no copies); "*.QRP" files keep their page count in their header through
+// copying and merging, and a damaged or foreign one changes nothing; the preview lays pages out
+// from the event loop and stops when asked.
+#include "platform/reports/PreparedPages.h"
+#include "platform/reports/RMReport.h"
+#include "platform/reports/ReportPrinter.h"
+#include "platform/reports/ReportPrinting.h"
+#include "platform/reports/uXJQrprogress.h"
+#include "platform/reports/uXJRptPrev.h"
+#include "platform/reports/uXJRrtPrDlg.h"
+
+#include "platform/db/Query.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QCheckBox>
+#include <QDataStream>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace qj::reports;
+using qj::db::FieldKind;
+using qj::db::MemTable;
+
+namespace {
+
+/// A printer that keeps what it was sent: per job its copies and the pages' numbers in order.
+class RecordingPrinter final : public ReportPrinter {
+public:
+    struct Job {
+        int copies = 1;
+        std::vector<int> pages;
+        bool ended = false;
+    };
+    bool copies = true;
+    std::vector<Job> jobs;
+
+    RecordingPrinter() { m_previous = setReportPrinter(this); }
+    ~RecordingPrinter() override { setReportPrinter(m_previous); }
+
+    QStringList printerNames() const override { return {QStringLiteral("前台激光"), QStringLiteral("书库针式")}; }
+    QString defaultPrinter() const override { return QStringLiteral("书库针式"); }
+    PrinterDetails details(const QString &printer) const override
+    {
+        return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针") : QStringLiteral("激光 A4"),
+                QStringLiteral("借阅台"), QString(), true, false};
+    }
+    bool takesCopies(const QString &) const override { return copies; }
+    void showProperties(const QString &, QWidget *) override {}
+    bool begin(const QString &, const QString &, int n) override
+    {
+        jobs.push_back(Job{n, {}, false});
+        return true;
+    }
+    bool printPage(const ReportPage &page) override
+    {
+        for (const PageItem &item : page.items)
+            if (item.text.startsWith(QStringLiteral("第")) && item.text.endsWith(QStringLiteral("页")))
+                jobs.back().pages.push_back(item.text.mid(1, item.text.size() - 2).toInt());
+        return true;
+    }
+    bool end() override
+    {
+        jobs.back().ended = true;
+        return true;
+    }
+    void abort() override { jobs.pop_back(); }
+
+private:
+    ReportPrinter *m_previous = nullptr;
+};
+
+/// A list of `rows` numbered lines, ten to a page, each page headed "第n页".
+struct NumberedReport {
+    MemTable table;
+    TRMDBDataSet dataSet{&table};
+    TRMReport report;
+
+    explicit NumberedReport(int rows)
+    {
+        table.create({{QStringLiteral("Name"), FieldKind::Text, 20}});
+        for (int i = 1; i <= rows; ++i)
+            table.appendRecord({QStringLiteral("图书%1").arg(i)});
+        ReportTemplate t;
+        t.title = QStringLiteral("图书清单");
+        ReportBand &header = t.ensureBand(BandKind::PageHeader);
+        header.height = 10;
+        ReportObject page;
+        page.rect = QRectF(0, 0, 40, 8);
+        page.text = QStringLiteral("第[#Page]页");
+        header.objects.push_back(page);
+        ReportBand &data = t.ensureBand(BandKind::MasterData);
+        data.height = 26;   // ten rows in the 263 mm under the heading
+        ReportObject name;
+        name.kind = ObjectKind::Field;
+        name.field = QStringLiteral("Name");
+        name.rect = QRectF(0, 0, 60, 8);
+        data.objects.push_back(name);
+        report.setDataSet(&dataSet);
+        report.setTemplate(t, QStringLiteral("图书清单.rmf"));
+    }
+};
+
+std::vector<int> range(int from, int to, int times = 1)
+{
+    std::vector<int> pages;
+    for (int t = 0; t < times; ++t)
+        for (int p = from; p <= to; ++p)
+            pages.push_back(p);
+    return pages;
+}
+
+std::vector<int> repeated(std::initializer_list<int> pages, int times)
+{
+    std::vector<int> out;
+    for (int p : pages)
+        for (int t = 0; t < times; ++t)
+            out.push_back(p);
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+/// A file as the preview kept pages before "*.QRP": its own magic, Qt's streaming of fonts and
+/// pictures, no header.
+QByteArray oldRmpFile(const TRMReport &report)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint32(0x4b524d50) << quint16(1) << report.title() << qint32(report.pageCount());
+    for (const ReportPage &page : report.pages()) {
+        out << page.size << qint32(page.items.size());
+        for (const PageItem &item : page.items)
+            out << qint32(item.kind) << item.rect << item.text << item.font << qint32(item.align)
+                << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
+                << item.keepAspect << item.image << false;
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
+{
+    struct Case {
+        const char *rule;
+        bool fromFile;        // the pages were opened from a "*.QRP"
+        bool printerCopies;   // the driver makes copies itself
+        PrintChoice choice;
+        int currentPage;
+        std::vector<RecordingPrinter::Job> expected;
+    };
+    const QString p;
+    const std::vector<Case> cases = {
+        {"three collated copies of pages 2-3 go as 2,3,2,3,2,3", false, true, {p, 3, 2, 3, true}, 1,
+         {{1, {2, 3, 2, 3, 2, 3}, true}}},
+        {"three uncollated copies of pages 2-3 go as 2,2,2,3,3,3", false, true, {p, 3, 2, 3, false}, 1,
+         {{1, repeated({2, 3}, 3), true}}},
+        {"the current page prints alone", false, true, {p, 1, -1, -1, true}, 4, {{1, {4}, true}}},
+        {"all pages twice: the printer makes the copies", false, true, {p, 2, 0, 0, true}, 1,
+         {{2, range(1, 5), true}}},
+        {"all pages twice on a printer without copies: the report goes twice", false, false,
+         {p, 2, 0, 0, true}, 1, {{1, range(1, 5), true}, {1, range(1, 5), true}}},
+        {"all pages uncollated become pages 1 to the last, each repeated", false, true,
+         {p, 2, 0, 0, false}, 1, {{1, repeated({1, 2, 3, 4, 5}, 2), true}}},
+        {"pages opened from a file go through the files, merged per copy", true, true,
+         {p, 2, 0, 0, true}, 1, {{1, range(1, 5, 2), true}}},
+        {"pages opened from a file, one copy", true, true, {p, 1, 0, 0, true}, 1, {{1, range(1, 5), true}}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        NumberedReport numbered(50);
+        TRMReport &report = numbered.report;
+        ASSERT_TRUE(report.prepare());
+        ASSERT_EQ(report.pageCount(), 5);
+        if (c.fromFile) {
+            const QString kept = dir.filePath(QStringLiteral("清单.QRP"));
+            ASSERT_TRUE(report.savePrepared(kept));
+            ASSERT_TRUE(report.loadPrepared(kept));
+            EXPECT_FALSE(report.hasOwnPages());
+        }
+        RecordingPrinter printer;
+        printer.copies = c.printerCopies;
+        QString error;
+        PrintRun run(QStringLiteral("书库针式"), report.title(), planPrint(report, c.choice, c.currentPage, &error));
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_TRUE(run.runAll());
+        EXPECT_EQ(run.progress(), 100);
+        ASSERT_EQ(printer.jobs.size(), c.expected.size());
+        for (size_t j = 0; j < c.expected.size(); ++j) {
+            EXPECT_EQ(printer.jobs[j].copies, c.expected[j].copies);
+            EXPECT_EQ(printer.jobs[j].pages, c.expected[j].pages);
+            EXPECT_TRUE(printer.jobs[j].ended);
+        }
+        // The three files of a print are gone after it.
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() <= 1);
+    }
+}
+
+TEST(ReportPrinting, thePreviewsPrintButtonAsksThenPrintsWithProgress)
+{
+    NumberedReport numbered(50);
+    RecordingPrinter printer;
+    qj::test::ScriptedPrompt prompt;
+    bool stayed = false;
+    QString progressCaption, progressEnd;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return qj::ui::PromptAnswer{};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
+        preview->setCurrentPage(3);
+        preview->btnPrint->click();
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *dialog = qobject_cast<TRptPrintForm *>(r.dialog);
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return qj::ui::PromptAnswer{};
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("打印..."));
+        EXPECT_EQ(dialog->CB1->currentText(), QStringLiteral("书库针式"));
+        EXPECT_EQ(dialog->lblType->text(), QStringLiteral("针式 24 针"));
+        EXPECT_EQ(dialog->lblCommon->text(), QStringLiteral("连接正常"));
+        EXPECT_EQ(dialog->ToEdt->text(), QStringLiteral("5"));
+        EXPECT_TRUE(dialog->RB1->isChecked());
+        // A range that is not whole numbers is named, and the dialog stays.
+        dialog->ToEdt->setText(QStringLiteral("3页"));
+        EXPECT_TRUE(dialog->RB3->isChecked());
+        dialog->FromEdt->setText(QStringLiteral("2"));
+        dialog->Button1->click();
+        stayed = dialog->result() != QDialog::Accepted;
+        dialog->ToEdt->setText(QStringLiteral("3"));
+        dialog->E1->setValue(3);
+        dialog->chkCollate->setChecked(true);
+        dialog->Button1->click();
+        EXPECT_EQ(dialog->FromPage, 2);
+        EXPECT_EQ(dialog->ToPage, 3);
+        EXPECT_EQ(dialog->Copies, 3);
+        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+    });
+    prompt.button(QMessageBox::Ok);   // the range message
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *progress = qobject_cast<TPrintProgressForm *>(r.dialog);
+        EXPECT_TRUE(progress);
+        if (!progress)
+            return qj::ui::PromptAnswer{};
+        progressCaption = progress->windowTitle();
+        const int result = progress->exec();   // prints, shows 100 % and closes itself
+        progressEnd = progress->Info->text();
+        return qj::ui::PromptAnswer{result, {}, true};
+    });
+    numbered.report.showPreview();
+    EXPECT_TRUE(prompt.allAnswered());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(prompt.messages().value(0), QStringLiteral("打印范围须是两个页码（整数），前一个不大于后一个！"));
+    EXPECT_EQ(progressCaption, QStringLiteral("正在打印..."));
+    EXPECT_EQ(progressEnd, QStringLiteral("100 %"));
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].pages, (std::vector<int>{2, 3, 2, 3, 2, 3}));
+}
+
+TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
+{
+    RecordingPrinter printer;
+    NumberedReport numbered(50);
+    ASSERT_TRUE(numbered.report.prepare());
+    struct Case {
+        const char *rule;
+        int button;   // 1 all, 2 current, 3 range
+        QString from, to;
+        bool accepted;
+        int fromPage, toPage;
+    };
+    const std::vector<Case> cases = {
+        {"all pages", 1, "1", "5", true, 0, 0},
+        {"the current page", 2, "1", "5", true, -1, -1},
+        {"a range", 3, "2", "4", true, 2, 4},
+        {"an empty end", 3, "2", "", false, 0, 0},
+        {"a fraction", 3, "2", "3.5", false, 0, 0},
+        {"backwards", 3, "4", "2", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        qj::test::ScriptedPrompt prompt;
+        if (!c.accepted)
+            prompt.button(QMessageBox::Ok);
+        TRptPrintForm dialog;
+        dialog.setReport(&numbered.report);
+        dialog.FromEdt->setText(c.from);
+        dialog.ToEdt->setText(c.to);
+        (c.button == 1 ? dialog.RB1 : c.button == 2 ? dialog.RB2 : dialog.RB3)->setChecked(true);
+        dialog.Button1->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(dialog.FromPage, c.fromPage);
+            EXPECT_EQ(dialog.ToPage, c.toPage);
+        }
+    }
+    // Typing anything but digits in the first edit clears it.
+    TRptPrintForm dialog;
+    dialog.FromEdt->setFocus();
+    QTest::keyClicks(dialog.FromEdt, QStringLiteral("2a"));
+    EXPECT_EQ(dialog.FromEdt->text(), QString());
+}
+
+TEST(PreparedPagesFile, mergeAndCopyKeepThePageCountInTheHeader)
+{
+    QTemporaryDir dir;
+    NumberedReport five(50), two(20);
+    ASSERT_TRUE(five.report.prepare());
+    ASSERT_TRUE(two.report.prepare());
+    const QString a = dir.filePath(QStringLiteral("a.QRP")), b = dir.filePath(QStringLiteral("b.QRP"));
+    ASSERT_TRUE(five.report.savePrepared(a));
+    ASSERT_TRUE(two.report.savePrepared(b));
+    EXPECT_EQ(fileBytes(a).left(8), QByteArray("KELPOQRP"));
+    EXPECT_EQ(preparedHeaderPageCount(fileBytes(a)), 5);
+
+    const QString merged = dir.filePath(QStringLiteral("merged.QRP"));
+    const QStringList both{a, b}, none, missing{a, dir.filePath(QStringLiteral("无.QRP"))};
+    struct Case {
+        const char *rule;
+        QString target;
+        const QStringList *files;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no target name", QString(), &both, -1},
+        {"no list", merged, nullptr, -2},
+        {"an empty list", merged, &none, -3},
+        {"a listed file missing", merged, &missing, -4},
+        {"a target in no folder", dir.filePath(QStringLiteral("无/merged.QRP")), &both, -5},
+        {"two files", merged, &both, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(MergePreparedPages(c.target, c.files), c.code);
+    }
+    EXPECT_EQ(preparedHeaderPageCount(fileBytes(merged)), 7);
+    const auto pages = loadPreparedPages(merged);
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->pages.size(), 7u);
+
+    const QString copied = dir.filePath(QStringLiteral("copied.QRP"));
+    ASSERT_TRUE(CopyPreparedPages(a, copied, 2, false, 3, 3));
+    EXPECT_EQ(preparedHeaderPageCount(fileBytes(copied)), 6);
+    ASSERT_TRUE(CopyPreparedPages(a, copied, 0, true, 3, 0));
+    EXPECT_EQ(preparedHeaderPageCount(fileBytes(copied)), 5);
+    EXPECT_FALSE(CopyPreparedPages(dir.filePath(QStringLiteral("无.QRP")), copied, 0, true, 1, 0));
+}
+
+TEST(PreparedPagesFile, aDamagedOrForeignFileIsRefusedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    NumberedReport numbered(50);
+    ASSERT_TRUE(numbered.report.prepare());
+    const QString good = dir.filePath(QStringLiteral("good.QRP"));
+    ASSERT_TRUE(numbered.report.savePrepared(good));
+    const QByteArray bytes = fileBytes(good);
+    QByteArray wrongCount = bytes;
+    wrongCount[12] = 9;   // the header says nine pages, five follow
+    QByteArray trailing = bytes + QByteArray("x");
+    QByteArray badVersion = bytes;
+    badVersion[8] = 7;
+    struct Case {
+        const char *rule;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", QByteArray()},
+        {"a header alone", bytes.left(PreparedHeaderSize)},
+        {"cut in the header", bytes.left(60)},
+        {"cut in the pages", bytes.left(bytes.size() / 2)},
+        {"cut by one byte", bytes.chopped(1)},
+        {"a wrong page count", wrongCount},
+        {"bytes after the last page", trailing},
+        {"an unknown version", badVersion},
+        {"a template", fileBytes(QStringLiteral(KELPO_SOURCE_DIR "/report/ReadertypeData.rmf"))},
+        {"text", QByteArray("报表文件").append(QByteArray(200, ' '))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_FALSE(decodePreparedPages(c.bytes).has_value());
+        const QString path = dir.filePath(QStringLiteral("bad.QRP"));
+        writeBytes(path, c.bytes);
+        NumberedReport kept(20);
+        ASSERT_TRUE(kept.report.prepare());
+        const QString before = kept.report.pages().front().items.front().text;
+        EXPECT_FALSE(kept.report.loadPrepared(path));
+        EXPECT_EQ(kept.report.pageCount(), 2);
+        EXPECT_EQ(kept.report.pages().front().items.front().text, before);
+        EXPECT_TRUE(kept.report.hasOwnPages());
+    }
+
+    // Pages kept by the older preview still open.
+    const QString old = dir.filePath(QStringLiteral("old.rmp"));
+    writeBytes(old, oldRmpFile(numbered.report));
+    NumberedReport reopened(0);
+    QString oldTitle;
+    ASSERT_TRUE(reopened.report.loadPrepared(old, &oldTitle));
+    EXPECT_EQ(oldTitle, QStringLiteral("图书清单"));
+    ASSERT_EQ(reopened.report.pageCount(), 5);
+    EXPECT_EQ(reopened.report.pages()[4].items.front().text, QStringLiteral("第5页"));
+    EXPECT_EQ(reopened.report.pages()[4].items.front().font, numbered.report.pages()[4].items.front().font);
+
+    // Through the preview: the operator is told, and the pages on show stay.
+    const QString bad = dir.filePath(QStringLiteral("bad.QRP"));
+    writeBytes(bad, bytes.left(bytes.size() - 10));
+    qj::test::ScriptedPrompt prompt;
+    int pagesAfter = -1;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
+        preview->ToolButton1->click();
+        preview->ToolButton1->click();
+        preview->ToolButton1->click();
+        pagesAfter = numbered.report.pageCount();
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("查看已保存文件 - good.QRP - 共 5 页"));
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.text(bad);
+    prompt.button(QMessageBox::Ok);
+    prompt.text(dir.filePath(QStringLiteral("没有.QRP")));
+    prompt.button(QMessageBox::Ok);
+    prompt.text(good);
+    numbered.report.showPreview();
+    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("不是保存的报表文件！"), QStringLiteral("文件不存在！")}));
+    EXPECT_EQ(pagesAfter, 5);
+}
+
+TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
+{
+    // The fuzzer's findings and seeds, replayed so a mended reader stays mended.
+    const QDir corpus(QStringLiteral(KELPO_SOURCE_DIR "/tests/data/fuzz/qrp"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    int read = 0;
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto pages = decodePreparedPages(fileBytes(corpus.filePath(name)));
+        if (pages) {
+            ++read;
+            for (const ReportPage &page : pages->pages)
+                renderPage(page, 20);
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST(ReportPreviewRun, theFirstPageShowsBeforeTheLastAndStopEndsTheRun)
+{
+    NumberedReport numbered(20000);
+    qj::test::ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return qj::ui::PromptAnswer{};
+        preview->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return numbered.report.pageCount() >= 3; }, 10000));
+        EXPECT_TRUE(preview->isBusy());
+        EXPECT_EQ(preview->statusText(), QStringLiteral(" 正在生成..."));
+        EXPECT_EQ(preview->btnClose->text(), QStringLiteral("停止"));
+        EXPECT_EQ(preview->btnClose->toolTip(), QStringLiteral("终止预览处理"));
+        EXPECT_FALSE(preview->btnPrint->isEnabled());
+        EXPECT_TRUE(preview->btnPageWidth->isChecked());
+        // It cannot be closed meanwhile.
+        preview->close();
+        QTest::qWait(20);
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_TRUE(preview->isBusy());
+
+        preview->btnClose->click();
+        const int kept = numbered.report.pageCount();
+        EXPECT_FALSE(preview->isBusy());
+        EXPECT_EQ(preview->statusText(), QStringLiteral(" 用户终止"));
+        EXPECT_EQ(preview->btnClose->text(), QStringLiteral("退出"));
+        EXPECT_TRUE(preview->btnPrint->isEnabled());
+        EXPECT_LT(kept, 2000);
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("图书清单 - 共 %1 页").arg(kept));
+        QTest::keyClick(preview, Qt::Key_End);
+        EXPECT_EQ(preview->currentPage(), kept - 1);
+        QTest::keyClick(preview, Qt::Key_PageUp);
+        EXPECT_EQ(preview->currentPage(), kept - 2);
+        QTest::keyClick(preview, Qt::Key_Home);
+        EXPECT_EQ(preview->currentPage(), 0);
+        const QLabel *panel = nullptr;
+        for (const QLabel *l : preview->StatusBar->findChildren<QLabel *>())
+            if (l->text().contains(QStringLiteral("共")))
+                panel = l;
+        EXPECT_TRUE(panel && panel->text() == QStringLiteral("    第 1 页 / 共 %1 页").arg(kept));
+        // The stopped run is a finished report: the page total is filled in.
+        for (const PageItem &item : numbered.report.pages().back().items)
+            EXPECT_FALSE(item.text.contains(QChar(1)));
+        preview->btnClose->click();
+        EXPECT_FALSE(preview->isVisible());
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    numbered.report.showPreview();
+    EXPECT_TRUE(prompt.allAnswered());
+}
+
+TEST(ReportPreviewRun, zoomItemsAndButtonsFollowEachOther)
+{
+    NumberedReport numbered(30);
+    TfrmNetScapePreview preview(&numbered.report);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+    EXPECT_TRUE(preview.btnPageWidth->isChecked());   // the first page pressed it
+    const std::vector<std::tuple<QString, double, QToolButton *>> cases = {
+        {QStringLiteral("200%"), 2.0, nullptr},
+        {QStringLiteral("100%"), 1.0, preview.btn100},
+        {QStringLiteral("25%"), 0.25, nullptr},
+    };
+    for (const auto &[item, zoom, button] : cases) {
+        for (QAction *a : preview.ProcMenu->actions())
+            if (a->text() == item)
+                a->trigger();
+        EXPECT_DOUBLE_EQ(preview.zoom(), zoom) << item.toStdString();
+        for (QToolButton *b : {preview.btn100, preview.btnOnePage, preview.btnPageWidth})
+            EXPECT_EQ(b->isChecked(), b == button) << item.toStdString();
+    }
+    preview.btnOnePage->click();
+    EXPECT_TRUE(preview.MenuPage->isChecked());
+    preview.MenuWidth->trigger();
+    EXPECT_TRUE(preview.btnPageWidth->isChecked());
+}
+
+TEST(ReportPrintingScreens, zzScreens)
+{
+    if (qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
+        GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
+    const QString out = qEnvironmentVariable("KELPO_SCREENS");
+    RecordingPrinter printer;
+    NumberedReport numbered(60);
+
+    TfrmNetScapePreview preview(&numbered.report);
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(1000, 700);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+    preview.setCurrentPage(1);
+    preview.ProcMenu->popup(preview.tbLine->mapToGlobal(QPoint(0, preview.tbLine->height())));
+    QTest::qWait(100);
+    QImage shot = preview.grab().toImage();
+    {
+        QPainter p(&shot);
+        p.drawPixmap(preview.mapFromGlobal(preview.ProcMenu->pos()), preview.ProcMenu->grab());
+    }
+    shot.save(out + QStringLiteral("/preview-zoom-menu.png"));
+    preview.ProcMenu->hide();
+
+    TRptPrintForm dialog;
+    dialog.setReport(&numbered.report);
+    dialog.E1->setValue(3);
+    dialog.chkCollate->setChecked(true);
+    dialog.show();
+    QTest::qWait(50);
+    dialog.grab().save(out + QStringLiteral("/print-dialog.png"));
+
+    PrintRun run(QStringLiteral("书库针式"), numbered.report.title(),
+                 planPrint(numbered.report, PrintChoice{QString(), 1, 0, 0, true}, 1));
+    for (int i = 0; i < 3; ++i)
+        run.step();
+    TPrintProgressForm progress(run);
+    progress.Gauge->setValue(run.progress());
+    progress.Info->setText(QString::number(run.progress()) + QStringLiteral("% "));
+    progress.Timer1->stop();
+    progress.QWidget::show();
+    QTest::qWait(50);
+    progress.grab().save(out + QStringLiteral("/print-progress.png"));
+}
+
+TEST(PreparedPagesFile, writesTheFuzzSeedsWhenAsked)
+{
+    if (qEnvironmentVariableIsEmpty("KELPO_QRP_SEEDS"))
+        GTEST_SKIP() << "KELPO_QRP_SEEDS names the folder for the fuzzer's seed files";
+    const QString out = qEnvironmentVariable("KELPO_QRP_SEEDS");
+    NumberedReport numbered(12);
+    ASSERT_TRUE(numbered.report.prepare());
+    ASSERT_TRUE(numbered.report.savePrepared(out + QStringLiteral("/two-pages.QRP")));
+    NumberedReport empty(0);
+    ASSERT_TRUE(empty.report.prepare());
+    ASSERT_TRUE(empty.report.savePrepared(out + QStringLiteral("/one-heading.QRP")));
+    writeBytes(out + QStringLiteral("/old.rmp"), oldRmpFile(numbered.report));
+}
