@@ -65,7 +65,7 @@ TEST(TxjDate, MonthsZeroAndThirteenCarryIntoTheNeighbouringYears)
     }
 }
 
-TEST(TxjDate, AsTextWritesThePartsWithoutLeadingZerosInTheProgramsOrder)
+TEST(TxjDate, AsTextWritesYearMonthAndDayWithoutLeadingZerosInTheProgramsOrder)
 {
     TxjDate d;
     d.SetAsDateTime(QDate(2013, 5, 6));
