@@ -1,5 +1,6 @@
 #include "platform/reports/ReportExportFilters.h"
 #include "platform/reports/ReportPrinter.h"
+#include "platform/reports/TsQRAsciiExportFilter.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -7,6 +8,24 @@
 namespace qj::reports {
 
 namespace {
+
+class TextFilter final : public ReportExportFilter {
+public:
+    QString description() const override { return TsQRAsciiExportFilter::fileKind(); }
+    QString extension() const override { return TsQRAsciiExportFilter::extension(); }
+    bool exportPages(const std::vector<ReportPage> &pages, const QString &, const QString &path,
+                     QString *error) const override
+    {
+        try {
+            exportPagesAsText(pages, path);
+            return true;
+        } catch (const TextExportError &e) {
+            if (error)
+                *error = e.text();
+            return false;
+        }
+    }
+};
 
 class ExcelFilter final : public ReportExportFilter {
 public:
@@ -42,6 +61,7 @@ std::vector<std::unique_ptr<ReportExportFilter>> &registry()
 {
     static std::vector<std::unique_ptr<ReportExportFilter>> filters = [] {
         std::vector<std::unique_ptr<ReportExportFilter>> standard;
+        standard.push_back(std::make_unique<TextFilter>());
         standard.push_back(std::make_unique<ExcelFilter>());
         standard.push_back(std::make_unique<PdfFilter>());
         return standard;

@@ -24,7 +24,7 @@ public:
 };
 
 /// Adds a filter after those registered before; one whose description is already registered is
-/// ignored. The Excel and PDF filters are always there, first.
+/// ignored. The text, Excel and PDF filters are always there, first.
 void registerExportFilter(std::unique_ptr<ReportExportFilter> filter);
 /// The registered filters, in order.
 std::vector<const ReportExportFilter *> exportFilters();

@@ -522,3 +522,41 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
     EXPECT_GT(paperAfterSetup.width(), paperAfterSetup.height());
     EXPECT_NEAR(paperAfterSetup.width(), paperBefore.height(), 0.5);
 }
+
+TEST(ReportEngine, thePreviewsSaveWritesATextFileWhenTheNameEndsInTxt)
+{
+    MemTable types;
+    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
+                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
+                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
+                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
+    for (int i = 1; i <= 3; ++i)
+        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+    TRMDBDataSet dataSet(&types);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ASSERT_TRUE(report.load(shippedTemplate(QStringLiteral("ReadertypeData.rmf"))));
+    ASSERT_TRUE(report.prepare());
+
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("读者类别.txt"));
+    qj::test::ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        EXPECT_TRUE(preview && QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
+        if (auto *save = preview ? preview->findChild<QToolButton *>(QStringLiteral("btnSave")) : nullptr)
+            save->click();
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.text(text);
+    report.showPreview();
+    EXPECT_TRUE(prompt.allAnswered());
+
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // GBK text in CR LF lines: "类别03" is C0 E0 B1 F0 then "03".
+    EXPECT_TRUE(bytes.contains(QByteArray("\xC0\xE0\xB1\xF0" "03")));
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    EXPECT_FALSE(QFile::exists(text + QStringLiteral(".QRP")));
+}
