@@ -43,6 +43,17 @@ std::vector<const PageItem *> itemsOfKind(const ReportPage &page, PageItem::Kind
     return items;
 }
 
+// Reader types "类别01" … as the reader-type list's report prints them.
+void fillReaderTypes(MemTable &types, int count)
+{
+    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
+                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
+                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
+                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
+    for (int i = 1; i <= count; ++i)
+        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+}
+
 QStringList pageTexts(const ReportPage &page)
 {
     QStringList texts;
@@ -437,12 +448,7 @@ TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
 TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
 {
     MemTable types;
-    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
-                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
-                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
-                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
-    for (int i = 1; i <= 90; ++i)
-        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+    fillReaderTypes(types, 90);
     TRMDBDataSet dataSet(&types);
     TRMReport report;
     report.setDataSet(&dataSet);
@@ -526,12 +532,7 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
 TEST(ReportEngine, thePreviewsSaveWritesATextFileWhenTheNameEndsInTxt)
 {
     MemTable types;
-    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
-                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
-                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
-                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
-    for (int i = 1; i <= 3; ++i)
-        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+    fillReaderTypes(types, 3);
     TRMDBDataSet dataSet(&types);
     TRMReport report;
     report.setDataSet(&dataSet);
