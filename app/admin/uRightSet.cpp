@@ -110,7 +110,7 @@ void TFrmRightSet::buildWindow()
     body->setContentsMargins(6, 0, 6, 0);
     DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     m_model->setColumns({{QStringLiteral("UseCode"), QStringLiteral("用户编码"), 80},
                          {QStringLiteral("UseName"), QStringLiteral("用户名称"), 90},
                          {QStringLiteral("Duty"), QStringLiteral("职务"), 70}});

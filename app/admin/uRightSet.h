@@ -13,7 +13,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class QToolButton;
-class TDatasetGridModel;
+class DatasetTableModel;
 
 namespace qj::db {
 class Query;
@@ -65,7 +65,7 @@ private:
     void reopenOn(const QString &code);
     void showSystemPage();
 
-    TDatasetGridModel *m_model = nullptr;
+    DatasetTableModel *m_model = nullptr;
     std::array<QCheckBox *, ModuleCount> m_boxes{};
     bool m_moving = false;
 };

@@ -17,131 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using qj::db::Currency;
-
-// ---- TDatasetGridModel ------------------------------------------------------------------------
-
-TDatasetGridModel::TDatasetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-TDatasetGridModel::~TDatasetGridModel()
-{
-    if (m_dataset)
-        m_dataset->removeObserver(this);
-}
-
-void TDatasetGridModel::setDataset(qj::db::Dataset *dataset)
-{
-    beginResetModel();
-    if (m_dataset)
-        m_dataset->removeObserver(this);
-    m_dataset = dataset;
-    if (m_dataset)
-        m_dataset->addObserver(this);
-    resolveFields();
-    endResetModel();
-}
-
-void TDatasetGridModel::setColumns(std::vector<Column> columns)
-{
-    beginResetModel();
-    m_columns = std::move(columns);
-    resolveFields();
-    endResetModel();
-}
-
-void TDatasetGridModel::resolveFields()
-{
-    m_fieldIndex.assign(m_columns.size(), -1);
-    if (!m_dataset || !m_dataset->isActive())
-        return;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (const qj::db::Field *f = m_dataset->findField(m_columns[i].field))
-            m_fieldIndex[i] = f->index();
-}
-
-void TDatasetGridModel::applyWidths(QTableView &view) const
-{
-    for (int i = 0; i < int(m_columns.size()); ++i)
-        view.setColumnWidth(i, m_columns[size_t(i)].width);
-}
-
-int TDatasetGridModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid() || !m_dataset || !m_dataset->isActive())
-        return 0;
-    return m_dataset->recordCount();
-}
-
-int TDatasetGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
-
-QString TDatasetGridModel::displayText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>().toString();
-    switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    default: return value.toString();
-    }
-}
-
-QVariant TDatasetGridModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || !m_dataset || !m_dataset->isActive()
-        || index.row() >= m_dataset->recordCount())
-        return {};
-    const int field = m_fieldIndex[size_t(index.column())];
-    if (field < 0)
-        return {};
-    const QVariant v = m_dataset->value(index.row(), field);
-    if (role == Qt::DisplayRole)
-        return displayText(v);
-    if (role == Qt::TextAlignmentRole) {
-        const auto kind = m_dataset->field(field).kind();
-        using K = qj::db::FieldKind;
-        if (kind == K::Long || kind == K::Short || kind == K::Double || kind == K::Currency)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
-}
-
-QVariant TDatasetGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && section >= 0 && section < int(m_columns.size())) {
-        if (role == Qt::DisplayRole)
-            return m_columns[size_t(section)].title;
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void TDatasetGridModel::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent event)
-{
-    if (event == qj::db::DatasetEvent::RecordMoved)
-        return;
-    beginResetModel();
-    resolveFields();
-    endResetModel();
-}
-
-void TDatasetGridModel::datasetDestroyed(qj::db::Dataset &dataset)
-{
-    if (&dataset != m_dataset)
-        return;
-    beginResetModel();
-    m_dataset = nullptr;
-    resolveFields();
-    endResetModel();
-}
 
 // ---- TFrmFindCode -----------------------------------------------------------------------------
 
@@ -181,7 +56,7 @@ void TFrmFindCode::buildWindow()
 
     DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     DBGrid1->setModel(m_model);
     layout->addWidget(DBGrid1, 1);
 

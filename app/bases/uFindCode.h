@@ -4,9 +4,8 @@
 // only describes its query, its search modes and its columns (FinderProfile).
 #include "uBaseD.h"
 
-#include "platform/db/Dataset.h"
+#include "lib/grid/DatasetTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -24,50 +23,9 @@ class Connection;
 class Query;
 }
 
-/// A read-only table model over a dataset's records, with the columns named by field. The
-/// finders, the desks and the circulation lists show their datasets through it.
 /// The plain record grid of the finders, desks and circulation lists: whole rows selected one
 /// at a time, read-only, 20-pixel rows, named "DBGrid1".
 QTableView *newRecordGrid(QWidget *parent);
-
-class TDatasetGridModel : public QAbstractTableModel, public qj::db::DatasetObserver {
-    Q_OBJECT
-public:
-    struct Column {
-        QString field;
-        QString title;
-        int width = 80;
-    };
-
-    explicit TDatasetGridModel(QObject *parent = nullptr);
-    ~TDatasetGridModel() override;
-
-    /// Shows the dataset (nullptr: nothing) with these columns.
-    void setDataset(qj::db::Dataset *dataset);
-    qj::db::Dataset *dataset() const { return m_dataset; }
-    void setColumns(std::vector<Column> columns);
-    const std::vector<Column> &columns() const { return m_columns; }
-    /// Applies the columns' titles and widths to a view showing this model.
-    void applyWidths(QTableView &view) const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    /// A value as the grids show it: dates "yyyy-MM-dd", money without trailing zeros.
-    static QString displayText(const QVariant &value);
-
-    void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
-    /// The dataset died before the model: the model shows nothing from then on.
-    void datasetDestroyed(qj::db::Dataset &dataset) override;
-
-private:
-    qj::db::Dataset *m_dataset = nullptr;
-    std::vector<Column> m_columns;
-    std::vector<int> m_fieldIndex;   // per column, -1 when the dataset has no such field
-    void resolveFields();
-};
 
 /// How a search text becomes a LIKE or = value.
 enum class MatchKind { Prefix, Contains, Exact };
@@ -96,7 +54,7 @@ struct FinderProfile {
     QString orderSql;
     QString limitSql;
     std::vector<FinderMode> modes;      // empty: no search panel
-    std::vector<TDatasetGridModel::Column> columns;
+    std::vector<DatasetColumn> columns;
     bool addVisible = true;
     /// The module whose right "增加(&A)" follows (ModuleRight): the window whose records it adds.
     /// -1: no governed window behind it. The button is disabled until the right has been read.
@@ -143,7 +101,7 @@ public:
     /// Runs the query shown again (after "增加(&A)" added a record).
     void requery();
 
-    TDatasetGridModel *gridModel() const { return m_model; }
+    DatasetTableModel *gridModel() const { return m_model; }
     const FinderProfile &profile() const { return m_profile; }
 
 protected:
@@ -162,7 +120,7 @@ private:
     void chooseCurrent();
 
     FinderProfile m_profile;
-    TDatasetGridModel *m_model = nullptr;
+    DatasetTableModel *m_model = nullptr;
     std::unique_ptr<qj::db::Query> m_query;
     bool m_initialised = false;
 };

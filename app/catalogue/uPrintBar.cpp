@@ -140,7 +140,7 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     EditCode = named(new QLineEdit(TabSheet2), "EditCode");
     Cbxtypeb = kindCombo(TabSheet2, QStringLiteral("Cbxtypeb"));
     DBGrid1 = newRecordGrid(TabSheet2);
-    m_gridModel = new TDatasetGridModel(this);
+    m_gridModel = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     m_gridModel->setColumns({{QStringLiteral("Barcode"), QStringLiteral("图书编号"), 160}});
     m_gridModel->setDataset(&TblBarcode);
     DBGrid1->setModel(m_gridModel);

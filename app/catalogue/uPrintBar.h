@@ -14,7 +14,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class TDatasetGridModel;
+class DatasetTableModel;
 
 class TFrmPrintBar : public TFrmBaseD {
     Q_OBJECT
@@ -75,7 +75,7 @@ private:
     /// Loads report/<TemplateFile>; false, after a message naming it, when it is missing.
     bool loadTemplate();
     bool addSpineLabels(const QString &from, const QString &to, bool periodical);
-    TDatasetGridModel *m_gridModel = nullptr;
+    DatasetTableModel *m_gridModel = nullptr;
 };
 
 /// Opens the label window modally.

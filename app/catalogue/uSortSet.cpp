@@ -129,7 +129,7 @@ void TFrmSortSet::buildWindow()
     Tvtemp->setExpandsOnDoubleClick(false);
     DBGrid1 = newRecordGrid(Splitter1);
     DBGrid1->verticalHeader()->setVisible(false);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     m_model->setColumns({{QStringLiteral("SortCode"), QStringLiteral("类目分类号"), 92},
                          {QStringLiteral("SortName"), QStringLiteral("类目名称"), 228}});
     m_model->setDataset(ADOqSortList);

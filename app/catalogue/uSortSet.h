@@ -25,7 +25,7 @@ class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDatasetGridModel;
+class DatasetTableModel;
 
 namespace qj::db {
 class Connection;
@@ -119,7 +119,7 @@ private:
     std::unique_ptr<qj::db::Query> m_one;
     std::unique_ptr<qj::db::Query> m_sort;
     std::unique_ptr<qj::db::Query> m_list;
-    TDatasetGridModel *m_model = nullptr;
+    DatasetTableModel *m_model = nullptr;
     QString m_gridParent;
 };
 

@@ -37,9 +37,9 @@ TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
 
     DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     const bool p = m_profile.periodical;
-    std::vector<TDatasetGridModel::Column> columns{
+    std::vector<DatasetColumn> columns{
         {QStringLiteral("Rcode"), QStringLiteral("读者编号"), p ? 73 : 77},
         {QStringLiteral("ReaderName"), QStringLiteral("读者姓名"), p ? 74 : 71},
         {QStringLiteral("BorrowDate"), QStringLiteral("预约日期"), 73},

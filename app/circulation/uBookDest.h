@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TDatasetGridModel;
+class DatasetTableModel;
 
 namespace qj::db {
 class Connection;
@@ -50,5 +50,5 @@ protected:
 
 private:
     const qj::circ::ListProfile &m_profile;
-    TDatasetGridModel *m_model;
+    DatasetTableModel *m_model;
 };

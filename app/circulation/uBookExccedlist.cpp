@@ -28,9 +28,9 @@ TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setVisible(false);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     const bool p = m_profile.periodical;
-    std::vector<TDatasetGridModel::Column> columns{
+    std::vector<DatasetColumn> columns{
         {QStringLiteral("RName"), QStringLiteral("读者姓名"), p ? 68 : 88},
         {QStringLiteral("ReturnDate"), QStringLiteral("应还日"), p ? 78 : 97},
         {QStringLiteral("Code"), m_profile.itemWord + QStringLiteral("编号"), p ? 75 : 93},

@@ -8,7 +8,7 @@
 
 class QPushButton;
 class QTableView;
-class TDatasetGridModel;
+class DatasetTableModel;
 
 namespace qj::db {
 class Query;
@@ -34,6 +34,6 @@ protected:
 
 private:
     const qj::circ::ListProfile &m_profile;
-    TDatasetGridModel *m_model;
+    DatasetTableModel *m_model;
     bool m_opened = false;
 };

@@ -183,7 +183,7 @@ void TMDIBase::buildWindow()
     DBGrid1 = newRecordGrid(this);
     DBGrid1->verticalHeader()->setFixedWidth(14);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_model = new TDatasetGridModel(this);
+    m_model = new DatasetTableModel(DatasetTableModel::Display::RecordList, this);
     m_model->setDataset(&m_engine->list());
     DBGrid1->setModel(m_model);
     layout->addWidget(DBGrid1, 1);
@@ -359,7 +359,7 @@ void TMDIBase::SetupGridColumns(const QString &code)
 {
     KeyColumn = layoutKeyField(DMData->ADOConnection1, code);
     const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, code);
-    std::vector<TDatasetGridModel::Column> columns;
+    std::vector<DatasetColumn> columns;
     for (const LayoutColumn &c : layout.columns())
         columns.push_back({c.field, c.title, c.width});
     m_model->setColumns(columns);
@@ -459,7 +459,7 @@ void TMDIBase::BtInterfaceClick()
     if (!EditTableColumns(ModeTable))
         return;
     const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, ModeTable);
-    std::vector<TDatasetGridModel::Column> columns;
+    std::vector<DatasetColumn> columns;
     for (const LayoutColumn &c : layout.columns())
         columns.push_back({c.field, c.title, c.width});
     m_model->setColumns(columns);

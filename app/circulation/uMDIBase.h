@@ -16,7 +16,7 @@ class QMenu;
 class QRadioButton;
 class QTableView;
 class QToolButton;
-class TDatasetGridModel;
+class DatasetTableModel;
 class TFrmBookDest;
 class TFrmFindCode;
 
@@ -85,7 +85,7 @@ protected:
     virtual std::unique_ptr<TFrmBookDest> newReservationList() = 0;
 
     std::unique_ptr<qj::circ::DeskEngine> m_engine;
-    TDatasetGridModel *m_model = nullptr;
+    DatasetTableModel *m_model = nullptr;
 
 private:
     void buildWindow();

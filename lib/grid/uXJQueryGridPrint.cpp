@@ -113,7 +113,7 @@ ReportTemplate TXJQueryGridPrinter::buildTemplate() const
     rows.height = RowHeight;
     std::vector<ReportObject> sums;
     bool anySum = false;
-    const TXJQueryGridModel *model = m_grid->queryModel();
+    const DatasetTableModel *model = m_grid->queryModel();
     const qj::db::Dataset *dataset = m_grid->dataset();
     double x = 0;
     for (int c = 0; c < int(columns.size()); ++c) {
@@ -160,7 +160,7 @@ TRMReport &TXJQueryGridPrinter::Prepare()
         m_report->setVariable(headerVariable("Left", line), leftLine(line));
     }
     const std::vector<TXJQueryColumn> columns = m_grid->visibleColumns();
-    const TXJQueryGridModel *model = m_grid->queryModel();
+    const DatasetTableModel *model = m_grid->queryModel();
     const QStringList fields = model->fieldNames();
     for (int c = 0; c < int(columns.size()); ++c) {
         m_report->setVariable(titleVariable(c), columns[size_t(c)].title);

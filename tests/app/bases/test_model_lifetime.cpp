@@ -1,6 +1,6 @@
 // A dataset that dies before the models and data sources watching it: each hears the death
 // notice and lets go, so a window may destroy its tables and its grids in any order.
-#include "app/bases/uFindCode.h"
+#include "lib/grid/DatasetTableModel.h"
 
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/DataSource.h"
@@ -33,7 +33,7 @@ TEST(ModelLifetime, EveryModelAndSourceOverADatasetLetsGoWhenTheDatasetDies)
 {
     auto table = twoBooks();
 
-    TDatasetGridModel finderModel;
+    DatasetTableModel finderModel(DatasetTableModel::Display::RecordList);
     finderModel.setColumns({{QStringLiteral("Code"), QStringLiteral("条码"), 80}});
     finderModel.setDataset(table.get());
     QTableView finderView;
