@@ -40,9 +40,10 @@ struct Library {
         }
         connection.commit();
         qj::ui::setResponder(&prompt);
-        BusinessDate = QDate(2013, 5, 20);
-        CurrentUserName = QStringLiteral("管理员");
+        session.businessDate = QDate(2013, 5, 20);
+        session.userName = QStringLiteral("管理员");
     }
+    Session session;
 };
 
 Library &library()
@@ -56,7 +57,7 @@ void DeskCheckAndAddOneCode(benchmark::State &state)
 {
     Library &lib = library();
     qj::circ::OperatorQuestions questions;
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
@@ -107,7 +108,7 @@ void DeskSaveTenLoans(benchmark::State &state)
 {
     Library &lib = library();
     qj::circ::OperatorQuestions questions;
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
     int reader = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -114,13 +114,23 @@ struct Library {
     }
 };
 
+/// The desks' session: the business date and the operator.
+const Session &benchSession()
+{
+    static const Session session = [] {
+        Session s;
+        s.businessDate = QDate(2013, 5, 20);
+        s.userName = QStringLiteral("管理员");
+        return s;
+    }();
+    return session;
+}
+
 Library &library(Engine engine)
 {
     static qj::bench::QuietPrompt prompt;
     static bool ready = [] {
         qj::ui::setResponder(&prompt);
-        BusinessDate = QDate(2013, 5, 20);
-        CurrentUserName = QStringLiteral("管理员");
         return true;
     }();
     (void)ready;
@@ -137,7 +147,7 @@ void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
 {
     Library &lib = library(engine);
     qj::circ::OperatorQuestions questions;
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), benchSession(), questions);
     desk.loadReader(QStringLiteral("R000001"));
     int n = 0;
     for (auto _ : state) {
@@ -157,7 +167,7 @@ void DeskSaveTenLoans(benchmark::State &state, Engine engine)
     static int nextCode = 50000;
     static int reader = 0;
     qj::circ::OperatorQuestions questions;
-    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), questions);
+    qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), benchSession(), questions);
     for (auto _ : state) {
         state.PauseTiming();
         desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
@@ -255,7 +265,7 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
                 qj::db::Connection c;
                 c.open(lib.target);
                 qj::circ::OperatorQuestions questions;
-                qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), questions);
+                qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), benchSession(), questions);
                 std::mt19937 rng(unsigned(20130520 + d));
                 int visit = 0;
                 auto timedSave = [&] {

@@ -1,7 +1,6 @@
 #include "app/circulation/DeskEngine.h"
 
 #include "app/shell/uCodes.h"
-#include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -15,9 +14,6 @@ using qj::db::FieldKind;
 using qj::db::Query;
 
 namespace {
-Currency bookFine() { return BookFinePerDay; }
-Currency periodicalFine() { return PeriodicalFinePerDay; }
-
 bool sameCode(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -34,7 +30,7 @@ const DeskProfile &DeskProfile::books()
         {QStringLiteral("Name"), QStringLiteral("Publisher"), QStringLiteral("BookPrice")},
         true, true,
         QStringLiteral("Borrowinfo"), QStringLiteral("Renewinfo"), QStringLiteral("Returninfo"),
-        &bookFine};
+        &Session::bookFinePerDay};
     return p;
 }
 
@@ -51,12 +47,13 @@ const DeskProfile &DeskProfile::periodicals()
          QStringLiteral("BookPrice")},
         false, false,
         QStringLiteral("Borrowinfo1"), QStringLiteral("Renewinfo"), QStringLiteral("Returninfo1"),
-        &periodicalFine};
+        &Session::periodicalFinePerDay};
     return p;
 }
 
-DeskEngine::DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, DeskQuestions &questions)
-    : m_connection(connection), m_questions(questions), m_profile(profile)
+DeskEngine::DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, const Session &session,
+                       DeskQuestions &questions)
+    : m_connection(connection), m_session(session), m_questions(questions), m_profile(profile)
 {
 }
 
@@ -283,7 +280,7 @@ bool DeskEngine::addBorrowItem(const QString &text)
             return false;
     }
 
-    appendRow(code, DeskRowState::Lend, dueDate(BusinessDate, m_loanDays), itemValues);
+    appendRow(code, DeskRowState::Lend, dueDate(m_session.businessDate, m_loanDays), itemValues);
     ++m_onLoanCount;
     ++m_batchCount;
     sortList();
@@ -299,7 +296,7 @@ void DeskEngine::appendRow(const QString &code, const QString &state, const QDat
     m_list.fieldByName(QStringLiteral("code")).setValue(code);
     m_list.fieldByName(QStringLiteral("Rcode")).setValue(m_reader.code);
     m_list.fieldByName(QStringLiteral("State")).setValue(state);
-    m_list.fieldByName(QStringLiteral("BorrowDate")).setValue(BusinessDate);
+    m_list.fieldByName(QStringLiteral("BorrowDate")).setValue(m_session.businessDate);
     if (due.isValid())
         m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(due);
     for (int i = 0; i < m_profile.itemFieldsCopied.size(); ++i)
@@ -382,7 +379,7 @@ bool DeskEngine::renewalAllowed(const QString &code, const QString &reservedMess
            {code, LoanState::Open});
     if (!q.isEmpty()) {
         const QDate due = q.fieldByName(QStringLiteral("ReturnDate")).asDate();
-        if (due.isValid() && due < BusinessDate)
+        if (due.isValid() && due < m_session.businessDate)
             return refuse(QStringLiteral("此书已经超期,不能续借!"));
         // Without its type the reader has no renewals and no loan days: say so, rather than
         // "此书已经续借0次" from limits that do not exist.
@@ -458,8 +455,8 @@ void DeskEngine::markRenewed(int row)
     m_list.setRecNo(row);
     m_list.edit();
     m_list.fieldByName(QStringLiteral("State")).setValue(DeskRowState::Renew);
-    m_list.fieldByName(QStringLiteral("RenewDate")).setValue(BusinessDate);
-    m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(dueDate(BusinessDate, m_loanDays));
+    m_list.fieldByName(QStringLiteral("RenewDate")).setValue(m_session.businessDate);
+    m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(dueDate(m_session.businessDate, m_loanDays));
     m_list.post();
     ++m_batchCount;
 }
@@ -473,9 +470,9 @@ int DeskEngine::overdueDays(const QDate &due, const QDate &today)
 
 Currency DeskEngine::fineFor(int days) const
 {
-    if (!ChargeOverdueFines)
+    if (!m_session.chargeOverdueFines)
         return Currency();
-    return m_profile.finePerDay() * days;
+    return (m_session.*m_profile.finePerDay) * days;
 }
 
 void DeskEngine::markReturned(int row)
@@ -485,10 +482,10 @@ void DeskEngine::markReturned(int row)
     m_list.edit();
     m_list.fieldByName(QStringLiteral("State")).setValue(DeskRowState::Return);
     const int days = overdueDays(m_list.fieldByName(QStringLiteral("ReturnDate")).asDate(),
-                                 BusinessDate);
+                                 m_session.businessDate);
     m_list.fieldByName(QStringLiteral("ExceedDay")).setValue(double(days));
     m_list.fieldByName(QStringLiteral("ExceedFund")).setValue(QVariant::fromValue(fineFor(days)));
-    m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(BusinessDate);
+    m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(m_session.businessDate);
     m_list.post();
     ++m_batchCount;
 }
@@ -676,13 +673,13 @@ void DeskEngine::saveBorrow()
                     QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
                                    "values(?,?,?,?,?,?)").arg(loans),
                     {code, reader.code, LoanState::Open, borrowDate,
-                     m_list.value(r, QStringLiteral("ReturnDate")), CurrentUserName});
+                     m_list.value(r, QStringLiteral("ReturnDate")), m_session.userName});
                 anyWritten = true;
             } else if (state == LoanState::Reserved) {
                 m_connection.exec(
                     QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,Operator) "
                                    "values(?,?,?,?,?)").arg(loans),
-                    {code, reader.code, LoanState::Reserved, borrowDate, CurrentUserName});
+                    {code, reader.code, LoanState::Reserved, borrowDate, m_session.userName});
                 anyWritten = true;
             }
         }
@@ -690,7 +687,7 @@ void DeskEngine::saveBorrow()
         if (anyWritten)
             m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1,BorrowDate=? where Code=?")
                                   .arg(m_profile.timesColumn),
-                              {BusinessDate, reader.code});
+                              {m_session.businessDate, reader.code});
     }, QStringLiteral("借书成功,本次借出"));
 }
 

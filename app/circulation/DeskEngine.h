@@ -40,8 +40,10 @@ struct DeskPickers {
 
 class DeskEngine {
 public:
-    /// The desk speaks to the operator only through questions, which outlives it.
-    DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, DeskQuestions &questions);
+    /// The desk reads the working date, the operator and the fine settings from session, and
+    /// speaks to the operator only through questions; both outlive it.
+    DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, const Session &session,
+               DeskQuestions &questions);
 
     const DeskProfile &profile() const { return m_profile; }
     qj::db::Connection &connection() const { return m_connection; }
@@ -156,6 +158,7 @@ private:
     std::vector<int> rowsInCodeOrder(const QString &state) const;
 
     qj::db::Connection &m_connection;
+    const Session &m_session;
     DeskQuestions &m_questions;
     const DeskProfile &m_profile;
     DeskPickers m_pickers;

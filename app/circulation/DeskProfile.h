@@ -2,6 +2,7 @@
 // What distinguishes the book desk from the periodical desk: the tables, the reader counters,
 // the reader-type limits, the working list's item columns, the fine per day and whether loans
 // can be renewed. Everything else about lending is one engine (DeskEngine).
+#include "app/shell/Session.h"
 #include "platform/db/Currency.h"
 
 #include <QString>
@@ -30,8 +31,8 @@ struct DeskProfile {
     bool canRenew = true;
     /// TableStructure codes of the working list per mode.
     QString borrowLayout, renewLayout, returnLayout;
-    /// Fine per overdue day, read from the settings at the moment of the return.
-    qj::db::Currency (*finePerDay)() = nullptr;
+    /// Fine per overdue day: the session's setting of this desk, read at the moment of the return.
+    qj::db::Currency Session::*finePerDay = nullptr;
 
     QString layoutFor(DeskMode mode) const
     {

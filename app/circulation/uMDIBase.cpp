@@ -58,7 +58,7 @@ void setTextColor(QWidget *w, const QColor &c)
 
 TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
     : TFrmBaseD(parent),
-      m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile,
+      m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile, ProgramSession(),
                                                       static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     buildWindow();

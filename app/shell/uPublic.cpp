@@ -11,20 +11,6 @@
 #include <memory>
 #include <stdexcept>
 
-void ClearSessionValues()
-{
-    CurrentUserCode.clear();
-    CurrentUserName.clear();
-    BusinessDate = QDate();
-    LibraryName.clear();
-    BookFinePerDay = qj::db::Currency();
-    PeriodicalFinePerDay = qj::db::Currency();
-    ChargeOverdueFines = false;
-    WarnOverdueAtStart = true;
-    PromptReborrow = true;
-    NewItemDays = 30;
-}
-
 static QWidget *boxParent(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();

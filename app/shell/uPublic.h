@@ -1,42 +1,30 @@
 #pragma once
-// Login values, settings values and shared routines of the shell.
-//
-// The values are process-wide globals without locking: the program has one GUI thread.
-// There is no copy of the operator's password here: passwords are stored as salted
-// hashes, and the screen lock re-checks the typed password against the stored hash, so no
-// session value holds a password (see PasswordHash.h for what is done with the typed text).
-#include "platform/db/Currency.h"
+// Shared routines of the shell, and the old names of the session values.
+#include "Session.h"
 
 #include <QDate>
 #include <QString>
 
 class QWidget;
 
-// ---- Login values -----------------------------------------------------------------------------
+// ---- Login and settings values ----------------------------------------------------------------
+// Names of the fields of the program's session (Session.h), kept while windows move over to it.
 
-/// `SystemUser.UseCode` of the logged-in operator; empty until the first login.
-inline QString CurrentUserCode;
-/// `UseName` of the operator (status bar, screen lock caption, `Operator` of loans).
-inline QString CurrentUserName;
-/// The working date confirmed at login: the system's current day for due dates, overdue days,
-/// fines, daily queries, the clearing's default range and the status bar. Tests set it directly.
-inline QDate BusinessDate;
+inline QString &CurrentUserCode = ProgramSession().userCode;
+inline QString &CurrentUserName = ProgramSession().userName;
+inline QDate &BusinessDate = ProgramSession().businessDate;
 /// The product title (status bar panel 0; default library name).
 inline const QString AppTitle = QStringLiteral("青简图书馆管理系统2013精选版");
+inline QString &LibraryName = ProgramSession().libraryName;
+inline qj::db::Currency &BookFinePerDay = ProgramSession().bookFinePerDay;
+inline qj::db::Currency &PeriodicalFinePerDay = ProgramSession().periodicalFinePerDay;
+inline bool &ChargeOverdueFines = ProgramSession().chargeOverdueFines;
+inline bool &WarnOverdueAtStart = ProgramSession().warnOverdueAtStart;
+inline bool &PromptReborrow = ProgramSession().promptReborrow;
+inline int &NewItemDays = ProgramSession().newItemDays;
 
-// ---- Settings values (copies of the AcctInfo row) ---------------------------------------------
-
-inline QString LibraryName;                     ///< CorpName
-inline qj::db::Currency BookFinePerDay;         ///< PerFine
-inline qj::db::Currency PeriodicalFinePerDay;   ///< PerFine1
-inline bool ChargeOverdueFines = false;         ///< IfFine
-inline bool WarnOverdueAtStart = true;          ///< IfExcced
-inline bool PromptReborrow = true;              ///< Ifrepeat (stored and edited; nothing depends on it)
-inline int NewItemDays = 30;                    ///< InDay
-
-/// Clears the login and settings values (program end; tests): empty texts, a null business
-/// date, fines 0, the Booleans and NewItemDays back to the defaults of a created AcctInfo row.
-void ClearSessionValues();
+/// Clears the program's session (program end; tests): Session::clear.
+inline void ClearSessionValues() { ProgramSession().clear(); }
 
 // ---- Shared routines --------------------------------------------------------------------------
 

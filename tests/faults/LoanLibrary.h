@@ -11,6 +11,15 @@
 
 namespace qj::test {
 
+/// The session of the desks that save into the library: the business date and the operator.
+inline Session loanSession()
+{
+    Session s;
+    s.businessDate = QDate(2013, 5, 20);
+    s.userName = QStringLiteral("管理员甲");
+    return s;
+}
+
 /// Fills an empty library: reader "R001" ("张三", type "教师", up to 20 books) and the books
 /// "B001" .. "B0nn" in stock; sets the business date and the operator.
 inline void fillLoanLibrary(qj::db::Connection &c, int books)

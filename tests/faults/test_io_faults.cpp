@@ -77,7 +77,8 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 3);
-        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books(), m_questions);
+        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books(), m_session,
+                                                        m_questions);
         m_desk->setMode(qj::circ::DeskMode::Borrow);
         m_desk->loadReader(QStringLiteral("R001"));
         for (const QString &code : loanCodes(3))
@@ -103,6 +104,7 @@ public:
 
 private:
     qj::circ::OperatorQuestions m_questions;
+    const Session m_session = loanSession();
     std::unique_ptr<qj::circ::DeskEngine> m_desk;
 };
 

@@ -39,13 +39,13 @@ QStringList bookCodes()
 
 void deskLoop(qj::db::Connection &c)
 {
-    BusinessDate = QDate(2013, 5, 20);
-    CurrentUserName = QStringLiteral("管理员甲");
-    ChargeOverdueFines = false;
+    Session session;
+    session.businessDate = QDate(2013, 5, 20);
+    session.userName = QStringLiteral("管理员甲");
     qj::circ::OperatorQuestions questions;
     for (;;) {
         for (qj::circ::DeskMode mode : {qj::circ::DeskMode::Borrow, qj::circ::DeskMode::Return}) {
-            qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), questions);
+            qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), session, questions);
             desk.setMode(mode);
             desk.loadReader(QStringLiteral("R001"));
             for (const QString &code : bookCodes())

@@ -299,7 +299,9 @@ TEST_F(Discards, TheDeskRefusesADiscardedCopyAndLendsItOnceTheDiscardIsDeleted)
         ASSERT_EQ(isOut(t.itemTable, t.inStock), QStringLiteral("报废")) << t.name;
 
         qj::circ::OperatorQuestions questions;
-        qj::circ::DeskEngine desk(conn(), t.desk, questions);
+        Session session;
+        session.businessDate = QDate(2013, 5, 20);
+        qj::circ::DeskEngine desk(conn(), t.desk, session, questions);
         desk.setMode(qj::circ::DeskMode::Borrow);
         ASSERT_EQ(desk.loadReader(QStringLiteral("R001")), qj::circ::DeskEngine::ReaderLoad::Loaded);
         prompt.clear();

@@ -31,6 +31,9 @@ class DeskTest : public ::testing::Test {
 protected:
     /// The desks ask through the program's boxes, which the tests' scripted prompts answer.
     qj::circ::OperatorQuestions questions;
+    /// The session the test's desk engines read; SetUp and setFinePerDay give the program's
+    /// session (which the desk windows read) the same values.
+    Session session;
     /// The desk whose tables, columns and fine the library is laid out for.
     virtual const qj::circ::DeskProfile &profile() const { return qj::circ::DeskProfile::books(); }
     const qj::circ::DeskProfile &otherProfile() const
@@ -42,9 +45,11 @@ protected:
     void SetUp() override
     {
         db = std::make_unique<TestDatabase>();
-        BusinessDate = QDate(2013, 5, 20);
-        CurrentUserName = QStringLiteral("管理员甲");
-        ChargeOverdueFines = false;
+        session = Session();
+        session.businessDate = QDate(2013, 5, 20);
+        session.userName = QStringLiteral("管理员甲");
+        session.chargeOverdueFines = false;
+        ProgramSession() = session;
         setFinePerDay(qj::db::Currency::fromString(QStringLiteral("0.35")));
         const qj::circ::DeskProfile &p = profile();
         const qj::circ::DeskProfile &o = otherProfile();
@@ -100,13 +105,15 @@ protected:
     void setFinePerDay(const qj::db::Currency &fine)
     {
         const bool books = &profile() == &qj::circ::DeskProfile::books();
-        (books ? BookFinePerDay : PeriodicalFinePerDay) = fine;
-        (books ? PeriodicalFinePerDay : BookFinePerDay) = qj::db::Currency::fromString(QStringLiteral("9.99"));
+        for (Session *s : {&session, &ProgramSession()}) {
+            (books ? s->bookFinePerDay : s->periodicalFinePerDay) = fine;
+            (books ? s->periodicalFinePerDay : s->bookFinePerDay) = qj::db::Currency::fromString(QStringLiteral("9.99"));
+        }
     }
 
     std::unique_ptr<qj::circ::DeskEngine> desk(qj::circ::DeskMode mode = qj::circ::DeskMode::Borrow)
     {
-        auto d = std::make_unique<qj::circ::DeskEngine>(db->connection(), profile(), questions);
+        auto d = std::make_unique<qj::circ::DeskEngine>(db->connection(), profile(), session, questions);
         d->setMode(mode);
         return d;
     }

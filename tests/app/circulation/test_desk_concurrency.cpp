@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<DeskEngine> deskOn(qj::db::Connection &c, DeskMode mode, const char *reader,
                                        const std::vector<const char *> &codes)
     {
-        auto d = std::make_unique<DeskEngine>(c, DeskProfile::books(), questions);
+        auto d = std::make_unique<DeskEngine>(c, DeskProfile::books(), session, questions);
         d->setMode(mode);
         if (reader)
             d->loadReader(QString::fromLatin1(reader));

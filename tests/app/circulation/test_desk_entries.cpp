@@ -411,7 +411,7 @@ protected:
 TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
 {
     const OverdueCase &c = std::get<1>(GetParam());
-    ChargeOverdueFines = c.finesOn;
+    session.chargeOverdueFines = c.finesOn;
     setFinePerDay(qj::db::Currency::fromString(QString::fromUtf8(c.finePerDay)));
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QString::fromUtf8(c.due));
     for (bool byDoubleClick : {false, true}) {
@@ -431,7 +431,7 @@ TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
     }
 }
 
-// The fine per day is the desk's own: BookFinePerDay or PeriodicalFinePerDay.
+// The fine per day is the desk's own: the session's book or periodical fine.
 INSTANTIATE_TEST_SUITE_P(Desk, OverdueAndFine, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
     OverdueCase{"a loan due later is not overdue", "2013-06-01", true, "0.35", 0, "0"},
     OverdueCase{"a loan due today is not overdue", "2013-05-20", true, "0.35", 0, "0"},

@@ -154,7 +154,7 @@ TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
 
 TEST_P(EachDeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
 {
-    ChargeOverdueFines = true;
+    session.chargeOverdueFines = true;
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
     db->connection().exec(onDesk(QStringLiteral("update %items set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'")));

@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<DeskEngine> deskOn(qj::db::Connection &c, const DeskProfile &profile, DeskMode mode)
     {
-        auto d = std::make_unique<DeskEngine>(c, profile, questions);
+        auto d = std::make_unique<DeskEngine>(c, profile, session, questions);
         d->setMode(mode);
         return d;
     }

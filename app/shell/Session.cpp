@@ -1,0 +1,7 @@
+#include "Session.h"
+
+Session &ProgramSession()
+{
+    static Session session;
+    return session;
+}

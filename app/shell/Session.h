@@ -1,0 +1,39 @@
+#pragma once
+// The session: who is logged in, the working date and the settings read at login. A plain
+// value; the program owns one (ProgramSession) and hands it to the engines that need it, and a
+// test builds its own.
+//
+// There is no copy of the operator's password here: passwords are stored as salted hashes, and
+// the screen lock re-checks the typed password against the stored hash (see PasswordHash.h).
+#include "platform/db/Currency.h"
+
+#include <QDate>
+#include <QString>
+
+struct Session {
+    // ---- Login values ----
+    /// `SystemUser.UseCode` of the logged-in operator; empty until the first login.
+    QString userCode;
+    /// `UseName` of the operator (status bar, screen lock caption, `Operator` of loans).
+    QString userName;
+    /// The working date confirmed at login: the system's current day for due dates, overdue
+    /// days, fines, daily queries, the clearing's default range and the status bar.
+    QDate businessDate;
+
+    // ---- Settings values (copies of the AcctInfo row) ----
+    QString libraryName;                      ///< CorpName
+    qj::db::Currency bookFinePerDay;          ///< PerFine
+    qj::db::Currency periodicalFinePerDay;    ///< PerFine1
+    bool chargeOverdueFines = false;          ///< IfFine
+    bool warnOverdueAtStart = true;           ///< IfExcced
+    bool promptReborrow = true;               ///< Ifrepeat (stored and edited; nothing depends on it)
+    int newItemDays = 30;                     ///< InDay
+
+    /// Back to no login and the defaults of a created AcctInfo row (program end; tests): empty
+    /// texts, a null business date, fines 0, the Booleans and newItemDays as above.
+    void clear() { *this = Session(); }
+};
+
+/// The session of the running program: filled by login and the settings, read by its windows,
+/// which hand it to their engines. It lives for the whole run (the program has one GUI thread).
+Session &ProgramSession();
