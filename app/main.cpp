@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         mainWindow.showMaximized();
         result = app.exec();
     }
-    ClearSessionValues();
+    ProgramSession().clear();
     DMData = nullptr;
     return result;
 }

@@ -66,7 +66,7 @@ TDMData &openDataModule(const QString &path)
         useProgramDictionary();
         data.ADOConnection1.open(path);
         DMData = &data;
-        BusinessDate = QDate(2013, 5, 20);
+        ProgramSession().businessDate = QDate(2013, 5, 20);
     }
     return data;
 }

@@ -164,7 +164,7 @@ void TFrmClearData::InitForm()
     TFrmBaseD::InitForm();
     setBackground(this, dialogColor());
     setBackground(Panel1, dialogColor());
-    const auto [from, to] = proposedClearRange(BusinessDate.isValid() ? BusinessDate : qj::clockToday());
+    const auto [from, to] = proposedClearRange(ProgramSession().businessDate.isValid() ? ProgramSession().businessDate : qj::clockToday());
     DateFrom->setDate(from);
     DateTo->setDate(to);
 }

@@ -222,8 +222,8 @@ void TFrmUseradd::save(const QString &code)
             c.exec(QStringLiteral("update UserModule set UseCode=? where UseCode=?"), {code, EditedUserCode});
     }
     transaction.commit();
-    if (!adding && CurrentUserCode.compare(EditedUserCode, Qt::CaseInsensitive) == 0)
-        CurrentUserCode = code;
+    if (!adding && ProgramSession().userCode.compare(EditedUserCode, Qt::CaseInsensitive) == 0)
+        ProgramSession().userCode = code;
 }
 
 void TFrmUseradd::BitBtn2Click()

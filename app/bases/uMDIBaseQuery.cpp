@@ -240,7 +240,7 @@ void TMDIBaseQuery::DBGridEh1TitleClick(int column) { DBGridEh1->queryModel()->s
 void TMDIBaseQuery::setupPageHeader()
 {
     PrintDBGridEh1->Title = windowTitle();
-    PrintDBGridEh1->setCenterLine(1, LibraryName);
+    PrintDBGridEh1->setCenterLine(1, ProgramSession().libraryName);
     PrintDBGridEh1->setCenterLine(2, ReportTitle);
     PrintDBGridEh1->setCenterLine(4, QString());
     PrintDBGridEh1->setLeftLine(5, CaptionText);

@@ -141,7 +141,7 @@ void TCatalogueEdit::FormShow()
     TFrmBaseDataEdit::FormShow();
     if (EditMode == 1) {
         m_storedCode.clear();
-        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
     } else {
         m_storedCode = codeValue();
     }
@@ -277,7 +277,7 @@ void TCatalogueEdit::BtSaveAddClick()
     TFrmBaseDataEdit::BtSaveAddClick();
     m_storedCode.clear();
     CodeOnEntry.clear();
-    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
     if (ChkCopy && ChkCopy->isChecked() && !SavedRecordId.isEmpty()) {
         qj::db::Query previous(connection());
         previous.open(QStringLiteral("select * from ") + m_catalogue.itemTable + QStringLiteral(" where Id=?"),

@@ -231,7 +231,7 @@ void TDiscardEdit::FormShow()
     EditBCode->setReadOnly(EditMode == 2);
     SpeedButton1->setEnabled(EditMode == 1);
     if (EditMode == 1) {
-        AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(BusinessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(ProgramSession().businessDate);
         m_itemShown.clear();
     } else {
         m_itemShown = itemCode();
@@ -349,7 +349,7 @@ void TDiscardEdit::SaveRelated()
 void TDiscardEdit::BtSaveAddClick()
 {
     TFrmBaseDataEdit::BtSaveAddClick();
-    AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(BusinessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(ProgramSession().businessDate);
     m_itemShown.clear();
     for (QLineEdit *e : {EditRName, EditBName, EditPublisher, EditYear, EditNo})
         if (e)

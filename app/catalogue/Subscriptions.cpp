@@ -186,7 +186,7 @@ void TSubscriptionEdit::FormShow()
     // An order is known by its number: it is not renumbered afterwards.
     EditCode->setReadOnly(EditMode == 2);
     if (EditMode == 1) {
-        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
         EditCode->setFocus();
     } else {
         EditName->setFocus();
@@ -250,7 +250,7 @@ bool TSubscriptionEdit::CanSave()
 void TSubscriptionEdit::BtSaveAddClick()
 {
     TFrmBaseDataEdit::BtSaveAddClick();
-    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(BusinessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
     EditCode->setReadOnly(false);
     EditCode->setFocus();
 }

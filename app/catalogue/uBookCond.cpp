@@ -120,7 +120,7 @@ qj::db::SqlCondition TFrmBookCond::BuildCondition() const
     contains(QStringLiteral("Remarks"), EditRemarks);
     contains(QStringLiteral("Remarks1"), EditRemarks1);
     if (ChkNew->isChecked())
-        c.andAlso(NewItemCondition(BusinessDate, NewItemDays));
+        c.andAlso(NewItemCondition(ProgramSession().businessDate, ProgramSession().newItemDays));
     if (ChkCode->isEnabled() && ChkCode->isChecked())
         c.andAlso(QStringLiteral("Code>=? and Code<=?"), {EditFrom->text().trimmed(), EditTo->text().trimmed()});
     return c;

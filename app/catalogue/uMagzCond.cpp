@@ -67,7 +67,7 @@ void TFrmMagzCond::InitForm()
 {
     TFrmBaseCond::InitForm();
     FillShelfPositions(CmbPosi);
-    EditYear->setText(QString::number(BusinessDate.year()));
+    EditYear->setText(QString::number(ProgramSession().businessDate.year()));
     EditCode->setFocus();
 }
 

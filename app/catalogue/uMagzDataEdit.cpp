@@ -26,7 +26,7 @@ QLabel *labelOf(QGridLayout *grid, int row, int pair)
     return item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
 }
 
-QString businessYear() { return QString::number(BusinessDate.year()); }
+QString businessYear() { return QString::number(ProgramSession().businessDate.year()); }
 } // namespace
 
 TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent) : TCatalogueEdit(CatalogueProfile::periodicals(), parent)

@@ -58,7 +58,7 @@ void registerCirculationWindows(TFrmMain &main)
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
     main.addAfterLoginHook([frame] {
-        if (!WarnOverdueAtStart)
+        if (!ProgramSession().warnOverdueAtStart)
             return;
         // Cascaded, so both can be seen and reached: the periodical list (often empty) behind,
         // the book list in front. The book list opens first: the periodical list is one of its

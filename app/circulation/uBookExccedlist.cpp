@@ -77,7 +77,7 @@ void TFrmBookExceedList::InitForm()
     m_opened = true;
     // A loan due on the business date itself is not overdue yet.
     AdoqDest->open(QStringLiteral("select * from %1 where State='未还' and ReturnDate<?").arg(m_profile.loanQuery),
-                   {BusinessDate});
+                   {ProgramSession().businessDate});
     if (!AdoqDest->isEmpty())
         DBGrid1->selectRow(0);
 }

@@ -169,7 +169,7 @@ void TFrmPrintReaderCard::InitForm()
     Memo1->setPlainText(stored.isEmpty() ? defaultNotes() : stored);
     m_libraryName = settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("CorpName")).asString();
     if (m_libraryName.isEmpty())
-        m_libraryName = LibraryName.isEmpty() ? AppTitle : LibraryName;
+        m_libraryName = ProgramSession().libraryName.isEmpty() ? AppTitle : ProgramSession().libraryName;
     // Every showing starts on the front.
     Rb1->setChecked(true);
     TemplateFile = kFront;

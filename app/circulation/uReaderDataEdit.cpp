@@ -187,7 +187,7 @@ void TFrmReaderDataEdit::startNewReader()
     m_storedCode.clear();
     PhotoPath.clear();
     m_photoChanged = false;
-    setField("RegDate", BusinessDate);
+    setField("RegDate", ProgramSession().businessDate);
     setField("Isstop", false);
     EditCode->setFocus();
 }

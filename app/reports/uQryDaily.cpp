@@ -23,15 +23,15 @@ TFrmQryDaily::TFrmQryDaily(DailyKind kind, const ReportTwin &twin, const QString
       m_kind(kind)
 {
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
-    DTPDate->setDate(BusinessDate);
+    DTPDate->setDate(ProgramSession().businessDate);
     addToPanel(DTPDate);
 }
 
 void TFrmQryDaily::InitForm()
 {
     TFrmReportQuery::InitForm();
-    DTPDate->setDate(BusinessDate);
-    CaptionText = QStringLiteral("日期: ") + BusinessDate.toString(Qt::ISODate);
+    DTPDate->setDate(ProgramSession().businessDate);
+    CaptionText = QStringLiteral("日期: ") + ProgramSession().businessDate.toString(Qt::ISODate);
     BtFind->click();
 }
 

@@ -69,8 +69,8 @@ QString TFrmQryLoanStats::periodLine() const
 
 void TFrmQryLoanStats::FormActivate()
 {
-    DateFrom->setDate(BusinessDate.addDays(1 - BusinessDate.day()));
-    DateTo->setDate(BusinessDate);
+    DateFrom->setDate(ProgramSession().businessDate.addDays(1 - ProgramSession().businessDate.day()));
+    DateTo->setDate(ProgramSession().businessDate);
     CaptionText = periodLine();
     LbCaption->setText(CaptionText);
     ReportTitle = twin().statsTitle;

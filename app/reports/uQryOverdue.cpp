@@ -21,7 +21,7 @@ TFrmQryOverdue::TFrmQryOverdue(const ReportTwin &twin, const QString &componentN
 {
     BtFind->setVisible(false);
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
-    DTPDate->setDate(BusinessDate);
+    DTPDate->setDate(ProgramSession().businessDate);
     addToPanel(DTPDate);
     auto *department = new QLabel(QStringLiteral("部门:"), Panel1);
     addToPanel(department);
@@ -50,7 +50,7 @@ void TFrmQryOverdue::InitForm()
     TFrmReportQuery::InitForm();
     {
         const QSignalBlocker quiet(DTPDate);
-        DTPDate->setDate(BusinessDate);
+        DTPDate->setDate(ProgramSession().businessDate);
     }
     fillDepartments(CmbDepartment);
     // The first search follows the selected button, as every later one does.

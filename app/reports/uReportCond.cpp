@@ -30,8 +30,8 @@ void TFrmReportCond::InitForm()
 {
     TFrmBaseCond::InitForm();
     if (DateFrom) {
-        DateTo->setDate(BusinessDate);
-        DateFrom->setDate(BusinessDate.addDays(1 - BusinessDate.day()));
+        DateTo->setDate(ProgramSession().businessDate);
+        DateFrom->setDate(ProgramSession().businessDate.addDays(1 - ProgramSession().businessDate.day()));
     }
     for (QLineEdit *count : m_counts)
         count->setText(QStringLiteral("0"));

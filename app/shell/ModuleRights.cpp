@@ -8,12 +8,12 @@
 
 bool OperatorHasRight(int moduleId)
 {
-    if (CurrentUserCode.isEmpty() || !DMData)
+    if (ProgramSession().userCode.isEmpty() || !DMData)
         return false;
     try {
         qj::db::Query q(DMData->ADOConnection1);
         q.open(QStringLiteral("select IfCheck from UserModule where UseCode=? and ModuleId=?"),
-               {CurrentUserCode, moduleId});
+               {ProgramSession().userCode, moduleId});
         return !q.isEmpty() && q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);

@@ -13,7 +13,7 @@ inline constexpr int ReaderTypes = 4;           ///< "读者类别"
 inline constexpr int PeriodicalCatalogue = 23;  ///< "期刊编目"
 } // namespace ModuleRight
 
-/// Whether the logged-in operator (CurrentUserCode) holds the right to module moduleId, read
-/// from UserModule now. False without an operator, without the operator's row, and when the
-/// rights cannot be read: a right is only ever granted explicitly.
+/// Whether the logged-in operator (the program session's userCode) holds the right to module
+/// moduleId, read from UserModule now. False without an operator, without the operator's row,
+/// and when the rights cannot be read: a right is only ever granted explicitly.
 bool OperatorHasRight(int moduleId);

@@ -78,7 +78,7 @@ void TFrmChangePassword::BtSaveClick()
         EditNew->setFocus();
         return;
     }
-    if (!qj::shell::checkOperatorPassword(DMData->ADOConnection1, CurrentUserCode,
+    if (!qj::shell::checkOperatorPassword(DMData->ADOConnection1, ProgramSession().userCode,
                                           EditOld->text().trimmed())) {
         qj::ui::message(this, AppTitle, QStringLiteral("旧密码输入错误，请重新输入!"),
                         qj::ui::PromptIcon::None);
@@ -88,7 +88,7 @@ void TFrmChangePassword::BtSaveClick()
     const QString hash = qj::shell::hashPassword(EditNew->text().trimmed());
     qj::db::Query q(DMData->ADOConnection1);
     q.exec(QStringLiteral("update SystemUser set Passwords=? where UseCode=?"),
-           {hash, CurrentUserCode});
+           {hash, ProgramSession().userCode});
     accept();
 }
 

@@ -132,7 +132,7 @@ inline QString numberOf(const QString &scode)
 } // namespace CallNumber
 
 // ---- Dates ------------------------------------------------------------------------------------
-// Dates are stored as 'yyyy-MM-dd' text without time; `BusinessDate` (uPublic.h) is the
+// Dates are stored as 'yyyy-MM-dd' text without time; the session's `businessDate` (Session.h) is the
 // system's current day for due dates, overdue days, fines and daily queries.
 
 inline const QString SqlDateFormat = QStringLiteral("yyyy-MM-dd");

@@ -58,14 +58,14 @@ void TFrmKeyPassword::showEvent(QShowEvent *event)
 
 void TFrmKeyPassword::FormShow()
 {
-    setWindowTitle(QStringLiteral("本系统已被  [") + CurrentUserName + QStringLiteral("]  挂起"));
+    setWindowTitle(QStringLiteral("本系统已被  [") + ProgramSession().userName + QStringLiteral("]  挂起"));
     EditPass->setFocus();
 }
 
 void TFrmKeyPassword::BtOKClick()
 {
     // Checked against the hash stored now, exactly: the password of the operator's record.
-    const bool ok = qj::shell::checkOperatorPassword(DMData->ADOConnection1, CurrentUserCode,
+    const bool ok = qj::shell::checkOperatorPassword(DMData->ADOConnection1, ProgramSession().userCode,
                                                      EditPass->text().trimmed());
     EditPass->clear();
     if (ok) {

@@ -535,13 +535,14 @@ void LoadAcctInfo(qj::db::Connection &connection)
         q.open(QStringLiteral("select * from AcctInfo "));
     }
     q.first();
-    LibraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
-    BookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
-    PeriodicalFinePerDay = qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
-    ChargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
-    WarnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
-    PromptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
-    NewItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
+    Session &session = ProgramSession();
+    session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
+    session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
+    session.periodicalFinePerDay = qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
+    session.chargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
+    session.warnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
+    session.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
+    session.newItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
 }
 
 bool TFrmMain::runLoginSequence()
@@ -549,15 +550,15 @@ bool TFrmMain::runLoginSequence()
     const QString code = RunLogin();
     if (code.isEmpty())
         return false;
-    CurrentUserCode = code;
+    ProgramSession().userCode = code;
     AskBusinessDate();
 
     qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {CurrentUserCode});
-    CurrentUserName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
+    q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
+    ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
     LoadAcctInfo(DMData->ADOConnection1);
-    setWindowTitle(LibraryName);
+    setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();
 
     m_panels[0]->setText(AppTitle);
@@ -585,7 +586,7 @@ void TFrmMain::ApplyUserRights()
     disableGovernedItems();
 
     qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {CurrentUserCode});
+    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {ProgramSession().userCode});
     for (q.first(); !q.eof(); q.next()) {
         const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
         const bool allowed = q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
@@ -604,11 +605,11 @@ QString TFrmMain::dateLine(const QDate &date)
            + QStringLiteral(" 星期") + WeekdayName(date.dayOfWeek() % 7);
 }
 
-void TFrmMain::Timer1Timer() { m_panels[2]->setText(dateLine(BusinessDate)); }
+void TFrmMain::Timer1Timer() { m_panels[2]->setText(dateLine(ProgramSession().businessDate)); }
 
 void TFrmMain::refreshOperatorPanel()
 {
-    m_panels[1]->setText(QStringLiteral("管理员：") + CurrentUserName);
+    m_panels[1]->setText(QStringLiteral("管理员：") + ProgramSession().userName);
 }
 
 void TFrmMain::NChangeOperatorClick()
@@ -616,10 +617,10 @@ void TFrmMain::NChangeOperatorClick()
     const QString code = RunLogin();
     if (code.isEmpty())
         return;
-    CurrentUserCode = code;
+    ProgramSession().userCode = code;
     qj::db::Query q(DMData->ADOConnection1);
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {code});
-    CurrentUserName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
+    ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
     ApplyUserRights();
     refreshOperatorPanel();
 }
@@ -678,7 +679,7 @@ void TFrmMain::endProgram()
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
-    if (m_ending || CurrentUserCode.isEmpty()) {
+    if (m_ending || ProgramSession().userCode.isEmpty()) {
         event->accept();
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Shared routines of the shell, and the old names of the session values.
+// Shared routines of the shell. The login and settings values are the program's Session.
 #include "Session.h"
 
 #include <QDate>
@@ -7,24 +7,8 @@
 
 class QWidget;
 
-// ---- Login and settings values ----------------------------------------------------------------
-// Names of the fields of the program's session (Session.h), kept while windows move over to it.
-
-inline QString &CurrentUserCode = ProgramSession().userCode;
-inline QString &CurrentUserName = ProgramSession().userName;
-inline QDate &BusinessDate = ProgramSession().businessDate;
 /// The product title (status bar panel 0; default library name).
 inline const QString AppTitle = QStringLiteral("青简图书馆管理系统2013精选版");
-inline QString &LibraryName = ProgramSession().libraryName;
-inline qj::db::Currency &BookFinePerDay = ProgramSession().bookFinePerDay;
-inline qj::db::Currency &PeriodicalFinePerDay = ProgramSession().periodicalFinePerDay;
-inline bool &ChargeOverdueFines = ProgramSession().chargeOverdueFines;
-inline bool &WarnOverdueAtStart = ProgramSession().warnOverdueAtStart;
-inline bool &PromptReborrow = ProgramSession().promptReborrow;
-inline int &NewItemDays = ProgramSession().newItemDays;
-
-/// Clears the program's session (program end; tests): Session::clear.
-inline void ClearSessionValues() { ProgramSession().clear(); }
 
 // ---- Shared routines --------------------------------------------------------------------------
 

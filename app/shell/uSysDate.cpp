@@ -58,7 +58,7 @@ void TFrmSysDate::InitForm()
 
 void TFrmSysDate::done(int result)
 {
-    BusinessDate = DTPDate->date();
+    ProgramSession().businessDate = DTPDate->date();
     TFrmBaseD::done(result);
 }
 
@@ -79,6 +79,6 @@ void AskBusinessDate()
     TFrmSysDate dialog;
     qj::ui::execDialog(dialog);
     // A dialog answered without being shown (never closed) still leaves its date behind.
-    if (!BusinessDate.isValid())
-        BusinessDate = dialog.DTPDate->date();
+    if (!ProgramSession().businessDate.isValid())
+        ProgramSession().businessDate = dialog.DTPDate->date();
 }

@@ -22,5 +22,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-/// Shows the business-date dialog modally; it sets BusinessDate.
+/// Shows the business-date dialog modally; it sets the program session's businessDate.
 void AskBusinessDate();

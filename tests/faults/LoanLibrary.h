@@ -21,13 +21,14 @@ inline Session loanSession()
 }
 
 /// Fills an empty library: reader "R001" ("张三", type "教师", up to 20 books) and the books
-/// "B001" .. "B0nn" in stock; sets the business date and the operator.
+/// "B001" .. "B0nn" in stock; gives the program's session (the windows') the business date
+/// and the operator.
 inline void fillLoanLibrary(qj::db::Connection &c, int books)
 {
     const qj::circ::DeskProfile &p = qj::circ::DeskProfile::books();
-    BusinessDate = QDate(2013, 5, 20);
-    CurrentUserName = QStringLiteral("管理员甲");
-    ChargeOverdueFines = false;
+    ProgramSession().businessDate = QDate(2013, 5, 20);
+    ProgramSession().userName = QStringLiteral("管理员甲");
+    ProgramSession().chargeOverdueFines = false;
     c.exec(QStringLiteral("delete from ReaderType where Code='教师'"));
     c.exec(QStringLiteral("insert into ReaderType(Code,RenewTime,%1,%2,%3) values('教师',2,20,false,60)")
                .arg(p.typeCeQtyColumn, p.typeLimitColumn, p.typeDaysColumn));

@@ -173,7 +173,7 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 1);
-        BookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
+        ProgramSession().bookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
         db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
                                             "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,false)"));
         openDataModule(db);

@@ -106,7 +106,7 @@ TEST_F(ClearTest, returnedLoansOfARangeGoBothEndsIncluded)
 
 TEST_F(ClearTest, theDialogProposesThePreviousMonthAndClosesOnSuccess)
 {
-    BusinessDate = QDate(2013, 5, 20);
+    ProgramSession().businessDate = QDate(2013, 5, 20);
     TFrmClearData dialog;
     dialog.show();
     EXPECT_TRUE(dialog.Radio3->isChecked());

@@ -30,7 +30,7 @@ protected:
     {
         ShellTest::SetUp();
         qj::setClock([] { return QDateTime(QDate(2013, 5, 20), QTime(9, 30)); });
-        BusinessDate = QDate(2012, 1, 1);
+        ProgramSession().businessDate = QDate(2012, 1, 1);
     }
     void TearDown() override
     {
@@ -293,7 +293,7 @@ TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
     TFrmMain main;
     main.setLoginOnShow(false);
     registerAdminWindows(main);
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Yes)   // 确定退出青简图书馆管理系统？
         .handle([](const PromptRequest &r) {
@@ -306,7 +306,7 @@ TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
         })
         .text(backupPath(QStringLiteral("exit.QJB")));
     main.close();
-    CurrentUserCode.clear();
+    ProgramSession().userCode.clear();
 
     EXPECT_EQ(prompt.messages().size(), 1) << "a good backup at exit is silent";
     qj::db::Connection copy;
@@ -349,11 +349,11 @@ TEST_F(DatabaseFileTest, exitOnAServerOnlyAsksWhetherToLeave)
     TFrmMain main;
     main.setLoginOnShow(false);
     registerAdminWindows(main);
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Yes);   // 确定退出青简图书馆管理系统？
     main.close();
-    CurrentUserCode.clear();
+    ProgramSession().userCode.clear();
     EXPECT_EQ(prompt.requests().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(compactWorkFile()));
     EXPECT_TRUE(QDir(qj::programPath(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());

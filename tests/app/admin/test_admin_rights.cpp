@@ -160,14 +160,14 @@ TEST_F(RightsTest, rightsLoadByModuleIdAndShowWhatTheMenuWillApply)
         select(QString::fromLatin1(c.code));
         EXPECT_EQ(window->currentUserCode(), QString::fromLatin1(c.code));
         EXPECT_EQ(ticked(), c.expected);
-        CurrentUserCode = QString::fromLatin1(c.code);
+        ProgramSession().userCode = QString::fromLatin1(c.code);
         menu.ApplyUserRights();
         for (const auto &[id, names] : TFrmMain::moduleItems())
             if (QCheckBox *box = window->checkBox(id)) {
                 EXPECT_EQ(menu.findAction(names.first())->isEnabled(), box->isChecked()) << id;
             }
     }
-    CurrentUserCode.clear();
+    ProgramSession().userCode.clear();
 }
 
 TEST_F(RightsTest, selectAllAndClearAllChangeTheBoxesOnly)
@@ -412,14 +412,14 @@ TEST_F(RightsTest, afterAChangeOfOperatorTheMenuShowsExactlyTheSavedRights)
 
     TFrmMain menu;
     menu.setLoginOnShow(false);
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     menu.ApplyUserRights();
     ScriptedPrompt prompt;
     prompt.handle(loginWith(QStringLiteral("desk"), QStringLiteral("pw")));
     menu.NChangeOperatorClick();
-    ASSERT_EQ(CurrentUserCode, QStringLiteral("desk"));
+    ASSERT_EQ(ProgramSession().userCode, QStringLiteral("desk"));
     for (const auto &[id, names] : TFrmMain::moduleItems())
         for (const QString &name : names)
             EXPECT_EQ(menu.findAction(name)->isEnabled(), id == 9 || id == 12) << name.toStdString();
-    CurrentUserCode.clear();
+    ProgramSession().userCode.clear();
 }

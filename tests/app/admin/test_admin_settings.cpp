@@ -76,7 +76,7 @@ TEST_F(SettingsTest, confirmWritesTheRowAndCopiesTheSevenValuesCancelWritesNothi
         EXPECT_FALSE(dialog.isVisible());
         if (QByteArray(leave) != "确认") {
             EXPECT_EQ(settingsRow(), before);
-            EXPECT_EQ(LibraryName, QStringLiteral("东湖图书馆"));
+            EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("东湖图书馆"));
             continue;
         }
         qj::db::Query q(conn());
@@ -85,13 +85,13 @@ TEST_F(SettingsTest, confirmWritesTheRowAndCopiesTheSevenValuesCancelWritesNothi
         EXPECT_EQ(q.fieldByName(QStringLiteral("Addr")).asString(), QStringLiteral("湖滨路1号"));
         EXPECT_EQ(q.fieldByName(QStringLiteral("PerFine")).asCurrency(), qj::db::Currency::fromUnits(1234));
         EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("PerFine1")).asDouble(), 0.3);
-        EXPECT_EQ(LibraryName, QStringLiteral("西湖图书馆"));
-        EXPECT_EQ(BookFinePerDay, qj::db::Currency::fromUnits(1234));
-        EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.3")));
-        EXPECT_FALSE(ChargeOverdueFines);
-        EXPECT_FALSE(WarnOverdueAtStart);
-        EXPECT_TRUE(PromptReborrow);
-        EXPECT_EQ(NewItemDays, 15);
+        EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("西湖图书馆"));
+        EXPECT_EQ(ProgramSession().bookFinePerDay, qj::db::Currency::fromUnits(1234));
+        EXPECT_EQ(ProgramSession().periodicalFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.3")));
+        EXPECT_FALSE(ProgramSession().chargeOverdueFines);
+        EXPECT_FALSE(ProgramSession().warnOverdueAtStart);
+        EXPECT_TRUE(ProgramSession().promptReborrow);
+        EXPECT_EQ(ProgramSession().newItemDays, 15);
     }
 }
 

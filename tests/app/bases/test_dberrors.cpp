@@ -39,7 +39,7 @@ TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsBelowAndNoSta
 TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
 {
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("old"));
-    CurrentUserCode = QStringLiteral("Lee");
+    ProgramSession().userCode = QStringLiteral("Lee");
     qj::db::Connection other;   // the other workstation, in the middle of a save
     ASSERT_TRUE(other.open(db->target()));
     other.beginTransaction();

@@ -73,7 +73,7 @@ TEST_F(MoreFinders, OneColumnFindersListEverythingWithoutSearchAndReturnTheCodeO
 TEST_F(MoreFinders, AddOpensTheRegisteredDialogAndListsWhatItAdded)
 {
     conn().exec(QStringLiteral("delete from ReaderType"));
-    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindReaderSort types;
     types.show();
     types.BtAdd->click();   // nothing registered: nothing happens

@@ -194,7 +194,7 @@ TEST_F(QueryWindowTest, TheSearchReplacesTheConditionAndACancelledOneKeepsTheRow
 
 TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePeriod)
 {
-    LibraryName = QStringLiteral("青简图书馆");
+    ProgramSession().libraryName = QStringLiteral("青简图书馆");
     auto headerLines = [](TMDIBaseQuery &w) {
         w.setupPageHeader();
         QStringList centre, left;
@@ -210,7 +210,7 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     titled.CaptionText = period;
     titled.ReportTitle = QStringLiteral("图书借阅统计");
     auto [centre, left] = headerLines(titled);
-    EXPECT_EQ(centre, (QStringList{LibraryName, QStringLiteral("图书借阅统计"), QString(), QString(), QString()}));
+    EXPECT_EQ(centre, (QStringList{ProgramSession().libraryName, QStringLiteral("图书借阅统计"), QString(), QString(), QString()}));
     EXPECT_EQ(left, (QStringList{QString(), QString(), QString(), QString(), period}));
 
     // Another window printed afterwards has no title of the first one's.
@@ -218,14 +218,14 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     plain.show();
     plain.OpenWithCondition();
     auto [centre2, left2] = headerLines(plain);
-    EXPECT_EQ(centre2, (QStringList{LibraryName, QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(centre2, (QStringList{ProgramSession().libraryName, QString(), QString(), QString(), QString()}));
 
     const TRMReport &report = plain.PrintDBGridEh1->Prepare();
     ASSERT_EQ(report.pageCount(), 1);
     QStringList texts;
     for (const auto &item : report.pages()[0].items)
         texts << item.text;
-    EXPECT_TRUE(texts.contains(LibraryName));
+    EXPECT_TRUE(texts.contains(ProgramSession().libraryName));
     EXPECT_TRUE(texts.contains(QStringLiteral("三国演义")));
     EXPECT_TRUE(texts.contains(QStringLiteral("3.55")));   // the footer's sum
 

@@ -37,7 +37,7 @@ TEST_F(ShellTest, QueryScreensLoansWithFooterCountPrintedPageAndWorkbook)
                      QDate(2013, 4, 1).addDays(i % 18), i % 3, double(i % 5),
                      QVariant::fromValue(qj::db::Currency::fromUnits((i % 5) * 1000)), i % 2 == 0,
                      QStringLiteral("管理员")});
-    LibraryName = QStringLiteral("青简市第一中学图书馆");
+    ProgramSession().libraryName = QStringLiteral("青简市第一中学图书馆");
 
     QueryProfile p;
     p.componentName = QStringLiteral("FrmQryBorrow");

@@ -27,15 +27,15 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
-        ClearSessionValues();
-        BusinessDate = QDate(2013, 5, 20);
+        ProgramSession().clear();
+        ProgramSession().businessDate = QDate(2013, 5, 20);
         // The dictionary of the spell codes, as the program ships it.
         QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), db->dir() + QStringLiteral("/Ime.DCT"));
         ResetNameCodeCache();
     }
     void TearDown() override
     {
-        ClearSessionValues();
+        ProgramSession().clear();
         CatalogueTest::TearDown();
     }
 

@@ -17,7 +17,7 @@ using namespace qj::test;
 TEST_F(AcquisitionTest, EachItemOpensItsListOnceAndFollowsItsRight)
 {
     ScriptedPrompt prompt;
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     TFrmMain main;
     main.setLoginOnShow(false);
     registerCatalogueWindows(main);

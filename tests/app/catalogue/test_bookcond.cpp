@@ -22,7 +22,7 @@ protected:
         conn().execScript(QStringLiteral(
             "update Bookinfo set YName='Dream of the Red Chamber', Translator='杨宪益' where Code='B001';"
             "insert into Bookposi(Code) values ('A1'),('B2'),('C3');"));
-        NewItemDays = 30;
+        ProgramSession().newItemDays = 30;
     }
     /// The copies the dialog's condition selects after fill() set its fields.
     QStringList found(const std::function<void(TFrmBookCond &)> &fill)
@@ -86,7 +86,7 @@ TEST_F(BookCond, TheLoanStatesAndNewBooks)
         EXPECT_EQ(found([&](TFrmBookCond &d) { d.CmbState->setEditText(QString::fromUtf8(c.state)); }), c.codes)
             << c.state;
 
-    // Registered at most NewItemDays days before the business date (2013-05-20): 2013-04-20 is
+    // Registered at most newItemDays days before the business date (2013-05-20): 2013-04-20 is
     // in, 2013-04-19 is out.
     conn().exec(QStringLiteral("update Bookinfo set RegDate='2013-04-20' where Code='B005'"));
     conn().exec(QStringLiteral("update Bookinfo set RegDate='2013-04-19' where Code='B006'"));

@@ -384,7 +384,7 @@ TEST_F(BookEdit, TheBookFindersAddButtonOpensTheDialogInAddMode)
         describe(d, QStringLiteral("N1"), QStringLiteral("新书"), QStringLiteral("K2"));
         d.BtSaveExit->click();
     }));
-    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindBook finder;
     finder.show();
     finder.BtAdd->click();

@@ -181,7 +181,7 @@ TEST_F(MagzCatalogue, LoansFollowAChangedBarcodeAndANewIssueCountsInItsOrders)
 
 TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
 {
-    BusinessDate = QDate(2014, 1, 6);
+    ProgramSession().businessDate = QDate(2014, 1, 6);
     auto d = open();
     d->ChkCopy->setChecked(true);
     d->Rbx->setChecked(true);
@@ -273,7 +273,7 @@ TEST_F(MagzCatalogue, TheFieldsPickersAndContents)
         describe(a, QStringLiteral("N1"), QStringLiteral("新刊"), QStringLiteral("Z1"));
         a.BtSaveExit->click();
     }));
-    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindMagz finder;
     finder.show();
     finder.BtAdd->click();

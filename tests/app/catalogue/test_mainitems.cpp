@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        CurrentUserCode = QStringLiteral("Admin");
+        ProgramSession().userCode = QStringLiteral("Admin");
         main = std::make_unique<TFrmMain>();
         main->setLoginOnShow(false);
         registerCatalogueWindows(*main);

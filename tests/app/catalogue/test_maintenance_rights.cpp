@@ -68,7 +68,7 @@ TEST_F(MaintenanceRights, EachWindowsMaintenanceButtonsFollowTheRightOfTheWindow
     operators.push_back({QStringLiteral("Admin"), -2});   // the first operator: every right
 
     for (const Operator &op : operators) {
-        CurrentUserCode = op.code;
+        ProgramSession().userCode = op.code;
         for (const Window &w : windows) {
             SCOPED_TRACE(op.code.toStdString() + " / " + w.name);
             const bool allowed = op.right == w.right || op.right == -2;

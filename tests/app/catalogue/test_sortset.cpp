@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     }
     void addClass(const QString &key, const QString &code, const QString &name, const QString &parent)
     {

@@ -97,7 +97,7 @@ protected:
 
     void TearDown() override
     {
-        CurrentUserCode.clear();   // a test that logs an operator in leaves none behind
+        ProgramSession().userCode.clear();   // a test that logs an operator in leaves none behind
         db.reset();
     }
 

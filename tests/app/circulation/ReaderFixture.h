@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         ResetNameCodeCache();
-        ClearSessionValues();
+        ProgramSession().clear();
         DeskWindowTest::TearDown();
     }
 

@@ -129,7 +129,7 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
 
 TEST_F(DeskWindow, MinimisingRestoringAndMaximisingKeepTheUnsavedBatchAndTheMode)
 {
-    ChargeOverdueFines = true;
+    ProgramSession().chargeOverdueFines = true;
     lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
     struct Case {
         const char *rule;
@@ -220,7 +220,7 @@ TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
 
 TEST_F(DeskWindow, DelUndoesExactlyTheRowsMarkInEveryMode)
 {
-    ChargeOverdueFines = true;
+    ProgramSession().chargeOverdueFines = true;
     lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
     lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
     struct Case {

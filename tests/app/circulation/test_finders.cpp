@@ -96,7 +96,7 @@ TEST_F(Finder, AddingABookRunsTheShownQueryAgain)
     TFrmFindBook::addBookDialog = [this](QWidget *) {
         db->connection().exec(QStringLiteral("insert into Bookinfo(Code,Name) values('B099','新书')"));
     };
-    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindBook f;
     f.show();
     const QString shown = f.ADOQuery1->sql();

@@ -41,8 +41,8 @@ protected:
         data = std::make_unique<TDMData>();
         ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
         DMData = data.get();
-        BusinessDate = QDate(2013, 5, 20);
-        BookFinePerDay = PeriodicalFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
+        ProgramSession().businessDate = QDate(2013, 5, 20);
+        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
         const QString items = periodical() ? QStringLiteral("Magzinfo") : QStringLiteral("Bookinfo");
         auto &c = db->connection();
         c.execScript(QStringLiteral(
@@ -159,7 +159,7 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
     auto desk = openFor(QStringLiteral("R001"));
     EXPECT_EQ(desk->EditName->text(), QStringLiteral("张三"));
     if (c.priceAfterReturn)
-        BookFinePerDay = PeriodicalFinePerDay = qj::db::Currency::fromString(QString::fromUtf8(c.priceAfterReturn));
+        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay = qj::db::Currency::fromString(QString::fromUtf8(c.priceAfterReturn));
     pick(*desk, QStringLiteral("X001"));
     EXPECT_EQ(desk->EditBCode->text(), QStringLiteral("X001"));
     EXPECT_EQ(desk->EditExceedDay->text(), QStringLiteral("5"));

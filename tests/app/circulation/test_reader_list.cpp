@@ -316,7 +316,7 @@ TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTyp
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 3);
 
     // "增加(&A)" of the type finder adds a type and lists it.
-    CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
     TFrmFindReaderSort finder;
     finder.show();
     const int before = finder.ADOQuery1->recordCount();

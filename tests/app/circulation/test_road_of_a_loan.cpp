@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        CurrentUserCode.clear();
+        ProgramSession().userCode.clear();
         main.reset();
         ShellTest::TearDown();
     }
@@ -47,7 +47,7 @@ protected:
     /// Starts the program's main window and logs Admin in on a business date.
     void start(const QDate &businessDate)
     {
-        CurrentUserCode.clear();
+        ProgramSession().userCode.clear();
         main = std::make_unique<TFrmMain>();
         main->setLoginOnShow(false);
         registerCirculationWindows(*main);
@@ -170,7 +170,7 @@ TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
 {
     conn().exec(QStringLiteral("update AcctInfo set IfExcced=true"));
     lend(QStringLiteral("T1"));
-    CurrentUserCode.clear();
+    ProgramSession().userCode.clear();
     main = std::make_unique<TFrmMain>();
     main->setLoginOnShow(false);
     registerCirculationWindows(*main);

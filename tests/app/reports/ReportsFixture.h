@@ -38,8 +38,8 @@ protected:
         ShellTest::SetUp();
         // The class picker and the reservation lists, as the program wires them.
         wireSubsystemHooks();
-        BusinessDate = QDate(2013, 3, 18);
-        LibraryName = QStringLiteral("青简市第一中学图书馆");
+        ProgramSession().businessDate = QDate(2013, 3, 18);
+        ProgramSession().libraryName = QStringLiteral("青简市第一中学图书馆");
         conn().execScript(QStringLiteral(R"(
 insert into Readerdept(Code) values ('计算机系'), ('中文系');
 insert into SystemUser(UseCode, UseName, Duty) values ('L01', '李明', '操作员');

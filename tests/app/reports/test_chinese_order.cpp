@@ -156,7 +156,7 @@ TEST_F(ChineseOrder, EveryListFinderComboAndQueryOrdersChineseTextAsGbkDoes)
     registerCirculationWindows(main);
     registerCatalogueWindows(main);
     registerReportWindows(main);
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     main.ApplyUserRights();
     main.show();
 

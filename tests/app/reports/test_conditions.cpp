@@ -164,7 +164,7 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
               (QSet<QString>{QStringLiteral("系统管理员"), QStringLiteral("李明")}));
 
     // On the first of a month the period is that one day.
-    BusinessDate = kFirst;
+    ProgramSession().businessDate = kFirst;
     TFrmLentCond lent;
     confirm<TFrmLentCond>(lent, {});
     EXPECT_EQ(lent.Condition.text, QStringLiteral("ReturnDate>=? and ReturnDate<=?"));

@@ -39,7 +39,7 @@ protected:
         main = std::make_unique<TFrmMain>();
         main->setLoginOnShow(false);
         registerReportWindows(*main);
-        CurrentUserCode = QStringLiteral("Admin");
+        ProgramSession().userCode = QStringLiteral("Admin");
         main->ApplyUserRights();
     }
     void TearDown() override
@@ -216,8 +216,8 @@ TEST_F(Launchers, twoDailyReportsInARowBothStartOnTheBusinessDate)
     prompt.handle(window(second, [&](QDialog &w) { shown[1] = static_cast<TFrmQryDaily &>(w).DTPDate->date(); }));
     main->findAction(QStringLiteral("NDayBorrow"))->trigger();
     main->findAction(QStringLiteral("NDayLent"))->trigger();
-    EXPECT_EQ(shown[0], BusinessDate);
-    EXPECT_EQ(shown[1], BusinessDate);
+    EXPECT_EQ(shown[0], ProgramSession().businessDate);
+    EXPECT_EQ(shown[1], ProgramSession().businessDate);
 }
 
 TEST_F(Launchers, aFailingFirstQueryShowsTheErrorAndNoWindow)

@@ -71,7 +71,7 @@ TEST_F(ReportWindows, reservedItemsFilterRerunsTheConditionShownAlsoAfterACancel
     EXPECT_EQ(w.LbCaption->text(), QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18"));
 
     // A cancelled search keeps the rows, the line and the condition; the box still filters them.
-    BusinessDate = QDate(2013, 4, 2);
+    ProgramSession().businessDate = QDate(2013, 4, 2);
     {
         ScriptedPrompt prompt;
         prompt.handle(withDialog<TFrmBorrowCond>([](TFrmBorrowCond &d) { d.BtCancel->click(); }));

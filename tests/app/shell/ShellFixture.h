@@ -29,7 +29,7 @@ protected:
         data = std::make_unique<TDMData>();
         ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
         DMData = data.get();
-        ClearSessionValues();
+        ProgramSession().clear();
         LoginResult.clear();
         programEnded = false;
         setEndProgramHandler([this] { programEnded = true; });
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         setEndProgramHandler({});
-        ClearSessionValues();
+        ProgramSession().clear();
         LoginResult.clear();
         DMData = nullptr;
         data.reset();

@@ -16,8 +16,8 @@ protected:
     {
         ShellTest::SetUp();
         addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("secret"));
-        CurrentUserCode = QStringLiteral("Lee");
-        CurrentUserName = QStringLiteral("李明");
+        ProgramSession().userCode = QStringLiteral("Lee");
+        ProgramSession().userName = QStringLiteral("李明");
     }
 
     /// Types a password into a shown lock and presses "重新进入"; answers whether it lifted.
@@ -59,7 +59,7 @@ TEST_F(LockTest, theLockLiftsOnlyWithTheOperatorsStoredPassword)
 
 TEST_F(LockTest, anOperatorWithAnEmptyPasswordLiftsTheLockWithABlankEntry)
 {
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     TFrmKeyPassword lock;
     lock.show();
     EXPECT_TRUE(tryUnlock(lock, QStringLiteral("   ")));

@@ -108,10 +108,10 @@ TEST_F(ShellTest, theBusinessDateIsThePickedDateHoweverTheDialogCloses)
         ScriptedPrompt prompt;
         prompt.handle(confirmDate(QDate(2013, 6, 1)));
         AskBusinessDate();
-        EXPECT_EQ(BusinessDate, QDate(2013, 6, 1));
+        EXPECT_EQ(ProgramSession().businessDate, QDate(2013, 6, 1));
     }
     {
-        BusinessDate = QDate();
+        ProgramSession().businessDate = QDate();
         ScriptedPrompt prompt;
         prompt.handle([](const qj::ui::PromptRequest &r) {
             r.dialog->show();
@@ -121,14 +121,14 @@ TEST_F(ShellTest, theBusinessDateIsThePickedDateHoweverTheDialogCloses)
             return qj::ui::PromptAnswer{r.dialog->result(), {}, true};
         });
         AskBusinessDate();
-        EXPECT_EQ(BusinessDate, QDate(2013, 5, 5)) << "Esc keeps the computer's date";
+        EXPECT_EQ(ProgramSession().businessDate, QDate(2013, 5, 5)) << "Esc keeps the computer's date";
     }
     qj::setClock({});
 }
 
 TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
 {
-    CurrentUserCode = QStringLiteral("Lee");
+    ProgramSession().userCode = QStringLiteral("Lee");
     struct {
         const char *rule;
         QString old, fresh, confirm;
@@ -166,7 +166,7 @@ TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
 // left, its password edits are empty afterwards.
 TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
 {
-    CurrentUserCode = QStringLiteral("Lee");
+    ProgramSession().userCode = QStringLiteral("Lee");
     enum class Way { Confirm, CancelButton, Escape, CloseBox };
     const std::pair<const char *, Way> ways[] = {
         {"confirmed", Way::Confirm}, {"cancel button", Way::CancelButton},

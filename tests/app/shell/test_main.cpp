@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        CurrentUserCode.clear();   // no exit question while the window is destroyed
+        ProgramSession().userCode.clear();   // no exit question while the window is destroyed
         main.reset();
         ShellTest::TearDown();
     }
@@ -98,29 +98,29 @@ TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsI
     ASSERT_EQ(count(QStringLiteral("AcctInfo")), 0);
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
-    EXPECT_EQ(CurrentUserCode, QStringLiteral("Admin"));
-    EXPECT_EQ(CurrentUserName, QStringLiteral("系统管理员"));
-    EXPECT_EQ(BusinessDate, QDate(2013, 5, 5));
-    EXPECT_EQ(LibraryName, AppTitle);
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("Admin"));
+    EXPECT_EQ(ProgramSession().userName, QStringLiteral("系统管理员"));
+    EXPECT_EQ(ProgramSession().businessDate, QDate(2013, 5, 5));
+    EXPECT_EQ(ProgramSession().libraryName, AppTitle);
     EXPECT_EQ(main->windowTitle(), AppTitle);
-    EXPECT_EQ(NewItemDays, 30);
-    EXPECT_EQ(BookFinePerDay, qj::db::Currency());
-    EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency());
-    EXPECT_FALSE(ChargeOverdueFines);
-    EXPECT_TRUE(WarnOverdueAtStart);
-    EXPECT_TRUE(PromptReborrow);
+    EXPECT_EQ(ProgramSession().newItemDays, 30);
+    EXPECT_EQ(ProgramSession().bookFinePerDay, qj::db::Currency());
+    EXPECT_EQ(ProgramSession().periodicalFinePerDay, qj::db::Currency());
+    EXPECT_FALSE(ProgramSession().chargeOverdueFines);
+    EXPECT_TRUE(ProgramSession().warnOverdueAtStart);
+    EXPECT_TRUE(ProgramSession().promptReborrow);
     EXPECT_EQ(main->statusPanel(0)->text(), AppTitle);
     EXPECT_EQ(main->statusPanel(1)->text(), QStringLiteral("管理员：系统管理员"));
     EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("今天是 2013年5月5日  星期日"));
 
     // The second start reads the same values from the row the first one wrote.
-    ClearSessionValues();
-    NewItemDays = 0;
+    ProgramSession().clear();
+    ProgramSession().newItemDays = 0;
     LoadAcctInfo(conn());
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
-    EXPECT_EQ(NewItemDays, 30);
-    EXPECT_EQ(LibraryName, AppTitle);
-    EXPECT_TRUE(WarnOverdueAtStart);
+    EXPECT_EQ(ProgramSession().newItemDays, 30);
+    EXPECT_EQ(ProgramSession().libraryName, AppTitle);
+    EXPECT_TRUE(ProgramSession().warnOverdueAtStart);
 }
 
 TEST_F(MainWindowTest, anExistingSettingsRowIsReadAndNothingIsAdded)
@@ -130,11 +130,11 @@ TEST_F(MainWindowTest, anExistingSettingsRowIsReadAndNothingIsAdded)
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("城东图书馆"));
-    EXPECT_EQ(BookFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.5")));
-    EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.25")));
-    EXPECT_TRUE(ChargeOverdueFines);
-    EXPECT_FALSE(WarnOverdueAtStart);
-    EXPECT_EQ(NewItemDays, 14);
+    EXPECT_EQ(ProgramSession().bookFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.5")));
+    EXPECT_EQ(ProgramSession().periodicalFinePerDay, qj::db::Currency::fromString(QStringLiteral("0.25")));
+    EXPECT_TRUE(ProgramSession().chargeOverdueFines);
+    EXPECT_FALSE(ProgramSession().warnOverdueAtStart);
+    EXPECT_EQ(ProgramSession().newItemDays, 14);
 }
 
 TEST_F(MainWindowTest, aCancelledLoginEndsTheProgramAndDoesNothingElse)
@@ -143,14 +143,14 @@ TEST_F(MainWindowTest, aCancelledLoginEndsTheProgramAndDoesNothingElse)
     prompt.handle(loginWith(QStringLiteral("Admin"), QString(), LoginAction::Cancel));
     main->InitForm();
     EXPECT_TRUE(programEnded);
-    EXPECT_TRUE(CurrentUserCode.isEmpty());
+    EXPECT_TRUE(ProgramSession().userCode.isEmpty());
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 0);
 }
 
 TEST_F(MainWindowTest, afterLoginHooksRunAtTheEndOfTheLogin)
 {
     QString seenOperator;
-    main->addAfterLoginHook([&] { seenOperator = CurrentUserCode; });
+    main->addAfterLoginHook([&] { seenOperator = ProgramSession().userCode; });
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     EXPECT_EQ(seenOperator, QStringLiteral("Admin"));
 }
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, thePeriodicalOverdueButtonIsUnderNoRightAndRunsTheMenuIte
     EXPECT_EQ(opened, 1);
 
     // With the right granted the item and the button open the same list, once per click.
-    CurrentUserCode = QStringLiteral("Admin");
+    ProgramSession().userCode = QStringLiteral("Admin");
     main->ApplyUserRights();
     main->findAction(QStringLiteral("NQryExceed1"))->trigger();
     button->click();
@@ -271,13 +271,13 @@ TEST_F(MainWindowTest, aChangeOfOperatorResetsEveryRightBeforeApplyingTheNewOnes
     ScriptedPrompt prompt;
     prompt.handle(loginWith(QStringLiteral("Lee"), QStringLiteral("pw")));
     main->findAction(QStringLiteral("NChangeOperator"))->trigger();
-    EXPECT_EQ(CurrentUserCode, QStringLiteral("Lee"));
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("Lee"));
     EXPECT_EQ(main->statusPanel(1)->text(), QStringLiteral("管理员：李明"));
     EXPECT_TRUE(enabled("NBookSet"));
     EXPECT_FALSE(enabled("NFine")) << "Admin's right must not stay with Lee";
     EXPECT_FALSE(enabled("NBorrow"));
     EXPECT_FALSE(enabled("GbtBorrow"));
-    EXPECT_EQ(BusinessDate, QDate(2013, 5, 5)) << "the business date is not asked again";
+    EXPECT_EQ(ProgramSession().businessDate, QDate(2013, 5, 5)) << "the business date is not asked again";
 }
 
 TEST_F(MainWindowTest, aCancelledChangeOfOperatorKeepsTheCurrentOne)
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, aCancelledChangeOfOperatorKeepsTheCurrentOne)
     ScriptedPrompt prompt;
     prompt.handle(loginWith(QStringLiteral("Admin"), QString(), LoginAction::Cancel));
     main->NChangeOperatorClick();
-    EXPECT_EQ(CurrentUserCode, QStringLiteral("Admin"));
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("Admin"));
     EXPECT_TRUE(enabled("NBorrow"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, aShortcutKeyRunsItsItemOnlyWhileTheModuleIsAllowed)
     QTest::keyClick(main.get(), Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(bookSet, 1) << "Ctrl+F2 opens 图书编目 for Admin";
 
-    CurrentUserCode = QStringLiteral("Lee");
+    ProgramSession().userCode = QStringLiteral("Lee");
     main->ApplyUserRights();
     QTest::keyClick(main.get(), Qt::Key_F2, Qt::ControlModifier);
     main->pictureButton(QStringLiteral("GbtBookSet"))->click();
@@ -347,7 +347,7 @@ TEST(DateLine, theStatusBarDateLineNamesTheDayOfTheBusinessDate)
 
 TEST_F(MainWindowTest, theTimerShowsTheBusinessDateNotTheComputersDate)
 {
-    BusinessDate = QDate(2013, 12, 31);
+    ProgramSession().businessDate = QDate(2013, 12, 31);
     main->Timer1Timer();
     EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("今天是 2013年12月31日  星期二"));
 }

@@ -73,25 +73,26 @@ void PrintTo(const NameCodes &c, std::ostream *os)
 TEST(Public, AppTitleAndDefaults)
 {
     EXPECT_EQ(AppTitle, QStringLiteral("青简图书馆管理系统2013精选版"));
-    CurrentUserCode = QStringLiteral("001");
-    CurrentUserName = QStringLiteral("张三");
-    BusinessDate = QDate(2013, 5, 20);
-    LibraryName = QStringLiteral("某图书馆");
-    BookFinePerDay = qj::db::Currency::fromUnits(1000);
-    ChargeOverdueFines = true;
-    WarnOverdueAtStart = false;
-    NewItemDays = 7;
-    ClearSessionValues();
-    EXPECT_TRUE(CurrentUserCode.isEmpty());
-    EXPECT_TRUE(CurrentUserName.isEmpty());
-    EXPECT_FALSE(BusinessDate.isValid());
-    EXPECT_TRUE(LibraryName.isEmpty());
-    EXPECT_EQ(BookFinePerDay, qj::db::Currency());
-    EXPECT_EQ(PeriodicalFinePerDay, qj::db::Currency());
-    EXPECT_FALSE(ChargeOverdueFines);
-    EXPECT_TRUE(WarnOverdueAtStart);
-    EXPECT_TRUE(PromptReborrow);
-    EXPECT_EQ(NewItemDays, 30);
+    Session s;
+    s.userCode = QStringLiteral("001");
+    s.userName = QStringLiteral("张三");
+    s.businessDate = QDate(2013, 5, 20);
+    s.libraryName = QStringLiteral("某图书馆");
+    s.bookFinePerDay = qj::db::Currency::fromUnits(1000);
+    s.chargeOverdueFines = true;
+    s.warnOverdueAtStart = false;
+    s.newItemDays = 7;
+    s.clear();
+    EXPECT_TRUE(s.userCode.isEmpty());
+    EXPECT_TRUE(s.userName.isEmpty());
+    EXPECT_FALSE(s.businessDate.isValid());
+    EXPECT_TRUE(s.libraryName.isEmpty());
+    EXPECT_EQ(s.bookFinePerDay, qj::db::Currency());
+    EXPECT_EQ(s.periodicalFinePerDay, qj::db::Currency());
+    EXPECT_FALSE(s.chargeOverdueFines);
+    EXPECT_TRUE(s.warnOverdueAtStart);
+    EXPECT_TRUE(s.promptReborrow);
+    EXPECT_EQ(s.newItemDays, 30);
 }
 
 // ---- Boxes ------------------------------------------------------------------------------------

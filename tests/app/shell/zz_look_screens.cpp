@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        CurrentUserCode.clear();
+        ProgramSession().userCode.clear();
         main.reset();
         if (!out.isEmpty())
             ShellTest::TearDown();
@@ -71,7 +71,7 @@ TEST_F(LookScreens, helpMenuOpenAndAnOperatorWithoutRights)
     withMenuOpen("MenuBaseInfo", 4).save(out + QStringLiteral("/look-main-base-menu.png"));
 
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);
-    CurrentUserCode = QStringLiteral("Lee");
+    ProgramSession().userCode = QStringLiteral("Lee");
     main->ApplyUserRights();
     withMenuOpen("MenuBaseInfo", 0).save(out + QStringLiteral("/look-main-base-menu-no-rights.png"));
     withMenuOpen("MenuQuery", 3).save(out + QStringLiteral("/look-main-query-menu-no-rights.png"));
