@@ -38,6 +38,9 @@ public:
     virtual bool nothingStored(TestDatabase &db) = 0;
     /// The whole batch stored.
     virtual bool allStored(TestDatabase &db) = 0;
+    /// The disk's calls tried: every one (1), or every step-th for a path of hundreds of page
+    /// writes, whose faults all meet the same commit (a table test should take seconds).
+    virtual int step() const { return 1; }
     /// What the operator typed is still there for another try.
     virtual bool keptWhatWasTyped() const { return true; }
 };

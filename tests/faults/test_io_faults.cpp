@@ -340,10 +340,11 @@ TEST_P(IoFaults, EachWriteSyncAndLockFailingOnceLeavesAllOrNothingAndTheNextTryS
     SKIP_ON_SERVER("the disk under the database file; the server's lost connection has its own table");
     FaultyVfs disk;
     int injected = 0;
+    const int step = GetParam().make()->step();
     for (const FaultKind &f : kFaults) {
-        for (int n = 1;; ++n) {
+        for (int n = 1;; n += step) {
             const std::string at = std::string(name(f.call)) + " " + std::to_string(n) + " -> " + name(f.fault);
-            ASSERT_LT(n, 400) << at << ": the path never completes";
+            ASSERT_LT(n, 1000) << at << ": the path never completes";
             TestDatabase db;
             std::unique_ptr<WritePath> path = GetParam().make();
             path->prepare(db);
@@ -387,7 +388,8 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
     if (!TestDatabase::onServer())
         GTEST_SKIP() << "the server's session; the file's disk has its own table";
     int injected = 0;
-    for (int n = 1;; ++n) {
+    const int step = GetParam().make()->step();
+    for (int n = 1;; n += step) {
         const std::string at = "write statement " + std::to_string(n);
         ASSERT_LT(n, 200) << at << ": the path never completes";
         TestDatabase db;
@@ -409,7 +411,12 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
         }
         ++injected;
         ASSERT_FALSE(db.connection().inTransaction()) << at;
-        EXPECT_FALSE(first.saved) << at;
+        if (first.saved) {
+            // The session ended at a write after the batch was committed.
+            EXPECT_TRUE(first.told.isEmpty() || !path->toldTheFailure(first)) << at;
+            EXPECT_TRUE(path->allStored(db)) << at;
+            continue;
+        }
         EXPECT_TRUE(path->toldTheFailure(first)) << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(path->nothingStored(db)) << at;
         EXPECT_TRUE(path->keptWhatWasTyped()) << at;

@@ -1,6 +1,6 @@
 // The windows' own saves under the same faults as the desk and the imports: an edit dialog whose
 // save carries related statements, a list's delete, a discard, a class added and renamed, an
-// operator's rights, a MARC import and the regeneration of search codes. Each is attempted as
+// operator's rights, a MARC import, the regeneration of search codes and the data upgrade. Each is attempted as
 // the operator attempts it (buttons clicked, boxes answered) while the disk fails once at its
 // n-th write, sync or lock, or the server ends the session at its n-th write statement.
 #include "LoanLibrary.h"
@@ -8,6 +8,7 @@
 
 #include "app/admin/uParameter.h"
 #include "app/admin/uRightSet.h"
+#include "app/admin/uUpData.h"
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uMarcIn.h"
 #include "app/catalogue/uSortSet.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -430,6 +432,66 @@ private:
     std::unique_ptr<TFrmParameter> m_dialog;
 };
 
+// ---- the data upgrade from an older database: every table replaced, or none ------------------
+
+class Upgrade : public WritePath, WithDataModule {
+public:
+    ~Upgrade() override
+    {
+        m_dialog.reset();
+        m_source.reset();
+    }
+    void prepare(TestDatabase &db) override
+    {
+        fillLoanLibrary(db.connection(), 2);
+        // The older database is a file on every engine.
+        m_source = std::make_unique<TestDatabase>(true, TestDatabase::Placement::File);
+        m_source->connection().execScript(QStringLiteral(
+            "insert into Bookinfo(Code, Name) values ('S1', '旧书'), ('S2', '旧书二');"
+            "insert into Readerinfo(Code, Name, Isstop) values ('R9', '老读者', false);"));
+        openDataModule(db);
+        m_dialog = std::make_unique<TFrmParameter>();
+        m_dialog->show();
+        ScriptedPrompt prompt;
+        prompt.text(m_source->databasePath());   // the open dialog
+        m_dialog->UpData->SpeedButton2->click();
+        ASSERT_TRUE(m_dialog->UpData->adosConnection);
+    }
+    Attempt attempt(TestDatabase &) override
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);   // "是否要升级。"; the page ends silently
+        prompt.setAnswerAllWithDefault(true);
+        m_dialog->UpData->BitBtn1->click();
+        const QStringList told = prompt.messages().mid(1);
+        return {told.isEmpty(), told};
+    }
+    /// Done when the data is replaced: the settings read again after the commit that cannot be
+    /// read say so in the engine-error box, and the upgrade stays done.
+    void settle(Attempt &a, TestDatabase &db) override { a.saved = !toldTheFailure(a) && allStored(db); }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told.size() == 1 && a.told[0].startsWith(QStringLiteral("数据升级失败,数据未作任何改动！\n"));
+    }
+    int step() const override { return 7; }
+    bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("B001,B002|R001"); }
+    bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("S1,S2|R9"); }
+    bool keptWhatWasTyped() const override
+    {
+        return m_dialog->isVisible() && m_dialog->UpData->EdtPath->text() == m_source->databasePath()
+               && m_dialog->UpData->adosConnection && m_dialog->UpData->adosConnection->isOpen();
+    }
+
+private:
+    static QString stored(TestDatabase &db)
+    {
+        return columnText(db.connection(), QStringLiteral("select Code from Bookinfo order by Code")) + QLatin1Char('|')
+               + columnText(db.connection(), QStringLiteral("select Code from Readerinfo order by Code"));
+    }
+    std::unique_ptr<TestDatabase> m_source;
+    std::unique_ptr<TFrmParameter> m_dialog;
+};
+
 const PathCase kWindowPaths[] = {
     {"ReaderRenumberedWithLoans", [] { return std::make_unique<ReaderRenumber>(); }},
     {"DiscardSave", [] { return std::make_unique<DiscardSave>(); }},
@@ -439,6 +501,7 @@ const PathCase kWindowPaths[] = {
     {"RightsSave", [] { return std::make_unique<RightsSave>(); }},
     {"MarcImport", [] { return std::make_unique<MarcImport>(); }},
     {"SearchCodeRegeneration", [] { return std::make_unique<Regeneration>(); }},
+    {"Upgrade", [] { return std::make_unique<Upgrade>(); }},
 };
 
 } // namespace
