@@ -204,16 +204,7 @@ public:
         const QStringList told = prompt.messages().mid(1);
         return {told.isEmpty(), told};
     }
-    /// Done when the delete is stored: the list read again after the commit that cannot be read
-    /// says so in the engine-error box, and the delete stays done.
-    void settle(Attempt &a, TestDatabase &db) override
-    {
-        a.saved = !a.told.contains(QStringLiteral("删除出错！")) && allStored(db);
-    }
-    bool toldTheFailure(const Attempt &a) const override
-    {
-        return !a.saved && (a.told == QStringList{QStringLiteral("删除出错！")} || toldEngineError(a));
-    }
+    bool toldTheFailure(const Attempt &a) const override { return a.told == QStringList{QStringLiteral("删除出错！")}; }
     bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("1|报废"); }
     bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("0|"); }
     bool keptWhatWasTyped() const override
@@ -267,15 +258,11 @@ public:
         const QStringList told = prompt.messages();
         return {told.isEmpty(), told};
     }
-    /// Done when the class is stored: the tree's grid read again after the commit that cannot be
-    /// read says so in the engine-error box, and the class stays saved.
-    void settle(Attempt &a, TestDatabase &db) override
-    {
-        a.saved = !a.told.contains(QStringLiteral("保存失败！")) && storedNow(db);
-    }
+    /// The save's own message, or the engine-error box when the class could not be read for
+    /// its rename (nothing was saved yet).
     bool toldTheFailure(const Attempt &a) const override
     {
-        return !a.saved && (a.told == QStringList{QStringLiteral("保存失败！")} || toldEngineError(a));
+        return a.told == QStringList{QStringLiteral("保存失败！")} || toldEngineError(a);
     }
     bool nothingStored(TestDatabase &db) override
     {
