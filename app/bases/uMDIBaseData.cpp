@@ -15,6 +15,7 @@
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -395,8 +396,15 @@ void TMDIBaseData::BtDeleteClick()
     }
     // Any other error has rolled the delete back too (the guard) and shows its own text.
     CurrentKey = next;
-    Requery();
-    relocate();
+    // The delete is stored: a list that cannot be read again just now (a passing lock or disk
+    // fault) must not tell the operator that the delete failed. The fault goes to the log; the
+    // list is read again with the next query or refresh.
+    try {
+        Requery();
+        relocate();
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
+    }
 }
 
 void TMDIBaseData::BtFindClick()

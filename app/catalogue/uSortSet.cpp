@@ -9,6 +9,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -361,7 +362,19 @@ void TFrmSortSet::TbtAddClick()
     QTreeWidgetItem *node = addNode(parent, key, edit.EditedSortCode, edit.EditedSortName);
     node->setData(0, kLoadedRole, true);   // a new class has no sub-classes to read
     if (m_gridParent == parentKey)
+        showChildrenAfterSave(parentKey);
+}
+
+void TFrmSortSet::showChildrenAfterSave(const QString &parentKey)
+{
+    // The class is stored: a grid that cannot be read again just now (a passing lock or disk
+    // fault) must not tell the operator that the save failed. The fault goes to the log; the
+    // grid is read again when a class is chosen.
+    try {
         showChildren(parentKey);
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
+    }
 }
 
 void TFrmSortSet::TbtEditClick()
@@ -391,7 +404,7 @@ void TFrmSortSet::TbtEditClick()
     }
     node->setText(0, nodeText(edit.EditedSortCode, edit.EditedSortName));
     if (node->parent() && m_gridParent == keyOf(node->parent()))
-        showChildren(m_gridParent);
+        showChildrenAfterSave(m_gridParent);
 }
 
 void TFrmSortSet::removeNode(QTreeWidgetItem *node)

@@ -111,6 +111,8 @@ private:
     /// the tree, or whose parent's sub-classes were read already, are skipped.
     void addRows(qj::db::Query &rows);
     void showChildren(const QString &parentKey);
+    /// showChildren after a stored save: a read that fails is logged, not shown.
+    void showChildrenAfterSave(const QString &parentKey);
     void chooseNode(bool withKey);
     void removeNode(QTreeWidgetItem *node);
 

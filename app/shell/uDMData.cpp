@@ -1,5 +1,7 @@
 #include "uDMData.h"
 
+#include "ConSqlIni.h"
+
 
 #include "platform/db/Maintenance.h"
 
@@ -18,26 +20,12 @@ TDMData::~TDMData() { ADOConnection1.close(); }
 
 namespace {
 
-// ConSQL.ini is a GBK text file, as the library's other ini files are; a folder with a Chinese
-// name in "Path" must survive.
 QString readIniValue(const QString &file, const QString &section, const QString &key)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QTextCodec::codecForName("GBK")->toUnicode(f.readAll());
-    bool inSection = false;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
+    return IniTextValue(f.readAll(), section, key);
 }
 
 } // namespace

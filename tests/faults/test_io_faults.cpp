@@ -3,11 +3,11 @@
 // without meeting the fault. Each time the operator is told, nothing of the batch is stored, what
 // was typed stays, and the same attempt succeeds once the disk works again.
 #include "LoanLibrary.h"
+#include "WritePath.h"
 
 #include "app/circulation/uReaderfine1.h"
 #include "app/catalogue/ImportRows.h"
 #include "app/admin/uClearData.h"
-#include "app/shell/uDMData.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Maintenance.h"
@@ -46,29 +46,6 @@ QString integrity(qj::db::Connection &c)
 {
     return c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
 }
-
-/// One attempt of a path, as the operator makes it.
-struct Attempt {
-    bool saved = false;        ///< the path says it is done
-    QStringList told;          ///< what the operator was told (boxes, or the refusal's text)
-};
-
-/// A write path: set up on a fresh library, then attempted while the disk may refuse.
-class WritePath {
-public:
-    virtual ~WritePath() = default;
-    /// Fills the library and types what the operator types (before the disk may fail).
-    virtual void prepare(TestDatabase &db) = 0;
-    virtual Attempt attempt(TestDatabase &db) = 0;
-    /// The failure said to the operator (when the attempt failed).
-    virtual bool toldTheFailure(const Attempt &a) const = 0;
-    /// Nothing of the batch stored (and whatever the path guards untouched).
-    virtual bool nothingStored(TestDatabase &db) = 0;
-    /// The whole batch stored.
-    virtual bool allStored(TestDatabase &db) = 0;
-    /// What the operator typed is still there for another try.
-    virtual bool keptWhatWasTyped() const { return true; }
-};
 
 // ---- desk save: a batch of three loans -------------------------------------------------------
 
@@ -152,20 +129,6 @@ private:
 };
 
 // ---- fine charge: the loan's fine and its paid mark together ---------------------------------
-
-/// The program's data module opened on the test's database, for the windows.
-class WithDataModule {
-protected:
-    void openDataModule(TestDatabase &db)
-    {
-        db.useAsProgramDir();
-        m_data = std::make_unique<TDMData>();
-        ASSERT_EQ(m_data->open(), TDMData::CreateResult::Ok);
-        DMData = m_data.get();
-    }
-    ~WithDataModule() { DMData = nullptr; }
-    std::unique_ptr<TDMData> m_data;
-};
 
 class FineCharge : public WritePath, WithDataModule {
 public:
@@ -351,13 +314,6 @@ private:
     QByteArray m_earlierBackup, m_database;
 };
 
-struct PathCase {
-    const char *name;
-    std::function<std::unique_ptr<WritePath>()> make;
-};
-
-void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
-
 const PathCase kPaths[] = {
     {"DeskSaveOfThreeLoans", [] { return std::make_unique<DeskSave>(); }},
     {"ImportOfThreeReaders", [] { return std::make_unique<ReaderImport>(); }},
@@ -381,23 +337,23 @@ const FaultKind kFaults[] = {
     {IoCall::Lock, IoFault::IoError},  {IoCall::Lock, IoFault::Busy},
 };
 
-class IoFaults : public ::testing::TestWithParam<PathCase> {};
-
 TEST_P(IoFaults, EachWriteSyncAndLockFailingOnceLeavesAllOrNothingAndTheNextTrySucceeds)
 {
     SKIP_ON_SERVER("the disk under the database file; the server's lost connection has its own table");
     FaultyVfs disk;
     int injected = 0;
+    const int step = GetParam().make()->step();
     for (const FaultKind &f : kFaults) {
-        for (int n = 1;; ++n) {
+        for (int n = 1;; n += step) {
             const std::string at = std::string(name(f.call)) + " " + std::to_string(n) + " -> " + name(f.fault);
-            ASSERT_LT(n, 400) << at << ": the path never completes";
+            ASSERT_LT(n, 1000) << at << ": the path never completes";
             TestDatabase db;
             std::unique_ptr<WritePath> path = GetParam().make();
             path->prepare(db);
             disk.arm(f.call, n, f.fault);
-            const Attempt first = path->attempt(db);
+            Attempt first = path->attempt(db);
             disk.disarm();
+            path->settle(first, db);
             if (!disk.fired()) {
                 EXPECT_TRUE(first.saved) << at;
                 EXPECT_TRUE(path->allStored(db)) << at;
@@ -425,54 +381,17 @@ TEST_P(IoFaults, EachWriteSyncAndLockFailingOnceLeavesAllOrNothingAndTheNextTryS
     std::printf("%s: %d faults injected\n", GetParam().name, injected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, IoFaults, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<PathCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, IoFaults, ::testing::ValuesIn(kPaths), pathName);
 
 // ---- the server drops the session ----------------------------------------------------------
-
-/// On the server, the session of the connection under test is ended by the server
-/// (pg_terminate_backend, as an administrator or a restart would) at its n-th write statement
-/// after arm(). Every table of the database counts its writes through one statement trigger.
-class ServerDrop {
-public:
-    explicit ServerDrop(qj::db::Connection &c) : m_c(c)
-    {
-        c.execScript(QStringLiteral(
-            "create table qj_fault_at (n integer); insert into qj_fault_at values (0);"
-            "create sequence qj_fault_count;"
-            "create function qj_fault() returns trigger language plpgsql as $$ declare k bigint; target integer; "
-            "begin k := nextval('qj_fault_count'); select n into target from qj_fault_at; "
-            "if k = target then perform pg_terminate_backend(pg_backend_pid()); end if; return null; end $$;"
-            "do $$ declare t text; begin for t in select tablename from pg_tables where schemaname = current_schema() "
-            "and tablename <> 'qj_fault_at' loop execute format('create trigger qj_fault after insert or update or delete "
-            "on %I for each statement execute function qj_fault()', t); end loop; end $$;"));
-    }
-    void arm(int n)
-    {
-        m_n = n;
-        m_c.exec(QStringLiteral("update qj_fault_at set n = ?"), {n});
-        m_c.scalar(QStringLiteral("select setval('qj_fault_count', 1, false)"));
-    }
-    void disarm() { m_c.exec(QStringLiteral("update qj_fault_at set n = 0")); }
-    bool fired()
-    {
-        return m_c.scalar(QStringLiteral("select case when is_called then last_value else 0 end from qj_fault_count"))
-                   .toLongLong() >= m_n;
-    }
-
-private:
-    qj::db::Connection &m_c;
-    int m_n = 0;
-};
-
-class ServerDrops : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySucceeds)
 {
     if (!TestDatabase::onServer())
         GTEST_SKIP() << "the server's session; the file's disk has its own table";
     int injected = 0;
-    for (int n = 1;; ++n) {
+    const int step = GetParam().make()->step();
+    for (int n = 1;; n += step) {
         const std::string at = "write statement " + std::to_string(n);
         ASSERT_LT(n, 200) << at << ": the path never completes";
         TestDatabase db;
@@ -483,9 +402,10 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
         ASSERT_TRUE(keeper.open(db.target()));
         ServerDrop drop(keeper);
         drop.arm(n);
-        const Attempt first = path->attempt(db);
+        Attempt first = path->attempt(db);
         const bool fired = drop.fired();
         drop.disarm();
+        path->settle(first, db);
         if (!fired) {
             EXPECT_TRUE(first.saved) << at;
             EXPECT_TRUE(path->allStored(db)) << at;
@@ -493,7 +413,12 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
         }
         ++injected;
         ASSERT_FALSE(db.connection().inTransaction()) << at;
-        EXPECT_FALSE(first.saved) << at;
+        if (first.saved) {
+            // The session ended at a write after the batch was committed.
+            EXPECT_TRUE(first.told.isEmpty() || !path->toldTheFailure(first)) << at;
+            EXPECT_TRUE(path->allStored(db)) << at;
+            continue;
+        }
         EXPECT_TRUE(path->toldTheFailure(first)) << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(path->nothingStored(db)) << at;
         EXPECT_TRUE(path->keptWhatWasTyped()) << at;
@@ -506,7 +431,6 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
     std::printf("%s: %d sessions dropped\n", GetParam().name, injected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ServerDrops, ::testing::ValuesIn(kServerPaths),
-                         [](const ::testing::TestParamInfo<PathCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ServerDrops, ::testing::ValuesIn(kServerPaths), pathName);
 
 } // namespace

@@ -1,10 +1,14 @@
 // The plug pulled in the middle of a save: a child workstation runs a write path of the real code
-// in a loop and is killed (SIGKILL) at a random moment, again and again. After every kill the
+// in a loop (a desk save, an import, a fine charge, a class renamed in its window, a compaction,
+// a restore) and is killed (SIGKILL) at a random moment, again and again. After every kill the
 // database is sound and holds the whole of each batch or none of it.
 #include "LoanLibrary.h"
 
+#include "platform/db/Maintenance.h"
+#include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,6 +27,9 @@ struct KillPath {
     int books;                             // books in the library
     /// Empty when the database holds all or nothing of every batch, else what is wrong.
     std::function<QString(qj::db::Connection &)> invariant;
+    /// What the library holds besides its books (a fine, a backup); may be empty.
+    std::function<void(TestDatabase &)> prepare = {};
+    bool fileOnly = false;                 // a whole-database operation of the file engine
 };
 void PrintTo(const KillPath &p, std::ostream *os) { *os << p.name; }
 
@@ -40,22 +47,78 @@ QString allReadersOrNone(qj::db::Connection &c)
     return n == 0 || n == 10 ? QString() : QStringLiteral("%1 of 10 imported readers").arg(n);
 }
 
+/// R001's returned loan of B001: its fine of 2.5 unpaid, or charged with two days off at 0.5 a
+/// day and paid; never one without the other.
+QString fineWhole(qj::db::Connection &c)
+{
+    qj::db::Query q(c);
+    q.open(QStringLiteral("select ExceedFund, IsPay from Borrowinfo where Code='B001' and Rcode='R001'"));
+    const QString fine = q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() + QLatin1Char('/')
+                         + QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
+    return fine == QLatin1String("2.5/0") || fine == QLatin1String("1.5/1") ? QString() : QStringLiteral("fine/paid ") + fine;
+}
+
+void addFine(TestDatabase &db)
+{
+    db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
+                                        "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,?)"),
+                         {false});
+}
+
+/// Class 0009 under one of its two names, the tree's other classes untouched.
+QString classWhole(qj::db::Connection &c)
+{
+    const QString name = c.scalar(QStringLiteral("select SortCode||'/'||SortName from Type where sKey='0009'")).toString();
+    if (name != QStringLiteral("I/文学") && name != QStringLiteral("I/文学作品"))
+        return QStringLiteral("class 0009 is ") + name;
+    return {};
+}
+
+/// The forty books, whatever the compactions did.
+QString fortyBooks(qj::db::Connection &c)
+{
+    const int n = c.scalar(QStringLiteral("select count(*) from Bookinfo")).toInt();
+    return n == 40 ? QString() : QStringLiteral("%1 books").arg(n);
+}
+
+/// The database as restored (40 books) or as after the deletion (20), nothing between.
+QString restoredOrNot(qj::db::Connection &c)
+{
+    const int n = c.scalar(QStringLiteral("select count(*) from Bookinfo")).toInt();
+    return n == 40 || n == 20 ? QString() : QStringLiteral("%1 books").arg(n);
+}
+
+void addBackup(TestDatabase &db)
+{
+    QDir(db.dir()).mkpath(QStringLiteral("Backup"));
+    qj::db::backupDatabase(db.connection(), QDir(db.dir()).filePath(QStringLiteral("Backup/kelpo.QJB")));
+}
+
 const KillPath kKillPaths[] = {
     {"DeskSaveOfTenBooks", "desk", 10, loansAgree},
     {"ImportOfTenReaders", "import", 0, allReadersOrNone},
+    {"FineCharge", "fine", 1, fineWhole, addFine},
+    {"ClassRename", "rename", 0, classWhole},
+    {"Compaction", "compact", 40, fortyBooks, {}, true},
+    {"Restore", "restore", 40, restoredOrNot, addBackup, true},
 };
 
 class Killed : public ::testing::TestWithParam<KillPath> {};
 
 TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
 {
+    if (GetParam().fileOnly)
+        SKIP_ON_SERVER("the database file replaced whole; the server keeps its own files");
     TestDatabase db;
     fillLoanLibrary(db.connection(), std::max(GetParam().books, 1));
+    if (GetParam().prepare)
+        GetParam().prepare(db);
     QStringList args{QString::fromLatin1(GetParam().childPath)};
     if (db.isServer())
         args << QStringLiteral("--server") << db.target().server;
     else
         args << QStringLiteral("--file") << db.target().path;
+    args << QStringLiteral("--dir") << db.dir();
     QRandomGenerator random(20131213);
     int saves = 0;
     QElapsedTimer clock;

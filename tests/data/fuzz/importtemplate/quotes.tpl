@@ -1,0 +1,2 @@
+"FieldName","CFieldName","PreValue","SFieldName","DefaultValue",
+"Writer","жјеп","""ЧА""",,"%0%c"
