@@ -139,10 +139,19 @@ void TXJCustomDBVGrid::LayoutChanged()
     m_inLayout = true;
     HideEditor();
     const qj::db::Dataset *ds = linkActive() ? Dataset() : nullptr;
-    // Rows placed by the window stay; without them every field of the dataset gets a row.
-    m_layoutFromDataset = m_columns.Count() == 0 || m_columns.State() == TXJDBGridColumnsState::csDefault;
-    if (m_layoutFromDataset)
+    // Rows placed by the window stay (a row placed beside the automatic ones replaces them);
+    // without any, every field of the dataset gets a row.
+    bool placed = false;
+    for (int i = 0; i < m_columns.Count() && !placed; ++i)
+        placed = m_columns[i]->IsStored();
+    m_layoutFromDataset = !placed;
+    if (m_layoutFromDataset) {
         m_columns.RebuildColumns(ds, false);
+    } else {
+        for (int i = m_columns.Count() - 1; i >= 0; --i)
+            if (!m_columns[i]->IsStored())
+                m_columns.Delete(i);
+    }
     for (int i = 0; i < m_columns.Count(); ++i) {
         TVColumn *c = m_columns[i];
         c->SetField(ds ? ds->findField(c->FieldName()) : nullptr);
@@ -639,7 +648,9 @@ TXJInplaceEdit *TXJCustomDBVGrid::CreateEditor() { return new TDBVGridInplaceEdi
 bool TXJCustomDBVGrid::CanEditShow() const
 {
     const Field *f = SelectedField();
-    if (!linkActive() || !f || f->kind() == FieldKind::Boolean)
+    const TVColumn *c = SelectedColumn();
+    // A designed row whose field the dataset lacks still shows its list, to read only.
+    if (!linkActive() || (!f && !(c && c->HasPickList())) || (f && f->kind() == FieldKind::Boolean))
         return false;
     return TXJCustomGrid::CanEditShow();
 }

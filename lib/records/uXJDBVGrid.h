@@ -122,7 +122,8 @@ public:
     const qj::db::Dataset *hostDataset() const override { return m_dataLink.dataset(); }
     bool hostLayoutFromDataset() const override { return m_layoutFromDataset; }
     TImeMode hostImeMode() const override { return ImeMode(); }
-    void hostColumnChanged(TXJColumn *) override { InvalidateGrid(); }
+    /// A row's field or look changed: its field is bound anew.
+    void hostColumnChanged(TXJColumn *) override { LayoutChanged(); }
     void hostColumnsChanged() override { LayoutChanged(); }
 
     bool KeyDown(QKeyEvent *event) override;
