@@ -3,6 +3,7 @@
 #include "ImeMode.h"
 #include "SelectCondition.h"
 #include "uDMDataBase.h"
+#include "GridLayout.h"
 #include "uXJDBVGrid.h"
 #include "uXJFieldLookup.h"
 #include "uXJIME.h"
@@ -198,6 +199,8 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
     DBGrid->setReadOnly(true);
     DBGrid->setDefaultRowHeight(20);
     DBGrid->setDataSource(m_dsTable.get());
+    // The title menu's "save titles" keeps the columns as the operator arranged them.
+    DBGrid->OnSaveTitleClick = [this](QObject *) { SaveGridLayoutToRctStr(*DBGrid, *MMTCondition, m_code, true); };
     // Beside the rows, a one-record view on the same data; the form keeps it empty and hidden.
     auto *rows = new QHBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
