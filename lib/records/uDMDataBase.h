@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/office/uXJADODB.h"
 #include "uFormDress.h"
+#include "uXJGB2BIG.h"
 #include "uXjMsgDlg.h"
 
 #include <QColor>
@@ -47,6 +48,8 @@ public:
     qj::db::Query ScratchQuery;
     qj::controls::TXJMsgdlg *msgbox;
     TSysControl SysControl;
+    /// The GB2312-to-BIG5 converter: the library's one, on the table the program carries.
+    const qj::controls::TXJGB2BIG &GB2BIG = qj::controls::TXJGB2BIG::shared();
     TFieldRights FieldRights;
 
     /// Begins a transaction on MainConnection. One left open is committed first (rolled back when

@@ -266,13 +266,14 @@ TEST(DataModule, BeginTransOverAnOpenTransactionKeepsItsWork)
     EXPECT_EQ(dm.MainConnection.scalar(QStringLiteral("select count(*) from tWorker")).toInt(), 2);
 }
 
-TEST(DataModule, ItsSettingsColourTheDressedDialogs)
+TEST(DataModule, ItsSettingsColourTheDressedDialogsAndItConvertsToTraditional)
 {
     QWidget form;
     auto *edit = new qj::controls::tXJDBLabelEdit(&form);
     edit->SetLabelColor(qj::controls::clGreen());   // the marker: take the configured colour
     {
         RecordsDatabase db;
+        EXPECT_EQ(qj::controls::GbToBig5Text(db.dm().GB2BIG, QStringLiteral("图书馆")), QStringLiteral("圖書館"));
         db.dm().SysControl.LabelColor = QColor(Qt::darkBlue);
         qj::controls::DressForm(form);
         EXPECT_EQ(edit->LabelColor(), QColor(Qt::darkBlue));
