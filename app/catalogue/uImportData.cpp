@@ -7,6 +7,10 @@
 #include "lib/controls/uXJEdits.h"
 #include "lib/controls/uXJStdCtrls.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/controls/uXJFormStyle.h"
+#include "lib/records/ModuleSql.h"
+#include "lib/records/uDMDataBase.h"
+#include "lib/records/uXJRctStr.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -33,7 +37,10 @@ using namespace qj::controls;
 
 namespace {
 
-enum Page { PageImportType, PagePreData, PageSetField };
+enum Page { PageImportType, PagePreData, PageSetField, PageImportToSql };
+
+const QString kSqlSection = QStringLiteral("导入参数");
+QString connectSqlIni() { return ExePath(QStringLiteral("ConnectSQL.ini")); }
 
 const std::vector<qj::db::FieldDef> &mappingFields()
 {
@@ -215,9 +222,52 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     page3->addWidget(dbgSetFields, 1);
     page3->addLayout(page3Buttons);
 
+    // ---- page 4: dBase tables into the library data module's database ----
+    Importtosql = new QWidget(Notebook);
+    Importtosql->setObjectName(QStringLiteral("Importtosql"));
+    auto fileEdit = [this](const char *name) {
+        auto *edit = new TXJEdit(Importtosql);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->SetDataType(TEditDataType::edtFind);
+        edit->OnButtonClick = [this, edit](QObject *) {
+            qj::guarded([this, edit] {
+                const QString file = qj::ui::openFileName(this, QStringLiteral("选择源文件"), edit->text(),
+                                                          QStringLiteral("DBF文件 (*.dbf);;所有文件 (*)"));
+                if (!file.isEmpty())
+                    edit->setText(file);
+            }, this);
+        };
+        return edit;
+    };
+    auto plainEdit = [this](const char *name) {
+        auto *edit = new TXJEdit(Importtosql);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    Edtpath1 = fileEdit("Edtpath1");
+    EdtPath2 = fileEdit("EdtPath2");
+    EdtTable1 = plainEdit("EdtTable1");
+    EdtTable2 = plainEdit("EdtTable2");
+    EdtProc = plainEdit("EdtProc");
+    auto *page4 = new QGridLayout(Importtosql);
+    page4->setContentsMargins(16, 16, 16, 16);
+    page4->setVerticalSpacing(12);
+    const struct {
+        const char *label;
+        TXJEdit *edit;
+    } page4Rows[] = {{"第一表文件名称：", Edtpath1}, {"目标一表名：", EdtTable1}, {"第二表文件名称：", EdtPath2},
+                     {"目标一表名：", EdtTable2}, {"处理过程名：", EdtProc}};
+    int page4Row = 0;
+    for (const auto &r : page4Rows) {
+        page4->addWidget(new QLabel(QString::fromUtf8(r.label), Importtosql), page4Row, 0);
+        page4->addWidget(r.edit, page4Row++, 1);
+    }
+    page4->setRowStretch(page4Row, 1);
+
     Notebook->addWidget(ImportType);
     Notebook->addWidget(PreData);
     Notebook->addWidget(SetField);
+    Notebook->addWidget(Importtosql);
 
     // ---- the wizard's buttons ----
     Process = new QProgressBar(this);
@@ -245,6 +295,10 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     connect(BtnDelete, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnDeleteClick(); }, this); });
 
     m_templateFile = ImportTemplateFile(m_profile.windowName, m_profile.gridName);
+    if (!m_profile.prefix.isEmpty()) {
+        showPage(PageImportToSql);   // a caller with settings of its own comes for the second path
+        return;
+    }
     showPage(PageImportType);
     LoadFieldMapping();
 }
@@ -257,15 +311,18 @@ TFrmImportData::~TFrmImportData()
 
 void TFrmImportData::DoAfterShow()
 {
-    // The hidden fourth page (copying a table to another server) is not offered, so nothing of
-    // its settings is read here.
-    EdtFile->setFocus();
+    const QString &prefix = m_profile.prefix;
+    EdtTable1->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第一表"), QString()).toString());
+    EdtTable2->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第二表"), QString()).toString());
+    EdtProc->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("处理过程名"), QString()).toString());
+    if (Notebook->currentIndex() == PageImportType)
+        EdtFile->setFocus();
 }
 
 void TFrmImportData::showPage(int page)
 {
     Notebook->setCurrentIndex(page);
-    BtnPre->setEnabled(page != PageImportType);
+    BtnPre->setEnabled(page != PageImportType && page != PageImportToSql);
     BtnNext->setText(QStringLiteral("下一步>>"));
 }
 
@@ -421,13 +478,16 @@ void TFrmImportData::BtnNextClick()
     case PageSetField:
         RunImport();
         break;
+    case PageImportToSql:
+        ImportToSql();
+        break;
     }
 }
 
 void TFrmImportData::BtnPreClick()
 {
     // Back one page only: the file is read again when "下一步>>" comes to it.
-    if (Notebook->currentIndex() > PageImportType)
+    if (Notebook->currentIndex() > PageImportType && Notebook->currentIndex() != PageImportToSql)
         showPage(Notebook->currentIndex() - 1);
 }
 
@@ -435,6 +495,10 @@ void TFrmImportData::RunImport()
 {
     if (!m_importData->isActive()) {
         ShowInfo(QStringLiteral("没有可导入的数据。"), this);
+        return;
+    }
+    if (m_profile.mode == QLatin1String("Rct")) {
+        RunRctAppend();
         return;
     }
     ImportRequest request;
@@ -475,6 +539,109 @@ void TFrmImportData::RunImport()
     accept();
 }
 
+void TFrmImportData::RunRctAppend()
+{
+    qj::db::Dataset *target = m_profile.grid ? m_profile.grid->Dataset() : nullptr;
+    if (!target || !target->canModify())
+        return;
+    postMapping();
+    const std::vector<ImportMapping> mapping = Mapping();
+    // A structure's fields take typed text, so their lookups fill the rest of the row.
+    auto *structure = dynamic_cast<qj::records::TXJRctStr *>(target);
+    const int rows = m_importData->recordCount();
+    Process->setRange(0, qMax(1, rows));
+    int appended = 0;
+    for (int row = 0; row < rows; ++row) {
+        target->append();
+        try {
+            for (const ImportMapping &m : mapping) {
+                qj::db::Field *field = target->findField(m.FieldName);
+                if (!field)
+                    continue;
+                QString value;
+                if (const qj::db::Field *source = m_importData->findField(m.SFieldName))
+                    value = mappingText(m_importData->value(row, source->index()));
+                value = m.PreValue + value;
+                if (value.trimmed().isEmpty())
+                    value = m.DefaultValue;
+                if (value.trimmed().isEmpty())
+                    continue;
+                field->setValue(value);
+                if (structure && structure->OnXJSetText)
+                    structure->OnXJSetText(*field, field->asString());
+            }
+            target->post();
+        } catch (const qj::db::DbError &e) {
+            // The rows appended before stay; this one is dropped and the reason named.
+            target->cancel();
+            ShowInfo(QStringLiteral("第 %1 行没有导入：%2").arg(row + m_firstRowNumber).arg(e.message()), this);
+            return;
+        }
+        ++appended;
+        Process->setValue(row + 1);
+    }
+    m_imported = appended > 0;
+    accept();
+}
+
+bool TFrmImportData::copyToSql(TXJEdit *path, TXJEdit *target, const QString &missingTarget, const QString &key)
+{
+    const QString file = path->text().trimmed();
+    if (file.isEmpty())
+        return true;
+    const QString name = target->text().trimmed();
+    if (name.isEmpty()) {
+        ShowInfo(missingTarget, this);
+        target->setFocus();
+        return false;
+    }
+    qj::db::MemTable table;
+    if (!LoadTableToMemTable(file, table, this))
+        return false;
+    try {
+        qj::records::CopyTableToSQLServer(table, name, [this](int copied) {
+            Process->setValue(copied);
+            if (copied % 200 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const qj::db::DbError &e) {
+        qj::ui::logDbError(e);
+        ShowInfo(QStringLiteral("%1 没有复制。\n").arg(file) + qj::ui::dbErrorText(e), this);
+        return false;
+    }
+    IniWriteValue(connectSqlIni(), kSqlSection, m_profile.prefix + key, name);
+    return true;
+}
+
+void TFrmImportData::ImportToSql()
+{
+    // The library data module's database; a program without one has no second path.
+    if (!qj::records::dmDatabase)
+        return;
+    Process->setValue(0);
+    if (!copyToSql(Edtpath1, EdtTable1, QStringLiteral("目标一表名请先输入！"), QStringLiteral("第一表"))
+        || !copyToSql(EdtPath2, EdtTable2, QStringLiteral("目标二表名请先输入！"), QStringLiteral("第二表")))
+        return;
+    const QString procedure = EdtProc->text().trimmed();
+    if (!procedure.isEmpty()) {
+        qj::db::Connection &c = qj::records::dmDatabase->MainConnection;
+        IniWriteValue(connectSqlIni(), kSqlSection, m_profile.prefix + QStringLiteral("处理过程名"), procedure);
+        if (!c.isServer()) {
+            ShowInfo(QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“%1”没有执行。").arg(procedure), this);
+            return;
+        }
+        try {
+            // The name is the operator's: it is only ever a quoted identifier.
+            c.exec(QStringLiteral("CALL %1()").arg(c.quoteIdentifier(procedure)));
+        } catch (const qj::db::DbError &e) {
+            qj::ui::logDbError(e);
+            ShowInfo(QStringLiteral("处理过程“%1”没有执行成功。\n").arg(procedure) + qj::ui::dbErrorText(e), this);
+            return;
+        }
+    }
+    ShowInfo(QStringLiteral("操作完成"), this);
+}
+
 bool ShowImportData(const ImportProfile &profile, QWidget *parent)
 {
     // Freed when it closes, as every dialog of the library.
@@ -489,8 +656,10 @@ bool ShowImportData(const ImportProfile &profile, QWidget *parent)
 
 bool ShowImportData(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix)
 {
-    (void)prefix;   // names settings of the hidden fourth page only
-    if (mode != QStringLiteral("Share"))
+    if (mode != QLatin1String("Share") && mode != QLatin1String("Rct"))
         return false;
-    return ShowImportData(ImportProfile::of(grid, table));
+    ImportProfile profile = ImportProfile::of(grid, table);
+    profile.mode = mode;
+    profile.prefix = prefix;
+    return ShowImportData(profile);
 }

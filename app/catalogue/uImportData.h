@@ -1,6 +1,8 @@
 #pragma once
 // The import wizard "数据导入": rows of a workbook or a dBase table, mapped to the columns of a
-// list window's table (the mapping remembered per window and grid), written into that table.
+// list window's table (the mapping remembered per window and grid), written into that table or
+// appended to the calling grid's rows. Its second path copies dBase tables into the library data
+// module's database and runs a procedure there.
 #include "app/catalogue/ImportTemplate.h"
 #include "lib/controls/udlgBase.h"
 
@@ -36,6 +38,10 @@ struct ImportProfile {
     /// Runs after an import that wrote rows (the list re-queries and shows its totals).
     std::function<void()> requery;
     qj::db::Connection *connection = nullptr;   ///< nullptr: the data module's
+    /// "Share" writes into the table; "Rct" appends the rows to the grid's own data set.
+    QString mode = QStringLiteral("Share");
+    /// Names the second path's settings in "ConnectSQL.ini"; a wizard with one opens on that path.
+    QString prefix;
 
     /// The profile of a list's grid and table: the key the table is found by, the names from the
     /// grid's window and the grid.
@@ -52,6 +58,12 @@ public:
     QWidget *ImportType;
     QWidget *PreData;
     QWidget *SetField;
+    QWidget *Importtosql;
+    qj::controls::TXJEdit *Edtpath1;
+    qj::controls::TXJEdit *EdtPath2;
+    qj::controls::TXJEdit *EdtTable1;
+    qj::controls::TXJEdit *EdtTable2;
+    qj::controls::TXJEdit *EdtProc;
     QRadioButton *RbBtnExcel;
     QRadioButton *RbBtndbf;
     QRadioButton *RBtnDefault;
@@ -87,6 +99,9 @@ public:
     void LoadFieldMapping();
     /// The mapping rows as the table holds them (an edit not yet posted is not among them).
     std::vector<ImportMapping> Mapping() const;
+    /// The second path: each dBase file named is copied into the library data module's database
+    /// under its target name, then the procedure named runs there; the names are remembered.
+    void ImportToSql();
     /// True once an import wrote its rows.
     bool Imported() const { return m_imported; }
 
@@ -97,6 +112,11 @@ private:
     void EdtFileButtonClick();
     bool LoadSource();
     void RunImport();
+    /// Mode "Rct": every source row appended to the calling grid's data set.
+    void RunRctAppend();
+    /// Copies one file of the second path; false when it stopped (said why).
+    bool copyToSql(qj::controls::TXJEdit *path, qj::controls::TXJEdit *target, const QString &missingTarget,
+                   const QString &key);
     void showPage(int page);
     void fillDefaultMapping();
     /// Writes a mapping cell still being edited into its row.
@@ -115,6 +135,6 @@ private:
 
 /// Opens the wizard for a list modally; true when it wrote rows (the profile's requery has run).
 bool ShowImportData(const ImportProfile &profile, QWidget *parent = nullptr);
-/// The list windows' form: the grid, the mode ("Share": write into the table; the mode that
-/// appends to the grid is not offered), the table and the parameter prefix (unused).
+/// The list windows' form: the grid, the mode ("Share": write into the table; "Rct": append to
+/// the grid's data set), the table and the parameter prefix of the second path.
 bool ShowImportData(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix);

@@ -10,12 +10,15 @@ TdmDatabase::TdmDatabase(qj::db::Connection &main, qj::db::Connection *alt, QObj
     : QObject(owner), MainConnection(main), AltConnection(alt ? *alt : main), RecordQuery(main),
       ScratchQuery(main), msgbox(new qj::controls::TXJMsgdlg(this))
 {
+    qj::controls::SetDressSettings(&SysControl);
 }
 
 TdmDatabase::~TdmDatabase()
 {
     if (dmDatabase == this)
         dmDatabase = nullptr;
+    if (qj::controls::DressSettings() == &SysControl)
+        qj::controls::SetDressSettings(nullptr);
 }
 
 void TdmDatabase::BeginTrans()

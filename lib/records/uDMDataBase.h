@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/office/uXJADODB.h"
+#include "uFormDress.h"
+#include "uXJGB2BIG.h"
 #include "uXjMsgDlg.h"
 
 #include <QColor>
@@ -15,14 +17,14 @@
 
 namespace qj::records {
 
-/// The library-wide settings the dialogs read.
-struct TSysControl {
+/// The library-wide settings the dialogs read. Its line and label colours are the dressing's:
+/// while a data module is made, every dialog the dressing dresses takes them as they stand.
+struct TSysControl : qj::controls::TXJDressSettings {
+    TSysControl() : qj::controls::TXJDressSettings{Qt::black, Qt::black} {}
     int ImeType = 0;            ///< 0 pinyin, 1 wubi, 2 wubi strokes, 3 standard
     QStringList LimitedCodes;   ///< structure codes whose search shows at most LimitRows rows
     int LimitRows = 0;
     bool MatchModel = false;
-    QColor LineColor = Qt::black;
-    QColor LabelColor = Qt::black;
 };
 
 /// The rights the operator is refused: a field naming one of them gets no grid column.
@@ -46,6 +48,8 @@ public:
     qj::db::Query ScratchQuery;
     qj::controls::TXJMsgdlg *msgbox;
     TSysControl SysControl;
+    /// The GB2312-to-BIG5 converter: the library's one, on the table the program carries.
+    const qj::controls::TXJGB2BIG &GB2BIG = qj::controls::TXJGB2BIG::shared();
     TFieldRights FieldRights;
 
     /// Begins a transaction on MainConnection. One left open is committed first (rolled back when

@@ -1,6 +1,7 @@
 #include "uXJFieldLookup.h"
 
 #include "uDMDataBase.h"
+#include "uXJDBVGrid.h"
 #include "uXJIME.h"
 #include "uXJRctStr.h"
 
@@ -28,6 +29,8 @@ std::pair<qj::db::Field *, TXJRctStr *> boundField(QWidget *control)
         field = edit->Field();
     else if (auto *grid = qobject_cast<TXJCustomDBGrid *>(control))
         field = grid->SelectedField();
+    else if (auto *vgrid = qobject_cast<TXJCustomDBVGrid *>(control))
+        field = vgrid->SelectedField();
     if (!field)
         return {nullptr, nullptr};
     return {field, dynamic_cast<TXJRctStr *>(field->dataset())};

@@ -11,7 +11,7 @@ namespace qj::records {
 
 class TXJRctStr;
 
-/// For a data-aware edit, a data grid or (later) a vertical grid whose dataset is a TXJRctStr;
+/// For a data-aware edit, a data grid or a vertical grid whose dataset is a TXJRctStr;
 /// nothing for any other control.
 void ShowFieldLookup(QWidget *control);
 

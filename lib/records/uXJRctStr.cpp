@@ -328,49 +328,9 @@ bool TXJRctStr::SaveRecords(const qj::db::SqlCondition &condition, bool single)
         return false;
     if (state() == State::Edit || state() == State::Insert)
         post();
-    qj::db::Connection &c = dmDatabase->MainConnection;
     dmDatabase->BeginTrans();
     try {
-        if (!single && !condition.isEmpty())
-            c.exec(QStringLiteral("delete from %1 where %2").arg(MstTableName, condition.text), condition.values);
-        const QStringList tableColumns = c.tableColumns(MstTableName);
-        if (tableColumns.isEmpty())
-            throw qj::db::DbError(QStringLiteral("表 %1 不存在").arg(MstTableName));
-        QList<int> written;
-        QStringList names;
-        for (int i = 0; i < fieldCount(); ++i)
-            if (tableColumns.contains(field(i).name().toLower()) && field(i).kind() != FieldKind::AutoNumber) {
-                written << i;
-                names << c.quoteIdentifier(field(i).name());
-            }
-        const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                                   .arg(MstTableName, names.join(QLatin1Char(',')),
-                                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        auto rowValues = [&](int row) {
-            QVariantList values;
-            for (int i : written)
-                values << value(row, i);
-            return values;
-        };
-        if (single) {
-            if (recNo() < 0)
-                throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
-            const bool exists = !condition.isEmpty()
-                && c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
-                            condition.values).isValid();
-            if (exists) {
-                QStringList sets;
-                for (const QString &n : names)
-                    sets << n + QStringLiteral("=?");
-                c.exec(QStringLiteral("update %1 set %2 where %3").arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
-                       rowValues(recNo()) + condition.values);
-            } else {
-                c.exec(insert, rowValues(recNo()));
-            }
-        } else {
-            for (int row = 0; row < recordCount(); ++row)
-                c.exec(insert, rowValues(row));
-        }
+        WriteRecords(condition, single);
         dmDatabase->CommitTrans();
         return true;
     } catch (...) {
@@ -379,6 +339,55 @@ bool TXJRctStr::SaveRecords(const qj::db::SqlCondition &condition, bool single)
         } catch (...) {
         }
         return false;
+    }
+}
+
+void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
+{
+    if (!dmDatabase || !isActive())
+        throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
+    if (state() == State::Edit || state() == State::Insert)
+        post();
+    qj::db::Connection &c = dmDatabase->MainConnection;
+    if (!single && !condition.isEmpty())
+        c.exec(QStringLiteral("delete from %1 where %2").arg(MstTableName, condition.text), condition.values);
+    const QStringList tableColumns = c.tableColumns(MstTableName);
+    if (tableColumns.isEmpty())
+        throw qj::db::DbError(QStringLiteral("表 %1 不存在").arg(MstTableName));
+    QList<int> written;
+    QStringList names;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (tableColumns.contains(field(i).name().toLower()) && field(i).kind() != FieldKind::AutoNumber) {
+            written << i;
+            names << c.quoteIdentifier(field(i).name());
+        }
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(MstTableName, names.join(QLatin1Char(',')),
+                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    auto rowValues = [&](int row) {
+        QVariantList values;
+        for (int i : written)
+            values << value(row, i);
+        return values;
+    };
+    if (single) {
+        if (recNo() < 0)
+            throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
+        const bool exists = !condition.isEmpty()
+            && c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
+                        condition.values).isValid();
+        if (exists) {
+            QStringList sets;
+            for (const QString &n : names)
+                sets << n + QStringLiteral("=?");
+            c.exec(QStringLiteral("update %1 set %2 where %3").arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
+                   rowValues(recNo()) + condition.values);
+        } else {
+            c.exec(insert, rowValues(recNo()));
+        }
+    } else {
+        for (int row = 0; row < recordCount(); ++row)
+            c.exec(insert, rowValues(row));
     }
 }
 

@@ -209,6 +209,9 @@ public:
     /// inserts) the row the condition finds with the current record; otherwise the rows the
     /// condition finds are deleted and every record inserted. False, nothing kept, on any error.
     bool SaveRecords(const qj::db::SqlCondition &condition, bool single);
+    /// The writing of SaveRecords inside the caller's transaction (a dialog that writes other
+    /// tables with the records); throws DbError.
+    void WriteRecords(const qj::db::SqlCondition &condition, bool single);
     /// The text typed into a field, with its lookups (dependent fields filled from the lookup
     /// table, cascading).
     void SetFieldText(qj::db::Field &field, const QString &text);

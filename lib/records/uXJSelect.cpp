@@ -3,6 +3,8 @@
 #include "ImeMode.h"
 #include "SelectCondition.h"
 #include "uDMDataBase.h"
+#include "GridLayout.h"
+#include "uXJDBVGrid.h"
 #include "uXJFieldLookup.h"
 #include "uXJIME.h"
 #include "uXJRctStr.h"
@@ -197,7 +199,20 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
     DBGrid->setReadOnly(true);
     DBGrid->setDefaultRowHeight(20);
     DBGrid->setDataSource(m_dsTable.get());
-    fl->addWidget(DBGrid, 1);
+    // The title menu's "save titles" keeps the columns as the operator arranged them.
+    DBGrid->OnSaveTitleClick = [this](QObject *) { SaveGridLayoutToRctStr(*DBGrid, *MMTCondition, m_code, true); };
+    // Beside the rows, a one-record view on the same data; the form keeps it empty and hidden.
+    auto *rows = new QHBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(DBGrid, 1);
+    dbvgrid = new TXJDBVGrid(find);
+    dbvgrid->setObjectName(QStringLiteral("dbvgrid"));
+    dbvgrid->setReadOnly(true);
+    dbvgrid->setTitlesWidth(60);
+    dbvgrid->setDefaultColWidth(80);
+    dbvgrid->hide();
+    rows->addWidget(dbvgrid);
+    fl->addLayout(rows, 1);
     PnlHot = new qj::controls::TXJPanel(find);
     PnlHot->setObjectName(QStringLiteral("PnlHot"));
     PnlHot->setFixedHeight(34);
@@ -284,6 +299,8 @@ qj::db::Field *TFrmSelect::controlField() const
         return edit->Field();
     if (auto *grid = qobject_cast<TXJCustomDBGrid *>(m_control.data()))
         return grid->SelectedField();
+    if (auto *vgrid = qobject_cast<TXJCustomDBVGrid *>(m_control.data()))
+        return vgrid->SelectedField();
     return nullptr;
 }
 
@@ -354,6 +371,8 @@ QList<QStringList> TFrmSelect::menuColumns() const { return m_menuColumns; }
 
 void TFrmSelect::buildFindColumns()
 {
+    dbvgrid->hide();
+    dbvgrid->Columns().Clear();
     Menu->clear();
     m_menuColumns.clear();
     MMTCondition->BuildGridColumns(*DBGrid, MMTCondition.get());

@@ -28,6 +28,7 @@ class TXJPanel;
 namespace qj::records {
 
 class TXJRctStr;
+class TXJDBVGrid;
 
 /// The material dialogs this dialog opens: the quantity of a row just added to a grid, and a new
 /// material. Empty until those dialogs install themselves.
@@ -56,6 +57,7 @@ public:
     qj::controls::TXjButton *BtnFind = nullptr;
     QMenu *Menu = nullptr;
     TXJDBGrid *DBGrid = nullptr;
+    TXJDBVGrid *dbvgrid = nullptr;
     qj::controls::TXJPanel *PnlHot = nullptr;
     qj::controls::TXjButton *BtnOk = nullptr;
     qj::controls::TXjButton *BtnPre = nullptr;

@@ -117,6 +117,33 @@ void RecordsDatabase::describeWorker(qj::records::TXJRctStr &s)
     addSection(s, QStringLiteral("Name"), QStringLiteral("姓名"), QStringLiteral("tWorker"));
 }
 
+void RecordsDatabase::describeNewMaterial(qj::records::TXJRctStr &s)
+{
+    s.Clear();
+    s.MstTableName = QStringLiteral("tMaterial");
+    s.SQLMstSQL = QStringLiteral("Select ItemCode, PartsCode, ItemName, Model, Unit, Price, MaxQty, IsStop, LevelCode, PY, WB, WBH from tMaterial");
+    s.GenMstSQL = s.SQLMstSQL;
+    const QString t = QStringLiteral("tMaterial");
+    struct Row {
+        const char *field, *caption, *grid;
+        bool readOnly;
+    };
+    const Row rows[] = {
+        {"ItemCode", "编号", "DBVBase", false}, {"PartsCode", "零件号", "DBVBase", false},
+        {"ItemName", "名称", "DBVBase", false}, {"Model", "车型", "DBVBase", false},
+        {"Unit", "单位", "Base2", false},       {"Price", "单价", "Base2", false},
+        {"MaxQty", "最大量", "Base2", false},   {"IsStop", "停用", "Base2", false},
+        {"LevelCode", "类别", "dbvPlus", true}, {"PY", "PY", "", false},
+        {"WB", "WB", "", false},                {"WBH", "WBH", "Missing", false},
+    };
+    for (const Row &r : rows) {
+        auto *section = addSection(s, QLatin1String(r.field), QString::fromUtf8(r.caption), t);
+        section->DBControl = QLatin1String(r.grid);
+        section->IsReadOnly = r.readOnly;
+    }
+    s.MstSections[3]->ActionType = QStringLiteral("BMaterial");   // the model row has a button
+}
+
 void RecordsDatabase::storeStructures()
 {
     qj::records::TXJRctStr s;
@@ -126,6 +153,8 @@ void RecordsDatabase::storeStructures()
     s.SaveStructure(QStringLiteral("BStock"));
     describeWorker(s);
     s.SaveStructure(QStringLiteral("BWorker"));
+    describeNewMaterial(s);
+    s.SaveStructure(QStringLiteral("EMaterial"));
 }
 
 } // namespace qj::test

@@ -24,7 +24,9 @@ public:
     static void describeStock(qj::records::TXJRctStr &s);
     /// "BWorker": the staff.
     static void describeWorker(qj::records::TXJRctStr &s);
-    /// Stores the three structures under their codes.
+    /// "EMaterial": the new-material dialog's rows, each naming its vertical grid.
+    static void describeNewMaterial(qj::records::TXJRctStr &s);
+    /// Stores the four structures under their codes.
     void storeStructures();
 
 private:

@@ -2,6 +2,7 @@
 // numbers, defaults, lookups by code, saving records in one transaction and grid columns.
 #include "RecordsFixture.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/records/GridLayout.h"
 #include "lib/records/MasterSql.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Clock.h"
@@ -355,4 +356,38 @@ TEST(Structure, GridColumnsFollowTheSections)
     EXPECT_TRUE(col("ItemIndex")->ReadOnly());
     EXPECT_TRUE(col("ItemIndex")->Font().bold());
     EXPECT_EQ(col("ItemIndex")->Alignment(), Qt::AlignCenter);
+}
+
+TEST(Structure, AGridsLayoutIsKeptInItsStructure)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    TXJRctStr s;
+    ASSERT_TRUE(s.LoadStructure(QStringLiteral("BMaterial")));
+    qj::db::MemTable rows({{QStringLiteral("ItemCode"), qj::db::FieldKind::Text, 20},
+                           {QStringLiteral("ItemName"), qj::db::FieldKind::Text, 60},
+                           {QStringLiteral("Model"), qj::db::FieldKind::Text, 30}});
+    qj::db::DataSource source(&rows);
+    TXJDBGrid grid;
+    for (const char *name : {"ItemName", "ItemCode", "Model"})
+        grid.Columns().Add()->SetFieldName(QLatin1String(name));
+    grid.setDataSource(&source);
+    grid.Columns()[0]->SetWidth(150);
+    grid.Columns()[1]->SetWidth(80);
+    grid.Columns()[2]->SetVisible(false);
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Yes);
+    SaveGridLayoutToRctStr(grid, s, QStringLiteral("BMaterial"), true);
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("是否真的要屏蔽字段!Model"));
+    TXJRctStr stored;
+    ASSERT_TRUE(stored.LoadStructure(QStringLiteral("BMaterial")));
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        order << stored.MstSections[i]->FieldName;
+    EXPECT_EQ(order, QStringList({"ItemName", "ItemCode", "Model"}));
+    EXPECT_EQ(stored.MstSections[0]->displaySize, 150);
+    EXPECT_EQ(stored.MstSections[1]->displaySize, 80);
+    EXPECT_FALSE(stored.MstSections[2]->Visible);
+    EXPECT_TRUE(stored.MstSections[1]->Visible);
+    grid.setDataSource(nullptr);
 }

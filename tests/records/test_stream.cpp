@@ -5,6 +5,9 @@
 #include "lib/records/RctImage.h"
 #include "lib/records/uXJstream.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "XJColors.h"
+#include "uFormDress.h"
+#include "uXJLabelEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +264,22 @@ TEST(DataModule, BeginTransOverAnOpenTransactionKeepsItsWork)
     dm.CommitTrans();
     EXPECT_FALSE(dm.MainConnection.inTransaction());
     EXPECT_EQ(dm.MainConnection.scalar(QStringLiteral("select count(*) from tWorker")).toInt(), 2);
+}
+
+TEST(DataModule, ItsSettingsColourTheDressedDialogsAndItConvertsToTraditional)
+{
+    QWidget form;
+    auto *edit = new qj::controls::tXJDBLabelEdit(&form);
+    edit->SetLabelColor(qj::controls::clGreen());   // the marker: take the configured colour
+    {
+        RecordsDatabase db;
+        EXPECT_EQ(qj::controls::GbToBig5Text(db.dm().GB2BIG, QStringLiteral("图书馆")), QStringLiteral("圖書館"));
+        db.dm().SysControl.LabelColor = QColor(Qt::darkBlue);
+        qj::controls::DressForm(form);
+        EXPECT_EQ(edit->LabelColor(), QColor(Qt::darkBlue));
+    }
+    EXPECT_EQ(qj::controls::DressSettings(), nullptr);   // gone with its data module
+    edit->SetLabelColor(qj::controls::clGreen());
+    qj::controls::DressForm(form);
+    EXPECT_EQ(edit->LabelColor(), qj::controls::clGreen());
 }

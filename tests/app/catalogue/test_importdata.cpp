@@ -7,6 +7,8 @@
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/records/uDMDataBase.h"
+#include "platform/office/DbfWriter.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/GbkBytes.h"
 #include "platform/office/XlsxGrid.h"
@@ -515,4 +517,105 @@ TEST_F(ShellTest, AWorkbookThatIsNoWorkbookKeepsTheWizardOnItsFirstPage)
     EXPECT_EQ(w.Notebook->currentWidget(), w.ImportType);
     EXPECT_TRUE(prompt.lastMessage().startsWith(QStringLiteral("没有发现Excel,或是设置有误!")));
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("bad.xlsx")));
+}
+
+// ---------------------------------------------------------------- mode "Rct" and the second path
+
+TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
+{
+    // A document the caller holds in memory: the rows go to it, not to a table.
+    qj::db::MemTable lines({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                            {QStringLiteral("Name"), qj::db::FieldKind::Text, 20},
+                            {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    lines.appendRecord({QStringLiteral("K0"), QStringLiteral("旧行"), 1});
+    qj::db::DataSource source(&lines);
+    QWidget window;
+    window.setObjectName(QStringLiteral("FrmDocument"));
+    auto *grid = new TXJDBGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    for (const char *c : {"Code", "Name", "Qty"})
+        grid->Columns().Add()->SetFieldName(QLatin1String(c));
+    grid->setDataSource(&source);
+    ImportProfile profile = ImportProfile::of(grid, QStringLiteral("Document"));
+    profile.mode = QStringLiteral("Rct");
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TFrmImportData w(profile);
+    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10}, {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
+    w.tblImportData().appendRecord({QStringLiteral("7"), QStringLiteral("3")});
+    w.tblImportData().appendRecord({QStringLiteral("8"), QVariant()});
+    w.RBtnDefault->setChecked(true);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+    setSource(w, QStringLiteral("Qty"), QStringLiteral("数量"));
+    qj::db::MemTable &m = w.tblSetFields();
+    ASSERT_TRUE(m.locate(QStringLiteral("FieldName"), QStringLiteral("Code")));
+    m.edit();
+    m.fieldByName(QStringLiteral("PreValue")).setValue(QStringLiteral("K"));
+    m.post();
+    ASSERT_TRUE(m.locate(QStringLiteral("FieldName"), QStringLiteral("Qty")));
+    m.edit();
+    m.fieldByName(QStringLiteral("DefaultValue")).setValue(QStringLiteral("1"));
+    m.post();
+    w.BtnNext->click();
+    EXPECT_TRUE(w.Imported());
+    ASSERT_EQ(lines.recordCount(), 3);
+    EXPECT_EQ(lines.value(1, QStringLiteral("Code")).toString(), QStringLiteral("K7"));
+    EXPECT_EQ(lines.value(1, QStringLiteral("Qty")).toInt(), 3);
+    EXPECT_EQ(lines.value(2, QStringLiteral("Code")).toString(), QStringLiteral("K8"));
+    EXPECT_EQ(lines.value(2, QStringLiteral("Qty")).toInt(), 1);   // blank: the default
+    grid->setDataSource(nullptr);
+}
+
+TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
+{
+    qj::records::TdmDatabase dm(conn());
+    qj::records::dmDatabase = &dm;
+    qj::db::MemTable parts({{QStringLiteral("CODE"), qj::db::FieldKind::Text, 10},
+                            {QStringLiteral("QTY"), qj::db::FieldKind::Double, 0}});
+    for (int i = 1; i <= 3; ++i)
+        parts.appendRecord({QStringLiteral("P%1").arg(i), double(i)});
+    const QString file = QDir(db->dir()).filePath(QStringLiteral("parts.dbf"));
+    qj::office::writeDatasetDbf(file, parts);
+    const bool server = conn().isServer();
+    if (server)   // the library's procedure: it keeps the parts of more than one
+        conn().execScript(QStringLiteral(
+            "CREATE PROCEDURE trim_parts() LANGUAGE plpgsql AS $$ BEGIN DELETE FROM \"零件表\" WHERE qty <= 1; END $$"));
+
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    ReaderList list(conn());
+    ImportProfile profile = list.profile();
+    profile.prefix = QStringLiteral("配件");
+    {
+        TFrmImportData w(profile);
+        w.show();
+        ASSERT_EQ(w.Notebook->currentWidget(), w.Importtosql);
+        w.Edtpath1->setText(file);
+        w.BtnNext->click();
+        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("目标一表名请先输入！"));
+        w.EdtTable1->setText(QStringLiteral("零件表"));
+        w.EdtProc->setText(QStringLiteral("Trim_Parts"));
+        w.BtnNext->click();
+        EXPECT_EQ(prompt.lastMessage(), server ? QStringLiteral("操作完成")
+                                               : QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“Trim_Parts”没有执行。"));
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from 零件表")).toInt(), server ? 2 : 3);
+        w.close();
+    }
+    {   // the names come back the next time; a name that is no procedure runs nothing
+        TFrmImportData w(profile);
+        w.show();
+        EXPECT_EQ(w.EdtTable1->text(), QStringLiteral("零件表"));
+        EXPECT_EQ(w.EdtProc->text(), QStringLiteral("Trim_Parts"));
+        w.Edtpath1->clear();
+        w.EdtProc->setText(QStringLiteral("x(); DROP TABLE 零件表; --"));
+        w.BtnNext->click();
+        if (server) {
+            EXPECT_TRUE(prompt.lastMessage().startsWith(QStringLiteral("处理过程“x(); DROP TABLE 零件表; --”没有执行成功。")));
+        }
+        EXPECT_TRUE(conn().tableColumns(QStringLiteral("零件表")).contains(QStringLiteral("code")));
+        w.close();
+    }
+    qj::records::dmDatabase = nullptr;
 }

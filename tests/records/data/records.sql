@@ -18,7 +18,8 @@ CREATE TABLE tMaterial (
   LevelCode VARCHAR(10),
   PY VARCHAR(30),
   WB VARCHAR(30),
-  WBH VARCHAR(30)
+  WBH VARCHAR(30),
+  PartsCode VARCHAR(20)
 );
 CREATE TABLE tMaterialName (
   ItemName VARCHAR(60) NOT NULL PRIMARY KEY,
@@ -78,12 +79,12 @@ INSERT INTO tRctStr (RctCode, RctName) VALUES ('BStock', '入库单');
 INSERT INTO tRctStr (RctCode, RctName) VALUES ('BWorker', '职员');
 INSERT INTO tRctStr (RctCode, RctName) VALUES ('EMaterial', '新件');
 
-INSERT INTO tMaterial VALUES ('M001', '螺丝', 'M6x20', '个', 0.5, 1000, 0, '2013-03-01', '01', 'ls', 'qw', 'ps');
-INSERT INTO tMaterial VALUES ('M002', '螺母', 'M6', '个', 0.3, 1000, 0, '2013-03-01', '01', 'lm', 'qx', 'ph');
-INSERT INTO tMaterial VALUES ('M003', '垫圈', '6mm', '个', 0.1, 500, 0, '2013-03-02', '01', 'dq', 'fl', 'hs');
-INSERT INTO tMaterial VALUES ('M004', '轴承', '6204', '套', 12.8, 50, 0, '2013-03-02', '02', 'zc', 'lb', 'ph');
-INSERT INTO tMaterial VALUES ('M005', '齿轮', 'Z30', '件', 45, 20, 1, '2013-03-03', '02', 'cl', 'hl', 'hp');
-INSERT INTO tMaterial VALUES ('A''B', '引号件', 'Q1', '件', 1, 10, 0, '2013-03-03', '03', 'yhj', 'xkw', 'zsp');
+INSERT INTO tMaterial VALUES ('M001', '螺丝', 'M6x20', '个', 0.5, 1000, 0, '2013-03-01', '01', 'ls', 'qw', 'ps', 'M001');
+INSERT INTO tMaterial VALUES ('M002', '螺母', 'M6', '个', 0.3, 1000, 0, '2013-03-01', '01', 'lm', 'qx', 'ph', 'M002');
+INSERT INTO tMaterial VALUES ('M003', '垫圈', '6mm', '个', 0.1, 500, 0, '2013-03-02', '01', 'dq', 'fl', 'hs', 'M003');
+INSERT INTO tMaterial VALUES ('M004', '轴承', '6204', '套', 12.8, 50, 0, '2013-03-02', '02', 'zc', 'lb', 'ph', 'M004');
+INSERT INTO tMaterial VALUES ('M005', '齿轮', 'Z30', '件', 45, 20, 1, '2013-03-03', '02', 'cl', 'hl', 'hp', 'M005');
+INSERT INTO tMaterial VALUES ('A''B', '引号件', 'Q1', '件', 1, 10, 0, '2013-03-03', '03', 'yhj', 'xkw', 'zsp', 'A''B');
 
 INSERT INTO tMaterialName VALUES ('螺丝', 'ls', 'qw', 'ps', 2);
 INSERT INTO tMaterialName VALUES ('螺母', 'lm', 'qx', 'ph', 1);

@@ -1,0 +1,60 @@
+#include "HostWindow.h"
+
+#include "lib/grid/uXJDBGrid.h"
+#include "lib/records/uDMDataBase.h"
+#include "lib/records/uXJFieldLookup.h"
+#include "lib/records/uXJNewMaterial.h"
+#include "lib/records/uXJSelect.h"
+#include "lib/records/uXJSelectItemName.h"
+
+#include <QVBoxLayout>
+
+namespace qj::test {
+
+HostWindow::HostWindow(const QString &billNo) : m_billNo(billNo)
+{
+    setObjectName(QStringLiteral("FrmStock"));
+    setWindowTitle(QStringLiteral("入库单 ") + billNo);
+    resize(760, 300);
+    qj::records::InstallSelectDialog();
+    qj::records::InstallSelectItemName();
+    qj::records::InstallMaterialDialogs();
+    Document.OnXJSetText = [this](qj::db::Field &f, const QString &text) { Document.SetFieldText(f, text); };
+    Document.OpenStructure(QStringLiteral("BStock"), true);
+    Document.OpenWithCondition({QStringLiteral("BillNo=?"), {billNo}}, qj::records::dmDatabase->RecordQuery);
+    qj::db::Query &stored = qj::records::dmDatabase->RecordQuery;
+    Document.disableControls();
+    for (stored.first(); !stored.eof(); stored.next()) {
+        QVariantList values;
+        for (int i = 0; i < Document.fieldCount(); ++i)
+            values << stored.fieldByName(Document.field(i).name()).value();
+        Document.appendRecord(values);
+    }
+    Document.first();
+    Document.enableControls();
+    m_source = std::make_unique<qj::db::DataSource>(&Document);
+    Grid = new TXJDBGrid(this);
+    Grid->setObjectName(QStringLiteral("dbgStock"));
+    Grid->setDataSource(m_source.get());
+    Document.BuildGridColumns(*Grid);
+    qj::records::InstallRecordLookups(*Grid);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Grid);
+}
+
+HostWindow::~HostWindow() { Grid->setDataSource(nullptr); }
+
+bool HostWindow::Save()
+{
+    if (Document.state() != qj::db::Dataset::State::Browse)
+        Document.post();
+    for (int row = 0; row < Document.recordCount(); ++row) {
+        Document.setRecNo(row);
+        Document.edit();
+        Document.fieldByName(QStringLiteral("BillNo")).setValue(m_billNo);
+        Document.post();
+    }
+    return Document.SaveRecords({QStringLiteral("BillNo=?"), {m_billNo}}, false);
+}
+
+} // namespace qj::test

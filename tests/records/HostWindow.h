@@ -1,0 +1,30 @@
+#pragma once
+// A window for trying the framework as an operator would: a stock document (structure "BStock")
+// in a data grid with the framework's lookups, the search dialog, the part-name picker and the
+// material dialogs installed, and a save of the document.
+#include "lib/records/uXJRctStr.h"
+#include "platform/db/DataSource.h"
+
+#include <QWidget>
+#include <memory>
+
+class TXJDBGrid;
+
+namespace qj::test {
+
+class HostWindow : public QWidget {
+public:
+    explicit HostWindow(const QString &billNo);
+    ~HostWindow() override;
+
+    qj::records::TXJRctStr Document;
+    TXJDBGrid *Grid = nullptr;
+    /// Writes the document's lines under its bill number (replacing the stored ones).
+    bool Save();
+
+private:
+    QString m_billNo;
+    std::unique_ptr<qj::db::DataSource> m_source;
+};
+
+} // namespace qj::test
