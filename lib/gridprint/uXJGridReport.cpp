@@ -69,6 +69,14 @@ bool isNumeric(const qj::db::Field &f)
 
 double mm(double pixels) { return TXJPrintGrid::PixelsToMm(pixels); }
 
+/// A font as a template keeps it: one sized in pixels (as a window sets it) in points.
+void setPrintFont(ReportObject &o, const QFont &font)
+{
+    o.setFont(font);
+    if (font.pixelSize() > 0)
+        o.fontSize = font.pixelSize() * 72.0 / ScreenDpi;
+}
+
 ReportObject expressionObject(const QString &expression, const QRectF &rect, const QFont &font,
                               Qt::Alignment align)
 {
@@ -76,7 +84,7 @@ ReportObject expressionObject(const QString &expression, const QRectF &rect, con
     o.kind = ObjectKind::Expression;
     o.text = expression;
     o.rect = rect;
-    o.setFont(font);
+    setPrintFont(o, font);
     o.align = align | Qt::AlignVCenter;
     o.autoSize = true;
     return o;
@@ -86,11 +94,14 @@ ReportObject labelObject(const QString &text, const QRectF &rect, const QFont &f
 {
     ReportObject o;
     o.kind = ObjectKind::Text;
-    // The text goes through the expression language as a quoted literal, so brackets print.
-    o.text = text.contains(u'[') ? QStringLiteral("['") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("']")
-                                 : text;
+    o.text = text;
+    if (text.contains(u'[') || text.contains(u']')) {
+        // Brackets print as written: the text as a quoted literal of an expression object.
+        o.kind = ObjectKind::Expression;
+        o.text = TXJPrintGrid::Quoted(text);
+    }
     o.rect = rect;
-    o.setFont(font);
+    setPrintFont(o, font);
     o.align = align | Qt::AlignVCenter;
     return o;
 }
@@ -152,6 +163,11 @@ int TXJPrintGrid::TextHeight(const QFont &font) { return QFontMetrics(font).heig
 int TXJPrintGrid::TextWidth(const QFont &font, const QString &text)
 {
     return QFontMetrics(font).horizontalAdvance(text);
+}
+
+QString TXJPrintGrid::Quoted(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 double TXJPrintGrid::PixelsToMm(double pixels) { return pixels * 25.4 / ScreenDpi; }
@@ -230,7 +246,7 @@ bool TXJPrintGrid::BuildReport()
     m_report.reset();
     if (!m_dataset || !m_dataset->isActive())
         return false;
-    if (m_master ? !m_master->isActive() : m_dataset->recordCount() == 0)
+    if (m_master ? !m_master->isActive() : m_dataset->recordCount() == 0 && !PrintEmpty)
         return false;
     ReportTemplate t;
     if (!buildTemplate(t))
@@ -251,7 +267,7 @@ bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
         return false;
     int fixedCols = FixedCols > int(columns.size()) ? 0 : FixedCols;
 
-    t.title = PageTitle2.isEmpty() ? PageTitle1 : PageTitle2;
+    t.title = !DocumentTitle.isEmpty() ? DocumentTitle : PageTitle2.isEmpty() ? PageTitle1 : PageTitle2;
     t.page.width = PageWidth;
     t.page.height = PageLength;
     t.page.marginLeft = LeftMargin;
@@ -460,7 +476,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         cell.kind = ObjectKind::Field;
         cell.field = p.column.fieldName;
         cell.rect = QRectF(mm(p.left), 0, mm(w), mm(rowPx));
-        cell.setFont(DataFont);
+        setPrintFont(cell, DataFont);
         cell.align = (p.column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         const qj::db::Field *f = m_dataset ? m_dataset->findField(p.column.fieldName) : nullptr;
         if (f && f->kind() == qj::db::FieldKind::Boolean)

@@ -75,6 +75,11 @@ public:
     int ExportTxtColsPerRow = 0;
     QStringList ColumnsLayout;                       // "field,width"
     bool MasterForceNewPage = true;
+    /// An empty dataset still prints its page header and column titles (the query windows'
+    /// printout of a search that found nothing); otherwise nothing is built from it.
+    bool PrintEmpty = false;
+    /// The document's name in the preview and print queue when it is not a printed title.
+    QString DocumentTitle;
 
     /// The rows to print: a dataset and the columns its grid shows (none: every field, titled
     /// by its label, its display width in characters).
@@ -109,6 +114,8 @@ public:
     static int TextHeight(const QFont &font);
     static int TextWidth(const QFont &font, const QString &text);
     static double PixelsToMm(double pixels);
+    /// A text as an expression that evaluates to exactly that text.
+    static QString Quoted(const QString &text);
 
 private:
     struct Placed {
