@@ -62,8 +62,3 @@ bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path);
 /// Opens the export dialog for the grid, modally; it is freed when it closes.
 void ShowTranOut(TXJCustomDBGrid *grid);
 
-/// Prints the grid's shown columns and records through the grid printer under two titles, the
-/// foot expression's lines (one per line of the text) at the bottom of every page; previews
-/// when asked, else prints through the print dialog. No choice of the export dialog calls it.
-void PrintGridEx(TXJCustomDBGrid *grid, const QString &title1, const QString &title2, bool preview,
-                 const QString &footExpr, QWidget *parent = nullptr);

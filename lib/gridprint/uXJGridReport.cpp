@@ -1,5 +1,6 @@
 #include "lib/gridprint/uXJGridReport.h"
 
+#include "lib/gridprint/uXJPrintGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/ui/Prompt.h"
@@ -149,6 +150,9 @@ QFont defaultFont(double points)
 
 TXJPrintGrid::TXJPrintGrid()
 {
+    // The page functions this printer answers are there whoever links it (registering again
+    // changes nothing).
+    RegisterGridPrintFunctions();
     for (QFont *f : {&PageHeadFont, &PageFootFont, &GridHeadExprFont, &GridFootExprFont, &GridHeadFont,
                      &DataFont, &GroupFont, &SumFont})
         *f = defaultFont(9);

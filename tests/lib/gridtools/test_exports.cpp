@@ -5,6 +5,7 @@
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJTranOut.h"
+#include "lib/gridprint/uXJPrintGridEx.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/office/ExportFile.h"

@@ -1,7 +1,7 @@
 // The printed query grid: page header lines in their places, column titles on every page, the
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 
 #include "lib/grid/uXJDBGridColumns.h"
 #include "lib/grid/uXJQueryGrid.h"
