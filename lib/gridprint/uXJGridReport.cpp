@@ -20,7 +20,6 @@ namespace qj::gridprint {
 
 namespace {
 
-constexpr double ScreenDpi = 96;
 
 struct ExprParts {
     QString left, centre, right;
@@ -68,17 +67,20 @@ bool isNumeric(const qj::db::Field &f)
            || k == FieldKind::AutoNumber;
 }
 
-double mm(double pixels) { return TXJPrintGrid::PixelsToMm(pixels); }
+double mm(double pixels) { return TPrintCustomGrid::pixelsToMm(pixels); }
+
+int textHeight(const TPrintFont &font) { return TPrintCustomGrid::TextHeight(font.font, QStringLiteral("Wg")); }
 
 /// A font as a template keeps it: one sized in pixels (as a window sets it) in points.
-void setPrintFont(ReportObject &o, const QFont &font)
+void setPrintFont(ReportObject &o, const TPrintFont &font)
 {
-    o.setFont(font);
-    if (font.pixelSize() > 0)
-        o.fontSize = font.pixelSize() * 72.0 / ScreenDpi;
+    o.setFont(font.font);
+    if (font.font.pixelSize() > 0)
+        o.fontSize = font.font.pixelSize() * 72.0 / TPrintCustomGrid::screenPixelsPerInch();
+    o.color = font.color;
 }
 
-ReportObject expressionObject(const QString &expression, const QRectF &rect, const QFont &font,
+ReportObject expressionObject(const QString &expression, const QRectF &rect, const TPrintFont &font,
                               Qt::Alignment align)
 {
     ReportObject o;
@@ -91,7 +93,7 @@ ReportObject expressionObject(const QString &expression, const QRectF &rect, con
     return o;
 }
 
-ReportObject labelObject(const QString &text, const QRectF &rect, const QFont &font, Qt::Alignment align)
+ReportObject labelObject(const QString &text, const QRectF &rect, const TPrintFont &font, Qt::Alignment align)
 {
     ReportObject o;
     o.kind = ObjectKind::Text;
@@ -108,10 +110,10 @@ ReportObject labelObject(const QString &text, const QRectF &rect, const QFont &f
 }
 
 /// Stacks expression lines on a band from top (pixels) down; answers the pixels they take.
-double addLines(ReportBand &band, const QStringList &lines, const QFont &font, double topPx, double widthMm,
+double addLines(ReportBand &band, const QStringList &lines, const TPrintFont &font, double topPx, double widthMm,
                 bool quarter)
 {
-    const double h = TXJPrintGrid::TextHeight(font);
+    const double h = textHeight(font);
     double y = topPx;
     for (const QString &line : lines) {
         ExprParts p = splitLine(line);
@@ -139,42 +141,23 @@ QString lineValue(const QStringList &lines, const QString &field)
     return {};
 }
 
-QFont defaultFont(double points)
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
-    return f;
-}
 
 } // namespace
 
-TXJPrintGrid::TXJPrintGrid()
+TXJPrintGrid::TXJPrintGrid(QObject *owner) : TPrintCustomGrid(owner)
 {
     // The page functions this printer answers are there whoever links it (registering again
     // changes nothing).
     RegisterGridPrintFunctions();
-    for (QFont *f : {&PageHeadFont, &PageFootFont, &GridHeadExprFont, &GridFootExprFont, &GridHeadFont,
-                     &DataFont, &GroupFont, &SumFont})
-        *f = defaultFont(9);
-    PageTitle1Font = PageTitle2Font = defaultFont(12);
-    GridFootExpr << QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')");
+    SetGridFootExpr({QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')")});
 }
 
 TXJPrintGrid::~TXJPrintGrid() = default;
-
-int TXJPrintGrid::TextHeight(const QFont &font) { return QFontMetrics(font).height(); }
-
-int TXJPrintGrid::TextWidth(const QFont &font, const QString &text)
-{
-    return QFontMetrics(font).horizontalAdvance(text);
-}
 
 QString TXJPrintGrid::Quoted(const QString &text)
 {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
-
-double TXJPrintGrid::PixelsToMm(double pixels) { return pixels * 25.4 / ScreenDpi; }
 
 void TXJPrintGrid::SetDataSet(qj::db::Dataset *dataset, std::vector<TPrintGridColumn> columns)
 {
@@ -193,7 +176,7 @@ std::vector<TPrintGridColumn> TXJPrintGrid::printedColumns() const
     std::vector<TPrintGridColumn> source = m_columns;
     if (source.empty() && m_dataset) {
         // Fields as the dataset shows them: display width in characters of the data font.
-        const int charWidth = TextWidth(DataFont, QStringLiteral("X")) + 1;
+        const int charWidth = TextWidth(DataFont().font, QStringLiteral("X")) + 1;
         for (const QString &name : m_dataset->fieldNames()) {
             const qj::db::Field *f = m_dataset->findField(name);
             TPrintGridColumn c;
@@ -243,60 +226,50 @@ std::vector<TPrintGridColumn> TXJPrintGrid::printedColumns() const
     return out;
 }
 
-int TXJPrintGrid::SpanCount() const { return m_report ? m_report->reportTemplate().spanCount() : 0; }
+int TXJPrintGrid::SpanCount() const { return Report() ? Report()->reportTemplate().spanCount() : 0; }
 
 bool TXJPrintGrid::BuildReport()
 {
-    m_report.reset();
+    releaseReport();
     if (!m_dataset || !m_dataset->isActive())
         return false;
     if (m_master ? !m_master->isActive() : m_dataset->recordCount() == 0 && !PrintEmpty)
         return false;
-    ReportTemplate t;
-    if (!buildTemplate(t))
+    if (printedColumns().empty())
         return false;
+    // The fixed columns and the orientation are the caller's again after the build.
+    const int fixedCols = FixedCols();
+    const TPrinterOrientation orientation = Page().Orientation();
+    buildTemplate();
+    SetFixedCols(fixedCols);
+    Page().SetOrientation(orientation);
     m_reportData = std::make_unique<TRMDBDataSet>(m_dataset);
-    m_report = std::make_unique<TRMReport>();
-    m_report->setDataSet(m_reportData.get());
-    m_report->setTemplate(t, t.title);
+    Report()->setDataSet(m_reportData.get());
     if (StepHook)
         StepHook("build");
     return true;
 }
 
-bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
+void TXJPrintGrid::buildTemplate()
 {
     const std::vector<TPrintGridColumn> columns = printedColumns();
-    if (columns.empty())
-        return false;
-    int fixedCols = FixedCols > int(columns.size()) ? 0 : FixedCols;
+    int fixedCols = FixedCols() > int(columns.size()) ? 0 : FixedCols();
 
-    t.title = !DocumentTitle.isEmpty() ? DocumentTitle : PageTitle2.isEmpty() ? PageTitle1 : PageTitle2;
-    t.page.width = PageWidth;
-    t.page.height = PageLength;
-    t.page.marginLeft = LeftMargin;
-    t.page.marginTop = TopMargin;
-    t.page.marginRight = RightMargin;
-    t.page.marginBottom = BottomMargin;
-    bool landscape = Landscape;
-    const auto applyOrientation = [&] {
-        t.page.width = landscape ? std::max(PageWidth, PageLength) : std::min(PageWidth, PageLength);
-        t.page.height = landscape ? std::min(PageWidth, PageLength) : std::max(PageWidth, PageLength);
-    };
-    applyOrientation();
-    const auto bandPx = [&] { return t.page.printable().width() / 25.4 * ScreenDpi; };
-    if (AutoPageVertToHorz && !landscape) {
+    // Landscape when the columns do not fit across a portrait page.
+    const auto bandPx = [&] { return double(mmToPixels(bandWidthMm())); };
+    if (AutoPageVertToHorz() && !Page().isLandscape() && Page().PaperSize() != TQRPaperSize::Default) {
         double sum = 0;
         for (const TPrintGridColumn &c : columns)
             sum += c.width;
-        if (sum > bandPx()) {
-            landscape = true;
-            applyOrientation();
-        }
+        if (sum > bandPx())
+            Page().SetOrientation(TPrinterOrientation::poLandscape);
     }
-    const double widthMm = t.page.printable().width();
-    const double available = m_textMode && ExportTxtColsPerRow > 0
-                                 ? ExportTxtColsPerRow * TextWidth(DataFont, QStringLiteral("X"))
+    CreateReport();
+    ReportTemplate &t = Template();
+    if (!DocumentTitle.isEmpty())
+        t.title = DocumentTitle;
+    const double available = TextExport() && ExportTxtColsPerRow > 0
+                                 ? ExportTxtColsPerRow * TextWidth(DataFont().font, QStringLiteral("X"))
                                  : bandPx();
 
     // The zoom over the columns from `from` on: the columns placed before the first that does
@@ -320,7 +293,7 @@ bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
             else
                 S += columns[i].width;
         }
-        return ZoomToPageWidth && S > 0 ? (available - fixedPx) / S : 1.0;
+        return ZoomToPageWidth() && S > 0 ? (available - fixedPx) / S : 1.0;
     };
     double z = zoomFrom(0, 0);
     const auto scaled = [&](const TPrintGridColumn &c, bool fixed) {
@@ -337,7 +310,7 @@ bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
             L += w;
             continue;
         }
-        if (!AllowSpanPage)
+        if (!AllowSpanPage())
             break;
         // The next span: the fixed columns again, unscaled, then this column on.
         double fixedPx = 0;
@@ -356,36 +329,22 @@ bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
     }
 
     const bool flowing = !GroupExpr.trimmed().isEmpty() || (!SumOnEachPage && RowsPerPage < 1);
-    const double rowPx = std::round((RowSpace + 1) * TextHeight(DataFont));
-    const double titleRowPx = std::round((RowSpace + 1) * TextHeight(GridHeadFont));
+    const double rowPx = std::round((RowSpace() + 1) * textHeight(DataFont()));
+    const double titleRowPx = std::round((RowSpace() + 1) * textHeight(GridHeadFont()));
 
-    // Page header: its expression lines, then the titles and the grid head lines.
-    for (BandKind k : {BandKind::PageHeader, BandKind::PageFooter})
-        t.ensureBand(k);
-    {
-        ReportBand &header = *t.band(BandKind::PageHeader);
-        double y = PageHeadExpr.isEmpty() ? 0 : addLines(header, PageHeadExpr, PageHeadFont, 0, widthMm, false) + 5;
-        for (auto [title, font] : {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
-            if (title.trimmed().isEmpty())
-                continue;
-            const double h = TextHeight(font);
-            header.objects.push_back(labelObject(title, QRectF(0, mm(y), widthMm, mm(h)), font, Qt::AlignHCenter));
-            y += 1.25 * h;
-        }
-        if (!GridHeadExpr.isEmpty())
-            y += addLines(header, GridHeadExpr, GridHeadExprFont, y, widthMm, true) + 3;
-        header.height = mm(y);
-    }
+    // Page header: its expression lines (made with the report), then the titles and the grid
+    // head lines.
+    BuildTitleBand(*t.band(BandKind::PageHeader));
+    t.ensureBand(BandKind::PageFooter);
 
     for (int k = 0; k < int(spans.size()); ++k)
         buildSpan(t, k, spans[size_t(k)], flowing, titleRowPx, rowPx);
 
-    ReportBand &footer = *t.band(BandKind::PageFooter);
-    double footerPx = 0;
     if (!flowing)
-        footerPx += addLines(footer, GridFootExpr, GridFootExprFont, footerPx, widthMm, true);
-    footerPx += addLines(footer, PageFootExpr, PageFootFont, footerPx, widthMm, false);
-    footer.height = mm(footerPx);
+        BuildSummaryBand(*t.band(BandKind::PageFooter));
+    BuildPageFooterBand();
+    ReportBand &footer = *t.band(BandKind::PageFooter);
+    const double footerLines = footer.height;
 
     if (!flowing) {
         // Fixed rows: as many as fit under the header and titles above the sums and footer.
@@ -402,18 +361,17 @@ bool TXJPrintGrid::buildTemplate(ReportTemplate &t)
         if (availableMm - RowsPerPage * rowMm > 0)
             footer.height += availableMm - RowsPerPage * rowMm;
         // The footer's lines stand at the page bottom.
-        const double shift = footer.height - mm(footerPx);
+        const double shift = footer.height - footerLines;
         for (ReportObject &o : footer.objects)
             o.rect.translate(0, shift);
     }
-    return true;
 }
 
 void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Placed> &cols, bool flowing,
                              double titleRowPx, double rowPx)
 {
     const bool groups = !GroupExpr.trimmed().isEmpty();
-    const bool titleGroups = !m_textMode && !TitleGroup.isEmpty();
+    const bool titleGroups = !TextExport() && !TitleGroup.isEmpty();
     const bool titlesInGroup = groups && !GroupTitleExpr.trimmed().isEmpty();
     const double titleH = titleRowPx;
     const double titleBandPx = titleGroups ? 2 * titleH : titleH;
@@ -424,7 +382,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
     if (titlesInGroup) {
         ReportBand &g = t.ensureBand(BandKind::GroupHeader, span);
         g.expression = GroupExpr;
-        const double gh = TextHeight(GroupFont);
+        const double gh = textHeight(GroupFont);
         const double bandWidth = cols.empty() ? 0 : mm(cols.back().left + cols.back().width);
         g.objects.push_back(expressionObject(GroupTitleExpr, QRectF(0, mm(gh * 0.25), bandWidth, mm(gh)), GroupFont,
                                              Qt::AlignLeft));
@@ -445,7 +403,8 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
     titleBand = titlesInGroup ? t.band(BandKind::GroupHeader, span) : t.band(BandKind::ColumnHeader, span);
     ReportBand &data = *t.band(BandKind::MasterData, span);
 
-    const int gridFrame = PrintGridLine ? FrameLeft | FrameRight : 0;
+    const int gridFrame = PrintGridLine() ? FrameLeft | FrameRight : 0;
+    const bool textMode = TextExport();
     std::vector<ReportObject> groupLabels, titleLabels, filler, totals, pageSums;
     QString lastGroup;
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -461,7 +420,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
             if (group == lastGroup && !groupLabels.empty()) {
                 groupLabels.back().rect.setRight(mm(p.left + w));
             } else {
-                ReportObject g = labelObject(group, QRectF(mm(p.left), mm(titleTop), mm(w), mm(titleH)), GridHeadFont,
+                ReportObject g = labelObject(group, QRectF(mm(p.left), mm(titleTop), mm(w), mm(titleH)), GridHeadFont(),
                                              Qt::AlignHCenter);
                 g.frame = FrameTop | FrameBottom | gridFrame;
                 groupLabels.push_back(g);
@@ -470,30 +429,30 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         }
         lastGroup = group;
         ReportObject title = labelObject(p.column.title, QRectF(mm(p.left), mm(top), mm(w), mm(height)),
-                                         GridHeadFont, p.column.titleAlignment & Qt::AlignHorizontal_Mask);
+                                         GridHeadFont(), p.column.titleAlignment & Qt::AlignHorizontal_Mask);
         title.frame = FrameTop | FrameBottom | gridFrame;
-        if (GridHeadBColor != Qt::white)
-            title.fill = GridHeadBColor;
+        if (GridHeadBColor() != Qt::white)
+            title.fill = GridHeadBColor();
         titleLabels.push_back(title);
 
         ReportObject cell;
         cell.kind = ObjectKind::Field;
         cell.field = p.column.fieldName;
         cell.rect = QRectF(mm(p.left), 0, mm(w), mm(rowPx));
-        setPrintFont(cell, DataFont);
+        setPrintFont(cell, DataFont());
         cell.align = (p.column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         const qj::db::Field *f = m_dataset ? m_dataset->findField(p.column.fieldName) : nullptr;
         if (f && f->kind() == qj::db::FieldKind::Boolean)
             cell.format = QStringLiteral("是;否");
         else if (f && f->kind() == qj::db::FieldKind::Currency)
             cell.format = QStringLiteral("0.00");   // money as the grid shows it
-        cell.frame = PrintGridLine ? (m_textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;
-        if (p.fixed && FixedColor != Qt::white)
-            cell.fill = FixedColor;
+        cell.frame = PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;
+        if (p.fixed && FixedColor() != Qt::white)
+            cell.fill = FixedColor();
         data.objects.push_back(cell);
 
-        ReportObject blank = labelObject(QStringLiteral(" "), cell.rect, DataFont, Qt::AlignLeft);
-        blank.frame = PrintGridLine ? FrameLeft | FrameRight | FrameBottom : FrameNone;
+        ReportObject blank = labelObject(QStringLiteral(" "), cell.rect, DataFont(), Qt::AlignLeft);
+        blank.frame = PrintGridLine() ? FrameLeft | FrameRight | FrameBottom : FrameNone;
         blank.fill = cell.fill;
         filler.push_back(blank);
 
@@ -520,7 +479,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
             row.push_back(o);
         };
         sumBox(totals, lineValue(SumTotalColumn, p.column.fieldName),
-               PrintGridLine ? (m_textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameTop | FrameBottom);
+               PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameTop | FrameBottom);
         sumBox(pageSums, lineValue(SumPageColumn, p.column.fieldName), FrameTop | FrameBottom | gridFrame);
     }
     titleBand->objects.insert(titleBand->objects.end(), groupLabels.begin(), groupLabels.end());
@@ -558,14 +517,17 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
     }
     if (flowing) {
         // The summary under the span's rows: a grey rule, then the grid foot lines.
-        if (PrintGridLine) {
+        if (PrintGridLine()) {
             ReportObject rule;
             rule.kind = ObjectKind::Line;
             rule.rect = QRectF(0, mm(y), mm(widthPx), 0);
             rule.color = QColor(0x80, 0x80, 0x80);
             df.objects.push_back(rule);
         }
-        y += addLines(df, GridFootExpr, GridFootExprFont, y, t.page.printable().width(), true) + 20;
+        df.height = mm(y);
+        BuildSummaryBand(df);
+        df.height += mm(20);
+        return;
     }
     df.height = mm(y);
 }
@@ -574,9 +536,9 @@ bool TXJPrintGrid::usesPageCount() const
 {
     static const QRegularExpression pageCount(QStringLiteral("(?<![N])PAGECOUNT"),
                                               QRegularExpression::CaseInsensitiveOption);
-    for (const QStringList *lines : {&GridFootExpr, &GridHeadExpr, &GroupSumExpr, &PageHeadExpr, &PageFootExpr,
-                                     &SumPageColumn, &SumTotalColumn})
-        for (const QString &line : *lines)
+    for (const QStringList &lines : {GridFootExpr(), GridHeadExpr(), GroupSumExpr, PageHeadExpr(), PageFootExpr(),
+                                     SumPageColumn, SumTotalColumn})
+        for (const QString &line : lines)
             if (line.contains(pageCount))
                 return true;
     return GroupTitleExpr.contains(pageCount);
@@ -596,10 +558,10 @@ void TXJPrintGrid::setControls(bool enabled)
 
 bool TXJPrintGrid::Prepare()
 {
-    if (!m_report)
+    if (!Report())
         return false;
     if (!m_master)
-        return m_report->prepare();
+        return Report()->prepare();
     // Once per master record: the detail re-queried, its pages after the pages so far.
     std::vector<ReportPage> pages;
     for (int r = 0; r < m_master->recordCount(); ++r) {
@@ -608,12 +570,14 @@ bool TXJPrintGrid::Prepare()
             m_requery(r);
         if (m_dataset->recordCount() == 0)
             continue;
-        m_report->prepare();
-        pages.insert(pages.end(), m_report->pages().begin(), m_report->pages().end());
+        Report()->prepare();
+        pages.insert(pages.end(), Report()->pages().begin(), Report()->pages().end());
     }
-    m_report->setPreparedPages(std::move(pages));
+    Report()->setPreparedPages(std::move(pages));
     return true;
 }
+
+void TXJPrintGrid::Execute(bool preview) { Execute(preview, qobject_cast<QWidget *>(parent())); }
 
 void TXJPrintGrid::Execute(bool preview, QWidget *parent)
 {
@@ -623,7 +587,7 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
     const int savedRows = RowsPerPage;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto finish = [&] {
-        m_report.reset();
+        releaseReport();
         if (m_dataset && m_dataset->isActive())
             m_dataset->first();
         QGuiApplication::restoreOverrideCursor();
@@ -632,7 +596,8 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
     };
     bool built = false;
     try {
-        built = BuildReport();
+        SetUseMDIPreview(true);
+        built = UseMDIPreview();
     } catch (const std::exception &) {
         finish();
         qj::ui::message(parent, QStringLiteral("错误"), QStringLiteral("建立报表时，发生错误！"), qj::ui::PromptIcon::Error);
@@ -643,11 +608,11 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
         return;
     }
     setControls(false);
-    TwoPassReport = usesPageCount() || m_report->usesPageCount();
-    if (TwoPassReport) {
+    SetTwoPassReport(usesPageCount() || Report()->usesPageCount());
+    if (TwoPassReport()) {
         QDialog notice(parent);
         notice.setWindowTitle(QStringLiteral("信息"));
-        notice.setFont(defaultFont(9));
+        notice.setFont(QFont(QStringLiteral("宋体"), 9));
         notice.setFixedSize(180, 70);
         QLabel label(QStringLiteral("正在预处理报表..."), &notice);
         label.move(35, 13);
@@ -656,7 +621,7 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
         try {
             if (StepHook)
                 StepHook("firstPass");
-            m_report->measurePageCount();
+            Report()->measurePageCount();
         } catch (const std::exception &) {
             notice.hide();
             setControls(true);
@@ -669,14 +634,14 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
     if (m_master) {
         Prepare();
         if (preview)
-            m_report->showPreview(parent);
+            Report()->showPreview(parent);
         else
-            m_report->printPrepared(parent);
+            Report()->printPrepared(parent);
     } else if (preview) {
-        m_report->showPreview(parent);
+        Report()->showPreview(parent);
     } else {
-        m_report->prepare();
-        m_report->printPrepared(parent);
+        Report()->prepare();
+        Report()->printPrepared(parent);
     }
     setControls(true);
     finish();
@@ -686,10 +651,11 @@ void TXJPrintGrid::ExportText(const QString &fileName)
 {
     if (fileName.trimmed().isEmpty())
         return;
-    m_textMode = true;
+    SetTextExport(true);
     const int savedRows = RowsPerPage;
-    const bool built = BuildReport();
-    m_textMode = false;
+    SetUseMDIPreview(true);
+    const bool built = UseMDIPreview();
+    SetTextExport(false);
     if (!built) {
         RowsPerPage = savedRows;
         return;
@@ -700,7 +666,7 @@ void TXJPrintGrid::ExportText(const QString &fileName)
         int rows;
         ~Restore()
         {
-            grid->m_report.reset();
+            grid->releaseReport();
             if (grid->m_dataset && grid->m_dataset->isActive())
                 grid->m_dataset->first();
             grid->setControls(true);
@@ -708,7 +674,13 @@ void TXJPrintGrid::ExportText(const QString &fileName)
         }
     } restore{this, savedRows};
     Prepare();
-    exportPagesAsText(m_report->pages(), fileName, DataFont.pointSizeF());
+    exportPagesAsText(Report()->pages(), fileName, DataFont().font.pointSizeF());
+}
+
+void TXJPrintGrid::ExportRTF(const QString &fileName)
+{
+    // Without a grid there are no grid columns to write: nothing is written.
+    Q_UNUSED(fileName)
 }
 
 } // namespace qj::gridprint

@@ -8,6 +8,7 @@
 //
 // Lengths of columns and texts are screen pixels, as the grid shows them; the template is in
 // millimetres.
+#include "lib/gridprint/uXJPrintCustomGrid.h"
 #include "platform/reports/RMReport.h"
 
 #include <QColor>
@@ -35,43 +36,23 @@ struct TPrintGridColumn {
     bool visible = true;
 };
 
-class TXJPrintGrid {
+class TXJPrintGrid : public TPrintCustomGrid {
 public:
-    TXJPrintGrid();
-    ~TXJPrintGrid();
-    TXJPrintGrid(const TXJPrintGrid &) = delete;
-    TXJPrintGrid &operator=(const TXJPrintGrid &) = delete;
+    explicit TXJPrintGrid(QObject *owner = nullptr);
+    ~TXJPrintGrid() override;
 
-    // ----- page and frame -----
-    double PageWidth = 210, PageLength = 297;        // portrait, millimetres
-    bool Landscape = false;
-    double LeftMargin = 15, TopMargin = 20, RightMargin = 15, BottomMargin = 20;
-    int FixedCols = 0;
-    QColor FixedColor = Qt::white;
-    bool PrintGridLine = true;
-    float RowSpace = 0.5f;
-    QStringList PageHeadExpr, PageFootExpr;
-    QFont PageHeadFont, PageFootFont;
-    QString PageTitle1, PageTitle2;
-    QFont PageTitle1Font, PageTitle2Font;
-    QStringList GridHeadExpr;
-    QStringList GridFootExpr;                        // starts with the page number line
-    QFont GridHeadExprFont, GridFootExprFont, GridHeadFont, DataFont;
-    QColor GridHeadBColor = Qt::white;
-    bool ZoomToPageWidth = false;
-    bool AllowSpanPage = true;
-    bool AutoPageVertToHorz = true;
-    bool TwoPassReport = false;                      // set by Execute
-    // ----- the grid's own -----
+    // ----- the grid printer's own settings (the page, fonts and lines are the base's) -----
     bool SumOnEachPage = false;
-    QFont GroupFont;
+    TPrintFont GroupFont;
     QString GroupExpr, GroupTitleExpr;
     QStringList GroupSumExpr;
     QStringList TitleGroup;                          // "field,caption"
     QStringList SumTotalColumn, SumPageColumn;       // "field,expression"
-    QFont SumFont;
+    TPrintFont SumFont;
     QColor SumBColor = Qt::white;
-    int RowsPerPage = 0;                             // fixed rows per page; 0 computed
+    /// Rows per page in fixed-rows mode; 0 computes them from the page. (It hides the base's
+    /// rows-per-page estimate of the RTF export, TPrintCustomGrid::RowsPerPage().)
+    int RowsPerPage = 0;
     int ExportTxtColsPerRow = 0;
     QStringList ColumnsLayout;                       // "field,width"
     bool MasterForceNewPage = true;
@@ -91,18 +72,19 @@ public:
 
     /// The report from the settings; false (nothing built) when the dataset is closed or empty
     /// (open enough with master rows) or there are no columns.
-    bool BuildReport();
-    /// Builds, then previews or prints. A build error or a first pass that fails shows its
-    /// message ("错误") and stops; the dataset's controls are disabled meanwhile, and
-    /// RowsPerPage is the caller's again afterwards.
-    void Execute(bool preview, QWidget *parent = nullptr);
+    bool BuildReport() override;
+    /// Builds, then previews or prints (the owner's window the parent). A build error or a
+    /// first pass that fails shows its message ("错误") and stops; the dataset's controls are
+    /// disabled meanwhile, and RowsPerPage is the caller's again afterwards.
+    void Execute(bool preview) override;
+    void Execute(bool preview, QWidget *parent);
     /// The report built in text mode exported through the text filter; a blank name does
     /// nothing. The controls are enabled again even when the export fails (the error then
     /// reaches the caller).
-    void ExportText(const QString &fileName);
+    void ExportText(const QString &fileName) override;
+    /// Needs a grid: this printer prints a dataset's rows; the RTF export is ExportGridRTF.
+    void ExportRTF(const QString &fileName) override;
 
-    /// The report of the last build (its template, its pages once prepared).
-    TRMReport *Report() const { return m_report.get(); }
     /// The pages of the last build laid out at once (the first pass included).
     bool Prepare();
     /// How many spans the last build made.
@@ -110,10 +92,6 @@ public:
     /// A hook run between the steps of Execute (the tests make a step fail).
     std::function<void(const char *step)> StepHook;
 
-    /// Screen pixels of a text in a font.
-    static int TextHeight(const QFont &font);
-    static int TextWidth(const QFont &font, const QString &text);
-    static double PixelsToMm(double pixels);
     /// A text as an expression that evaluates to exactly that text.
     static QString Quoted(const QString &text);
 
@@ -125,7 +103,7 @@ private:
         bool fixed = false;
     };
     std::vector<TPrintGridColumn> printedColumns() const;
-    bool buildTemplate(qj::reports::ReportTemplate &t);
+    void buildTemplate();
     void buildSpan(qj::reports::ReportTemplate &t, int span, const std::vector<Placed> &cols, bool flowing,
                    double titleRowPx, double rowPx);
     bool usesPageCount() const;
@@ -136,8 +114,6 @@ private:
     qj::db::Dataset *m_master = nullptr;
     std::function<void(int)> m_requery;
     std::unique_ptr<TRMDBDataSet> m_reportData;
-    std::unique_ptr<TRMReport> m_report;
-    bool m_textMode = false;
     bool m_busy = false;
 };
 

@@ -9,10 +9,10 @@ void PrintGridEx(TXJCustomDBGrid *grid, const QString &title1, const QString &ti
     if (!grid)
         return;
     qj::gridprint::TXJPrintGrid printer;
-    printer.PageTitle1 = title1;
-    printer.PageTitle2 = title2;
+    printer.SetPageTitle1(title1);
+    printer.SetPageTitle2(title2);
     if (!footExpr.isEmpty())
-        printer.PageFootExpr = footExpr.split(QLatin1Char('\n'));
+        printer.SetPageFootExpr(footExpr.split(QLatin1Char('\n')));
     std::vector<qj::gridprint::TPrintGridColumn> columns;
     const TXJDBGridColumns &gridColumns = grid->Columns();
     for (int i = 0; i < gridColumns.Count(); ++i) {

@@ -41,22 +41,32 @@ QString TXJQueryGridPrinter::leftLine(int line) const
 TXJPrintGrid &TXJQueryGridPrinter::printer()
 {
     TXJPrintGrid &p = m_printer;
-    p.LeftMargin = p.TopMargin = p.RightMargin = p.BottomMargin = Margin;
+    qj::gridprint::TPGPage &page = p.Page();
+    page.SetLeftMargin(Margin);
+    page.SetTopMargin(Margin);
+    page.SetRightMargin(Margin);
+    page.SetBottomMargin(Margin);
     p.PrintEmpty = true;
     p.DocumentTitle = Title;   // printed titles come from the header lines
-    p.PageHeadFont = PageHeaderFont;
+    qj::gridprint::TPrintFont headFont;
+    headFont.font = PageHeaderFont;
+    // The report keeps points: 16 pixels as printed are 12 points.
+    if (PageHeaderFont.pixelSize() > 0)
+        headFont.font.setPointSizeF(PageHeaderFont.pixelSize() * 72.0 / 96);
+    p.SetPageHeadFont(headFont);
     // The five header lines: a left and a centre part each, texts as written.
-    p.PageHeadExpr.clear();
+    QStringList head;
     for (int line = 0; line < HeaderLines; ++line) {
         QString expr;
         if (!m_left[line].isEmpty())
             expr += QStringLiteral("<<") + TXJPrintGrid::Quoted(m_left[line]);
         if (!m_center[line].isEmpty())
             expr += QStringLiteral("||") + TXJPrintGrid::Quoted(m_center[line]);
-        p.PageHeadExpr << expr;
+        head << expr;
     }
-    p.GridFootExpr.clear();
-    p.PageFootExpr = QStringList{QStringLiteral("||'第'+#Page+'页 共'+#Pages+'页'")};
+    p.SetPageHeadExpr(head);
+    p.SetGridFootExpr({});
+    p.SetPageFootExpr({QStringLiteral("||'第'+#Page+'页 共'+#Pages+'页'")});
 
     // The columns as the grid shows them, in its order and widths.
     std::vector<TPrintGridColumn> columns;

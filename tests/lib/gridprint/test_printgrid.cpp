@@ -55,8 +55,9 @@ struct Wide {
 /// A printer whose band is exactly `px` screen pixels wide (portrait, no turning).
 void bandOf(TXJPrintGrid &grid, double px)
 {
-    grid.AutoPageVertToHorz = false;
-    grid.PageWidth = TXJPrintGrid::PixelsToMm(px) + grid.LeftMargin + grid.RightMargin;
+    grid.SetAutoPageVertToHorz(false);
+    grid.Page().SetPaperSize(TQRPaperSize::Custom);
+    grid.Page().SetWidth(TXJPrintGrid::pixelsToMm(px) + grid.Page().LeftMargin() + grid.Page().RightMargin());
 }
 
 } // namespace
@@ -66,7 +67,7 @@ TEST(PrintGrid, columnsBeyondTheBandContinueOnSpanPagesThatRepeatTheFixedColumn)
     Wide wide(3);
     TXJPrintGrid grid;
     grid.SetDataSet(&wide.table, wide.columns);
-    grid.FixedCols = 1;
+    grid.SetFixedCols(1);
     bandOf(grid, 500);
     ASSERT_TRUE(grid.BuildReport());
     EXPECT_EQ(grid.SpanCount(), 2);
@@ -81,8 +82,8 @@ TEST(PrintGrid, columnsBeyondTheBandContinueOnSpanPagesThatRepeatTheFixedColumn)
     EXPECT_EQ(titles(0), (QStringList{"列1", "列2", "列3", "列4", "列5"}));
     EXPECT_EQ(titles(1), (QStringList{"列1", "列6", "列7", "列8"}));
     const auto &cells = t.band(BandKind::MasterData, 0)->objects;
-    EXPECT_NEAR(cells[1].rect.left(), TXJPrintGrid::PixelsToMm(100), 0.01);
-    EXPECT_NEAR(cells[4].rect.width(), TXJPrintGrid::PixelsToMm(101), 0.01);
+    EXPECT_NEAR(cells[1].rect.left(), TXJPrintGrid::pixelsToMm(100), 0.01);
+    EXPECT_NEAR(cells[4].rect.width(), TXJPrintGrid::pixelsToMm(101), 0.01);
 
     ASSERT_TRUE(grid.Prepare());
     ASSERT_EQ(grid.Report()->pageCount(), 2);
@@ -110,7 +111,7 @@ TEST(PrintGrid, theColumnLayoutChoosesOrderAndWidthAndSkipsBadLines)
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].field, "C3");
     EXPECT_EQ(cells[1].field, "C1");
-    EXPECT_NEAR(cells[0].rect.width(), TXJPrintGrid::PixelsToMm(81), 0.01);
+    EXPECT_NEAR(cells[0].rect.width(), TXJPrintGrid::pixelsToMm(81), 0.01);
 
     // An empty layout prints the grid's visible columns in grid order.
     wide.columns[1].visible = false;
@@ -139,7 +140,7 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
         titleTexts << o.text;
     // One group caption over the two columns, under it their titles; 类别 two rows high.
     EXPECT_EQ(titleTexts, (QStringList{"图书", "类别", "书号", "价格"}));
-    EXPECT_NEAR(t.band(BandKind::ColumnHeader)->objects[0].rect.width(), TXJPrintGrid::PixelsToMm(141), 0.01);
+    EXPECT_NEAR(t.band(BandKind::ColumnHeader)->objects[0].rect.width(), TXJPrintGrid::pixelsToMm(141), 0.01);
     EXPECT_NEAR(t.band(BandKind::ColumnHeader)->objects[1].rect.height(),
                 2 * t.band(BandKind::ColumnHeader)->objects[2].rect.height(), 0.01);
     ASSERT_TRUE(grid.Prepare());
@@ -187,8 +188,9 @@ TEST(PrintGrid, fixedRowsWithPageSumsAndAtLeastOneRowPerPage)
 
     // Computed from a page too small for rows: never none.
     grid.RowsPerPage = 0;
-    grid.PageLength = 60;
-    grid.PageHeadExpr = QStringList{"'a'", "'b'", "'c'", "'d'", "'e'", "'f'"};
+    grid.Page().SetPaperSize(TQRPaperSize::Custom);
+    grid.Page().SetLength(60);
+    grid.SetPageHeadExpr({"'a'", "'b'", "'c'", "'d'", "'e'", "'f'"});
     ASSERT_TRUE(grid.BuildReport());
     EXPECT_EQ(grid.RowsPerPage, 1);
 }
@@ -205,7 +207,7 @@ TEST(PrintGrid, pageCountAsksForTheFirstPassButSpanPageCountDoesNot)
         Wide wide(60, 2);
         TXJPrintGrid grid;
         grid.SetDataSet(&wide.table, wide.columns);
-        grid.PageFootExpr = c.foot;
+        grid.SetPageFootExpr(c.foot);
         qj::test::ScriptedPrompt prompt;
         QString lastOfFirstPage;
         prompt.handle([&](const qj::ui::PromptRequest &r) {
@@ -217,7 +219,7 @@ TEST(PrintGrid, pageCountAsksForTheFirstPassButSpanPageCountDoesNot)
             return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
         });
         grid.Execute(true);
-        EXPECT_EQ(grid.TwoPassReport, c.twoPass);
+        EXPECT_EQ(grid.TwoPassReport(), c.twoPass);
         if (c.twoPass) {
             EXPECT_TRUE(lastOfFirstPage.contains("/2") || lastOfFirstPage.contains(QStringLiteral("共 2")))
                 << lastOfFirstPage.toStdString();
@@ -234,7 +236,7 @@ TEST(PrintGrid, buildAndFirstPassErrorsAreShownAndEverythingIsRestored)
         TXJPrintGrid grid;
         grid.SetDataSet(&wide.table, wide.columns);
         grid.SumOnEachPage = true;                 // fixed rows: RowsPerPage is computed...
-        grid.PageFootExpr = QStringList{"PAGECOUNT"};
+        grid.SetPageFootExpr({"PAGECOUNT"});
         grid.StepHook = [&](const char *step) {
             if (QLatin1String(step) == QLatin1String(failing))
                 throw std::runtime_error("boom");
@@ -271,7 +273,7 @@ TEST(PrintGrid, theTextExportWritesTheReportThroughTheTextFilter)
     Wide wide(3, 2);
     TXJPrintGrid grid;
     grid.SetDataSet(&wide.table, wide.columns);
-    grid.PageTitle1 = QStringLiteral("图书清单");
+    grid.SetPageTitle1(QStringLiteral("图书清单"));
 
     grid.ExportText("  ");   // blank: nothing
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

@@ -62,9 +62,9 @@ TEST_F(QueryGridPrintTest, TheHeaderLinesStandInTheirPlacesOnEveryPage)
     // Each header line is as high as the header font on the screen; the titles follow the
     // five lines and the header's 5 pixels.
     using qj::gridprint::TXJPrintGrid;
-    const double line = TXJPrintGrid::PixelsToMm(TXJPrintGrid::TextHeight(printer.PageHeaderFont));
+    const double line = TXJPrintGrid::pixelsToMm(TXJPrintGrid::TextHeight(printer.PageHeaderFont, QStringLiteral("Wg")));
     const double top = printer.Margin;
-    const double titles = top + 5 * line + TXJPrintGrid::PixelsToMm(5);
+    const double titles = top + 5 * line + TXJPrintGrid::pixelsToMm(5);
     EXPECT_EQ(textsAt(page, top), QStringList{QStringLiteral("青简[中心]图书馆")});   // brackets print as written
     EXPECT_EQ(textsAt(page, top + line), QStringList{QStringLiteral("借阅统计")});
     EXPECT_TRUE(textsAt(page, top + 2 * line).isEmpty());
