@@ -256,6 +256,16 @@ QString bandKindCaption(BandKind kind)
     return {};
 }
 
+QString bandCaption(const ReportBand &band)
+{
+    QString caption = bandKindCaption(band.kind);
+    if (!band.expression.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(band.expression);
+    if (band.span > 0)
+        caption += QStringLiteral(" 第%1拼页").arg(band.span + 1);
+    return caption;
+}
+
 QString objectKindName(ObjectKind kind)
 {
     for (const auto &n : ObjectNames)

@@ -111,6 +111,9 @@ public:
 
 QString bandKindName(BandKind kind);       // the file's name: "pageHeader" ...
 QString bandKindCaption(BandKind kind);    // shown to the user: "页眉" ...
+/// A band as the designer names it: its kind, the span when it is not the first, the group
+/// expression of a group header ("分组头 [Kind]", "主数据 第2拼页").
+QString bandCaption(const ReportBand &band);
 QString objectKindName(ObjectKind kind);
 QString objectKindCaption(ObjectKind kind);
 QList<BandKind> allBandKinds();

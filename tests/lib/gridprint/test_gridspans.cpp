@@ -6,7 +6,10 @@
 #include "lib/gridprint/uXJPrintGrid.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
+#include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -247,4 +250,45 @@ TEST(GridSpans, spanTotalsCountEachRecordOnceInTheirOwnSpan)
     EXPECT_TRUE(texts(report.pages()[0]).contains(QStringLiteral("合计0 10")));
     EXPECT_TRUE(texts(report.pages()[1]).contains(QStringLiteral("合计1 10")));
     EXPECT_TRUE(texts(report.pages()[1]).contains(QStringLiteral("总 10")));
+}
+
+TEST(GridSpans, theDesignerKeepsSpansGroupsAndFixedRows)
+{
+    ReportTemplate t = frame();
+    t.rowsPerPage = 12;
+    ReportBand &head = t.ensureBand(BandKind::GroupHeader);
+    head.expression = QStringLiteral("Kind");
+    head.objects = {expression(QStringLiteral("Kind"))};
+    for (int span : {0, 1}) {
+        ReportBand &data = t.ensureBand(BandKind::MasterData, span);
+        data.height = 5;
+        data.objects = {field(QStringLiteral("Code"), 0)};
+        t.ensureBand(BandKind::Filler, span).objects = {text(QStringLiteral(" "))};
+        t.ensureBand(BandKind::PageSum, span).objects = {expression(QStringLiteral("SUM(Price)"), true)};
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spans.rmf"));
+    ASSERT_TRUE(t.save(path));
+    Books books(3);
+    TRMReport report;
+    report.setDataSet(&books.data);
+    ASSERT_TRUE(report.load(path));
+    TRMDesigner designer(&report);
+    QStringList captions;
+    for (const ReportBand &b : designer.editedTemplate().bands)
+        captions << bandCaption(b);
+    EXPECT_TRUE(captions.contains(QStringLiteral("分组头 [Kind]")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("主数据 第2拼页")));
+    designer.select(0, 0);
+    designer.moveSelected(1, 0);
+    const QString saved = dir.filePath(QStringLiteral("spans2.rmf"));
+    ASSERT_TRUE(designer.saveTo(saved));
+    ReportTemplate back;
+    ASSERT_TRUE(back.load(saved));
+    EXPECT_EQ(back.rowsPerPage, 12);
+    EXPECT_EQ(back.spanCount(), 2);
+    ASSERT_TRUE(back.band(BandKind::GroupHeader));
+    EXPECT_EQ(back.band(BandKind::GroupHeader)->expression, QStringLiteral("Kind"));
+    ASSERT_TRUE(back.band(BandKind::PageSum, 1));
+    EXPECT_TRUE(back.band(BandKind::PageSum, 1)->objects[0].resetAfterPrint);
 }

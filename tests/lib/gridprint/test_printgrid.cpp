@@ -293,3 +293,30 @@ TEST(PrintGrid, theTextExportWritesTheReportThroughTheTextFilter)
     EXPECT_THROW(grid.ExportText(dir.filePath("missing/grid.txt")), TextExportError);
     EXPECT_FALSE(wide.table.controlsDisabled());
 }
+
+TEST(PrintGrid, eachMasterRecordPrintsItsOwnDetailFromANewPage)
+{
+    MemTable readers({{"Reader", FieldKind::Text, 10}});
+    for (const char *r : {"甲", "乙", "丙"})
+        readers.appendRecord({QString::fromUtf8(r)});
+    MemTable loans({{"Reader", FieldKind::Text, 10}, {"Book", FieldKind::Text, 10}});
+    const std::vector<std::pair<const char *, int>> counts = {{"甲", 2}, {"乙", 0}, {"丙", 1}};
+    std::vector<int> asked;
+    TXJPrintGrid grid;
+    grid.SetDataSet(&loans, {{"Reader", "读者", 80}, {"Book", "图书", 80}});
+    grid.SetMasterDataSet(&readers, [&](int row) {
+        // The caller's query of the detail for the master's record.
+        asked.push_back(row);
+        loans.emptyTable();
+        for (int i = 1; i <= counts[size_t(row)].second; ++i)
+            loans.appendRecord({QString::fromUtf8(counts[size_t(row)].first), QStringLiteral("书%1").arg(i)});
+    });
+    ASSERT_TRUE(grid.BuildReport());
+    ASSERT_TRUE(grid.Prepare());
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(grid.Report()->pageCount(), 2);   // the reader without loans prints nothing
+    const QStringList first = texts(grid.Report()->pages()[0]);
+    EXPECT_TRUE(first.contains(QStringLiteral("书2")));
+    EXPECT_FALSE(first.contains(QStringLiteral("丙")));
+    EXPECT_TRUE(texts(grid.Report()->pages()[1]).contains(QStringLiteral("丙")));
+}
