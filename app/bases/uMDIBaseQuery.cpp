@@ -7,7 +7,7 @@
 #include "uWindowParts.h"
 
 #include "lib/grid/uXJExcelExport.h"
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"

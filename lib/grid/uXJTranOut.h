@@ -61,3 +61,4 @@ bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path);
 
 /// Opens the export dialog for the grid, modally; it is freed when it closes.
 void ShowTranOut(TXJCustomDBGrid *grid);
+

@@ -104,7 +104,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.fillRect(caption, current ? QColor(255, 227, 170) : QColor(225, 232, 240));
         p.setPen(QColor(60, 60, 60));
         p.setFont(captionFont);
-        QString label = bandKindCaption(b.kind) + QStringLiteral("  %1mm").arg(b.height, 0, 'f', 1);
+        QString label = bandCaption(b) + QStringLiteral("  %1mm").arg(b.height, 0, 'f', 1);
         if (b.kind == BandKind::MasterData && b.columns > 1)
             label += QStringLiteral("  %1列").arg(b.columns);
         p.drawText(caption.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, label);

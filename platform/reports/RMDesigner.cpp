@@ -302,7 +302,7 @@ void TRMDesigner::refreshBands()
     m_bandList->clear();
     for (const ReportBand &b : m_template.bands)
         m_bandList->addItem(QStringLiteral("%1  (%2mm, %3个对象)")
-                                .arg(bandKindCaption(b.kind))
+                                .arg(bandCaption(b))
                                 .arg(b.height, 0, 'f', 1)
                                 .arg(b.objects.size()));
     m_bandList->setCurrentRow(m_band);

@@ -123,6 +123,7 @@ bool TRMReport::load(const QString &path)
     if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
         file += QStringLiteral(".rmf");
     m_run.reset();   // a run lays out from the template replaced here
+    m_measuredFresh = false;
     m_pages.clear();
     m_pagesFromFile = false;
     m_fileName = file;
@@ -141,6 +142,7 @@ bool TRMReport::load(const QString &path)
 void TRMReport::setTemplate(const ReportTemplate &t, const QString &fileName)
 {
     m_run.reset();
+    m_measuredFresh = false;
     m_pagesFromFile = false;
     m_template = t;
     m_fileName = fileName;
@@ -276,12 +278,28 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
 }
 
 
+double TRMReport::dataBottom() const
+{
+    const SpanBands &sb = m_run->bands();
+    return m_run->footerTop - (sb.pageSum ? sb.pageSum->height : 0);
+}
+
 void TRMReport::finishRunPage()
 {
-    if (m_pages.empty() || !m_run->pageFooter)
+    if (m_pages.empty())
         return;
-    placeBand(*m_run->pageFooter, m_pages.back(), QPointF(m_run->area.left(), m_run->footerTop),
-              m_run->area.width(), m_run->lastRow, int(m_pages.size()));
+    LayoutRun &run = *m_run;
+    const SpanBands &sb = run.spans[size_t(run.pageSpan)];
+    if (run.pageHasData && sb.pageSum) {
+        // The page's sums stand at its bottom, right above the page footer.
+        placeBand(*sb.pageSum, m_pages.back(), QPointF(run.area.left(), run.footerTop - sb.pageSum->height),
+                  run.area.width(), run.lastRow, int(m_pages.size()));
+    }
+    run.pageHasData = false;
+    if (!run.pageFooter)
+        return;
+    placeBand(*run.pageFooter, m_pages.back(), QPointF(run.area.left(), run.footerTop),
+              run.area.width(), run.lastRow, int(m_pages.size()));
 }
 
 void TRMReport::startRunPage(int row)
@@ -292,8 +310,12 @@ void TRMReport::startRunPage(int row)
     m_pages.push_back(std::move(page));
     const int pageNo = int(m_pages.size());
     LayoutRun &run = *m_run;
+    run.pageSpan = run.span;
+    ++run.spanPage;
+    run.rowsOnPage = 0;
+    m_expressions->setSpan(run.span, run.spanPage, int(run.spans.size()));
     run.y = run.area.top();
-    for (const ReportBand *b : {run.pageHeader, run.columnHeader}) {
+    for (const ReportBand *b : {run.pageHeader, run.bands().columnHeader}) {
         if (!b)
             continue;
         placeBand(*b, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row, pageNo);
@@ -301,34 +323,131 @@ void TRMReport::startRunPage(int row)
     }
 }
 
+void TRMReport::placeFlowing(const ReportBand &band, int row)
+{
+    LayoutRun &run = *m_run;
+    if (m_pages.empty() || run.y + band.height > dataBottom() + 0.001)
+        startRunPage(row);
+    placeBand(band, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row, int(m_pages.size()));
+    run.y += band.height;
+}
+
+bool TRMReport::usesPageCount() const
+{
+    // PAGECOUNT as a value; SPANPAGECOUNT is known without counting.
+    static const QRegularExpression pageCount(QStringLiteral("(?<![N])PAGECOUNT"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const ReportBand &band : m_template.bands) {
+        if (band.expression.contains(pageCount))
+            return true;
+        for (const ReportObject &o : band.objects)
+            if ((o.kind == ObjectKind::Text || o.kind == ObjectKind::Expression || o.kind == ObjectKind::Barcode)
+                && o.text.contains(pageCount))
+                return true;
+    }
+    return false;
+}
+
+int TRMReport::measurePageCount()
+{
+    m_measuredPages = 0;
+    m_measuredFresh = false;
+    if (!beginRun())
+        return 0;
+    prepareSome(std::numeric_limits<int>::max());
+    m_measuredPages = std::max(1, int(m_pages.size()));
+    m_measuredFresh = true;
+    m_pages.clear();
+    return m_measuredPages;
+}
+
 bool TRMReport::startPreparing()
+{
+    if (m_loaded && usesPageCount() && !m_measuredFresh)
+        measurePageCount();
+    m_measuredFresh = false;
+    return beginRun();
+}
+
+bool TRMReport::beginRun()
 {
     m_pages.clear();
     m_run.reset();
     if (!m_loaded)
         return false;
     m_expressions = std::make_unique<ReportExpressions>(*this);
+    m_expressions->setMeasuredPageCount(usesPageCount() ? m_measuredPages : 0);
     m_pagesFromFile = false;
     m_run = std::make_unique<LayoutRun>();
     LayoutRun &run = *m_run;
     run.area = m_template.page.printable();
     run.pageHeader = m_template.band(BandKind::PageHeader);
-    run.columnHeader = m_template.band(BandKind::ColumnHeader);
-    run.data = m_template.band(BandKind::MasterData);
     run.pageFooter = m_template.band(BandKind::PageFooter);
     run.summary = m_template.band(BandKind::Summary);
+    for (int k = 0; k < m_template.spanCount(); ++k) {
+        SpanBands sb;
+        sb.columnHeader = m_template.band(BandKind::ColumnHeader, k);
+        sb.groupHeader = m_template.band(BandKind::GroupHeader, k);
+        sb.data = m_template.band(BandKind::MasterData, k);
+        sb.groupFooter = m_template.band(BandKind::GroupFooter, k);
+        sb.filler = m_template.band(BandKind::Filler, k);
+        sb.pageSum = m_template.band(BandKind::PageSum, k);
+        sb.dataFooter = m_template.band(BandKind::DataFooter, k);
+        if (sb.groupHeader && sb.groupHeader->expression.trimmed().isEmpty())
+            sb.groupHeader = nullptr;   // no expression, no groups
+        // A span without a data band prints nothing of its own.
+        if (sb.data && sb.data->height > 0)
+            run.spans.push_back(sb);
+    }
+    if (run.spans.empty())
+        run.spans.emplace_back();
+    run.rowsPerPage = m_template.rowsPerPage;
     run.footerTop = run.area.bottom() - (run.pageFooter ? run.pageFooter->height : 0);
     run.y = run.area.top();
-    run.records = run.data && run.data->height > 0 && m_dataSet ? m_dataSet->recordCount() : 0;
-    if (run.data) {
-        run.columns = std::max(1, run.data->columns);
-        run.cellWidth = run.data->columnWidth > 0
-            ? run.data->columnWidth
-            : (run.area.width() - run.data->columnGap * (run.columns - 1)) / run.columns;
-        run.stretches = std::any_of(run.data->objects.begin(), run.data->objects.end(),
+    const ReportBand *data = run.spans.front().data;
+    run.records = data && data->height > 0 && m_dataSet ? m_dataSet->recordCount() : 0;
+    if (data) {
+        run.columns = std::max(1, data->columns);
+        run.cellWidth = data->columnWidth > 0
+            ? data->columnWidth
+            : (run.area.width() - data->columnGap * (run.columns - 1)) / run.columns;
+        run.stretches = std::any_of(data->objects.begin(), data->objects.end(),
                                     [](const ReportObject &o) { return o.autoStretch; });
     }
     return true;
+}
+
+bool TRMReport::finishSpan()
+{
+    LayoutRun &run = *m_run;
+    const SpanBands &sb = run.bands();
+    if (run.column != 0) {
+        run.column = 0;
+        run.y += sb.data->height;
+    }
+    if (!m_pages.empty()) {
+        if (run.groupOpen && sb.groupFooter)
+            placeFlowing(*sb.groupFooter, run.lastRow);
+        // Fixed rows: blank rows fill the last page up to its row count.
+        if (run.rowsPerPage > 0 && sb.filler) {
+            for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0; ++run.rowsOnPage) {
+                placeBand(*sb.filler, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
+                          run.lastRow, int(m_pages.size()));
+                run.y += sb.filler->height;
+            }
+        }
+        if (sb.dataFooter)
+            placeFlowing(*sb.dataFooter, run.lastRow);
+    }
+    run.groupOpen = false;
+    if (run.span + 1 >= int(run.spans.size()))
+        return true;
+    // The next span prints the records again from the first, from a page of its own.
+    ++run.span;
+    run.spanPage = 0;
+    run.row = 0;
+    run.spanStarts = true;
+    return false;
 }
 
 bool TRMReport::prepareSome(int records)
@@ -336,15 +455,49 @@ bool TRMReport::prepareSome(int records)
     if (!m_run)
         return true;
     LayoutRun &run = *m_run;
-    for (int done = 0; done < records && run.row < run.records; ++done, ++run.row) {
-        const ReportBand &data = *run.data;
-        if (run.column == 0 && (m_pages.empty() || run.y + data.height > run.footerTop + 0.001))
+    bool spansDone = false;
+    for (int done = 0;;) {
+        if (run.row >= run.records) {
+            if (finishSpan()) {
+                spansDone = true;
+                break;
+            }
+            continue;
+        }
+        if (done >= records)
+            break;
+        const SpanBands &sb = run.bands();
+        const ReportBand &data = *sb.data;
+        bool newGroup = false;
+        if (sb.groupHeader) {
+            const QString value = m_expressions->groupValue(*sb.groupHeader, run.row);
+            if (!run.groupOpen || value != run.group) {
+                if (run.groupOpen && sb.groupFooter)
+                    placeFlowing(*sb.groupFooter, run.lastRow);
+                run.groupOpen = true;
+                run.group = value;
+                newGroup = true;
+            }
+        }
+        const double needed = data.height + (newGroup ? sb.groupHeader->height : 0);
+        if (run.column == 0
+            && (m_pages.empty() || run.spanStarts
+                || (run.rowsPerPage > 0 ? run.rowsOnPage >= run.rowsPerPage
+                                        : run.y + needed > dataBottom() + 0.001))) {
             startRunPage(run.row);
+            run.spanStarts = false;
+        }
         run.lastRow = run.row;
-        m_expressions->dataAdvance(run.row);
+        m_expressions->dataAdvance(run.row, run.span);
+        if (newGroup) {
+            placeBand(*sb.groupHeader, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
+                      run.row, int(m_pages.size()));
+            run.y += sb.groupHeader->height;
+        }
         const double x = run.area.left() + run.column * (run.cellWidth + data.columnGap);
         const size_t firstItem = m_pages.back().items.size();
         placeBand(data, m_pages.back(), QPointF(x, run.y), run.cellWidth, run.row, int(m_pages.size()));
+        run.pageHasData = true;
         if (run.stretches && run.columns == 1) {
             // Lines of stretching texts that do not fit continue on the following pages, in
             // the same place of the band, until none are left.
@@ -369,19 +522,22 @@ bool TRMReport::prepareSome(int records)
         if (++run.column == run.columns) {
             run.column = 0;
             run.y += data.height;
+            ++run.rowsOnPage;
         }
+        ++run.row;
+        ++done;
     }
-    if (run.row < run.records)
+    if (!spansDone)
         return false;
 
-    if (run.column != 0)
-        run.y += run.data->height;
     // A report with no data still shows its headings and totals; a label sheet shows nothing.
     const bool hasFrame = (run.pageHeader && !run.pageHeader->objects.empty())
-                          || (run.columnHeader && !run.columnHeader->objects.empty())
+                          || (run.spans.front().columnHeader && !run.spans.front().columnHeader->objects.empty())
                           || (run.summary && !run.summary->objects.empty());
-    if (m_pages.empty() && hasFrame)
+    if (m_pages.empty() && hasFrame) {
+        run.span = 0;
         startRunPage(0);
+    }
     if (run.summary && !m_pages.empty()) {
         const int lastRecord = std::max(0, run.records - 1);
         if (run.y + run.summary->height > run.footerTop + 0.001)
@@ -415,7 +571,8 @@ int TRMReport::preparingProgress() const
 {
     if (!m_run)
         return 100;
-    return m_run->records > 0 ? int(qint64(m_run->row) * 100 / m_run->records) : 0;
+    const qint64 all = qint64(m_run->records) * qint64(m_run->spans.size());
+    return all > 0 ? int((qint64(m_run->span) * m_run->records + m_run->row) * 100 / all) : 0;
 }
 
 ReportPage TRMReport::displayPage(int index) const
@@ -429,6 +586,13 @@ ReportPage TRMReport::displayPage(int index) const
                 item.text.replace(pagesToken, soFar);
     }
     return page;
+}
+
+void TRMReport::setPreparedPages(std::vector<ReportPage> pages)
+{
+    m_run.reset();
+    m_pages = std::move(pages);
+    m_pagesFromFile = true;
 }
 
 bool TRMReport::prepare()

@@ -80,6 +80,12 @@ public:
     /// Lays out up to `records` more records; true once the run has ended (the last page done).
     bool prepareSome(int records);
     bool isPreparing() const { return bool(m_run); }
+    /// Whether an expression of the template asks for the page count as a value (PAGECOUNT), which
+    /// needs the pages counted in a first pass before they are laid out for good.
+    bool usesPageCount() const;
+    /// The first pass: lays the whole report out once and counts its pages; the next run takes
+    /// that count (a run that needs one and was not given it counts for itself).
+    int measurePageCount();
     /// Ends a run early, keeping the pages laid out so far as a finished report.
     void stopPreparing();
     /// How far the run has come, 0 to 100.
@@ -108,6 +114,9 @@ public:
     /// Replaces the prepared pages by those of such a file (or of an older ".rmp"); false (pages
     /// untouched) when the file is missing or is not one. `title` receives the title of the report kept there.
     bool loadPrepared(const QString &path, QString *title = nullptr);
+    /// Takes pages laid out elsewhere (runs of this report put one after another) as the
+    /// report's pages, shown and printed as they are.
+    void setPreparedPages(std::vector<qj::reports::ReportPage> pages);
     /// The first page, from `fromPage` on, holding a printed text that contains `text`
     /// (letter case aside); -1 when none does.
     int findText(const QString &text, int fromPage = 0) const;
@@ -131,11 +140,21 @@ public:
 
 private:
     friend class qj::reports::ReportExpressions;
+    /// The bands one span prints.
+    struct SpanBands {
+        const qj::reports::ReportBand *columnHeader = nullptr, *groupHeader = nullptr, *data = nullptr,
+                                      *groupFooter = nullptr, *filler = nullptr, *pageSum = nullptr,
+                                      *dataFooter = nullptr;
+    };
     /// Where a layout run stands between two chunks.
     struct LayoutRun {
         QRectF area;
-        const qj::reports::ReportBand *pageHeader = nullptr, *columnHeader = nullptr, *data = nullptr,
-                         *pageFooter = nullptr, *summary = nullptr;
+        const qj::reports::ReportBand *pageHeader = nullptr, *pageFooter = nullptr, *summary = nullptr;
+        std::vector<SpanBands> spans;
+        int span = 0;             // the span being laid out
+        int pageSpan = 0;         // the span the last page belongs to
+        int spanPage = 0;         // pages of the current span so far
+        bool spanStarts = false;  // the next record opens a page (a new span)
         double footerTop = 0;
         double y = 0;
         int lastRow = 0;
@@ -145,10 +164,24 @@ private:
         int columns = 1;
         double cellWidth = 0;
         bool stretches = false;   // some text of the data band continues on following pages
+        int rowsPerPage = 0;      // fixed rows per page; 0 flows
+        int rowsOnPage = 0;
+        bool pageHasData = false; // the page's sums are due at its bottom
+        bool groupOpen = false;
+        QString group;            // the open group's value
+        const SpanBands &bands() const { return spans[size_t(span)]; }
     };
+    bool beginRun();
     void startRunPage(int row);
     void finishRunPage();
     void finishRun();
+    /// The bottom of the rows on a page of the current span (above its page sums).
+    double dataBottom() const;
+    /// Places a band under what the page holds, on a new page when it does not fit.
+    void placeFlowing(const qj::reports::ReportBand &band, int row);
+    /// Ends the current span's records (group footer, fillers, data footer); false when a
+    /// further span follows.
+    bool finishSpan();
 
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
     void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page,
@@ -166,4 +199,6 @@ private:
     OnPrintHandler m_onPrint;
     bool m_pagesFromFile = false;
     std::unique_ptr<LayoutRun> m_run;
+    int m_measuredPages = 0;      // the first pass's page count
+    bool m_measuredFresh = false; // measured for the next run
 };

@@ -72,6 +72,7 @@ ReportExpressions::ReportExpressions(const TRMReport &report) : m_report(report)
     // see all the records, not only those after their first print.
     for (const ReportBand &band : m_report.reportTemplate().bands)
         for (const ReportObject &o : band.objects) {
+            m_spanOf.emplace(&o, band.span);
             if (o.kind == ObjectKind::Expression) {
                 auto e = std::make_unique<TQREvaluator>();
                 e->prepare(o.text);
@@ -216,14 +217,43 @@ QString ReportExpressions::expressionText(const ReportObject &object)
     return text;
 }
 
-void ReportExpressions::dataAdvance(int row)
+void ReportExpressions::dataAdvance(int row, int span)
 {
     m_row = row;
+    const auto inSpan = [&](const void *owner) {
+        const auto it = m_spanOf.find(owner);
+        return (it == m_spanOf.end() ? 0 : it->second) == span;
+    };
     for (auto &[owner, compiled] : m_texts)
-        for (Part &part : compiled->parts)
-            part.evaluator.aggregate();
+        if (inSpan(owner))
+            for (Part &part : compiled->parts)
+                part.evaluator.aggregate();
     for (auto &[owner, e] : m_objects)
-        e->aggregate();
+        if (inSpan(owner))
+            e->aggregate();
+}
+
+void ReportExpressions::setSpan(int span, int spanPage, int spanCount)
+{
+    m_span = span;
+    m_spanPage = spanPage;
+    m_spanCount = std::max(1, spanCount);
+}
+
+QString ReportExpressions::groupValue(const ReportBand &band, int row)
+{
+    auto it = m_groups.find(&band);
+    if (it == m_groups.end()) {
+        auto e = std::make_unique<TQREvaluator>();
+        e->prepare(band.expression);
+        e->setEnvironment(this);
+        it = m_groups.emplace(&band, std::move(e)).first;
+    }
+    const int saved = m_row;
+    m_row = row;
+    const QString text = it->second->value().toText();
+    m_row = saved;
+    return text;
 }
 
 std::optional<TQREvResult> ReportExpressions::fieldValue(const QString &name) const
@@ -274,8 +304,12 @@ std::optional<TQREvResult> ReportExpressions::systemValue(const QString &name, c
 ReportRunValues ReportExpressions::runValues() const
 {
     ReportRunValues v;
-    v.page = m_page;
-    v.pageCount = std::max(m_page, m_report.pageCount());
+    // With spans the page numbers count within a span, so each span's pages read 1, 2, ...
+    v.page = m_spanCount > 1 ? m_spanPage : m_page;
+    v.pageCount = m_measuredPages > 0 ? std::max(1, m_measuredPages / m_spanCount)
+                                      : std::max(m_page, m_report.pageCount());
+    v.spanPage = m_span + 1;
+    v.spanPageCount = m_spanCount;
     return v;
 }
 

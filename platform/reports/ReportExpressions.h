@@ -27,8 +27,16 @@ public:
     /// The printed text of an expression object (its value through its mask); an object that
     /// resets after print starts its aggregates again.
     QString expressionText(const ReportObject &object);
-    /// One record of the data band: every aggregate takes it.
-    void dataAdvance(int row);
+    /// One record of the data band: every aggregate takes it. With spans, a record is printed
+    /// once per span: the aggregates of a span's bands take it in that span, those of the shared
+    /// bands (page header, page footer, summary) in the first.
+    void dataAdvance(int row, int span = 0);
+    /// The span being printed (0 based), the page within it and the number of spans; the
+    /// page count of a first pass (0: not measured).
+    void setSpan(int span, int spanPage, int spanCount);
+    void setMeasuredPageCount(int pages) { m_measuredPages = pages; }
+    /// The group expression's value for a record, as text (groups change where it changes).
+    QString groupValue(const ReportBand &band, int row);
 
     std::optional<TQREvResult> fieldValue(const QString &name) const override;
     std::optional<TQREvResult> systemValue(const QString &name, const QString &raw) const override;
@@ -58,6 +66,12 @@ private:
     const TRMReport &m_report;
     int m_row = 0;
     int m_page = 1;
+    int m_span = 0;
+    int m_spanPage = 1;
+    int m_spanCount = 1;
+    int m_measuredPages = 0;
+    std::unordered_map<const void *, int> m_spanOf;   // owner -> span of its band
+    std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_groups;
     QString m_format;              // the format of the part being evaluated (#Date:yyyy ...)
     std::unordered_map<const void *, std::unique_ptr<Compiled>> m_texts;
     std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_objects;

@@ -22,7 +22,12 @@ struct KindName {
 const KindName BandNames[] = {
     {BandKind::PageHeader, "pageHeader", "页眉"},
     {BandKind::ColumnHeader, "columnHeader", "栏头"},
+    {BandKind::GroupHeader, "groupHeader", "分组头"},
     {BandKind::MasterData, "masterData", "主数据"},
+    {BandKind::GroupFooter, "groupFooter", "分组尾"},
+    {BandKind::Filler, "filler", "填充行"},
+    {BandKind::PageSum, "pageSum", "页小计"},
+    {BandKind::DataFooter, "dataFooter", "数据尾"},
     {BandKind::PageFooter, "pageFooter", "页脚"},
     {BandKind::Summary, "summary", "合计"},
 };
@@ -251,6 +256,16 @@ QString bandKindCaption(BandKind kind)
     return {};
 }
 
+QString bandCaption(const ReportBand &band)
+{
+    QString caption = bandKindCaption(band.kind);
+    if (!band.expression.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(band.expression);
+    if (band.span > 0)
+        caption += QStringLiteral(" 第%1拼页").arg(band.span + 1);
+    return caption;
+}
+
 QString objectKindName(ObjectKind kind)
 {
     for (const auto &n : ObjectNames)
@@ -336,18 +351,21 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
         band.columns = std::max(1, b.value(QStringLiteral("columns")).toInt(1));
         band.columnWidth = b.value(QStringLiteral("columnWidth")).toDouble(0);
         band.columnGap = b.value(QStringLiteral("columnGap")).toDouble(0);
+        band.span = std::max(0, b.value(QStringLiteral("span")).toInt(0));
+        band.expression = b.value(QStringLiteral("expression")).toString();
         for (const QJsonValue &ov : b.value(QStringLiteral("objects")).toArray()) {
             ReportObject o;
             if (!objectFromJson(ov.toObject(), o, error))
                 return false;
             band.objects.push_back(std::move(o));
         }
-        if (t.band(band.kind)) {
+        if (t.band(band.kind, band.span)) {
             if (error) *error = QStringLiteral("栏目重复: %1").arg(type);
             return false;
         }
         t.bands.push_back(std::move(band));
     }
+    t.rowsPerPage = std::max(0, root.value(QStringLiteral("rowsPerPage")).toInt(0));
     t.sortBands();
     *this = std::move(t);
     return true;
@@ -365,11 +383,17 @@ QByteArray ReportTemplate::toJson() const
     p[QStringLiteral("margins")] = QJsonArray{page.marginLeft, page.marginTop, page.marginRight,
                                               page.marginBottom};
     root[QStringLiteral("page")] = p;
+    if (rowsPerPage > 0)
+        root[QStringLiteral("rowsPerPage")] = rowsPerPage;
     QJsonArray bandArray;
     for (const ReportBand &band : bands) {
         QJsonObject b;
         b[QStringLiteral("type")] = bandKindName(band.kind);
         b[QStringLiteral("height")] = band.height;
+        if (band.span > 0)
+            b[QStringLiteral("span")] = band.span;
+        if (!band.expression.isEmpty())
+            b[QStringLiteral("expression")] = band.expression;
         if (band.kind == BandKind::MasterData && band.columns > 1) {
             b[QStringLiteral("columns")] = band.columns;
             if (band.columnWidth > 0)
@@ -406,38 +430,48 @@ QStringList ReportTemplate::referencedNames() const
     return names;
 }
 
-ReportBand *ReportTemplate::band(BandKind kind)
+ReportBand *ReportTemplate::band(BandKind kind, int span)
 {
     for (ReportBand &b : bands)
-        if (b.kind == kind)
+        if (b.kind == kind && b.span == span)
             return &b;
     return nullptr;
 }
 
-const ReportBand *ReportTemplate::band(BandKind kind) const
+const ReportBand *ReportTemplate::band(BandKind kind, int span) const
 {
     for (const ReportBand &b : bands)
-        if (b.kind == kind)
+        if (b.kind == kind && b.span == span)
             return &b;
     return nullptr;
 }
 
-ReportBand &ReportTemplate::ensureBand(BandKind kind)
+int ReportTemplate::spanCount() const
 {
-    if (ReportBand *b = band(kind))
+    int count = 1;
+    for (const ReportBand &b : bands)
+        count = std::max(count, b.span + 1);
+    return count;
+}
+
+ReportBand &ReportTemplate::ensureBand(BandKind kind, int span)
+{
+    if (ReportBand *b = band(kind, span))
         return *b;
     ReportBand b;
     b.kind = kind;
+    b.span = span;
     b.height = kind == BandKind::MasterData ? 7 : 10;
     bands.push_back(b);
     sortBands();
-    return *band(kind);
+    return *band(kind, span);
 }
 
 void ReportTemplate::sortBands()
 {
-    std::stable_sort(bands.begin(), bands.end(),
-                     [](const ReportBand &a, const ReportBand &b) { return int(a.kind) < int(b.kind); });
+    std::stable_sort(bands.begin(), bands.end(), [](const ReportBand &a, const ReportBand &b) {
+        return std::pair(int(a.kind), a.span) < std::pair(int(b.kind), b.span);
+    });
 }
 
 } // namespace qj::reports

@@ -11,7 +11,8 @@
 namespace qj::reports {
 
 enum class ObjectKind { Text, Field, Line, Rect, Picture, Barcode, Expression };
-enum class BandKind { PageHeader, ColumnHeader, MasterData, PageFooter, Summary };
+enum class BandKind { PageHeader, ColumnHeader, GroupHeader, MasterData, GroupFooter, Filler, PageSum,
+                      DataFooter, PageFooter, Summary };
 
 /// Sides of a frame drawn around a text or field object.
 enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8,
@@ -60,6 +61,11 @@ struct ReportBand {
     int columns = 1;
     double columnWidth = 0;
     double columnGap = 0;
+    // Wide reports print their columns in spans: every span prints the records again from the
+    // first, on pages of its own with its own column header. Page header, page footer and
+    // summary are shared by all spans (their span is 0).
+    int span = 0;
+    QString expression;          // GroupHeader: a new group starts where its value changes
     std::vector<ReportObject> objects;
 };
 
@@ -80,6 +86,9 @@ public:
     QString title;
     ReportPageSetup page;
     std::vector<ReportBand> bands;   // kept in print order: see sortBands()
+    /// Above 0: every page holds exactly this many data rows, the last page filled up with the
+    /// filler band; 0: rows flow down each page as far as they fit.
+    int rowsPerPage = 0;
 
     /// Reads a template file; false (and an error text) when it is missing or not a template.
     bool load(const QString &path, QString *error = nullptr);
@@ -91,15 +100,20 @@ public:
     /// [Name] expressions of texts (variables included; [#...] functions excluded).
     QStringList referencedNames() const;
 
-    ReportBand *band(BandKind kind);
-    const ReportBand *band(BandKind kind) const;
+    ReportBand *band(BandKind kind, int span = 0);
+    const ReportBand *band(BandKind kind, int span = 0) const;
+    /// How many spans the template prints (1 + the highest span of its bands).
+    int spanCount() const;
     /// Adds the band (or returns the one there is); bands stay in print order.
-    ReportBand &ensureBand(BandKind kind);
+    ReportBand &ensureBand(BandKind kind, int span = 0);
     void sortBands();
 };
 
 QString bandKindName(BandKind kind);       // the file's name: "pageHeader" ...
 QString bandKindCaption(BandKind kind);    // shown to the user: "页眉" ...
+/// A band as the designer names it: its kind, the span when it is not the first, the group
+/// expression of a group header ("分组头 [Kind]", "主数据 第2拼页").
+QString bandCaption(const ReportBand &band);
 QString objectKindName(ObjectKind kind);
 QString objectKindCaption(ObjectKind kind);
 QList<BandKind> allBandKinds();

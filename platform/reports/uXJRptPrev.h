@@ -25,6 +25,8 @@ public:
     ~TfrmNetScapePreview() override;
 
     int currentPage() const { return m_page; }   // 0-based
+    /// The report shown.
+    TRMReport *report() const { return m_report; }
     void setCurrentPage(int page);
     /// The zoom as a factor of the printed size (1 = 100%).
     double zoom() const;

@@ -230,7 +230,7 @@ public:
     ~ClassTree() override { m_window.reset(); }
     void prepare(TestDatabase &db) override
     {
-        CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
         openDataModule(db);
         m_window = std::make_unique<TFrmSortSet>();
         m_window->show();

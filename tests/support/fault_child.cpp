@@ -105,7 +105,7 @@ void importLoop(qj::db::Connection &c)
 
 void fineLoop(qj::db::Connection &c)
 {
-    BookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
+    ProgramSession().bookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
     qj::circ::OperatorQuestions questions;
     for (;;) {
         qj::circ::FineDesk desk(c, qj::circ::FineProfile::books(), questions);
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         if (data->open() != TDMData::CreateResult::Ok)
             return 1;
         DMData = data.get();
-        CurrentUserCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
         tree = std::make_unique<TFrmSortSet>();
         tree->show();
     }

@@ -5,8 +5,9 @@
 #include "app/bases/uMDIBaseQuery.h"
 #include "app/bases/uSetInterface.h"
 
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
+#include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -15,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using qj::db::Currency;
@@ -229,10 +231,15 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     EXPECT_TRUE(texts.contains(QStringLiteral("三国演义")));
     EXPECT_TRUE(texts.contains(QStringLiteral("3.55")));   // the footer's sum
 
-    // "打印预览" shows the prepared pages in the preview window.
+    // "打印预览" lays the pages out in the preview window (a chunk at a time, through the grid
+    // printer) and counts them in its caption.
     ScriptedPrompt prompt;
     QString previewTitle;
     prompt.handle([&](const qj::ui::PromptRequest &request) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(request.dialog);
+        EXPECT_TRUE(preview);
+        while (preview && preview->isBusy())
+            QTest::qWait(10);
         previewTitle = request.dialog->windowTitle();
         return qj::ui::PromptAnswer{0, {}, true};
     });

@@ -5,7 +5,7 @@
 #include "app/bases/uMDIBaseQuery.h"
 
 #include "lib/grid/uXJExcelExport.h"
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Launcher.h"
 

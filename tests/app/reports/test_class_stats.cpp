@@ -9,7 +9,7 @@
 #include "app/reports/uQryHoldings.h"
 #include "app/reports/uQryLoanStats.h"
 #include "app/reports/uQryLoans.h"
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -5,9 +5,12 @@
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJTranOut.h"
+#include "lib/gridprint/uXJPrintGridEx.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/office/ExportFile.h"
+#include "platform/reports/RMReport.h"
+#include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
 
 #include <QDir>
@@ -494,4 +497,34 @@ TEST_F(Exports, AnExportThatNoProgramIsRegisteredForSaysSoAndIsNotOpened)
     EXPECT_FALSE(TXJExcelExport().ExportGrid(grid).isEmpty());
     EXPECT_EQ(opened.size(), 1);
     EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST_F(Exports, PrintGridExPreviewsTheGridUnderItsTitlesWithTheFootLines)
+{
+    fillBooks();
+    open();
+    grid->Columns()[6]->SetVisible(false);
+    qj::test::ScriptedPrompt prompt;
+    QStringList firstPage;
+    QString caption;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return qj::ui::PromptAnswer{};
+        TRMReport *report = preview->report();
+        report->prepareSome(1 << 30);
+        caption = report->title();
+        for (const qj::reports::PageItem &item : report->pages()[0].items)
+            firstPage << item.text;
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    PrintGridEx(grid, QStringLiteral("图书馆"), QStringLiteral("图书清单"), true,
+                QStringLiteral("<<'制表: '+'管理员'\n>>'第 '+PAGENUM+' 页'"));
+    EXPECT_TRUE(prompt.allAnswered());
+    EXPECT_EQ(caption, QStringLiteral("图书清单"));
+    for (const char *text : {"图书馆", "图书清单", "条码", "定价", "红楼梦", "35.50", "制表: 管理员", "第 1 页"})
+        EXPECT_TRUE(firstPage.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(firstPage.contains(QStringLiteral("备注")));   // a hidden column is not printed
+    EXPECT_FALSE(books.controlsDisabled());
 }

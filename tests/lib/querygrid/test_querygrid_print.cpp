@@ -1,7 +1,7 @@
 // The printed query grid: page header lines in their places, column titles on every page, the
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
-#include "lib/grid/uXJQueryGridPrint.h"
+#include "lib/gridprint/uXJQueryGridPrint.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
     {
         QStringList texts;
         for (const PageItem &item : page.items)
-            if (item.kind == PageItem::Kind::Text && std::abs(item.rect.top() - top) < 0.5 && !item.text.isEmpty())
+            if (item.kind == PageItem::Kind::Text && std::abs(item.rect.top() - top) < 0.5 && !item.text.trimmed().isEmpty())
                 texts << item.text;
         return texts;
     }
@@ -59,13 +59,18 @@ TEST_F(QueryGridPrintTest, TheHeaderLinesStandInTheirPlacesOnEveryPage)
     const TRMReport &report = printer.Prepare();
     ASSERT_EQ(report.pageCount(), 1);
     const ReportPage &page = report.pages()[0];
-    const double line = 6, top = printer.Margin;
+    // Each header line is as high as the header font on the screen; the titles follow the
+    // five lines and the header's 5 pixels.
+    using qj::gridprint::TXJPrintGrid;
+    const double line = TXJPrintGrid::pixelsToMm(TXJPrintGrid::TextHeight(printer.PageHeaderFont, QStringLiteral("Wg")));
+    const double top = printer.Margin;
+    const double titles = top + 5 * line + TXJPrintGrid::pixelsToMm(5);
     EXPECT_EQ(textsAt(page, top), QStringList{QStringLiteral("青简[中心]图书馆")});   // brackets print as written
     EXPECT_EQ(textsAt(page, top + line), QStringList{QStringLiteral("借阅统计")});
     EXPECT_TRUE(textsAt(page, top + 2 * line).isEmpty());
     EXPECT_TRUE(textsAt(page, top + 3 * line).isEmpty());
     EXPECT_EQ(textsAt(page, top + 4 * line), QStringList{QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18")});
-    EXPECT_EQ(textsAt(page, top + 5 * line),
+    EXPECT_EQ(textsAt(page, titles),
               (QStringList{QStringLiteral("条码"), QStringLiteral("书名[全称]"), QStringLiteral("次数")}));
     for (const PageItem &item : page.items)
         if (item.text == QStringLiteral("青简[中心]图书馆")) {

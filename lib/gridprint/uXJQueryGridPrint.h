@@ -1,9 +1,10 @@
 #pragma once
-// Printing a query grid (the windows' grid printer, PrintDBGridEh1): the shown columns in their
-// display order, titles repeated on every page, every record, the footer row of sums at the end,
-// under a page header of five centre lines and five left lines. Preview, printer and PDF all
-// come from the report layer.
-#include "platform/reports/RMReport.h"
+// Printing a query grid (the windows' PrintDBGridEh1) through the grid printer: the shown
+// columns in their display order and widths (as its column layout), titles repeated on every
+// page, every record, the footer row of sums after the last record, under a page header of
+// five lines holding a centre and a left part, on 2 mm margins. Preview, print dialog and PDF
+// come from the report engine.
+#include "lib/gridprint/uXJGridReport.h"
 
 #include <QFont>
 #include <QStringList>
@@ -38,13 +39,13 @@ public:
     void Print(QWidget *parent = nullptr);
     bool PrintToPdf(const QString &path);
 
-    /// The report template the pages are built from (the page chosen, bands and objects).
-    qj::reports::ReportTemplate buildTemplate() const;
+    /// The grid printer set up for the grid as it stands (dataset, column layout, header
+    /// lines, sums row, margins).
+    qj::gridprint::TXJPrintGrid &printer();
 
 private:
     TXJQueryGrid *m_grid;
     QStringList m_center;
     QStringList m_left;
-    std::unique_ptr<TRMDBDataSet> m_dataSet;
-    std::unique_ptr<TRMReport> m_report;
+    qj::gridprint::TXJPrintGrid m_printer;
 };
