@@ -320,7 +320,8 @@ struct RawValues {
 
 const RawValues &rawValues()
 {
-    static RawValues v;
+    static std::map<int, RawValues> converted;   // per size
+    RawValues &v = converted[g_times];
     if (v.rows)
         return v;
     qj::db::Query &q = copies();
