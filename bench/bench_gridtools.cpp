@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
@@ -86,9 +87,11 @@ QTemporaryDir &folder()
 /// A grid over the copies, in a window, as a list window shows it.
 TXJDBGrid &grid()
 {
+    // The copies' store is made first, so it outlives the grids that show it.
+    copies();
     struct Shown {
         std::unique_ptr<qj::db::DataSource> source;
-        std::unique_ptr<QWidget> window;
+        QPointer<QWidget> window;   // deleted when the run closes the windows (BenchMain)
         TXJDBGrid *g = nullptr;
     };
     static std::map<int, Shown> shown;
@@ -98,9 +101,10 @@ TXJDBGrid &grid()
     if (!g) {
         sh.source = std::make_unique<qj::db::DataSource>(&copies());
         auto &source = *sh.source;
-        window = std::make_unique<QWidget>();
+        window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("图书编目"));
-        g = new TXJDBGrid(window.get());
+        g = new TXJDBGrid(window);
         g->Columns().BeginUpdate();
         for (auto &c : kColumns) {
             TXJColumn *col = g->Columns().Add();
@@ -112,7 +116,7 @@ TXJDBGrid &grid()
         g->setDataSource(&source);
         g->resize(1000, 600);
         window->show();
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
         QApplication::processEvents();
     }
     return *g;
