@@ -6,21 +6,24 @@ load, its growth, and its raw baseline at each size, CPU time, as markdown.
     tools/ten_times_table.py out/*.json > table.md
 """
 import json
+import re
 import sys
+
+CONSOLE_LINE = re.compile(r"^(\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\s+\d+")
 
 # step, engine, the layer's case and the raw case ({t} the multiple), the growth allowed
 STEPS = [
     ("Desk: check and add one code", "file", "DeskCheckAndAddOneCode/{t}", "DirectCheckOneCode/{t}", 1.3),
     ("Desk: save ten loans", "file", "DeskSaveTenLoans/{t}", "DirectSaveTenLoans/{t}", 1.3),
-    ("Desk: check and add one code", "file", "DeskCheckAndAddOneCode/file/{t}", None, 1.3),
-    ("Desk: check and add one code", "server", "DeskCheckAndAddOneCode/server/{t}", None, 1.3),
-    ("Desk: save ten loans", "file", "DeskSaveTenLoans/file/{t}", None, 1.3),
-    ("Desk: save ten loans", "server", "DeskSaveTenLoans/server/{t}", None, 1.3),
+    ("Desk: check and add one code (two-engine run)", "file", "DeskCheckAndAddOneCode/file/{t}", None, 1.3),
+    ("Desk: check and add one code (two-engine run)", "server", "DeskCheckAndAddOneCode/server/{t}", None, 1.3),
+    ("Desk: save ten loans (two-engine run)", "file", "DeskSaveTenLoans/file/{t}", None, 1.3),
+    ("Desk: save ten loans (two-engine run)", "server", "DeskSaveTenLoans/server/{t}", None, 1.3),
     ("Book list: first 1,000 rows", "file", "BookListFirstThousandRows/file/{t}", None, 1.3),
     ("Book list: first 1,000 rows", "server", "BookListFirstThousandRows/server/{t}", None, 1.3),
     ("Typed read of every copy", "file", "LayerTypedRead/{t}", "RawSqliteRead/{t}", 11),
-    ("Typed read of every copy", "file", "LayerTypedRead/file/{t}", None, 11),
-    ("Typed read of every copy", "server", "LayerTypedRead/server/{t}", "RawLibpqRead/{t}", 11),
+    ("Typed read of every copy (two-engine run)", "file", "LayerTypedRead/file/{t}", None, 11),
+    ("Typed read of every copy (two-engine run)", "server", "LayerTypedRead/server/{t}", "RawLibpqRead/{t}", 11),
     ("List window: first page painted", "file", "ListFirstPage/{t}", "RawReadAll/{t}", 1.3),
     ("List window: title click Name", "file", "TitleClickName/{t}", "RawOrderByName/{t}", None),
     ("List window: title click BookPrice", "file", "TitleClickBookPrice/{t}", "RawOrderByBookPrice/{t}", None),
@@ -67,21 +70,35 @@ STEPS = [
 ]
 
 
-def load(paths):
-    """name -> CPU ms: the median of the repetitions when there are some, else the one run."""
+def load(paths, key="cpu_time"):
+    """name -> ms (CPU or real): the median of the repetitions when there are some, else the one run."""
     times, medians = {}, {}
     for path in paths:
+        if not path.endswith(".json"):
+            # The console output of a run stopped before it wrote its JSON: its single runs.
+            with open(path) as f:
+                for line in f:
+                    m = CONSOLE_LINE.match(line)
+                    if not m or m.group(1).endswith(("_mean", "_median", "_stddev", "_cv")):
+                        continue
+                    value, unit = (m.group(2), m.group(3)) if key == "real_time" else (m.group(4), m.group(5))
+                    name = m.group(1).split("/iterations:")[0].split("/min_time:")[0]
+                    times.setdefault(name, float(value) * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit])
+            continue
         with open(path) as f:
-            data = json.load(f)
+            try:
+                data = json.load(f)
+            except json.JSONDecodeError:   # a run still writing
+                continue
         for b in data.get("benchmarks", []):
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
             name = b["run_name"] if "run_name" in b else b["name"]
             name = name.split("/iterations:")[0].split("/min_time:")[0].split("/real_time")[0]
             if b.get("run_type") == "aggregate":
                 if b.get("aggregate_name") == "median":
-                    medians[name] = b["cpu_time"] * scale
+                    medians[name] = b[key] * scale
             else:
-                times.setdefault(name, b["cpu_time"] * scale)
+                times.setdefault(name, b[key] * scale)
     times.update(medians)
     return times
 
@@ -92,11 +109,15 @@ def fmt(ms):
     return f"{ms:.3g} ms" if ms < 1000 else f"{ms / 1000:.3g} s"
 
 
-def main():
-    t = load(sys.argv[1:])
+# Steps that wait on the disk more than they compute: shown in real time as well.
+IO_STEPS = ("Backup with its check", "Compaction", "Upgrade into a fresh database", "Import 10,000 readers",
+            "Search codes of every copy")
+
+
+def table(t, steps):
     print("| Step | Engine | 1x | 10x | Growth | Raw 1x | Raw 10x | Raw growth | Layer/raw 10x | Target |")
     print("|---|---|---|---|---|---|---|---|---|---|")
-    for step, engine, layer, raw, allowed in STEPS:
+    for step, engine, layer, raw, allowed in steps:
         a, b = t.get(layer.format(t=1)), t.get(layer.format(t=10))
         if a is None and b is None:
             continue
@@ -107,6 +128,14 @@ def main():
         ratio = f"{b / rb:.2f}x" if b and rb else "–"
         target = "–" if allowed is None else (f"≤{allowed}x")
         print(f"| {step} | {engine} | {fmt(a)} | {fmt(b)} | {growth} | {fmt(ra)} | {fmt(rb)} | {rgrowth} | {ratio} | {target} |")
+
+
+def main():
+    paths = sys.argv[1:]
+    print("CPU time, median of the repetitions:\n")
+    table(load(paths), STEPS)
+    print("\nReal time of the steps that wait on the disk:\n")
+    table(load(paths, "real_time"), [s for s in STEPS if s[0] in IO_STEPS])
 
 
 if __name__ == "__main__":
