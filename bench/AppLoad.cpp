@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <map>
+#include <memory>
 
 namespace qj::bench {
 
@@ -23,13 +26,20 @@ void useProgramDictionary() { qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR 
 QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill,
                         const QString &source)
 {
-    const QString path = QDir::temp().filePath(fileName);
+    const QString from = source.isEmpty() ? referenceDatabase() : source;
+    // Named after its source too (its size and schema), so each size keeps its own and a
+    // schema change makes them again.
+    QString name = fileName;
+    const QString sourceTag = QFileInfo(from).completeBaseName().remove(QStringLiteral("kelpo-refload-"));
+    name.insert(name.lastIndexOf(QLatin1Char('.')), QLatin1Char('-') + sourceTag);
+    const QString path = QDir::temp().filePath(name);
     if (QFile::exists(path))
         return path;
     // Built under another name: a run stopped half-way leaves no half-filled load behind.
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
-    QFile::copy(source.isEmpty() ? referenceDatabase() : source, building);
+    QFile::copy(from, building);
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     qj::db::Connection c;
     QString error;
     if (!c.open(building, &error))
@@ -61,14 +71,16 @@ void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table)
 
 TDMData &openDataModule(const QString &path)
 {
-    static TDMData data;
-    if (!data.ADOConnection1.isOpen()) {
+    static std::map<QString, std::unique_ptr<TDMData>> modules;
+    auto &data = modules[path];
+    if (!data) {
         useProgramDictionary();
-        data.ADOConnection1.open(path);
-        DMData = &data;
+        data = std::make_unique<TDMData>();
+        data->ADOConnection1.open(path);
         ProgramSession().businessDate = QDate(2013, 5, 20);
     }
-    return data;
+    DMData = data.get();
+    return *data;
 }
 
 } // namespace qj::bench

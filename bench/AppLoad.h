@@ -12,15 +12,17 @@ class TDMData;
 namespace qj::bench {
 
 /// A copy of the reference load (or of the database at source) named fileName in the temporary
-/// folder, filled once by fill in one transaction and kept for later runs. Returns its path.
+/// folder (the source's size and schema added to the name), filled once by fill in one
+/// transaction and kept for later runs. Returns its path.
 QString derivedDatabase(const QString &fileName, const std::function<void(qj::db::Connection &)> &fill,
                         const QString &source = QString());
 
 /// Writes the spell codes (Py, Wb, Wbh) of every title of table, each title looked up once.
 void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table);
 
-/// The program's data module on the database at path (opened on first call), with the
-/// dictionary of spell codes and the business date 2013-05-20.
+/// The program's data module on the database at path (one per path, opened on first call and
+/// made the program's DMData on every call), with the dictionary of spell codes and the
+/// business date 2013-05-20.
 TDMData &openDataModule(const QString &path);
 
 } // namespace qj::bench

@@ -1,6 +1,7 @@
 // The main of every benchmark: a headless Qt application (grids paint offscreen).
 #include "platform/ui/Application.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
@@ -12,5 +13,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Windows a benchmark keeps for the run go while the application is still there.
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

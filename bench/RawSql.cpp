@@ -1,6 +1,7 @@
 #include "RawSql.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -82,8 +83,14 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
 
 int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
 {
-    const int rows = rawScalar(db, QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), values).toInt();
-    rawRows(db, sql + order + QStringLiteral(" limit 100 offset 0"), values);
+    // A list of "the first N" counts up to N.
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch cap = limit.match(order);
+    const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
+    const int rows = rawScalar(db, QStringLiteral("select count(*) from (") + counted + QStringLiteral(")"), values).toInt();
+    // The first page: the order without the list's own limit, then the page's.
+    const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
+    rawRows(db, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
     const QVariant sum =
         rawScalar(db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
     benchmark::DoNotOptimize(sum);

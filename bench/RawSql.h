@@ -23,7 +23,8 @@ QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values =
 /// Runs a statement to its end.
 void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// What a catalogue list does for its statement (select + where): count the rows (without the
-/// order, as the list does), read the first page in order, sum the prices. Answers the count.
+/// order, as the list does, up to the order's limit when it has one), read the first page in
+/// order, sum the prices. Answers the count.
 int rawListQuery(sqlite3 *db, const QString &select, const QString &order, const QVariantList &values);
 
 } // namespace qj::bench

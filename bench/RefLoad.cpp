@@ -2,6 +2,7 @@
 
 #include "platform/db/Currency.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,40 @@ template <size_t N> QString pick(std::mt19937 &rng, const char *const (&list)[N]
 
 QString personName(std::mt19937 &rng) { return pick(rng, kSurnames) + pick(rng, kGiven); }
 
+/// Rows of one insert gathered into statements of many rows each (one prepared statement per
+/// batch size, reused): a million copies go in with ten thousand statements, not a million.
+class BatchInsert {
+public:
+    BatchInsert(qj::db::Connection &c, const QString &head, int columns)
+        : m_c(c), m_head(head), m_row(QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','))
+                                      + QLatin1Char(')')),
+          m_perStatement(std::max(1, 900 / columns))
+    {
+    }
+    /// Rows not yet flushed are dropped: the caller flushes inside its transaction.
+    void add(const QVariantList &row)
+    {
+        m_values += row;
+        if (++m_rows == m_perStatement)
+            flush();
+    }
+    void flush()
+    {
+        if (m_rows == 0)
+            return;
+        m_c.exec(m_head + QStringList(m_rows, m_row).join(QLatin1Char(',')), m_values);
+        m_values.clear();
+        m_rows = 0;
+    }
+
+private:
+    qj::db::Connection &m_c;
+    QString m_head, m_row;
+    int m_perStatement;
+    QVariantList m_values;
+    int m_rows = 0;
+};
+
 /// The tables and columns a load of loans writes to, and the prefix of the item codes.
 struct LoanTables {
     QString items, loans, qtyColumn, timesColumn, codePrefix;
@@ -65,9 +100,8 @@ void writeLoans(qj::db::Connection &c, std::mt19937 &rng, const RefLoadSize &siz
                                         " BorrowDate=?, Times=Times+1 where Code=?").arg(tables.items);
     const QString count = QStringLiteral("update Readerinfo set %1=%1+1, %2=%2+1, BorrowDate=? where Code=?")
                               .arg(tables.qtyColumn, tables.timesColumn);
-    const QString insert = QStringLiteral("insert into %1 (Code, Rcode, State, BorrowDate, ReturnDate, RenewTimes,"
-                                          " ExceedDay, ExceedFund, IsPay, Operator) values (?,?,?,?,?,0,?,?,0,'系统管理员')")
-                               .arg(tables.loans);
+    BatchInsert insert(c, QStringLiteral("insert into %1 (Code, Rcode, State, BorrowDate, ReturnDate, RenewTimes,"
+                                         " ExceedDay, ExceedFund, IsPay, Operator) values ").arg(tables.loans), 10);
     int open = 0;
     for (int i = 0; i < size.loans; ++i) {
         const QString reader = QStringLiteral("R%1").arg(1 + int(rng() % size.readers), 6, 10, QLatin1Char('0'));
@@ -93,9 +127,11 @@ void writeLoans(qj::db::Connection &c, std::mt19937 &rng, const RefLoadSize &siz
             due = borrow.addDays(int(rng() % 40));
         }
         const int overdue = state == QStringLiteral("已还") ? std::max(0, int(rng() % 40) - 30) : 0;
-        c.exec(insert, {code, reader, state, borrow, due.isValid() ? QVariant(due) : QVariant(), double(overdue),
-                        QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("0.35")) * overdue)});
+        insert.add({code, reader, state, borrow, due.isValid() ? QVariant(due) : QVariant(), 0, double(overdue),
+                    QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("0.35")) * overdue), 0,
+                    QStringLiteral("系统管理员")});
     }
+    insert.flush();
 }
 } // namespace
 
@@ -117,25 +153,27 @@ void generateReferenceLoad(qj::db::Connection &c, const RefLoadSize &size)
     qj::db::TransactionGuard t(c);
     c.exec(QStringLiteral("insert or ignore into ReaderType (Code, CeQty, RenewTime, IsLimit, LimitDay, CeQty1, IsLimit1, LimitDay1)"
                           " values ('学生', 5, 2, 1, 30, 3, 1, 15), ('教师', 10, 3, 0, 60, 5, 0, 30)"));
+    BatchInsert readers(c, QStringLiteral("insert into Readerinfo (Code, Name, Sax, SortCode, RegDate, Department, Isstop)"
+                                          " values "), 7);
     for (int i = 0; i < size.readers; ++i) {
-        c.exec(QStringLiteral("insert into Readerinfo (Code, Name, Sax, SortCode, RegDate, Department, Isstop)"
-                              " values (?,?,?,?,?,?,0)"),
-               {QStringLiteral("R%1").arg(i + 1, 6, 10, QLatin1Char('0')), personName(rng),
+        readers.add({QStringLiteral("R%1").arg(i + 1, 6, 10, QLatin1Char('0')), personName(rng),
                 rng() % 2 ? QStringLiteral("男") : QStringLiteral("女"),
                 i % 5 == 0 ? QStringLiteral("教师") : QStringLiteral("学生"),
-                base.addDays(int(rng() % 300)), QStringLiteral("第%1系").arg(1 + rng() % 12)});
+                base.addDays(int(rng() % 300)), QStringLiteral("第%1系").arg(1 + rng() % 12), 0});
     }
+    readers.flush();
+    BatchInsert copies(c, QStringLiteral("insert into Bookinfo (Code, Name, Scode, SortCode, SortNum, Publisher, Writer,"
+                                         " BookPrice, BookIsbn, RegDate, IsLimit, IsOut, Times) values "), 13);
     for (int i = 0; i < size.copies; ++i) {
         const QString cls = pick(rng, kClasses);
         const int num = i / 22 + 1;
-        c.exec(QStringLiteral("insert into Bookinfo (Code, Name, Scode, SortCode, SortNum, Publisher, Writer,"
-                              " BookPrice, BookIsbn, RegDate, IsLimit, IsOut, Times) values (?,?,?,?,?,?,?,?,?,?,?,'',0)"),
-               {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), randomTitle(rng),
+        copies.add({QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), randomTitle(rng),
                 cls + QLatin1Char('/') + QString::number(num), cls, QString::number(num),
                 pick(rng, kPublishers), personName(rng), double(10 + rng() % 9000) / 100.0,
                 QStringLiteral("97875%1").arg(rng() % 100000000, 8, 10, QLatin1Char('0')),
-                base.addDays(int(rng() % 700)), rng() % 20 == 0 ? QStringLiteral("限制") : QString()});
+                base.addDays(int(rng() % 700)), rng() % 20 == 0 ? QStringLiteral("限制") : QString(), QStringLiteral(""), 0});
     }
+    copies.flush();
     writeLoans(c, rng, size, {QStringLiteral("Bookinfo"), QStringLiteral("Borrowinfo"), QStringLiteral("BookQty"),
                                QStringLiteral("Times"), QString()});
     t.commit();
@@ -147,6 +185,9 @@ void generatePeriodicalLoad(qj::db::Connection &c, const RefLoadSize &size)
     constexpr int titles = int(std::size(kPeriodicals));
     qj::db::TransactionGuard t(c);
     QHash<QString, int> lastNumber;   // per class
+    BatchInsert issues(c, QStringLiteral("insert into Magzinfo (Code, Name, Scode, SortCode, SortNum, Writer, BookPrice, BookIsbn,"
+                                         " RegDate, IsLimit, IsOut, Times, Pubfreq, Orderyear, PeriodNo, ZPeriodNo, PeriodSt, IsNew)"
+                                         " values "), 18);
     for (int i = 0; i < size.issues; ++i) {
         const int title = i % titles;
         const int seq = i / titles;
@@ -154,15 +195,14 @@ void generatePeriodicalLoad(qj::db::Connection &c, const RefLoadSize &size)
         const QString cls = QString::fromUtf8(kClasses[title % int(std::size(kClasses))]) + QString::number(title / 22 + 1);
         const int number = ++lastNumber[cls];
         const QString name = QString::fromUtf8(kPeriodicals[title]);
-        c.exec(QStringLiteral("insert into Magzinfo (Code, Name, Scode, SortCode, SortNum, Writer, BookPrice, BookIsbn,"
-                              " RegDate, IsLimit, IsOut, Times, Pubfreq, Orderyear, PeriodNo, ZPeriodNo, PeriodSt, IsNew)"
-                              " values (?,?,?,?,?,?,?,?,?,'','',0,?,?,?,?,'',?)"),
-               {QStringLiteral("Q%1").arg(i + 1, 7, 10, QLatin1Char('0')), name, cls + QLatin1Char('/') + QString::number(number),
+        issues.add({QStringLiteral("Q%1").arg(i + 1, 7, 10, QLatin1Char('0')), name, cls + QLatin1Char('/') + QString::number(number),
                 cls, QString::number(number), name + QStringLiteral("杂志社"), double(300 + rng() % 3000) / 100.0,
                 QStringLiteral("%1-%2").arg(1000 + title * 37, 4, 10, QLatin1Char('0')).arg(1000 + title * 91, 4, 10, QLatin1Char('0')),
-                QDate(year, 1, 1).addDays(int(rng() % 360) % (year == 2013 ? 139 : 360)), pick(rng, kFrequencies),
-                QString::number(year), QString::number(seq % 24 + 1), QString::number(seq + 1), year == 2013});
+                QDate(year, 1, 1).addDays(int(rng() % 360) % (year == 2013 ? 139 : 360)), QStringLiteral(""),
+                QStringLiteral(""), 0, pick(rng, kFrequencies), QString::number(year), QString::number(seq % 24 + 1),
+                QString::number(seq + 1), QStringLiteral(""), year == 2013});
     }
+    issues.flush();
     t.commit();
     qj::db::TransactionGuard loans(c);
     writeLoans(c, rng, size, {QStringLiteral("Magzinfo"), QStringLiteral("Borrowinfo1"), QStringLiteral("BookQty1"),
@@ -170,10 +210,29 @@ void generatePeriodicalLoad(qj::db::Connection &c, const RefLoadSize &size)
     loans.commit();
 }
 
+namespace {
+/// The first hex digits of the hash of db/schema.sql and db/seed.sql: a kept load names the
+/// schema it was made under, so an index added there is in the next run's load.
+QString schemaTag()
+{
+    static const QString tag = [] {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (const char *name : {KELPO_SOURCE_DIR "/db/schema.sql", KELPO_SOURCE_DIR "/db/seed.sql"}) {
+            QFile f(QString::fromUtf8(name));
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
+        return QString::fromLatin1(hash.result().toHex().left(8));
+    }();
+    return tag;
+}
+} // namespace
+
 QString referencePeriodicalDatabase(const RefLoadSize &size)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-periodicals-%1-%2-%3-%4.dat")
-                                                   .arg(size.copies).arg(size.readers).arg(size.loans).arg(size.issues));
+    const QString path = QDir::temp().filePath(QStringLiteral("kelpo-refload-periodicals-%1-%2-%3-%4-%5.dat")
+                                                   .arg(size.copies).arg(size.readers).arg(size.loans).arg(size.issues)
+                                                   .arg(schemaTag()));
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".part");
@@ -206,8 +265,8 @@ qj::ui::PromptAnswer QuietPrompt::answer(const qj::ui::PromptRequest &r)
 
 QString referenceDatabase(const RefLoadSize &size)
 {
-    return loadedDatabase(QDir::temp().filePath(QStringLiteral("kelpo-refload-%1-%2-%3.dat")
-                                                    .arg(size.copies).arg(size.readers).arg(size.loans)),
+    return loadedDatabase(QDir::temp().filePath(QStringLiteral("kelpo-refload-%1-%2-%3-%4.dat")
+                                                    .arg(size.copies).arg(size.readers).arg(size.loans).arg(schemaTag())),
                           size, {});
 }
 
@@ -218,16 +277,23 @@ QString loadedDatabase(const QString &path, const RefLoadSize &size,
         return path;
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
-    qj::db::createDatabase(building, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
-                                      QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
+    if (adapt) {
+        // The same rows as the kept reference load: copied, not generated again.
+        QFile::copy(referenceDatabase(size), building);
+        QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        qj::db::createDatabase(building, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
+                                          QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
+    }
     {
         qj::db::Connection c;
         QString error;
         if (!c.open(building, &error))
             throw qj::db::DbError(error);
-        generateReferenceLoad(c, size);
         if (adapt)
             adapt(c);
+        else
+            generateReferenceLoad(c, size);
     }
     QFile::rename(building, path);
     return path;

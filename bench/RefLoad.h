@@ -1,6 +1,8 @@
 #pragma once
 // The reference load of the benchmarks: 100,000 book copies, 10,000 readers, 200,000 loans; and
 // its periodical twin: the same load with 100,000 periodical issues and 200,000 periodical loans.
+// The same generator writes it at ten times (1,000,000 copies, 100,000 readers, 2,000,000 loans,
+// 1,000,000 issues): the benchmarks run each step at both sizes, their argument the multiple.
 #include "platform/db/Connection.h"
 #include "platform/ui/Prompt.h"
 
@@ -15,17 +17,25 @@ struct RefLoadSize {
     int readers = 10000;
     int loans = 200000;
     int issues = 100000;   // the periodical twin's issues (its loans: as many as the books')
+
+    /// The reference load multiplied by times (1 or 10 in the benchmarks).
+    static RefLoadSize times(int times)
+    {
+        return {100000 * times, 10000 * times, 200000 * times, 100000 * times};
+    }
 };
 
 /// Writes the load through the data layer into an open database of this system.
 void generateReferenceLoad(qj::db::Connection &connection, const RefLoadSize &size = {});
 
 /// A database file holding the reference load, made from db/*.sql on first use and kept in the
-/// temporary folder for later runs. Returns its path.
+/// temporary folder for later runs (its name carries the size and the schema's hash). Returns
+/// its path.
 QString referenceDatabase(const RefLoadSize &size = {});
 
-/// The same at a path of the caller's, the load then changed by adapt (in the same file, before
-/// it takes its name); made once and kept.
+/// The same at a path of the caller's, made once and kept: a copy of the reference load changed
+/// by adapt (in the same file, before it takes its name), or without adapt the load written
+/// there.
 QString loadedDatabase(const QString &path, const RefLoadSize &size,
                        const std::function<void(qj::db::Connection &)> &adapt);
 /// Writes the periodical issues and their loans into a database holding the reference load

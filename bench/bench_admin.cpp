@@ -1,5 +1,6 @@
-// Whole-database operations on the reference database (about 70 MB), each beside the raw SQLite
-// C API doing the same work in the same run.
+// Whole-database operations on the reference database (about 70 MB) and on ten times it (the
+// argument: 1 or 10), each beside the raw SQLite C API doing the same work at the same size in
+// the same run; each at most linear from one size to the other (11x).
 //   backup with its check: under 1 s, within 1.3x of sqlite3_backup_step(-1) plus the same check
 //   compaction (VACUUM INTO, check, replace, reopen): under 3 s, within 1.5x of raw VACUUM INTO
 //     plus the check
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -30,24 +33,34 @@ QTemporaryDir &scratch()
 
 QString scratchPath(const QString &name) { return QDir(scratch().path()).filePath(name); }
 
-/// A private copy of the reference database (the compaction and the codes change their file).
-QString workingCopy()
+QString referencePath(int times) { return qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)); }
+
+/// A private copy of the reference database at each size (the compaction and the codes change
+/// their file).
+QString workingCopy(int times)
 {
-    static const QString path = [] {
-        const QString p = scratchPath(QStringLiteral("kelpo.dat"));
-        QFile::copy(qj::bench::referenceDatabase(), p);
-        return p;
-    }();
+    static std::map<int, QString> paths;
+    QString &path = paths[times];
+    if (path.isEmpty()) {
+        path = scratchPath(QStringLiteral("kelpo-x%1.dat").arg(times));
+        QFile::copy(referencePath(times), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
     return path;
 }
 
-qj::db::Connection &reference()
+qj::db::Connection &reference(int times)
 {
-    static qj::db::Connection c;
-    if (!c.isOpen())
-        c.open(qj::bench::referenceDatabase());
-    return c;
+    static std::map<int, std::unique_ptr<qj::db::Connection>> connections;
+    auto &c = connections[times];
+    if (!c) {
+        c = std::make_unique<qj::db::Connection>();
+        c->open(referencePath(times));
+    }
+    return *c;
 }
+
+int timesOf(const benchmark::State &state) { return int(state.range(0)); }
 
 void check(benchmark::State &state, const QString &file, qj::db::Connection &against)
 {
@@ -62,7 +75,7 @@ void LayerBackup(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("Bck.QJB"));
     for (auto _ : state)
-        qj::db::backupDatabase(reference(), target);
+        qj::db::backupDatabase(reference(timesOf(state)), target);
 }
 
 void RawBackupStepPlusCheck(benchmark::State &state)
@@ -72,11 +85,11 @@ void RawBackupStepPlusCheck(benchmark::State &state)
         QFile::remove(target);
         sqlite3 *out = nullptr;
         sqlite3_open(QFile::encodeName(target).constData(), &out);
-        sqlite3_backup *b = sqlite3_backup_init(out, "main", reference().handle(), "main");
+        sqlite3_backup *b = sqlite3_backup_init(out, "main", reference(timesOf(state)).handle(), "main");
         sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
         sqlite3_close(out);
-        check(state, target, reference());
+        check(state, target, reference(timesOf(state)));
     }
 }
 
@@ -85,7 +98,7 @@ void RawBackupStepPlusCheck(benchmark::State &state)
 void LayerCompaction(benchmark::State &state)
 {
     qj::db::Connection c;
-    c.open(workingCopy());
+    c.open(workingCopy(timesOf(state)));
     const QString work = scratchPath(QStringLiteral("DBtmp.mdb"));
     for (auto _ : state)
         qj::db::compactDatabase(c, work);
@@ -94,7 +107,7 @@ void LayerCompaction(benchmark::State &state)
 void RawVacuumIntoPlusCheck(benchmark::State &state)
 {
     qj::db::Connection c;
-    c.open(workingCopy());
+    c.open(workingCopy(timesOf(state)));
     const QString work = scratchPath(QStringLiteral("raw.mdb"));
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(work) + "'";
     for (auto _ : state) {
@@ -118,7 +131,7 @@ void LayerSearchCodes(benchmark::State &state)
 {
     pointAtDictionary();
     qj::db::Connection c;
-    c.open(workingCopy());
+    c.open(workingCopy(timesOf(state)));
     for (auto _ : state) {
         state.PauseTiming();
         emptyCodes(c);
@@ -133,7 +146,7 @@ void RawSearchCodes(benchmark::State &state)
 {
     pointAtDictionary();
     qj::db::Connection c;
-    c.open(workingCopy());
+    c.open(workingCopy(timesOf(state)));
     sqlite3 *db = c.handle();
     for (auto _ : state) {
         state.PauseTiming();
@@ -173,7 +186,7 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("fresh.dat"));
     qj::db::Connection source;
-    source.open(qj::bench::referenceDatabase(), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
+    source.open(referencePath(timesOf(state)), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
     for (auto _ : state) {
         state.PauseTiming();
         qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
@@ -188,10 +201,10 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(LayerBackup)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawBackupStepPlusCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayerCompaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawVacuumIntoPlusCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayerSearchCodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSearchCodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayerUpgradeIntoFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LayerBackup)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBackupStepPlusCheck)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerCompaction)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawVacuumIntoPlusCheck)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerSearchCodes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSearchCodes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerUpgradeIntoFreshDatabase)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,7 +5,9 @@
 // with "保存增加(&A)" and copying. Each case runs beside the same statements through the SQLite C
 // API, read into the same C++ types. Goals: within 1.5x of the raw statements; opening under
 // 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the
-// tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s.
+// tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list, its
+// searches and cataloguing run at the load's size and at ten times it (the last argument: 1 or
+// 10): opening and cataloguing flat (at most 1.3x), searches no worse than their raw statement.
 #include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
@@ -35,6 +37,10 @@ namespace {
 
 constexpr int kCopies = 100;   // copies catalogued per iteration
 
+int g_times = 1;   // the multiple of the load the running benchmark works on
+
+void sizeFrom(const benchmark::State &state, int argument = 0) { g_times = int(state.range(argument)); }
+
 /// The reference load with spell codes and a classification, made once beside it.
 QString catalogueDatabase()
 {
@@ -60,7 +66,7 @@ QString catalogueDatabase()
         }
         // Each copy in a class of the third level.
         c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
-    });
+    }, qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
 TDMData &dataModule() { return qj::bench::openDataModule(catalogueDatabase()); }
@@ -89,6 +95,7 @@ const QString kOrder = QStringLiteral(" order by Id");
 
 void ListOpened(benchmark::State &state)
 {
+    sizeFrom(state);
     dataModule();
     for (auto _ : state) {
         TFrmBookData w;
@@ -100,16 +107,17 @@ void ListOpened(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawListOpened(benchmark::State &state)
 {
+    sizeFrom(state);
     dataModule();
     // The first thousand: the copies are counted, then the first page read and the thousand summed.
     rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
     state.counters["rows"] = 1000;   // every copy counted, as the list counts, then capped
 }
-BENCHMARK(RawListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RawListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- searches of an open list -----------------------------------------------------------------
 
@@ -118,9 +126,7 @@ enum class Search { All, Title, SpellCode, Isbn, Class };
 /// An ISBN a copy of the load carries, typed as its bare ISBN-13.
 QString sampleIsbn()
 {
-    static const QString isbn =
-        dataModule().ADOConnection1.scalar(QStringLiteral("select BookIsbn from Bookinfo where Id=50000")).toString();
-    return isbn;
+    return dataModule().ADOConnection1.scalar(QStringLiteral("select BookIsbn from Bookinfo where Id=50000")).toString();
 }
 
 void fill(TFrmBookData &w, Search search)
@@ -151,6 +157,7 @@ qj::db::SqlCondition conditionOf(Search search)
 
 void ListSearch(benchmark::State &state)
 {
+    sizeFrom(state, 1);
     dataModule();
     const auto search = Search(state.range(0));
     TFrmBookData w;
@@ -165,19 +172,21 @@ void ListSearch(benchmark::State &state)
 
 void RawListSearch(benchmark::State &state)
 {
+    sizeFrom(state, 1);
     dataModule();
     const qj::db::SqlCondition c = conditionOf(Search(state.range(0)));
     rawListQuery(state, c.whereClause(), kOrder, c.values);
 }
 
 // 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
-BENCHMARK(ListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(10);
-BENCHMARK(RawListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(10);
+BENCHMARK(ListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
+BENCHMARK(RawListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
 
 // ---- the class tree ---------------------------------------------------------------------------
 
 void TreeShown(benchmark::State &state)
 {
+    g_times = 1;   // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         TFrmSortSet tree;
@@ -192,6 +201,7 @@ BENCHMARK(TreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawTreeShown(benchmark::State &state)
 {
+    g_times = 1;   // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         rawRows(QStringLiteral("select * from Type where ParentKey=? or length(ParentKey)=? order by sKey"),
@@ -203,6 +213,7 @@ BENCHMARK(RawTreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void ClassOpened(benchmark::State &state)
 {
+    g_times = 1;   // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         state.PauseTiming();
@@ -220,6 +231,7 @@ BENCHMARK(ClassOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawClassOpened(benchmark::State &state)
 {
+    g_times = 1;   // the classes are the same at every size
     dataModule();
     for (auto _ : state)
         rawRows(QStringLiteral("select * from Type where ParentKey in (select sKey from Type where ParentKey=?) "
@@ -237,6 +249,7 @@ void removeCatalogued()
 
 void HundredCopiesCatalogued(benchmark::State &state)
 {
+    sizeFrom(state);
     dataModule();
     for (auto _ : state) {
         state.PauseTiming();
@@ -263,10 +276,11 @@ void HundredCopiesCatalogued(benchmark::State &state)
     }
     removeCatalogued();
 }
-BENCHMARK(HundredCopiesCatalogued)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HundredCopiesCatalogued)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void RawHundredCopiesCatalogued(benchmark::State &state)
 {
+    sizeFrom(state);
     dataModule();
     for (auto _ : state) {
         state.PauseTiming();
@@ -290,6 +304,6 @@ void RawHundredCopiesCatalogued(benchmark::State &state)
     }
     removeCatalogued();
 }
-BENCHMARK(RawHundredCopiesCatalogued)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawHundredCopiesCatalogued)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,28 +1,34 @@
-// Reading 100,000 book copies with typed fields through the data layer, beside the same read
-// with the SQLite C API. Goal: the layer within 1.3x of the raw read.
+// Reading every book copy with typed fields through the data layer, beside the same read with
+// the SQLite C API, at the reference load (100,000) and at ten times it (the argument). Goal:
+// the layer within 1.3x of the raw read at both sizes.
 #include "RefLoad.h"
 
 #include "platform/db/Query.h"
 
 #include <QDate>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
 
 const char *const kSql = "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
 
-qj::db::Connection &connection()
+qj::db::Connection &connection(int times)
 {
-    static qj::db::Connection c;
-    if (!c.isOpen())
-        c.open(qj::bench::referenceDatabase());
-    return c;
+    static std::map<int, std::unique_ptr<qj::db::Connection>> connections;
+    auto &c = connections[times];
+    if (!c) {
+        c = std::make_unique<qj::db::Connection>();
+        c->open(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)));
+    }
+    return *c;
 }
 
 void LayerTypedRead(benchmark::State &state)
 {
-    qj::db::Connection &c = connection();
+    qj::db::Connection &c = connection(int(state.range(0)));
     for (auto _ : state) {
         qj::db::Query q(c);
         q.open(QString::fromLatin1(kSql));
@@ -37,7 +43,7 @@ void LayerTypedRead(benchmark::State &state)
 // The same rows read with the C API into the same C++ types (QString, QDate, double, int).
 void RawSqliteRead(benchmark::State &state)
 {
-    sqlite3 *db = connection().handle();
+    sqlite3 *db = connection(int(state.range(0))).handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db, kSql, -1, &s, nullptr);
@@ -70,5 +76,5 @@ void RawSqliteRead(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(LayerTypedRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSqliteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerTypedRead)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSqliteRead)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

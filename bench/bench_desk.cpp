@@ -1,6 +1,7 @@
 // The book desk on the reference load: checking and adding one book code, and saving a batch
-// of ten loans, each beside the same SQL run directly on SQLite. Goals: one code under 2 ms,
-// the desk within 1.5x of the direct SQL.
+// of ten loans, each beside the same SQL run directly on SQLite, at the load's size and at ten
+// times it (the argument). Goals: one code under 2 ms, the desk within 1.5x of the direct SQL,
+// and flat from one size to the other (at most 1.3x).
 #include "RefLoad.h"
 
 #include "app/circulation/DeskEngine.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -21,11 +24,11 @@ struct Library {
     qj::db::Connection connection;
     qj::bench::QuietPrompt prompt;
 
-    Library()
+    explicit Library(int times)
     {
         // Saves write, so the benchmark works on a copy of the shared reference file.
         const QString path = QDir(dir.path()).filePath(QStringLiteral("desk.dat"));
-        QFile::copy(qj::bench::referenceDatabase(), path);
+        QFile::copy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         connection.open(path);
         connection.execScript(QStringLiteral(
@@ -46,16 +49,24 @@ struct Library {
     Session session;
 };
 
-Library &library()
+/// One library per size, made on first use and kept for the run.
+Library &library(int times)
 {
-    static Library lib;
-    return lib;
+    static std::map<int, std::unique_ptr<Library>> libraries;
+    auto &lib = libraries[times];
+    if (!lib)
+        lib = std::make_unique<Library>(times);
+    return *lib;
 }
+
+// Each reader and each free copy is used once whatever the size.
+std::map<int, int> g_nextCode;
+std::map<int, int> g_nextReader;
 
 
 void DeskCheckAndAddOneCode(benchmark::State &state)
 {
-    Library &lib = library();
+    Library &lib = library(int(state.range(0)));
     qj::circ::OperatorQuestions questions;
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
     desk.loadReader(QStringLiteral("R000001"));
@@ -68,12 +79,12 @@ void DeskCheckAndAddOneCode(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(DeskCheckAndAddOneCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeskCheckAndAddOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The same look-ups with the C API: prepared for each code, every column read as text.
 void DirectCheckOneCode(benchmark::State &state)
 {
-    sqlite3 *db = library().connection.handle();
+    sqlite3 *db = library(int(state.range(0))).connection.handle();
     const char *const sqls[] = {
         "select * from Bookinfo where code=?1",
         "select * from Borrowinfo where code=?1 and State='未还'",
@@ -100,30 +111,28 @@ void DirectCheckOneCode(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(DirectCheckOneCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectCheckOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-int g_nextCode = 50000;
 
 void DeskSaveTenLoans(benchmark::State &state)
 {
-    Library &lib = library();
+    Library &lib = library(int(state.range(0)));
     qj::circ::OperatorQuestions questions;
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
-    int reader = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
+        desk.loadReader(QStringLiteral("RB%1").arg(++g_nextReader[int(state.range(0))], 5, 10, QLatin1Char('0')));
         while (desk.batchCount() < 10)
-            desk.enterCode(qj::bench::freeCode(g_nextCode++));
+            desk.enterCode(qj::bench::freeCode(50000 + g_nextCode[int(state.range(0))]++));
         state.ResumeTiming();
         desk.save();
     }
 }
-BENCHMARK(DeskSaveTenLoans)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeskSaveTenLoans)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void DirectSaveTenLoans(benchmark::State &state)
 {
-    sqlite3 *db = library().connection.handle();
+    sqlite3 *db = library(int(state.range(0))).connection.handle();
     const char *const perLoan[] = {
         "delete from Borrowinfo where Rcode=?1 and Code=?2 and State='预约'",
         "update Bookinfo set isout='外借',times=times+1,Borrowman=?3,BorrowDate='2013-05-20' "
@@ -149,7 +158,7 @@ void DirectSaveTenLoans(benchmark::State &state)
         const QByteArray r = QStringLiteral("RD%1").arg(++reader, 5, 10, QLatin1Char('0')).toUtf8();
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         for (int i = 0; i < 10; ++i) {
-            const QByteArray code = qj::bench::freeCode(g_nextCode++).toUtf8();
+            const QByteArray code = qj::bench::freeCode(50000 + g_nextCode[int(state.range(0))]++).toUtf8();
             for (const char *sql : perLoan)
                 run(sql, r, code);
         }
@@ -157,6 +166,6 @@ void DirectSaveTenLoans(benchmark::State &state)
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     }
 }
-BENCHMARK(DirectSaveTenLoans)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectSaveTenLoans)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
-// The data grid's tools over the reference load's 100,000 book copies (ten columns), each beside
-// a baseline measured in the same run:
+// The data grid's tools over the reference load's 100,000 book copies (ten columns) and over ten
+// times it (the argument: 1 or 10), each beside a baseline at the same size in the same run
+// (exports at most linear from one size to the other, 11x):
 // - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
 //   and writes the same GBK lines (goal: within 1.5x);
 // - the dBase export beside shapelib's own write loop over the same values, already converted
@@ -24,12 +25,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fstream>
 #include <iconv.h>
+#include <map>
+#include <memory>
 #include <minizip/zip.h>
 #include <shapefil.h>
 #include <sqlite3.h>
@@ -50,16 +54,28 @@ QString selectSql()
     return QStringLiteral("select %1 from Bookinfo order by Code").arg(fields.join(u','));
 }
 
+int g_times = 1;   // the multiple of the load the running benchmark works on
+
+void sizeFrom(const benchmark::State &state) { g_times = int(state.range(0)); }
+
+QString loadPath() { return qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)); }
+
+/// The copies at each size, read once.
 qj::db::Query &copies()
 {
-    static qj::db::Connection c;
-    static std::unique_ptr<qj::db::Query> q;
-    if (!q) {
-        c.open(qj::bench::referenceDatabase());
-        q = std::make_unique<qj::db::Query>(c);
-        q->open(selectSql());
+    struct Loaded {
+        qj::db::Connection c;
+        std::unique_ptr<qj::db::Query> q;
+    };
+    static std::map<int, std::unique_ptr<Loaded>> loads;
+    auto &l = loads[g_times];
+    if (!l) {
+        l = std::make_unique<Loaded>();
+        l->c.open(loadPath());
+        l->q = std::make_unique<qj::db::Query>(l->c);
+        l->q->open(selectSql());
     }
-    return *q;
+    return *l->q;
 }
 
 QTemporaryDir &folder()
@@ -71,13 +87,24 @@ QTemporaryDir &folder()
 /// A grid over the copies, in a window, as a list window shows it.
 TXJDBGrid &grid()
 {
-    static qj::db::DataSource source(&copies());
-    static std::unique_ptr<QWidget> window;
-    static TXJDBGrid *g = nullptr;
+    // The copies' store is made first, so it outlives the grids that show it.
+    copies();
+    struct Shown {
+        std::unique_ptr<qj::db::DataSource> source;
+        QPointer<QWidget> window;   // deleted when the run closes the windows (BenchMain)
+        TXJDBGrid *g = nullptr;
+    };
+    static std::map<int, Shown> shown;
+    Shown &sh = shown[g_times];
+    auto &window = sh.window;
+    TXJDBGrid *&g = sh.g;
     if (!g) {
-        window = std::make_unique<QWidget>();
+        sh.source = std::make_unique<qj::db::DataSource>(&copies());
+        auto &source = *sh.source;
+        window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("图书编目"));
-        g = new TXJDBGrid(window.get());
+        g = new TXJDBGrid(window);
         g->Columns().BeginUpdate();
         for (auto &c : kColumns) {
             TXJColumn *col = g->Columns().Add();
@@ -89,7 +116,7 @@ TXJDBGrid &grid()
         g->setDataSource(&source);
         g->resize(1000, 600);
         window->show();
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
         QApplication::processEvents();
     }
     return *g;
@@ -126,37 +153,41 @@ std::string out(const char *name) { return folder().filePath(QString::fromLatin1
 
 // ---------------------------------------------------------------- the exports
 
-void ExportText100k(benchmark::State &state)
+void ExportText(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     TXJDatasetToText text;
     measure(state, [&] { ExportGridToText(text, &g, QString::fromStdString(out("grid.txt"))); });
 }
-BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void ExportHtml100k(benchmark::State &state)
+void ExportHtml(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     TXJDataSetToHTML html;
     measure(state, [&] { ExportGridToHTML(html, &g, QString::fromStdString(out("grid.htm"))); });
 }
-BENCHMARK(ExportHtml100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportHtml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void ExportDbf100k(benchmark::State &state)
+void ExportDbf(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDataSetToDBF dbf;
     dbf.DataSet = &copies();
     grid();
     measure(state, [&] { ExportDataSetToDBF(dbf, QString::fromStdString(out("grid.dbf"))); });
 }
-BENCHMARK(ExportDbf100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportDbf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void ExportWord100k(benchmark::State &state)
+void ExportWord(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     measure(state, [&] { WriteGridDocument(&g, QString::fromStdString(out("grid.docx"))); });
 }
-BENCHMARK(ExportWord100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportWord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- their baselines
 
@@ -164,7 +195,7 @@ BENCHMARK(ExportWord100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 template <class RowFn> void eachRawRow(RowFn fn)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
     std::string cells[10];
@@ -206,6 +237,7 @@ void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
 
 void RawTextLoop(benchmark::State &state)
 {
+    sizeFrom(state);
     copies();
     measure(state, [&] {
         iconv_t cd = iconv_open("GBK", "UTF-8");
@@ -233,7 +265,7 @@ void RawTextLoop(benchmark::State &state)
         iconv_close(cd);
     });
 }
-BENCHMARK(RawTextLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawTextLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Markup escaped by hand: HTML escapes quotes too, a document's cell text does not need to.
 std::string escaped(const std::string &s, bool quotes)
@@ -258,6 +290,7 @@ std::string escaped(const std::string &s, bool quotes)
 
 void RawHtmlLoop(benchmark::State &state)
 {
+    sizeFrom(state);
     copies();
     measure(state, [&] {
         iconv_t cd = iconv_open("GBK", "UTF-8");
@@ -276,7 +309,7 @@ void RawHtmlLoop(benchmark::State &state)
         iconv_close(cd);
     });
 }
-BENCHMARK(RawHtmlLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawHtmlLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The copies' values converted once for the dBase and document baselines.
 struct RawValues {
@@ -291,7 +324,8 @@ struct RawValues {
 
 const RawValues &rawValues()
 {
-    static RawValues v;
+    static std::map<int, RawValues> converted;   // per size
+    RawValues &v = converted[g_times];
     if (v.rows)
         return v;
     qj::db::Query &q = copies();
@@ -315,6 +349,7 @@ const RawValues &rawValues()
 
 void RawShapelibLoop(benchmark::State &state)
 {
+    sizeFrom(state);
     const RawValues &v = rawValues();
     measure(state, [&] {
         DBFHandle h = DBFCreateEx(out("raw.dbf").c_str(), "LDID/122");
@@ -337,11 +372,12 @@ void RawShapelibLoop(benchmark::State &state)
         DBFClose(h);
     });
 }
-BENCHMARK(RawShapelibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawShapelibLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The document XML pasted together by hand, without an XML writer: the floor of the format.
 void RawDocxStringLoop(benchmark::State &state)
 {
+    sizeFrom(state);
     const RawValues &v = rawValues();
     measure(state, [&] {
         zipFile zip = zipOpen64(out("raw.docx").c_str(), APPEND_STATUS_CREATE);
@@ -385,11 +421,12 @@ void RawDocxStringLoop(benchmark::State &state)
         zipClose(zip, nullptr);
     });
 }
-BENCHMARK(RawDocxStringLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawDocxStringLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The same elements with the XML writer, from cells already converted, into a minizip entry.
 void RawDocxWriterLoop(benchmark::State &state)
 {
+    sizeFrom(state);
     const RawValues &v = rawValues();
     std::vector<QString> cells;
     cells.reserve(v.utf8.size());
@@ -438,12 +475,13 @@ void RawDocxWriterLoop(benchmark::State &state)
         zipClose(zip, nullptr);
     });
 }
-BENCHMARK(RawDocxWriterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawDocxWriterLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- find box and select all
 
-void FindKeystrokeNoMatch100k(benchmark::State &state)
+void FindKeystrokeNoMatch(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     g.setSelectedIndex(1);   // 书名
     copies().first();
@@ -460,13 +498,14 @@ void FindKeystrokeNoMatch100k(benchmark::State &state)
     }
     state.counters["rows"] = copies().recordCount();
 }
-BENCHMARK(FindKeystrokeNoMatch100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FindKeystrokeNoMatch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void RawPrefixScan100k(benchmark::State &state)
+void RawPrefixScan(benchmark::State &state)
 {
+    sizeFrom(state);
     copies();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const std::string prefix = "中国z";
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
@@ -483,10 +522,11 @@ void RawPrefixScan100k(benchmark::State &state)
     }
     sqlite3_close(db);
 }
-BENCHMARK(RawPrefixScan100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RawPrefixScan)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void SelectAll100k(benchmark::State &state)
+void SelectAll(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     for (auto _ : state) {
         SelectAllRecords(g);
@@ -498,10 +538,11 @@ void SelectAll100k(benchmark::State &state)
     }
     state.counters["rows"] = copies().recordCount();
 }
-BENCHMARK(SelectAll100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SelectAll)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void SelectAllSortedByName100k(benchmark::State &state)
+void SelectAllSortedByName(benchmark::State &state)
 {
+    sizeFrom(state);
     TXJDBGrid &g = grid();
     copies().sortBy({QStringLiteral("Name")});
     for (auto _ : state) {
@@ -512,6 +553,6 @@ void SelectAllSortedByName100k(benchmark::State &state)
     }
     copies().sortBy({QStringLiteral("Code")});
 }
-BENCHMARK(SelectAllSortedByName100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SelectAllSortedByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

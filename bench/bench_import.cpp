@@ -1,17 +1,21 @@
 // The import wizard: a readers workbook of 10,000 rows and 12 columns, half its codes among the
-// reference load's readers, written into Readerinfo with "覆盖" ticked, beside loading the same
-// workbook alone. Goal: the import under 3 s.
+// reference load's readers, written into Readerinfo with "覆盖" ticked, into the reference load
+// and into ten times it (the argument: 1 or 10), beside loading the same workbook alone and
+// beside the same rows written through the SQLite C API (each row updated by its code, or
+// inserted, in one transaction). Goals: the import under 3 s, flat from one size to the other.
 #include "app/catalogue/ImportRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/uXJADODB.h"
+#include "bench/RawSql.h"
 #include "bench/RefLoad.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,11 +75,19 @@ void BM_ReadersWorkbookLoadOnly(benchmark::State &state)
 }
 BENCHMARK(BM_ReadersWorkbookLoadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// A fresh copy of the reference load at the benchmark's size, for one iteration to write into.
+QString freshCopy(const benchmark::State &state)
+{
+    const QString copy = QDir(benchDir().path()).filePath(QStringLiteral("import.dat"));
+    QFile::remove(copy);
+    QFile::copy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(int(state.range(0)))), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
 void BM_ReadersWorkbookImportOverwriting(benchmark::State &state)
 {
     const QString file = workbook();
-    const QString reference = qj::bench::referenceDatabase();
-    const QString copy = QDir(benchDir().path()).filePath(QStringLiteral("import.dat"));
     ImportRequest request;
     request.table = QStringLiteral("ReaderInfo");
     request.keyField = ImportKeyField(request.table);
@@ -86,10 +98,8 @@ void BM_ReadersWorkbookImportOverwriting(benchmark::State &state)
     ImportCounts counts;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(reference, copy);
         qj::db::Connection connection;
-        connection.open(copy);
+        connection.open(freshCopy(state));
         state.ResumeTiming();
         qj::db::MemTable table;
         LoadExcelToMemTable(file, 1, table);
@@ -99,6 +109,59 @@ void BM_ReadersWorkbookImportOverwriting(benchmark::State &state)
     state.counters["added"] = counts.added;
     state.counters["updated"] = counts.updated;
 }
-BENCHMARK(BM_ReadersWorkbookImportOverwriting)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadersWorkbookImportOverwriting)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadersWorkbookRawUpsert(benchmark::State &state)
+{
+    const QString file = workbook();
+    QStringList assignments, names;
+    for (const auto &c : Columns) {
+        names << QString::fromLatin1(c[1]);
+        assignments << QString::fromLatin1(c[1]) + QStringLiteral("=?");
+    }
+    const QByteArray update = (QStringLiteral("update Readerinfo set ") + assignments.mid(1).join(u',')
+                               + QStringLiteral(" where Code=?")).toUtf8();
+    const QByteArray insert = (QStringLiteral("insert into Readerinfo(") + names.join(u',') + QStringLiteral(") values(")
+                               + QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')')).toUtf8();
+    int added = 0, updated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qj::db::Connection connection;
+        connection.open(freshCopy(state));
+        sqlite3 *db = connection.handle();
+        state.ResumeTiming();
+        qj::db::MemTable table;
+        LoadExcelToMemTable(file, 1, table);
+        added = updated = 0;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *up = nullptr, *in = nullptr;
+        sqlite3_prepare_v2(db, update.constData(), -1, &up, nullptr);
+        sqlite3_prepare_v2(db, insert.constData(), -1, &in, nullptr);
+        for (int r = 0; r < table.recordCount(); ++r) {
+            QVariantList values;
+            for (int c = 1; c < 12; ++c)
+                values << table.value(r, c);
+            values << table.value(r, 0);
+            qj::bench::rawBind(up, values);
+            sqlite3_step(up);
+            sqlite3_reset(up);
+            if (sqlite3_changes(db) > 0) {
+                ++updated;
+                continue;
+            }
+            values.prepend(values.takeLast());
+            qj::bench::rawBind(in, values);
+            sqlite3_step(in);
+            sqlite3_reset(in);
+            ++added;
+        }
+        sqlite3_finalize(up);
+        sqlite3_finalize(in);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.counters["added"] = added;
+    state.counters["updated"] = updated;
+}
+BENCHMARK(BM_ReadersWorkbookRawUpsert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

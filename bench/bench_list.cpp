@@ -1,5 +1,7 @@
 // The list window over the reference load's 100,000 copies ("select * from Bookinfo order by
-// Id", the BookData layout), each figure beside its baseline in the same run:
+// Id", the BookData layout) and over ten times it (the argument: 1 or 10), each figure beside
+// its baseline at the same size in the same run (the first page and the edit dialog flat from
+// one size to the other, at most 1.3x; the window's memory, window_kb, flat too):
 //   first page painted: under 100 ms, under half the raw C API read of all 100,000 rows, and
 //     within 1.3x of the same window over 1,000 copies;
 //   PgDn to the last copy under 1 s (painted once the keys stop, as the event loop would);
@@ -23,8 +25,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include <QFile>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,8 @@ const char *const kList = "select * from Bookinfo order by Id";
 
 qj::bench::RefLoadSize sizeOf(int copies)
 {
+    if (copies >= 100000)
+        return qj::bench::RefLoadSize::times(copies / 100000);
     qj::bench::RefLoadSize s;
     s.copies = copies;
     if (copies < 100000) {
@@ -82,29 +88,46 @@ void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QApplication::sendEvent(to, &press);
 }
 
+/// The copies of the reference load at the benchmark's multiple.
+int copiesOf(const benchmark::State &state) { return 100000 * int(state.range(0)); }
+
+/// The resident memory of the process, in kB.
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 // ---- first page -------------------------------------------------------------------------------
 
 void FirstPage(benchmark::State &state, int copies)
 {
     useDatabase(copies);
     QPixmap canvas(1000, 700);
+    long grown = 0;
     for (auto _ : state) {
+        const long before = residentKb();
         auto w = openWindow(canvas);
         benchmark::DoNotOptimize(w->ADOqData->recordCount());
         state.PauseTiming();
+        grown = std::max(grown, residentKb() - before);
         w.reset();
         state.ResumeTiming();
     }
+    state.counters["window_kb"] = double(grown);
 }
-void ListFirstPage100k(benchmark::State &state) { FirstPage(state, 100000); }
+void ListFirstPage(benchmark::State &state) { FirstPage(state, copiesOf(state)); }
 void ListFirstPage1k(benchmark::State &state) { FirstPage(state, 1000); }
-BENCHMARK(ListFirstPage100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFirstPage)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListFirstPage1k)->Unit(benchmark::kMillisecond);
 
 /// Baseline: every row of the list read with the C API, each column's text taken.
-void RawReadAll100k(benchmark::State &state)
+void RawReadAll(benchmark::State &state)
 {
-    useDatabase(100000);
+    useDatabase(copiesOf(state));
     sqlite3 *db = DMData->ADOConnection1.handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -124,7 +147,7 @@ void RawReadAll100k(benchmark::State &state)
         state.counters["rows"] = rows;
     }
 }
-BENCHMARK(RawReadAll100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReadAll)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // ---- scrolling --------------------------------------------------------------------------------
 
@@ -173,7 +196,7 @@ BENCHMARK(CtrlEnd)->Unit(benchmark::kMillisecond);
 
 void TitleClick(benchmark::State &state, const char *field)
 {
-    useDatabase(100000);
+    useDatabase(copiesOf(state));
     QPixmap canvas(1000, 700);
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,13 +213,13 @@ void TitleClick(benchmark::State &state, const char *field)
 }
 void TitleClickName(benchmark::State &state) { TitleClick(state, "Name"); }
 void TitleClickBookPrice(benchmark::State &state) { TitleClick(state, "BookPrice"); }
-BENCHMARK(TitleClickName)->Unit(benchmark::kMillisecond);
-BENCHMARK(TitleClickBookPrice)->Unit(benchmark::kMillisecond);
+BENCHMARK(TitleClickName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(TitleClickBookPrice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 /// Baseline: the same ORDER BY run with the C API to its first row.
 void RawOrderByToFirstRow(benchmark::State &state, const char *sql)
 {
-    useDatabase(100000);
+    useDatabase(copiesOf(state));
     sqlite3 *db = DMData->ADOConnection1.handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -214,17 +237,18 @@ void RawOrderByBookPrice(benchmark::State &state)
 {
     RawOrderByToFirstRow(state, "select * from Bookinfo order by BookPrice");
 }
-BENCHMARK(RawOrderByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawOrderByBookPrice)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawOrderByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawOrderByBookPrice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // ---- search -----------------------------------------------------------------------------------
 
 // A title found in many copies, and one found in none (the whole table is searched).
 const char *const kSearches[] = {"计算机", "红"};
 
+// Arguments: the search (0, 1) and the multiple of the load.
 void SearchRequery(benchmark::State &state)
 {
-    useDatabase(100000);
+    useDatabase(100000 * int(state.range(1)));
     QPixmap canvas(1000, 700);
     auto w = openWindow(canvas);
     const QString text = QString::fromUtf8(kSearches[state.range(0)]);
@@ -234,12 +258,12 @@ void SearchRequery(benchmark::State &state)
         state.counters["rows"] = w->ADOqData->recordCount();
     }
 }
-BENCHMARK(SearchRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchRequery)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
 
 /// Baseline: the same bound statement read with the C API to its end.
 void RawSearchToItsEnd(benchmark::State &state)
 {
-    useDatabase(100000);
+    useDatabase(100000 * int(state.range(1)));
     sqlite3 *db = DMData->ADOConnection1.handle();
     const QByteArray sql = QStringLiteral(
         "select * from Bookinfo where (code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?) "
@@ -267,7 +291,7 @@ void RawSearchToItsEnd(benchmark::State &state)
         state.counters["rows"] = rows;
     }
 }
-BENCHMARK(RawSearchToItsEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSearchToItsEnd)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
 
 // ---- edit dialog ------------------------------------------------------------------------------
 
@@ -284,9 +308,9 @@ void EditDialogOpen(benchmark::State &state, int copies)
         d.close();
     }
 }
-void EditDialogOpen100k(benchmark::State &state) { EditDialogOpen(state, 100000); }
+void EditDialogOpenLoad(benchmark::State &state) { EditDialogOpen(state, copiesOf(state)); }
 void EditDialogOpen10(benchmark::State &state) { EditDialogOpen(state, 10); }
-BENCHMARK(EditDialogOpen100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditDialogOpenLoad)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditDialogOpen10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,8 @@
 // (first 1000 issues in code order, with its layout) and quick searches by name and by the
 // start of a spell code. Each case runs beside the same statements through the SQLite C API,
 // read into the same C++ types. Goals: opening under 100 ms, a quick search under 300 ms, each
-// within 1.5x of the raw statements.
+// within 1.5x of the raw statements, at the twin's size and at ten times it (1,000,000 issues;
+// the last argument: 1 or 10), opening flat (at most 1.3x).
 #include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+int g_times = 1;   // the multiple of the load the running benchmark works on
+
 /// The periodical twin with the spell codes of its titles, made once beside it.
 QString periodicalDatabase()
 {
@@ -38,13 +41,15 @@ QString periodicalDatabase()
                        {codes.py, codes.wb, codes.wbh, name});
             }
         },
-        qj::bench::referencePeriodicalDatabase());
+        qj::bench::referencePeriodicalDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
-TDMData &dataModule()
+TDMData &dataModule() { return qj::bench::openDataModule(periodicalDatabase()); }
+
+void sizeFrom(const benchmark::State &state, int argument)
 {
-    static TDMData &data = qj::bench::openDataModule(periodicalDatabase());
-    return data;
+    g_times = int(state.range(argument));
+    dataModule();
 }
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
@@ -54,7 +59,7 @@ const QString kOrder = QStringLiteral(" order by Code");
 
 void MagzListOpened(benchmark::State &state)
 {
-    dataModule();
+    sizeFrom(state, 0);
     for (auto _ : state) {
         TFrmMagzData w;
         w.show();   // layout, the first 1000 issues counted, the first page read, the prices summed
@@ -65,23 +70,23 @@ void MagzListOpened(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(MagzListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(MagzListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawMagzListOpened(benchmark::State &state)
 {
-    dataModule();
+    sizeFrom(state, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(qj::bench::rawListQuery(rawDb(), kSelect, kOrder + QStringLiteral(" limit 1000"), {}));
     state.counters["rows"] = 1000;
 }
-BENCHMARK(RawMagzListOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RawMagzListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The quick search, 0: a name ("读者", 2,000 issues), 1: the start of a spell code ("zg").
 QString typed(int search) { return search == 0 ? QStringLiteral("读者") : QStringLiteral("zg"); }
 
 void MagzListSearch(benchmark::State &state)
 {
-    dataModule();
+    sizeFrom(state, 1);
     TFrmMagzData w;
     w.show();
     w.Editcode->setText(typed(int(state.range(0))));
@@ -91,17 +96,17 @@ void MagzListSearch(benchmark::State &state)
     }
     state.counters["rows"] = w.EditQty->text().toInt();
 }
-BENCHMARK(MagzListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 1)->Iterations(10);
+BENCHMARK(MagzListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(10);
 
 void RawMagzListSearch(benchmark::State &state)
 {
-    dataModule();
+    sizeFrom(state, 1);
     const qj::db::SqlCondition c = CodeOrNameCondition(typed(int(state.range(0))));
     int rows = 0;
     for (auto _ : state)
         rows = qj::bench::rawListQuery(rawDb(), kSelect + c.whereClause(), kOrder, c.values);
     state.counters["rows"] = rows;
 }
-BENCHMARK(RawMagzListSearch)->Unit(benchmark::kMillisecond)->DenseRange(0, 1)->Iterations(10);
+BENCHMARK(RawMagzListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(10);
 
 } // namespace

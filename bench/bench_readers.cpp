@@ -6,6 +6,9 @@
 //   the empty quick search (all 10,000 readers): under 100 ms;
 //   the edit dialog opening one reader with a photo: under 50 ms;
 // each within 1.5x of its raw statement. The list reads no photos; the dialog reads one reader.
+// Each runs on the load and on ten times it (100,000 readers, 20,000 photos; the argument: 1 or
+// 10): opening the list and the dialog flat (at most 1.3x), the searches no worse than their
+// raw statement.
 #include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
@@ -26,6 +29,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 
@@ -46,8 +51,10 @@ QByteArray photoOf50K()
     return bytes;
 }
 
-/// The reference load with the readers' search codes and 2,000 photos, made once and kept in
-/// the temporary folder.
+int g_times = 1;   // the multiple of the load the running benchmark works on
+
+/// The reference load with the readers' search codes and a photo for one reader in five, made
+/// once per size and kept in the temporary folder.
 QString readersDatabase()
 {
     return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-readers-2.dat"), [](qj::db::Connection &c) {
@@ -64,17 +71,24 @@ QString readersDatabase()
                    {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
                     readers.fieldByName(QStringLiteral("Code")).asString()});
         }
-    });
+    }, qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
 void useDatabase()
 {
-    static std::unique_ptr<TDMData> module;
+    static std::map<int, std::unique_ptr<TDMData>> modules;
+    auto &module = modules[g_times];
     if (!module) {
         module = std::make_unique<TDMData>();
         module->ADOConnection1.open(readersDatabase());
     }
     DMData = module.get();
+}
+
+void sizeFrom(const benchmark::State &state)
+{
+    g_times = int(state.range(0));
+    useDatabase();
 }
 
 /// A name of the load and its pinyin initials, for the searches.
@@ -125,7 +139,7 @@ const QString kQuickWhere = QStringLiteral(
 
 void ReaderListOpen(benchmark::State &state)
 {
-    useDatabase();
+    sizeFrom(state);
     QPixmap canvas(1000, 700);
     for (auto _ : state) {
         auto w = std::make_unique<TFrmReaderData>();
@@ -138,21 +152,21 @@ void ReaderListOpen(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ReaderListOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReaderListOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void RawListOpen(benchmark::State &state)
 {
-    useDatabase();
+    sizeFrom(state);
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql() + QStringLiteral(" limit 1000"));
 }
-BENCHMARK(RawListOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawListOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // ---- the quick search -------------------------------------------------------------------------
 
 void QuickSearch(benchmark::State &state, const QString &text)
 {
-    useDatabase();
+    sizeFrom(state);
     QPixmap canvas(1000, 700);
     TFrmReaderData w;
     w.resize(canvas.size());
@@ -166,35 +180,35 @@ void QuickSearch(benchmark::State &state, const QString &text)
 }
 void RawQuickSearch(benchmark::State &state, const QString &text)
 {
-    useDatabase();
+    sizeFrom(state);
     const QString like = QLatin1Char('%') + text + QLatin1Char('%'), start = text + QLatin1Char('%');
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql(kQuickWhere), {like, like, start, start, start});
 }
-void QuickSearchByName(benchmark::State &state) { QuickSearch(state, searched().name); }
-void RawQuickSearchByName(benchmark::State &state) { RawQuickSearch(state, searched().name); }
-void QuickSearchBySearchCode(benchmark::State &state) { QuickSearch(state, searched().py); }
-void RawQuickSearchBySearchCode(benchmark::State &state) { RawQuickSearch(state, searched().py); }
-BENCHMARK(QuickSearchByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawQuickSearchByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuickSearchBySearchCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawQuickSearchBySearchCode)->Unit(benchmark::kMillisecond);
+void QuickSearchByName(benchmark::State &state) { sizeFrom(state); QuickSearch(state, searched().name); }
+void RawQuickSearchByName(benchmark::State &state) { sizeFrom(state); RawQuickSearch(state, searched().name); }
+void QuickSearchBySearchCode(benchmark::State &state) { sizeFrom(state); QuickSearch(state, searched().py); }
+void RawQuickSearchBySearchCode(benchmark::State &state) { sizeFrom(state); RawQuickSearch(state, searched().py); }
+BENCHMARK(QuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawQuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawQuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void EmptyQuickSearch(benchmark::State &state) { QuickSearch(state, QString()); }
+void EmptyQuickSearch(benchmark::State &state) { sizeFrom(state); QuickSearch(state, QString()); }
 void RawEveryReader(benchmark::State &state)
 {
-    useDatabase();
+    sizeFrom(state);
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql());
 }
-BENCHMARK(EmptyQuickSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawEveryReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyQuickSearch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawEveryReader)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
 void EditDialogOpen(benchmark::State &state)
 {
-    useDatabase();
+    sizeFrom(state);
     for (auto _ : state) {
         TFrmReaderDataEdit d;
         d.EditMode = 2;
@@ -207,14 +221,14 @@ void EditDialogOpen(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(EditDialogOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditDialogOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void RawEditRow(benchmark::State &state)
 {
-    useDatabase();
+    sizeFrom(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(rawRead(QStringLiteral("select * from Readerinfo where Code=?"), {QStringLiteral("R000501")}));
 }
-BENCHMARK(RawEditRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawEditRow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,9 @@
 // to the rows in the window's dataset, beside the same statement with the same values stepped
 // through the SQLite C API with every column read. Goals: within 1.5x of the raw statement; a
 // month's statistics under 200 ms, holdings under 300 ms, the whole period's statistics and the
-// item ranking under 2 s. Each statement's query plan is printed once, to stderr.
+// item ranking under 2 s. Each runs at the load's size and at ten times it (the second argument:
+// 1 or 10): a month's figures flat (at most 1.3x), the whole period's at most linear (11x).
+// Each statement's query plan is printed once per size, to stderr.
 #include "AppLoad.h"
 #include "RawSql.h"
 #include "RefLoad.h"
@@ -43,13 +45,15 @@ const QDate kAllFrom(2012, 1, 1), kAllTo(2013, 5, 20);
 
 /// The reference load under the current schema (the file name carries the schema's hash), with
 /// ten sub-classes under each top class and every copy classed in one of them.
-QString reportsDatabase()
+QString reportsDatabase(int times)
 {
     QFile schema(QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"));
     schema.open(QIODevice::ReadOnly);
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Md5).toHex().left(8));
     return qj::bench::loadedDatabase(
-        QDir::temp().filePath(QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash)), {}, [](qj::db::Connection &c) {
+        QDir::temp().filePath(times == 1 ? QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash)
+                                          : QStringLiteral("kelpo-refload-reports-x%1-%2.dat").arg(times).arg(hash)),
+        qj::bench::RefLoadSize::times(times), [](qj::db::Connection &c) {
             qj::db::TransactionGuard t(c);
             qj::db::Query top(c);
             top.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00'"));
@@ -64,15 +68,18 @@ QString reportsDatabase()
         });
 }
 
-TDMData &dataModule() { return qj::bench::openDataModule(reportsDatabase()); }
+int g_times = 1;   // the multiple of the benchmark running
+
+TDMData &dataModule() { return qj::bench::openDataModule(reportsDatabase(g_times)); }
 
 void printPlanOnce(const char *name, const SqlCondition &s)
 {
     static QSet<QString> printed;
-    if (printed.contains(QString::fromLatin1(name)))
+    const QString key = QString::fromLatin1(name) + QString::number(g_times);
+    if (printed.contains(key))
         return;
-    printed.insert(QString::fromLatin1(name));
-    std::fprintf(stderr, "---- %s\n%s\n", name, s.text.toUtf8().constData());
+    printed.insert(key);
+    std::fprintf(stderr, "---- %s (x%d)\n%s\n", name, g_times, s.text.toUtf8().constData());
     qj::db::Query plan(dataModule().ADOConnection1);
     plan.open(QStringLiteral("explain query plan ") + s.text, s.values);
     for (plan.first(); !plan.eof(); plan.next())
@@ -113,6 +120,7 @@ template <class Window>
 void report(benchmark::State &state, const char *name, const std::function<void(Window &)> &setUp,
             const std::function<void(Window &)> &search)
 {
+    g_times = int(state.range(1));
     dataModule();
     Window w;
     setUp(w);
@@ -203,7 +211,7 @@ void OverdueList(benchmark::State &s)
         [](TFrmQryBorrowList &w) { w.search(); });
 }
 
-#define REPORT_BENCH(f) BENCHMARK(f)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)
+#define REPORT_BENCH(f) BENCHMARK(f)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond)->MinTime(2.0)
 REPORT_BENCH(StatsMonth);
 REPORT_BENCH(StatsWholePeriod);
 REPORT_BENCH(StatsDrillDownMonth);

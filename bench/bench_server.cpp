@@ -2,7 +2,8 @@
 // adding one code and saving a batch of ten loans, and the book list opening its first 1,000
 // rows, each on the database file and on a PostgreSQL server over its local socket; then eight
 // desks (eight connections) lending and returning at once on the server for 30 seconds, beside
-// one desk alone. Goals: a desk step on the server under 5 ms and within 3x of the file; eight
+// one desk alone. The single-desk steps and the reads run at the load's size and at ten times it
+// (the argument: 1 or 10), each size on its own file and its own server database. Goals: a desk step on the server under 5 ms and within 3x of the file; eight
 // desks at least 4x one desk's loans per second; no copy lent twice.
 //
 // The server is a throw-away cluster started for the run (tools/pg-test-cluster.sh, syncing
@@ -23,6 +24,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <libpq-fe.h>
 #include <benchmark/benchmark.h>
 #include <mutex>
@@ -58,24 +61,28 @@ private:
     QString m_dir;
 };
 
-// The reference load on the server: the file's rows copied into a fresh database.
-QString serverReference()
+// The reference load on the server at a multiple of its size: the file's rows copied into a
+// fresh database (kelpo_ref_1, kelpo_ref_10).
+QString serverReference(int times = 1)
 {
     static Cluster cluster;
-    static const QString target = [] {
+    static std::map<int, QString> targets;
+    QString &target = targets[times];
+    if (target.isEmpty()) {
+        const QString name = QStringLiteral("kelpo_ref_%1").arg(times);
         qj::db::Connection admin;
         admin.openUnchecked(qj::db::DatabaseTarget::postgres(cluster.connection(QStringLiteral("postgres"))));
-        admin.execScript(QStringLiteral("CREATE DATABASE kelpo_ref TEMPLATE kelpo_empty"));
+        admin.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE kelpo_empty").arg(name));
         qj::db::Connection file, server;
-        file.open(qj::bench::referenceDatabase());
-        server.open(qj::db::DatabaseTarget::postgres(cluster.connection(QStringLiteral("kelpo_ref"))));
+        file.open(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)));
+        server.open(qj::db::DatabaseTarget::postgres(cluster.connection(name)));
         QElapsedTimer t;
         t.start();
         qj::db::copyRows(file, server);
         server.execScript(QStringLiteral("ANALYZE"));
-        std::fprintf(stderr, "reference load copied to the server in %.1f s\n", t.elapsed() / 1000.0);
-        return cluster.connection(QStringLiteral("kelpo_ref"));
-    }();
+        std::fprintf(stderr, "reference load x%d copied to the server in %.1f s\n", times, t.elapsed() / 1000.0);
+        target = cluster.connection(name);
+    }
     return target;
 }
 
@@ -88,15 +95,15 @@ struct Library {
     qj::db::DatabaseTarget target;
     qj::db::Connection connection;
 
-    explicit Library(Engine engine)
+    Library(Engine engine, int times)
     {
         if (engine == Engine::File) {
             const QString path = QDir(dir.path()).filePath(QStringLiteral("desk.dat"));
-            QFile::copy(qj::bench::referenceDatabase(), path);
+            QFile::copy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)), path);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             target = qj::db::DatabaseTarget::file(path);
         } else {
-            target = qj::db::DatabaseTarget::postgres(serverReference());
+            target = qj::db::DatabaseTarget::postgres(serverReference(times));
         }
         connection.open(target);
         connection.exec(QStringLiteral("delete from ReaderType where Code='基准'"));
@@ -126,7 +133,7 @@ const Session &benchSession()
     return session;
 }
 
-Library &library(Engine engine)
+Library &library(Engine engine, int times = 1)
 {
     static qj::bench::QuietPrompt prompt;
     static bool ready = [] {
@@ -134,18 +141,17 @@ Library &library(Engine engine)
         return true;
     }();
     (void)ready;
-    if (engine == Engine::File) {
-        static Library file(Engine::File);
-        return file;
-    }
-    static Library server(Engine::Server);
-    return server;
+    static std::map<std::pair<Engine, int>, std::unique_ptr<Library>> libraries;
+    auto &lib = libraries[{engine, times}];
+    if (!lib)
+        lib = std::make_unique<Library>(engine, times);
+    return *lib;
 }
 
 
 void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
 {
-    Library &lib = library(engine);
+    Library &lib = library(engine, int(state.range(0)));
     qj::circ::OperatorQuestions questions;
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), benchSession(), questions);
     desk.loadReader(QStringLiteral("R000001"));
@@ -158,39 +164,40 @@ void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, file, Engine::File)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void DeskSaveTenLoans(benchmark::State &state, Engine engine)
 {
-    Library &lib = library(engine);
-    static int nextCode = 50000;
-    static int reader = 0;
+    Library &lib = library(engine, int(state.range(0)));
+    static std::map<std::pair<Engine, int>, int> nextCodes, readers;
+    int &nextCode = nextCodes[{engine, int(state.range(0))}];
+    int &reader = readers[{engine, int(state.range(0))}];
     qj::circ::OperatorQuestions questions;
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), benchSession(), questions);
     for (auto _ : state) {
         state.PauseTiming();
         desk.loadReader(QStringLiteral("RB%1").arg(++reader, 5, 10, QLatin1Char('0')));
         while (desk.batchCount() < 10)
-            desk.enterCode(qj::bench::freeCode(nextCode++));
+            desk.enterCode(qj::bench::freeCode(50000 + nextCode++));
         state.ResumeTiming();
         desk.save();
     }
 }
-BENCHMARK_CAPTURE(DeskSaveTenLoans, file, Engine::File)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DeskSaveTenLoans, server, Engine::Server)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskSaveTenLoans, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskSaveTenLoans, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BookListFirstThousandRows(benchmark::State &state, Engine engine)
 {
-    Library &lib = library(engine);
+    Library &lib = library(engine, int(state.range(0)));
     for (auto _ : state) {
         qj::db::Query q(lib.connection);
         q.open(QStringLiteral("select * from Bookinfo limit 1000"));
         benchmark::DoNotOptimize(q.recordCount());
     }
 }
-BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // 100,000 book copies read with typed fields through the data layer on each engine, beside the
 // same rows read on the server with libpq into the same C++ types (the file's raw read is in
@@ -199,7 +206,7 @@ const char *const kTypedSql = "select Code, Name, Publisher, Writer, BookPrice, 
 
 void LayerTypedRead(benchmark::State &state, Engine engine)
 {
-    Library &lib = library(engine);
+    Library &lib = library(engine, int(state.range(0)));
     for (auto _ : state) {
         qj::db::Query q(lib.connection);
         q.open(QString::fromLatin1(kTypedSql));
@@ -210,13 +217,13 @@ void LayerTypedRead(benchmark::State &state, Engine engine)
         state.counters["rows"] = q.recordCount();
     }
 }
-BENCHMARK_CAPTURE(LayerTypedRead, file, Engine::File)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LayerTypedRead, server, Engine::Server)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayerTypedRead, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LayerTypedRead, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void RawLibpqRead(benchmark::State &state)
 {
-    library(Engine::Server);
-    PGconn *conn = PQconnectdb(serverReference().toUtf8().constData());
+    library(Engine::Server, int(state.range(0)));
+    PGconn *conn = PQconnectdb(serverReference(int(state.range(0))).toUtf8().constData());
     for (auto _ : state) {
         PGresult *res = PQexec(conn, kTypedSql);
         struct Row { QString code, name, publisher, writer; double price; QDate reg; QString out; int times; };
@@ -246,7 +253,7 @@ void RawLibpqRead(benchmark::State &state)
     }
     PQfinish(conn);
 }
-BENCHMARK(RawLibpqRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLibpqRead)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Desks lending five copies to a reader and taking them back, each on its own connection, for
 // the given time. The copies come from a shared pool, so desks now and then want the same copy.

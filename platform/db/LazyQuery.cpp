@@ -107,11 +107,15 @@ QString LazyQuery::chunkSql() const
 int LazyQuery::countRows()
 {
     ++m_statements;
-    const int n = m_connection
-                      .scalar(QStringLiteral("select count(*) from (") + withoutOrder(baseWithoutLimit())
-                                  + QStringLiteral(") q"),
-                              m_params)
-                      .toInt();
+    // A statement with its own limit is counted up to that limit: opening "the first 1000" of a
+    // million copies counts a thousand rows, not the million.
+    QVariantList p = m_params;
+    QString counted = withoutOrder(baseWithoutLimit());
+    if (m_cap >= 0) {
+        counted += QStringLiteral(" limit ?");
+        p << qint64(m_cap);
+    }
+    const int n = m_connection.scalar(QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), p).toInt();
     return m_cap >= 0 ? std::min(n, m_cap) : n;
 }
 

@@ -153,6 +153,10 @@ TEST_F(LazyList, TheStatementsOwnLimitCapsTheListAndItsSort)
     EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B0024"));
     const QVariant sum = q.aggregate(QStringLiteral("count(*)"));
     EXPECT_EQ(sum.toInt(), 25);
+
+    // The count goes up to the limit only; a limit above the rows found counts them all.
+    q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 500"), {QStringLiteral("B%")});
+    EXPECT_EQ(q.recordCount(), 300);
 }
 
 TEST_F(LazyList, AnAggregateCoversEveryRowWithoutReadingThem)
