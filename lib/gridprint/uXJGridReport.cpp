@@ -1,6 +1,8 @@
 #include "lib/gridprint/uXJGridReport.h"
 
+#include "lib/grid/uXJDBGrid.h"
 #include "lib/gridprint/uXJPrintGrid.h"
+#include "lib/gridprint/uXJPrintGridRTF.h"
 #include "platform/db/Dataset.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/ui/Prompt.h"
@@ -677,10 +679,19 @@ void TXJPrintGrid::ExportText(const QString &fileName)
     exportPagesAsText(Report()->pages(), fileName, DataFont().font.pointSizeF());
 }
 
+void TXJPrintGrid::SetDBGrid(TXJCustomDBGrid *grid)
+{
+    m_dbGrid = grid;
+}
+
+TXJCustomDBGrid *TXJPrintGrid::DBGrid() const
+{
+    return m_dbGrid.data();
+}
+
 void TXJPrintGrid::ExportRTF(const QString &fileName)
 {
-    // Without a grid there are no grid columns to write: nothing is written.
-    Q_UNUSED(fileName)
+    ExportGridRTF(*this, m_dbGrid, fileName);
 }
 
 } // namespace qj::gridprint

@@ -13,12 +13,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QWidget;
+class TXJCustomDBGrid;
 
 namespace qj::db {
 class Dataset;
@@ -82,7 +84,12 @@ public:
     /// nothing. The controls are enabled again even when the export fails (the error then
     /// reaches the caller).
     void ExportText(const QString &fileName) override;
-    /// Needs a grid: this printer prints a dataset's rows; the RTF export is ExportGridRTF.
+    /// The grid whose columns and rows the RTF export writes (it may be destroyed first: the
+    /// printer then has none).
+    void SetDBGrid(TXJCustomDBGrid *grid);
+    TXJCustomDBGrid *DBGrid() const;
+    /// The grid's rows as an RTF document (ExportGridRTF); nothing is written without a grid
+    /// or with its dataset closed.
     void ExportRTF(const QString &fileName) override;
 
     /// The pages of the last build laid out at once (the first pass included).
@@ -114,6 +121,7 @@ private:
     qj::db::Dataset *m_master = nullptr;
     std::function<void(int)> m_requery;
     std::unique_ptr<TRMDBDataSet> m_reportData;
+    QPointer<TXJCustomDBGrid> m_dbGrid;
     bool m_busy = false;
 };
 

@@ -3,6 +3,8 @@
 // were.
 #include "RtfFixture.h"
 
+#include "lib/gridprint/uXJGridReport.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -247,3 +249,27 @@ TEST_F(RtfExport, AFailedWriteKeepsTheOldFileAndWakesTheControls)
 }
 
 } // namespace
+
+TEST_F(RtfExport, TheGridPrinterWritesItsGridsRowsAndNothingOnceTheGridIsGone)
+{
+    addNumberedBooks(2);
+    open();
+    qj::gridprint::TXJPrintGrid gridPrinter;
+    gridPrinter.ExportRTF(path("none.rtf"));
+    EXPECT_FALSE(QFile::exists(path("none.rtf")));   // no grid set
+
+    gridPrinter.SetDBGrid(grid);
+    gridPrinter.ExportRTF(path("grid.rtf"));
+    QFile f(path("grid.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    EXPECT_TRUE(bracesBalance(rtf));
+    const QString text = plainText(rtf);
+    EXPECT_TRUE(text.contains(QStringLiteral("条码|书名|作者|定价|"))) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("红楼梦")), 2);
+
+    window.reset();   // the grid dies before the printer
+    EXPECT_EQ(gridPrinter.DBGrid(), nullptr);
+    gridPrinter.ExportRTF(path("after.rtf"));
+    EXPECT_FALSE(QFile::exists(path("after.rtf")));
+}
