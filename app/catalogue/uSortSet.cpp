@@ -337,9 +337,16 @@ void TFrmSortSet::TbtAddClick()
         ShowInfo(QStringLiteral("请选择左边父类别名称!"), this);
         return;
     }
+    // A save that fails shows the dialog again with what was typed: try again, or cancel.
     TFrmSortSetEdit edit(this);
-    if (qj::ui::execDialog(edit) != QDialog::Accepted || edit.EditedSortCode.isEmpty())
-        return;
+    do {
+        if (qj::ui::execDialog(edit) != QDialog::Accepted || edit.EditedSortCode.isEmpty())
+            return;
+    } while (!addClass(parent, edit.EditedSortCode, edit.EditedSortName));
+}
+
+bool TFrmSortSet::addClass(QTreeWidgetItem *parent, const QString &code, const QString &name)
+{
     const QString parentKey = keyOf(parent);
     QString key;
     try {
@@ -351,18 +358,19 @@ void TFrmSortSet::TbtAddClick()
         }
         key = *next;
         connection().exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                          {key, edit.EditedSortCode, edit.EditedSortName, parentKey});
+                          {key, code, name, parentKey});
         guard.commit();
     } catch (const qj::SilentAbort &) {
         throw;
     } catch (const std::exception &) {
         ShowInfo(QStringLiteral("保存失败！"), this);
-        qj::abortSilently();
+        return false;
     }
-    QTreeWidgetItem *node = addNode(parent, key, edit.EditedSortCode, edit.EditedSortName);
+    QTreeWidgetItem *node = addNode(parent, key, code, name);
     node->setData(0, kLoadedRole, true);   // a new class has no sub-classes to read
     if (m_gridParent == parentKey)
         showChildrenAfterSave(parentKey);
+    return true;
 }
 
 void TFrmSortSet::showChildrenAfterSave(const QString &parentKey)
@@ -391,16 +399,19 @@ void TFrmSortSet::TbtEditClick()
     edit.EditedSortName = ADOQuery1->fieldByName(QStringLiteral("SortName")).asString();
     ADOQuery1->close();
     // An emptied code saves nothing, as adding does: a class without a code cannot be chosen.
-    if (qj::ui::execDialog(edit) != QDialog::Accepted || edit.EditedSortCode.isEmpty())
-        return;
-    try {
-        qj::db::TransactionGuard guard(connection());
-        connection().exec(QStringLiteral("update Type set SortCode=?,SortName=? where sKey=?"),
-                          {edit.EditedSortCode, edit.EditedSortName, key});
-        guard.commit();
-    } catch (const std::exception &) {
-        ShowInfo(QStringLiteral("保存失败！"), this);
-        qj::abortSilently();
+    // A save that fails shows the dialog again with what was typed: try again, or cancel.
+    for (;;) {
+        if (qj::ui::execDialog(edit) != QDialog::Accepted || edit.EditedSortCode.isEmpty())
+            return;
+        try {
+            qj::db::TransactionGuard guard(connection());
+            connection().exec(QStringLiteral("update Type set SortCode=?,SortName=? where sKey=?"),
+                              {edit.EditedSortCode, edit.EditedSortName, key});
+            guard.commit();
+            break;
+        } catch (const std::exception &) {
+            ShowInfo(QStringLiteral("保存失败！"), this);
+        }
     }
     node->setText(0, nodeText(edit.EditedSortCode, edit.EditedSortName));
     if (node->parent() && m_gridParent == keyOf(node->parent()))

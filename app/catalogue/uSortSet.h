@@ -111,6 +111,9 @@ private:
     /// the tree, or whose parent's sub-classes were read already, are skipped.
     void addRows(qj::db::Query &rows);
     void showChildren(const QString &parentKey);
+    /// Stores a class under `parent` and shows it; false (told "保存失败！", nothing stored)
+    /// when the save fails.
+    bool addClass(QTreeWidgetItem *parent, const QString &code, const QString &name);
     /// showChildren after a stored save: a read that fails is logged, not shown.
     void showChildrenAfterSave(const QString &parentKey);
     void chooseNode(bool withKey);

@@ -240,19 +240,33 @@ public:
     }
     Attempt attempt(TestDatabase &) override
     {
-        ScriptedPrompt prompt;
-        prompt.handle([](const qj::ui::PromptRequest &request) {
-            auto *dialog = qobject_cast<TFrmSortSetEdit *>(request.dialog);
-            if (!dialog)   // the class could not be read for the rename: the box is answered
-                return qj::ui::PromptAnswer{QMessageBox::Ok, {}, false};
-            dialog->show();
-            dialog->EditCode->setText(QStringLiteral("I2"));
-            dialog->EditName->setText(QStringLiteral("中国文学"));
-            dialog->BtOk->click();
-            const int result = dialog->isVisible() ? int(QDialog::Rejected) : dialog->result();
-            dialog->hide();
+        // Every showing of the class dialog is answered here, message boxes by their default.
+        struct ClassDialogPrompt : ScriptedPrompt {
+            std::function<qj::ui::PromptAnswer(TFrmSortSetEdit &)> dialogs;
+            qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &request) override
+            {
+                if (auto *dialog = qobject_cast<TFrmSortSetEdit *>(request.dialog))
+                    return dialogs(*dialog);
+                return ScriptedPrompt::answer(request);
+            }
+        } prompt;
+        m_dialogs = 0;
+        m_reopenedWithTyped = false;
+        prompt.dialogs = [this](TFrmSortSetEdit &dialog) {
+            dialog.show();
+            if (++m_dialogs > 1) {   // shown again after a failed save: what was typed, then cancelled
+                m_reopenedWithTyped = dialog.EditCode->text() == QStringLiteral("I2")
+                                      && dialog.EditName->text() == QStringLiteral("中国文学");
+                dialog.hide();
+                return qj::ui::PromptAnswer{int(QDialog::Rejected), {}, true};
+            }
+            dialog.EditCode->setText(QStringLiteral("I2"));
+            dialog.EditName->setText(QStringLiteral("中国文学"));
+            dialog.BtOk->click();
+            const int result = dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
+            dialog.hide();
             return qj::ui::PromptAnswer{result, {}, true};
-        });
+        };
         prompt.setAnswerAllWithDefault(true);
         (m_kind == Kind::Add ? m_window->TbtAdd : m_window->TbtEdit)->click();
         const QStringList told = prompt.messages();
@@ -269,11 +283,13 @@ public:
         return stored(db) == QStringLiteral("0|I文学") && shown() == 0;
     }
     bool allStored(TestDatabase &db) override { return storedNow(db) && shown() == 1; }
-    /// The tree shows what is stored: no class that was not saved, the old name kept.
+    /// The tree shows what is stored (no class that was not saved, the old name kept), and a
+    /// failed save showed its dialog again with what was typed.
     bool keptWhatWasTyped() const override
     {
         return nodeCount() == m_nodes
-               && m_window->nodeOf(QStringLiteral("0009"))->text(0) == QStringLiteral("I 文学");
+               && m_window->nodeOf(QStringLiteral("0009"))->text(0) == QStringLiteral("I 文学")
+               && (m_dialogs == 0 || m_reopenedWithTyped);
     }
 
 private:
@@ -297,6 +313,8 @@ private:
         return int(m_window->Tvtemp->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     Kind m_kind;
+    int m_dialogs = 0;
+    bool m_reopenedWithTyped = false;
     std::unique_ptr<TFrmSortSet> m_window;
     int m_nodes = 0;
 };

@@ -139,9 +139,17 @@ TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
     // A sibling key that does not end in four digits is a failed save.
     addClass(QStringLiteral("0010abcd"), QStringLiteral("J9"), QStringLiteral("坏键"), QStringLiteral("0010"));
     select(w, QStringLiteral("0010"));
-    prompt.handle(typeClass(QStringLiteral("J1"), QStringLiteral("绘画"))).button(QMessageBox::Ok);
+    // The dialog comes back with what was typed, to try again or cancel.
+    QString shownAgain;
+    prompt.handle(typeClass(QStringLiteral("J1"), QStringLiteral("绘画")))
+        .button(QMessageBox::Ok)
+        .handle(withDialog<TFrmSortSetEdit>([&](TFrmSortSetEdit &d) {
+            shownAgain = d.EditCode->text() + QLatin1Char('|') + d.EditName->text();
+            d.BtCancel->click();
+        }));
     w.TbtAdd->click();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("保存失败！"));
+    EXPECT_EQ(shownAgain, QStringLiteral("J1|绘画"));
     EXPECT_EQ(count(QStringLiteral("Type")), before + 1);   // only the bad-key row of the test
     EXPECT_FALSE(conn().inTransaction());
 }
