@@ -6,6 +6,7 @@
 #include "uUpData.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -96,9 +97,17 @@ TFrmParameter::TFrmParameter(QWidget *parent) : TFrmBaseD(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { qj::guarded([this] { Button1Click(); }, this); });
     connect(UpData->BitBtn1, &QPushButton::clicked, this, [this] {
         qj::guarded([this] {
-            // The settings row was replaced with the rest: show the upgraded one.
-            if (UpData->BitBtn1Click())
-                openRow();
+            // The settings row was replaced with the rest: show the upgraded one. The upgrade is
+            // stored by then, so a row that cannot be read again just now (a passing lock or disk
+            // fault) must not tell the operator it failed: the fault goes to the log, and the
+            // row is read when the window opens again.
+            if (UpData->BitBtn1Click()) {
+                try {
+                    openRow();
+                } catch (const qj::db::DbError &e) {
+                    qj::ui::logDbError(e);
+                }
+            }
         }, this);
     });
 }

@@ -471,9 +471,16 @@ public:
         const QStringList told = prompt.messages().mid(1);
         return {told.isEmpty(), told};
     }
-    /// Done when the data is replaced: the settings read again after the commit that cannot be
-    /// read say so in the engine-error box, and the upgrade stays done.
-    void settle(Attempt &a, TestDatabase &db) override { a.saved = !toldTheFailure(a) && allStored(db); }
+    /// Done when the data is replaced, and then nothing is told: settings that cannot be read
+    /// again after the commit go to the log, not to the operator.
+    void settle(Attempt &a, TestDatabase &db) override
+    {
+        a.saved = allStored(db);
+        if (a.saved) {
+            EXPECT_TRUE(a.told.isEmpty()) << "a stored upgrade was reported: "
+                                          << a.told.join(QLatin1Char('/')).toStdString();
+        }
+    }
     bool toldTheFailure(const Attempt &a) const override
     {
         return a.told.size() == 1 && a.told[0].startsWith(QStringLiteral("数据升级失败,数据未作任何改动！\n"));
