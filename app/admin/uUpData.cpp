@@ -40,6 +40,8 @@ void upgradeDatabase(qj::db::Connection &source, qj::db::Connection &target, boo
     // The target numbers its own rows.
     rules.skipColumns = {QStringLiteral("Id")};
     rules.progress = progress;
+    // A fresh database's tables take a whole library's rows: indexes built once the rows are in.
+    rules.indexesAfterRows = true;
     qj::db::TransactionGuard transaction(target);
     qj::db::copyCommonTables(source, target, rules);
     transaction.commit();

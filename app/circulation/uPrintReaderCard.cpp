@@ -44,7 +44,7 @@ public:
         defs.push_back({QStringLiteral("PhotoBmp"), qj::db::FieldKind::Binary, 0});
         setFieldDefs(defs);
         const int count = list && list->isActive() ? list->recordCount() : 0;
-        setRows(std::vector<Row>(size_t(count)));
+        setUnreadRows(count);
         setActive(true);
     }
 

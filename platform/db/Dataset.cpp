@@ -307,12 +307,9 @@ Dataset::Row Dataset::makeRow() const
     return r;
 }
 
-void Dataset::setRows(std::vector<Row> rows)
-{
-    m_rows = std::move(rows);
-    for (Row &r : m_rows)
-        r.id = m_nextId++;
-}
+void Dataset::setRows(std::vector<Row> rows) { m_rows.assign(std::move(rows), m_nextId); }
+
+void Dataset::setUnreadRows(int count) { m_rows.assignUnread(size_t(std::max(count, 0)), m_nextId); }
 
 void Dataset::setActive(bool active)
 {
@@ -473,19 +470,14 @@ Dataset::Bookmark Dataset::bookmarkAt(int row) const
 {
     if (row < 0 || row >= recordCount())
         return 0;
-    return m_rows[size_t(row)].id;
+    return m_rows.idAt(size_t(row));
 }
 
 int Dataset::rowOf(Bookmark bookmark) const
 {
-    if (bookmark == 0)
-        return -1;
-    // Rows keep their ids in order unless sorted; a linear scan keeps this simple and is only
-    // used for user-driven jumps.
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].id == bookmark)
-            return int(i);
-    return -1;
+    // Only used for user-driven jumps: a scan of the rows read (rows still to be read know
+    // their place from their bookmark).
+    return int(m_rows.find(bookmark));
 }
 
 bool Dataset::gotoBookmark(Bookmark bookmark)
@@ -563,7 +555,7 @@ void Dataset::beginInsert(int at)
     m_editBuffer = makeRow();
     m_insertAt = at;
     // The new record is shown in place: make room for it now.
-    m_rows.insert(m_rows.begin() + m_insertAt, m_editBuffer);
+    m_rows.insert(size_t(m_insertAt), m_editBuffer);
     m_current = m_insertAt;
     m_eof = m_bof = false;
     m_state = State::Insert;
@@ -598,7 +590,7 @@ void Dataset::post()
 void Dataset::cancel()
 {
     if (m_state == State::Insert) {
-        m_rows.erase(m_rows.begin() + m_insertAt);
+        m_rows.erase(size_t(m_insertAt));
         m_current = std::min(m_insertAt, recordCount() - 1);
         m_insertAt = -1;
         m_state = State::Browse;
@@ -626,7 +618,7 @@ void Dataset::remove()
     if (m_readOnly)
         throw DbError(QStringLiteral("数据集只读, 不能修改"));
     applyDelete(filledRow(m_current));
-    m_rows.erase(m_rows.begin() + m_current);
+    m_rows.erase(size_t(m_current));
     if (m_current >= recordCount())
         m_current = recordCount() - 1;
     m_eof = m_bof = m_rows.empty();
@@ -658,20 +650,24 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
     for (size_t r = 0; r < m_rows.size(); ++r)
         filledRow(int(r));
     static QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    const std::vector<Row> &rows = m_rows;   // read only: records keep the values they share
+    // Read only: records keep the values they share. Taken after every record is in (reading
+    // one may put every record in place anew).
+    std::vector<const Row *> rows(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        rows[r] = &m_rows[r];
     // Text keys are encoded once, not on every comparison.
     std::vector<std::vector<QByteArray>> encoded(m_rows.size());
     for (size_t r = 0; r < m_rows.size(); ++r)
         for (const Key &k : keys)
-            encoded[r].push_back(k.text ? gbk->fromUnicode(rows[r].values[size_t(k.column)].toString())
+            encoded[r].push_back(k.text ? gbk->fromUnicode(rows[r]->values[size_t(k.column)].toString())
                                         : QByteArray());
     std::vector<size_t> order(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto compare = [&](size_t a, size_t b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            const QVariant &va = rows[a].values[size_t(keys[k].column)];
-            const QVariant &vb = rows[b].values[size_t(keys[k].column)];
+            const QVariant &va = rows[a]->values[size_t(keys[k].column)];
+            const QVariant &vb = rows[b]->values[size_t(keys[k].column)];
             int c;
             if (va.isNull() || vb.isNull())
                 c = int(!va.isNull()) - int(!vb.isNull());
@@ -690,11 +686,8 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
     };
     std::stable_sort(order.begin(), order.end(), compare);
     const Bookmark current = keepPosition ? 0 : bookmark();
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sorted);
+    rows.clear();
+    m_rows.reorder(order);
     if (keepPosition)
         return;
     const int row = rowOf(current);

@@ -3,7 +3,7 @@
 // bookmarks, in-memory editing and observers. Query fills one from SQL; MemTable is one in memory.
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
-#include "platform/db/RowValues.h"
+#include "platform/db/RowStore.h"
 
 #include <QDate>
 #include <QHash>
@@ -186,17 +186,16 @@ public:
 
 protected:
     Dataset() = default;
-    struct Row {
-        Bookmark id = 0;
-        RowValues values;
-    };
+    using Row = StoredRow;
 
     void setFieldDefs(const std::vector<FieldDef> &defs);
     void setRows(std::vector<Row> rows);
+    /// count records still to be read (see fetchRecord); they take no memory until read.
+    void setUnreadRows(int count);
     Row makeRow() const;
     void setActive(bool active);
     void notify(DatasetEvent event);
-    const std::vector<Row> &rows() const { return m_rows; }
+    const RowStore &rows() const { return m_rows; }
 
     // Write-through hooks, called inside post() and remove() before the change is kept; a throw
     // leaves the dataset as it was.
@@ -204,12 +203,12 @@ protected:
     virtual void applyUpdate(const Row &before, Row &after) { (void)before; (void)after; }
     virtual void applyDelete(const Row &row) { (void)row; }
 
-    // Records read later (LazyQuery): a record given to setRows() without values is filled by
-    // fetchRecord() the first time anything reads it; fetchRecord fills it (and usually its
-    // neighbours) with fillRecord().
+    // Records read later (LazyQuery): a record of setUnreadRows() (or one given to setRows()
+    // without values) is filled by fetchRecord() the first time anything reads it; fetchRecord
+    // fills it (and usually its neighbours) with fillRecord().
     virtual void fetchRecord(int row) const { (void)row; }
     void fillRecord(int row, std::vector<QVariant> values);
-    bool isRecordFilled(int row) const { return !m_rows[size_t(row)].values.empty() || m_fields.empty(); }
+    bool isRecordFilled(int row) const { return m_rows.hasValues(size_t(row)) || m_fields.empty(); }
     /// sortBy without telling the observers; with keepPosition the cursor stays at its place
     /// in the list instead of following its record.
     void sortRecords(const QStringList &fieldNames, const QList<bool> &descending, bool keepPosition);
@@ -219,7 +218,7 @@ private:
     /// The record, filled first when it is one still to be read.
     const Row &filledRow(int row) const
     {
-        if (m_rows[size_t(row)].values.empty() && !m_fields.empty())
+        if (!m_rows.hasValues(size_t(row)) && !m_fields.empty())
             fetchRecord(row);   // may put every record in place anew (a sorted list)
         return m_rows[size_t(row)];
     }
@@ -230,7 +229,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;   // lower-case name -> index
-    std::vector<Row> m_rows;
+    RowStore m_rows;
     Row m_editBuffer;                   // the record being edited or inserted
     int m_insertAt = -1;
     State m_state = State::Inactive;

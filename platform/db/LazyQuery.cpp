@@ -147,7 +147,7 @@ void LazyQuery::openRows()
         defs.push_back({f.name(), f.kind(), f.size()});
     }
     setFieldDefs(defs);
-    setRows(std::vector<Row>(size_t(total)));
+    setUnreadRows(total);
     m_prefix = 0;
     m_fetched = 0;
     m_nextChunk = m_firstChunk;

@@ -383,6 +383,34 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
     }
 }
 
+struct IndexDef {
+    QString name;
+    QString create;   // the statement that makes it again
+};
+
+/// The indexes of a table that its rows can go in without: those made by CREATE INDEX, none
+/// behind its key or a UNIQUE constraint (those check the rows as they come).
+std::vector<IndexDef> separateIndexes(Connection &connection, const QString &table)
+{
+    Query q(connection);
+    if (connection.isServer())
+        q.open(QStringLiteral("select ci.relname::text, pg_get_indexdef(ix.indexrelid) from pg_index ix "
+                              "join pg_class ci on ci.oid = ix.indexrelid join pg_class ct on ct.oid = ix.indrelid "
+                              "join pg_namespace n on n.oid = ct.relnamespace "
+                              "where n.nspname = current_schema() and lower(ct.relname) = lower(?) "
+                              "and not exists (select 1 from pg_constraint k where k.conindid = ix.indexrelid) "
+                              "order by 1"),
+               {table});
+    else
+        q.open(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
+                              "and tbl_name = ? collate nocase order by name"),
+               {table});
+    std::vector<IndexDef> indexes;
+    for (int r = 0; r < q.recordCount(); ++r)
+        indexes.push_back({q.value(r, 0).toString(), q.value(r, 1).toString()});
+    return indexes;
+}
+
 } // namespace
 
 void copyCommonTables(Connection &source, Connection &target, const TableCopyRules &rules)
@@ -412,7 +440,13 @@ void copyCommonTables(Connection &source, Connection &target, const TableCopyRul
         const auto found = targetTables.constFind(table.toLower());
         if (found == targetTables.constEnd() || (rules.skipTable && rules.skipTable(table)))
             continue;
+        const std::vector<IndexDef> deferred =
+            rules.indexesAfterRows ? separateIndexes(target, found.value()) : std::vector<IndexDef>();
+        for (const IndexDef &index : deferred)
+            target.exec(QStringLiteral("drop index ") + target.quoteIdentifier(index.name));
         copyTable(source, table, target, found.value(), rules.skipColumns);
+        for (const IndexDef &index : deferred)
+            target.exec(index.create);
     }
 }
 

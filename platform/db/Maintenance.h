@@ -82,6 +82,10 @@ struct TableCopyRules {
     QStringList skipColumns;
     /// Told before each source table: its place and the number of source tables.
     std::function<void(int index, int count)> progress;
+    /// Each table's indexes (other than those of its key and UNIQUE columns) are made again
+    /// after its rows are in, instead of taking every row in turn: one sort per index rather
+    /// than a million scattered index writes.
+    bool indexesAfterRows = false;
 };
 
 /// Replaces the rows of every table that both databases hold (names compared without regard to

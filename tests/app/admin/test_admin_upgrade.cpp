@@ -62,7 +62,17 @@ protected:
                                 "select count(*) from Readerinfo", "select a from qryLog",
                                 "select count(*) from Type", "select min(ColumnsName) from TableStructure"})
             state << qj::test::columnText(conn(), QString::fromLatin1(sql));
+        state << indexNames();
         return state;
+    }
+
+    /// The target's indexes: an upgrade builds them again after the rows, and keeps every one.
+    QString indexNames()
+    {
+        return qj::test::columnText(
+            conn(), conn().isServer()
+                        ? QStringLiteral("select indexname from pg_indexes where schemaname = current_schema() order by 1")
+                        : QStringLiteral("select name from sqlite_master where type = 'index' order by 1"));
     }
 
     std::unique_ptr<qj::test::TestDatabase> source;
@@ -73,6 +83,8 @@ protected:
 TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsTheProgram)
 {
     const QByteArray before = sourceBytes();
+    const QString indexes = indexNames();
+    ASSERT_TRUE(indexes.contains(QStringLiteral("Bookinfo_Name"), Qt::CaseInsensitive));
     TFrmUpData window;
     window.show();
     EXPECT_FALSE(window.Panel1->Pb1->isVisible());
@@ -105,6 +117,7 @@ TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsThePro
     EXPECT_NE(scalarText(QStringLiteral("select min(ColumnsName) from TableStructure")), QStringLiteral("旧标题"));
     EXPECT_GT(conn().scalar(QStringLiteral("select count(*) from Type")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("select a from qryLog")).toInt(), 2);
+    EXPECT_EQ(indexNames(), indexes);
     // The old database is only read.
     EXPECT_EQ(sourceBytes(), before);
 }

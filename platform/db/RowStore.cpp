@@ -1,0 +1,127 @@
+#include "RowStore.h"
+
+#include <algorithm>
+
+namespace qj::db {
+
+void RowStore::assign(std::vector<StoredRow> rows, Id &nextId)
+{
+    clear();
+    m_firstId = nextId;
+    m_size = rows.size();
+    m_blocks.resize((m_size + Mask) >> Bits);
+    for (size_t k = 0; k < m_blocks.size(); ++k) {
+        m_blocks[k] = std::make_unique<StoredRow[]>(BlockRows);
+        const size_t end = std::min(m_size, (k + 1) << Bits);
+        for (size_t r = k << Bits; r < end; ++r) {
+            StoredRow &to = m_blocks[k][r & Mask];
+            to.values = std::move(rows[r].values);
+            to.id = nextId++;
+        }
+    }
+}
+
+void RowStore::assignUnread(size_t count, Id &nextId)
+{
+    clear();
+    m_firstId = nextId;
+    m_size = count;
+    m_blocks.resize((m_size + Mask) >> Bits);
+    nextId += count;
+}
+
+void RowStore::clear()
+{
+    m_blocks.clear();
+    m_size = 0;
+    m_firstId = 0;
+}
+
+RowStore::Id RowStore::idAt(size_t row) const
+{
+    const Block &block = m_blocks[row >> Bits];
+    return block ? block[row & Mask].id : m_firstId + row;
+}
+
+bool RowStore::hasValues(size_t row) const
+{
+    const Block &block = m_blocks[row >> Bits];
+    return block && !block[row & Mask].values.empty();
+}
+
+long RowStore::find(Id id) const
+{
+    if (id == 0)
+        return -1;
+    for (size_t k = 0; k < m_blocks.size(); ++k) {
+        const size_t start = k << Bits;
+        const size_t end = std::min(m_size, start + BlockRows);
+        if (!m_blocks[k]) {
+            // Rows in their first places: the bookmark says which row it is.
+            if (id >= m_firstId + start && id < m_firstId + end)
+                return long(id - m_firstId);
+            continue;
+        }
+        for (size_t r = start; r < end; ++r)
+            if (m_blocks[k][r & Mask].id == id)
+                return long(r);
+    }
+    return -1;
+}
+
+StoredRow *RowStore::blockOf(size_t row) const
+{
+    const size_t k = row >> Bits;
+    return m_blocks[k] ? m_blocks[k].get() : makeBlock(k);
+}
+
+StoredRow *RowStore::makeBlock(size_t k) const
+{
+    if (k >= m_blocks.size())
+        m_blocks.resize(k + 1);
+    if (!m_blocks[k]) {
+        m_blocks[k] = std::make_unique<StoredRow[]>(BlockRows);
+        const size_t end = std::min(m_size, (k + 1) << Bits);
+        for (size_t r = k << Bits; r < end; ++r)
+            m_blocks[k][r & Mask].id = m_firstId + r;
+    }
+    return m_blocks[k].get();
+}
+
+void RowStore::makeBlocksFrom(size_t row)
+{
+    for (size_t k = row >> Bits; k < m_blocks.size(); ++k)
+        makeBlock(k);
+}
+
+void RowStore::insert(size_t at, StoredRow row)
+{
+    makeBlocksFrom(at);
+    makeBlock(m_size >> Bits);   // the place of the new last row (its rows past the end stay unnumbered)
+    ++m_size;
+    for (size_t r = m_size - 1; r > at; --r)
+        (*this)[r] = std::move((*this)[r - 1]);
+    (*this)[at] = std::move(row);
+}
+
+void RowStore::erase(size_t at)
+{
+    makeBlocksFrom(at);
+    for (size_t r = at; r + 1 < m_size; ++r)
+        (*this)[r] = std::move((*this)[r + 1]);
+    (*this)[m_size - 1] = StoredRow();
+    --m_size;
+    m_blocks.resize((m_size + Mask) >> Bits);   // a block left with no row goes
+}
+
+void RowStore::reorder(const std::vector<size_t> &order)
+{
+    std::vector<Block> blocks((m_size + Mask) >> Bits);
+    for (size_t k = 0; k < blocks.size(); ++k)
+        blocks[k] = std::make_unique<StoredRow[]>(BlockRows);
+    for (size_t r = 0; r < m_size; ++r)
+        blocks[r >> Bits][r & Mask] = std::move((*this)[order[r]]);
+    m_blocks = std::move(blocks);
+}
+
+} // namespace qj::db
