@@ -381,6 +381,12 @@ void RtfWriter::run()
     write(colours + "}");
     write("\\deflang2052");
     write("\\viewkind4\\uc1");
+    // The header keeps the portrait paper of the table, which word processors print upright
+    // whatever \\landscape says; the section states the page as it is printed (and custom paper,
+    // which the header cannot name).
+    if (page.isLandscape() || !paperDimensions(page.PaperSize()))
+        write("\\sectd" + QByteArray(page.isLandscape() ? "\\lndscpsxn" : "") + "\\pgwsxn" + num(twipsOfMm(page.Width()))
+              + "\\pghsxn" + num(twipsOfMm(page.Length())));
 
     const int rows = m_dataset.recordCount();
     const int pagesPerSpan = perPage > 0 ? std::max(1, (rows + perPage - 1) / perPage) : 1;
