@@ -38,11 +38,12 @@ QString selectSql()
 
 qj::db::Query &copies()
 {
-    static qj::db::Connection c;
-    static std::unique_ptr<qj::db::Query> q;
+    // Kept to the end of the process, as the grid over it is.
+    static qj::db::Query *q = nullptr;
     if (!q) {
-        c.open(qj::bench::referenceDatabase());
-        q = std::make_unique<qj::db::Query>(c);
+        auto *c = new qj::db::Connection;
+        c->open(qj::bench::referenceDatabase());
+        q = new qj::db::Query(*c);
         q->open(selectSql());
     }
     return *q;
@@ -59,12 +60,13 @@ std::string out(const char *name) { return folder().filePath(QString::fromLatin1
 /// A grid over the copies, in a window; ten columns of 60 pixels fit one A4 width.
 TXJDBGrid &grid()
 {
-    static qj::db::DataSource source(&copies());
-    static std::unique_ptr<QWidget> window;
     static TXJDBGrid *g = nullptr;
     if (!g) {
-        window = std::make_unique<QWidget>();
-        g = new TXJDBGrid(window.get());
+        // Grid, window and source are left to the end of the process: none may go after the
+        // application object (a source going tells its grid, which then measures its fonts).
+        auto *source = new qj::db::DataSource(&copies());
+        auto *window = new QWidget;
+        g = new TXJDBGrid(window);
         g->Columns().BeginUpdate();
         for (auto &c : kColumns) {
             TXJColumn *col = g->Columns().Add();
@@ -73,7 +75,7 @@ TXJDBGrid &grid()
             col->SetWidth(60);
         }
         g->Columns().EndUpdate();
-        g->setDataSource(&source);
+        g->setDataSource(source);
         g->resize(1000, 600);
         window->show();
         QApplication::processEvents();
