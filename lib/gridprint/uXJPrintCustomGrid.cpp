@@ -204,8 +204,7 @@ TPrintCustomGrid::~TPrintCustomGrid() { releaseReport(); }
 
 qj::reports::ReportTemplate &TPrintCustomGrid::Template()
 {
-    if (!m_report)
-        CreateReport();
+    Q_ASSERT(m_report);
     return m_report->reportTemplate();
 }
 
@@ -278,6 +277,7 @@ int TPrintCustomGrid::addExprLines(ReportBand &band, const QStringList &lines, c
 
 ReportBand &TPrintCustomGrid::bandOf(BandKind kind)
 {
+    CreateReport();
     qj::reports::ReportTemplate &t = Template();
     if (ReportBand *band = t.band(kind))
         return *band;

@@ -130,7 +130,7 @@ public:
     bool UseMDIPreview() const { return m_built; }
     /// The report being built or built; nullptr before CreateReport.
     TRMReport *Report() const { return m_report.get(); }
-    /// The report's template (CreateReport first).
+    /// The report's template; CreateReport must have made the report.
     qj::reports::ReportTemplate &Template();
     bool TextExport() const { return m_textExport; }
     void SetTextExport(bool on) { m_textExport = on; }
@@ -190,7 +190,8 @@ protected:
     /// height lower (grid head and foot lines).
     int addExprLines(qj::reports::ReportBand &band, const QStringList &lines, const TPrintFont &font,
                      int topPx, bool quarterOffset);
-    /// The report's band of that kind, made with height 0 when it is missing.
+    /// The report's band of that kind, made with height 0 when it is missing (and the report
+    /// with it, when there is none yet).
     qj::reports::ReportBand &bandOf(qj::reports::BandKind kind);
     /// The printable width of the page in millimetres.
     double bandWidthMm() const;

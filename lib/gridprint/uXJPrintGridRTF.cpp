@@ -18,33 +18,47 @@ using qj::reports::ExprEnvironment;
 using qj::reports::ReportRunValues;
 using qj::reports::TQREvResult;
 
-QByteArray rtfText(const QString &text)
+namespace {
+
+QTextCodec *gbkCodec()
 {
-    static QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    const QByteArray bytes = gbk->fromUnicode(text);
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
+    return gbk;
+}
+
+/// Appends GBK bytes as RTF text (see rtfText).
+void appendEscaped(QByteArray &out, const QByteArray &bytes)
+{
     static const char hex[] = "0123456789abcdef";
-    for (int i = 0; i < bytes.size(); ++i) {
-        const auto b = uchar(bytes[i]);
-        if (b >= 0x80 && i + 1 < bytes.size()) {
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    for (; p < end; ++p) {
+        const auto b = uchar(*p);
+        if (b >= 0x80) {
             // A double-byte character: both bytes as hex, the trail byte included.
-            for (const uchar c : {b, uchar(bytes[i + 1])}) {
-                out += "\\'";
-                out += hex[c >> 4];
-                out += hex[c & 15];
+            const char hexed[8] = {'\\', '\'', hex[b >> 4], hex[b & 15], '\\', '\'', 0, 0};
+            if (p + 1 < end) {
+                const auto t = uchar(p[1]);
+                const char pair[8] = {hexed[0], hexed[1], hexed[2], hexed[3], '\\', '\'', hex[t >> 4], hex[t & 15]};
+                out.append(pair, 8);
+                ++p;
+            } else {
+                out.append(hexed, 4);
             }
-            ++i;
-        } else if (b >= 0x80) {
-            out += "\\'";
-            out += hex[b >> 4];
-            out += hex[b & 15];
         } else {
             if (b == '\\' || b == '{' || b == '}')
                 out += '\\';
             out += char(b);
         }
     }
+}
+
+} // namespace
+
+QByteArray rtfText(const QString &text)
+{
+    QByteArray out;
+    appendEscaped(out, gbkCodec()->fromUnicode(text));
     return out;
 }
 
@@ -81,6 +95,7 @@ const QByteArray cellBorders = "\\clbrdrt\\brdrw15\\brdrs\\clbrdrl\\brdrw15\\brd
 struct SpanPage {
     std::vector<int> columns;   // indexes into the shown columns
     std::vector<int> rights;    // right edge of each cell, pixels
+    std::vector<int> titleChars, dataChars;   // places of each cell in the title and data fonts
     QByteArray rowDefinition;
 };
 
@@ -125,10 +140,19 @@ public:
     void run();
 
 private:
+    /// A line of the document; lines gather in a buffer that goes to the file in large pieces.
     void write(const QByteArray &line)
     {
-        if (m_file.write(line) != line.size() || m_file.write("\r\n", 2) != 2)
+        m_pending += line;
+        m_pending += "\r\n";
+        if (m_pending.size() >= 1 << 16)
+            flushPending();
+    }
+    void flushPending()
+    {
+        if (m_file.write(m_pending) != m_pending.size())
             throw TRTFExportError(QStringLiteral("生成文件:%1出错！").arg(m_fileName));
+        m_pending.clear();
     }
     int fontNumber(const QFont &font);
     QByteArray fontCodes(const TPrintFont &font);
@@ -141,7 +165,7 @@ private:
     void pageHead(const SpanPage &span);
     void titleRow(const SpanPage &span, bool first);
     void dataRow(const SpanPage &span, int row);
-    QByteArray cell(const QString &text) const;
+    void appendCell(QByteArray &line, const QString &text, int chars, Qt::Alignment alignment) const;
     int cellChars(const SpanPage &span, size_t cell, const QFont &font) const;
 
     TPrintCustomGrid &m_printer;
@@ -155,6 +179,10 @@ private:
     int m_fixed = 0;
     int m_available = 0;                  // pixels
     QStringList m_fonts;                  // the document's font table
+    QByteArray m_line;                    // the data row being written
+    QByteArray m_pending;                 // lines not yet handed to the file
+    // An encoder keeps its converter between texts; the codec alone opens one per text.
+    mutable QTextEncoder m_encoder{gbkCodec()};
 };
 
 int RtfWriter::fontNumber(const QFont &font)
@@ -303,9 +331,25 @@ int RtfWriter::cellChars(const SpanPage &span, size_t cell, const QFont &font) c
     return width / (TPrintCustomGrid::TextWidth(font, QStringLiteral("X")) + 1);
 }
 
-QByteArray RtfWriter::cell(const QString &text) const
+void RtfWriter::appendCell(QByteArray &line, const QString &text, int chars, Qt::Alignment alignment) const
 {
-    return text.trimmed().isEmpty() ? QByteArray("\\cell") : " " + rtfText(text) + "\\cell";
+    // One conversion serves the fitting (places are GBK bytes) and the writing.
+    const QByteArray bytes = m_encoder.fromUnicode(text);
+    int blanks = 0;
+    if (bytes.size() < chars) {
+        if (alignment & Qt::AlignRight)
+            blanks = chars - int(bytes.size()) - 1;
+        else if (alignment & Qt::AlignHCenter)
+            blanks = (chars - int(bytes.size())) / 2;
+    }
+    if (bytes.trimmed().isEmpty()) {
+        line += "\\cell";
+        return;
+    }
+    line += ' ';
+    line.append(std::max(0, blanks), ' ');
+    appendEscaped(line, bytes);
+    line += "\\cell";
 }
 
 void RtfWriter::titleRow(const SpanPage &span, bool first)
@@ -316,7 +360,7 @@ void RtfWriter::titleRow(const SpanPage &span, bool first)
     line += fontCodes(font) + "\\intbl";
     for (size_t c = 0; c < span.columns.size(); ++c) {
         const TXJColumnTitle *title = m_columns[size_t(span.columns[c])]->Title();
-        line += cell(fitToCell(title->Caption(), cellChars(span, c, font.font), title->Alignment()));
+        appendCell(line, title->Caption(), span.titleChars[c], title->Alignment());
     }
     write(line + "\\row");
     write("\\i0\\b0\\ul0\\strike0" + fontCodes(m_printer.DataFont()));
@@ -324,15 +368,15 @@ void RtfWriter::titleRow(const SpanPage &span, bool first)
 
 void RtfWriter::dataRow(const SpanPage &span, int row)
 {
-    const QFont font = m_printer.DataFont().font;
-    QByteArray line = "\\intbl";
+    m_line = "\\intbl";
     for (size_t c = 0; c < span.columns.size(); ++c) {
         const TXJColumn *column = m_columns[size_t(span.columns[c])];
         const qj::db::Field *field = column->Field();
-        const QString text = field ? FieldDisplayText(*field, m_dataset.value(row, field->index())) : QString();
-        line += cell(fitToCell(text, cellChars(span, c, font), column->Alignment()));
+        const QString text = field ? FieldDisplayText(*field, m_dataset.valueRef(row, field->index())) : QString();
+        appendCell(m_line, text, span.dataChars[c], column->Alignment());
     }
-    write(line + "\\row");
+    m_line += "\\row";
+    write(m_line);
 }
 
 void RtfWriter::run()
@@ -347,6 +391,11 @@ void RtfWriter::run()
     const TPGPage &page = m_printer.Page();
     m_available = TPrintCustomGrid::mmToPixels(page.Width() - (page.LeftMargin() + 1) - (page.RightMargin() + 1));
     computeSpans();
+    for (SpanPage &span : m_spans)
+        for (size_t c = 0; c < span.columns.size(); ++c) {
+            span.titleChars.push_back(cellChars(span, c, m_printer.GridHeadFont().font));
+            span.dataChars.push_back(cellChars(span, c, m_printer.DataFont().font));
+        }
     if (!m_spans.empty()) {
         m_printer.PrintGridHead();
         m_printer.PrintGridFoot();
@@ -381,6 +430,12 @@ void RtfWriter::run()
     write(colours + "}");
     write("\\deflang2052");
     write("\\viewkind4\\uc1");
+    // The header keeps the portrait paper of the table, which word processors print upright
+    // whatever \\landscape says; the section states the page as it is printed (and custom paper,
+    // which the header cannot name).
+    if (page.isLandscape() || !paperDimensions(page.PaperSize()))
+        write("\\sectd" + QByteArray(page.isLandscape() ? "\\lndscpsxn" : "") + "\\pgwsxn" + num(twipsOfMm(page.Width()))
+              + "\\pghsxn" + num(twipsOfMm(page.Length())));
 
     const int rows = m_dataset.recordCount();
     const int pagesPerSpan = perPage > 0 ? std::max(1, (rows + perPage - 1) / perPage) : 1;
@@ -414,6 +469,7 @@ void RtfWriter::run()
         write("{\\page}");
     }
     write("}");
+    flushPending();
     // The last buffered bytes are written here: a disk that fills now must fail the export
     // (commit alone does not notice a short final write).
     if (!file.flush() || file.error() != QFileDevice::NoError) {

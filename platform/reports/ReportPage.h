@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QPainter;
@@ -46,6 +47,13 @@ void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &s
 
 struct PageItem {
     enum class Kind { Text, Line, Rect, Image, Barcode };
+    PageItem() = default;
+    PageItem(const PageItem &) = default;
+    PageItem &operator=(const PageItem &) = default;
+    // QFont has no move of its own, which would leave items copied one by one whenever a page's
+    // list grows; its copy only shares the font's data and cannot fail, so items move.
+    PageItem(PageItem &&) noexcept = default;
+    PageItem &operator=(PageItem &&) noexcept = default;
     Kind kind = Kind::Text;
     QRectF rect;                // millimetres on the page; a line runs from topLeft to bottomRight
     QString text;
@@ -67,6 +75,7 @@ struct PageItem {
     bool autoSize = false;
     bool lineLayout = false;
 };
+static_assert(std::is_nothrow_move_constructible_v<PageItem>);
 
 struct ReportObject;
 /// An item styled as the template object draws (rect, font, alignment, frame, colours, pen);

@@ -8,7 +8,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace qj::reports {
 
@@ -33,10 +36,14 @@ bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
 /// Whether pos starts a character of the GBK line (not the second byte of a double-byte one).
 bool startsCharacter(const QByteArray &line, qsizetype pos)
 {
-    qsizetype i = 0;
-    while (i < pos)
-        i += isLead(line[i]) && i + 1 < line.size() ? 2 : 1;
-    return i == pos;
+    // Read from the start, any byte that is no lead byte ends a character (alone or as the
+    // second byte of a pair), so only the run of lead bytes just before pos counts: pos starts
+    // a character when that run pairs up. (Scanning back keeps the crossings' search over a
+    // page linear in its lines' lengths.)
+    qsizetype run = 0;
+    for (qsizetype j = std::min(pos, line.size()) - 1; j >= 0 && isLead(line[j]); --j)
+        ++run;
+    return run % 2 == 0;
 }
 
 /// The single-byte character at (line, pos); 0 when there is none.
@@ -278,8 +285,30 @@ void TsQRAsciiExportFilter::Finish()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+/// The measures of the fonts the pages use, each made once (a page has few fonts, and making a
+/// measure costs more than the cells it measures).
+class Measures {
+public:
+    const TextMeasure &of(const QFont &font)
+    {
+        for (const auto &[f, m] : m_list)
+            if (f == font)
+                return *m;
+        m_list.emplace_back(font, std::make_unique<TextMeasure>(font));
+        return *m_list.back().second;
+    }
+
+private:
+    std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> m_list;
+};
+
+} // namespace
+
 void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &fileName, double fontPoints)
 {
+    Measures measures;
     TsQRAsciiExportFilter filter(fileName);
     const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().size;
     filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
@@ -289,7 +318,7 @@ void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &file
         for (const PageItem &item : pages[p].items) {
             if (item.kind != PageItem::Kind::Text)
                 continue;
-            const TextMeasure measure(item.font);
+            const TextMeasure &measure = measures.of(item.font);
             const QStringList lines = formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
             const double lineHeight = measure.lineHeight();
             double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);

@@ -124,7 +124,7 @@ TEST_F(RtfExport, FontsNameTheFontsUsedAndColoursTheirEntry)
         "\\red128\\green128\\blue128;\\red255\\green255\\blue255;}\r\n\\deflang2052\r\n\\viewkind4\\uc1\r\n"));
 }
 
-TEST_F(RtfExport, ALandscapePageKeepsThePortraitPaperAndSaysLandscape)
+TEST_F(RtfExport, ALandscapePageKeepsThePortraitPaperInItsHeaderAndTurnsItsSection)
 {
     addNumberedBooks(1);
     open();
@@ -132,8 +132,14 @@ TEST_F(RtfExport, ALandscapePageKeepsThePortraitPaperAndSaysLandscape)
     const QByteArray first = exportRtf().split('\n').first();
     EXPECT_TRUE(first.contains("\\paperh16838\\paperw11906\\psz9"));
     EXPECT_TRUE(first.contains("\\landscape"));
+    // The section gives the page as printed, so that word processors turn it.
+    EXPECT_TRUE(exportRtf().contains("\\viewkind4\\uc1\r\n\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\r\n"));
+    printer.Page().SetOrientation(TPrinterOrientation::poPortrait);
     printer.Page().SetPaperSize(TQRPaperSize::Custom);
-    EXPECT_FALSE(exportRtf().contains("\\paperh"));   // no table dimensions for custom paper
+    printer.Page().SetWidth(100);
+    const QByteArray custom = exportRtf();
+    EXPECT_FALSE(custom.contains("\\paperh"));   // no table dimensions for custom paper
+    EXPECT_TRUE(custom.contains("\\sectd\\pgwsxn5669\\pghsxn16838\r\n"));
 }
 
 TEST_F(RtfExport, SpecialCharactersAndDoubleByteTrailBytesSurvive)
