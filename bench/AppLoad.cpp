@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
 #include <map>
 #include <memory>
 
@@ -64,7 +65,8 @@ void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table)
         auto it = codes.find(name);
         if (it == codes.end())
             it = codes.insert(name, LookupNameCodes(name));
-        connection.exec(QStringLiteral("update ") + table + QStringLiteral(" set Py=?, Wb=?, Wbh=? where Id=?"),
+        connection.exec(QStringLiteral("update ") + table +
+                            QStringLiteral(" set Py=?, Wb=?, Wbh=? where Id=?"),
                         {it->py, it->wb, it->wbh, titles.fieldByName(QStringLiteral("Id")).asInteger()});
     }
 }

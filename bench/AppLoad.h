@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+
 #include <functional>
 
 class TDMData;

@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QString>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,13 +15,18 @@ std::vector<QVariant> rawRow(sqlite3_stmt *s, int columns)
     row.resize(size_t(columns));
     for (int c = 0; c < columns; ++c) {
         switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: row[size_t(c)] = sqlite3_column_int64(s, c); break;
-        case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
+        case SQLITE_INTEGER:
+            row[size_t(c)] = sqlite3_column_int64(s, c);
+            break;
+        case SQLITE_FLOAT:
+            row[size_t(c)] = sqlite3_column_double(s, c);
+            break;
         case SQLITE_TEXT:
             row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                                sqlite3_column_bytes(s, c));
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return row;
@@ -35,7 +41,8 @@ void rawBind(sqlite3_stmt *s, const QVariantList &values)
         else if (v.typeId() == QMetaType::Double)
             sqlite3_bind_double(s, i + 1, v.toDouble());
         else if (v.typeId() == QMetaType::QDate)
-            sqlite3_bind_text(s, i + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+            sqlite3_bind_text(s, i + 1,
+                              v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
                               SQLITE_TRANSIENT);
         else
             sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -69,7 +76,7 @@ QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)
     QVariant v;
     if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
         v = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(sqlite3_column_int64(s, 0))
-                                                         : QVariant(sqlite3_column_double(s, 0));
+                                                        : QVariant(sqlite3_column_double(s, 0));
     sqlite3_finalize(s);
     return v;
 }
@@ -84,15 +91,18 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
 int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
 {
     // A list of "the first N" counts up to N.
-    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch cap = limit.match(order);
     const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
-    const int rows = rawScalar(db, QStringLiteral("select count(*) from (") + counted + QStringLiteral(")"), values).toInt();
+    const int rows =
+        rawScalar(db, QStringLiteral("select count(*) from (") + counted + QStringLiteral(")"), values)
+            .toInt();
     // The first page: the order without the list's own limit, then the page's.
     const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
     rawRows(db, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
-    const QVariant sum =
-        rawScalar(db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
+    const QVariant sum = rawScalar(
+        db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
     benchmark::DoNotOptimize(sum);
     return rows;
 }

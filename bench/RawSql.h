@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
 #include <vector>
 
 struct sqlite3;

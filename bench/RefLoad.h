@@ -7,6 +7,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QString>
+
 #include <functional>
 #include <random>
 
@@ -16,7 +17,7 @@ struct RefLoadSize {
     int copies = 100000;
     int readers = 10000;
     int loans = 200000;
-    int issues = 100000;   // the periodical twin's issues (its loans: as many as the books')
+    int issues = 100000; // the periodical twin's issues (its loans: as many as the books')
 
     /// The reference load multiplied by times (1 or 10 in the benchmarks).
     static RefLoadSize times(int times)
@@ -56,7 +57,6 @@ class QuietPrompt : public qj::ui::PromptResponder {
 public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override;
 };
-
 
 /// A realistic Chinese book title.
 QString randomTitle(std::mt19937 &rng);

@@ -9,10 +9,10 @@
 #include "RawSql.h"
 #include "RefLoad.h"
 
+#include "app/bases/uBaseCond.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uBookRejectData.h"
-#include "app/bases/uBaseCond.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QToolButton>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -35,24 +36,28 @@ using qj::bench::rawScalar;
 
 namespace {
 
-constexpr int kBulk = 10000;   // rows of the search "批量删除" deletes
+constexpr int kBulk = 10000; // rows of the search "批量删除" deletes
 
 /// The reference load with the pre-catalogue and the discards, made once beside it.
 QString acquisitionDatabase()
 {
-    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-acquisition.dat"), [](qj::db::Connection &c) {
-        // The catalogue's descriptions, each with the spell codes of its title.
-        c.exec(QStringLiteral("insert into BookinfoPre (Name, Scode, SortCode, SortNum, Publisher, Writer, BookPrice,"
-                              " BookIsbn, RegDate, Islimit) select Name, Scode, SortCode, SortNum, Publisher, Writer,"
-                              " BookPrice, BookIsbn, RegDate, IsLimit from Bookinfo order by Id"));
-        qj::bench::writeTitleSpellCodes(c, QStringLiteral("BookinfoPre"));
-        // 5,000 copies in stock discarded, a reader responsible for every other one.
-        c.exec(QStringLiteral("insert into BookReject (Code, RCode, RejectDate, Finesum, Remarks)"
-                              " select Code, CASE WHEN Id % 2 = 0 THEN 'R' || substr('00000' || (Id % 10000 + 1), -6)"
-                              " ELSE '' END, RegDate, BookPrice, '破损' from Bookinfo where IsOut<>'外借'"
-                              " and Id % 19 in (3, 7) order by Id limit 5000"));
-        c.exec(QStringLiteral("update Bookinfo set IsOut='报废' where Code in (select Code from BookReject)"));
-    });
+    return qj::bench::derivedDatabase(
+        QStringLiteral("kelpo-refload-acquisition.dat"), [](qj::db::Connection &c) {
+            // The catalogue's descriptions, each with the spell codes of its title.
+            c.exec(QStringLiteral(
+                "insert into BookinfoPre (Name, Scode, SortCode, SortNum, Publisher, Writer, BookPrice,"
+                " BookIsbn, RegDate, Islimit) select Name, Scode, SortCode, SortNum, Publisher, Writer,"
+                " BookPrice, BookIsbn, RegDate, IsLimit from Bookinfo order by Id"));
+            qj::bench::writeTitleSpellCodes(c, QStringLiteral("BookinfoPre"));
+            // 5,000 copies in stock discarded, a reader responsible for every other one.
+            c.exec(QStringLiteral(
+                "insert into BookReject (Code, RCode, RejectDate, Finesum, Remarks)"
+                " select Code, CASE WHEN Id % 2 = 0 THEN 'R' || substr('00000' || (Id % 10000 + 1), -6)"
+                " ELSE '' END, RegDate, BookPrice, '破损' from Bookinfo where IsOut<>'外借'"
+                " and Id % 19 in (3, 7) order by Id limit 5000"));
+            c.exec(QStringLiteral(
+                "update Bookinfo set IsOut='报废' where Code in (select Code from BookReject)"));
+        });
 }
 
 TDMData &dataModule() { return qj::bench::openDataModule(acquisitionDatabase()); }
@@ -65,7 +70,10 @@ public:
     Answers() { m_previous = qj::ui::setResponder(this); }
     ~Answers() override { qj::ui::setResponder(m_previous); }
     QString text;
-    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &) override { return {QMessageBox::Ok, text, true}; }
+    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &) override
+    {
+        return {QMessageBox::Ok, text, true};
+    }
 
 private:
     qj::ui::PromptResponder *m_previous = nullptr;
@@ -73,12 +81,14 @@ private:
 
 /// What the list does for a statement: count its rows (without the order, as the list counts),
 /// read the first page, sum the prices.
-void rawListQuery(const QString &table, const QString &where, const QString &order, const QVariantList &values)
+void rawListQuery(const QString &table, const QString &where, const QString &order,
+                  const QVariantList &values)
 {
     const QString sql = QStringLiteral("select * from ") + table + where;
     rawScalar(rawDb(), QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"), values);
     rawRows(rawDb(), sql + order + QStringLiteral(" limit 100 offset 0"), values);
-    rawScalar(rawDb(), QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
+    rawScalar(rawDb(), QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"),
+              values);
 }
 
 const QString kFirstRows = QStringLiteral(" order by Id limit 1000");
@@ -90,7 +100,7 @@ void PreListOpened(benchmark::State &state)
     dataModule();
     for (auto _ : state) {
         TFrmBookPreData w;
-        w.show();   // layout, the first 1000 rows counted, the first page read, the prices summed
+        w.show(); // layout, the first 1000 rows counted, the first page read, the prices summed
         state.counters["rows"] = w.EditQty->text().toInt();
         state.PauseTiming();
         w.hide();
@@ -128,7 +138,8 @@ void RawPreTitleSearch(benchmark::State &state)
     dataModule();
     const qj::db::SqlCondition c = TitleOrCallNumberCondition(kTitlePart);
     for (auto _ : state)
-        rawListQuery(QStringLiteral("BookinfoPre"), c.whereClause(), QStringLiteral(" order by Id"), c.values);
+        rawListQuery(QStringLiteral("BookinfoPre"), c.whereClause(), QStringLiteral(" order by Id"),
+                     c.values);
 }
 BENCHMARK(RawPreTitleSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -137,9 +148,10 @@ BENCHMARK(RawPreTitleSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
 /// Adds the rows the search finds ("待删" in the title), 10,000 of them.
 void addRowsToDelete()
 {
-    rawExec(rawDb(), QStringLiteral("insert into BookinfoPre (Name, SortCode, Scode, SortNum, BookPrice, Py)"
-                                    " with recursive n(i) as (select 1 union all select i + 1 from n where i < ?)"
-                                    " select '待删' || i, 'Z', 'Z/' || i, i, 1.5, 'ds' from n"),
+    rawExec(rawDb(),
+            QStringLiteral("insert into BookinfoPre (Name, SortCode, Scode, SortNum, BookPrice, Py)"
+                           " with recursive n(i) as (select 1 union all select i + 1 from n where i < ?)"
+                           " select '待删' || i, 'Z', 'Z/' || i, i, 1.5, 'ds' from n"),
             {kBulk});
 }
 
@@ -156,7 +168,7 @@ void PreBulkDelete(benchmark::State &state)
         w.SbtFindClick();
         state.counters["rows"] = w.EditQty->text().toInt();
         state.ResumeTiming();
-        w.BtDelAll->click();   // the question answered, the rows deleted, the list again
+        w.BtDelAll->click(); // the question answered, the rows deleted, the list again
     }
 }
 BENCHMARK(PreBulkDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -170,7 +182,8 @@ void RawPreBulkDelete(benchmark::State &state)
         addRowsToDelete();
         state.ResumeTiming();
         rawExec(rawDb(), QStringLiteral("delete from BookinfoPre") + c.whereClause(), c.values);
-        rawListQuery(QStringLiteral("BookinfoPre"), c.whereClause(), QStringLiteral(" order by Id"), c.values);
+        rawListQuery(QStringLiteral("BookinfoPre"), c.whereClause(), QStringLiteral(" order by Id"),
+                     c.values);
     }
 }
 BENCHMARK(RawPreBulkDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -186,11 +199,11 @@ void PreMovedToCatalogue(benchmark::State &state)
     TFrmBookPreData w;
     w.show();
     w.LocateKey(QStringLiteral("Id"), QStringLiteral("500"));
-    w.ChkZk->setChecked(true);   // the list stays as it is: each move the same work
+    w.ChkZk->setChecked(true); // the list stays as it is: each move the same work
     int n = 0;
     for (auto _ : state) {
         answers.text = QStringLiteral("ZK%1").arg(++n, 6, 10, QLatin1Char('0'));
-        w.Btzk->click();   // the barcode asked and checked, the copy appended, the list again
+        w.Btzk->click(); // the barcode asked and checked, the copy appended, the list again
     }
     removeMoved();
 }
@@ -208,9 +221,11 @@ void RawPreMovedToCatalogue(benchmark::State &state)
         rawScalar(rawDb(), QStringLiteral("select Name from BookinfoPre where Id=?"), {500});
         rawExec(rawDb(), QStringLiteral("begin"));
         rawExec(rawDb(),
-                QStringLiteral("insert into Bookinfo (Code, ") + list + QStringLiteral(", Py, Wb, Wbh, IsOut) select ?, ")
-                    + list + QStringLiteral(", ?, ?, ?, ? from BookinfoPre where Id=?"),
-                {code, QStringLiteral("zglgl"), QStringLiteral("kwyy"), QStringLiteral("snhs"), QString(""), 500});
+                QStringLiteral("insert into Bookinfo (Code, ") + list +
+                    QStringLiteral(", Py, Wb, Wbh, IsOut) select ?, ") + list +
+                    QStringLiteral(", ?, ?, ?, ? from BookinfoPre where Id=?"),
+                {code, QStringLiteral("zglgl"), QStringLiteral("kwyy"), QStringLiteral("snhs"), QString(""),
+                 500});
         rawExec(rawDb(), QStringLiteral("commit"));
         rawListQuery(QStringLiteral("BookinfoPre"), {}, kFirstRows, {});
     }
@@ -225,7 +240,7 @@ void DiscardListOpened(benchmark::State &state)
     dataModule();
     for (auto _ : state) {
         TFrmBookRejectData w;
-        w.show();   // layout, the discards counted, the first page read
+        w.show(); // layout, the discards counted, the first page read
         state.counters["rows"] = w.ADOqData->recordCount();
         state.PauseTiming();
         w.hide();

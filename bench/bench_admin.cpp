@@ -10,14 +10,15 @@
 #include "RefLoad.h"
 
 #include "app/admin/uParameter.h"
-#include "app/shell/uPublic.h"
 #include "app/admin/uUpData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -33,7 +34,10 @@ QTemporaryDir &scratch()
 
 QString scratchPath(const QString &name) { return QDir(scratch().path()).filePath(name); }
 
-QString referencePath(int times) { return qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)); }
+QString referencePath(int times)
+{
+    return qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times));
+}
 
 /// A private copy of the reference database at each size (the compaction and the codes change
 /// their file).
@@ -125,7 +129,10 @@ void pointAtDictionary()
     ResetNameCodeCache();
 }
 
-void emptyCodes(qj::db::Connection &c) { c.exec(QStringLiteral("update Bookinfo set Py=null, Wb=null, Wbh=null")); }
+void emptyCodes(qj::db::Connection &c)
+{
+    c.exec(QStringLiteral("update Bookinfo set Py=null, Wb=null, Wbh=null"));
+}
 
 void LayerSearchCodes(benchmark::State &state)
 {
@@ -153,8 +160,9 @@ void RawSearchCodes(benchmark::State &state)
         emptyCodes(c);
         state.ResumeTiming();
         sqlite3_stmt *read = nullptr;
-        sqlite3_prepare_v2(db, "select Id, Name from Bookinfo where Name <> '' and (Py is null or Py = '') order by Code",
-                           -1, &read, nullptr);
+        sqlite3_prepare_v2(
+            db, "select Id, Name from Bookinfo where Name <> '' and (Py is null or Py = '') order by Code",
+            -1, &read, nullptr);
         std::vector<std::pair<int, QString>> rows;
         while (sqlite3_step(read) == SQLITE_ROW)
             rows.emplace_back(sqlite3_column_int(read, 0),

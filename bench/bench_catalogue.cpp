@@ -30,62 +30,77 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kCopies = 100;   // copies catalogued per iteration
+constexpr int kCopies = 100; // copies catalogued per iteration
 
-int g_times = 1;   // the multiple of the load the running benchmark works on
+int g_times = 1; // the multiple of the load the running benchmark works on
 
 void sizeFrom(const benchmark::State &state, int argument = 0) { g_times = int(state.range(argument)); }
 
 /// The reference load with spell codes and a classification, made once beside it.
 QString catalogueDatabase()
 {
-    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-catalogue.dat"), [](qj::db::Connection &c) {
-        qj::bench::writeTitleSpellCodes(c, QStringLiteral("Bookinfo"));
-        // Three levels under the 22 top classes: 15 classes each, 15 below each of those.
-        qj::db::Query tops(c);
-        tops.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00' order by sKey"));
-        for (tops.first(); !tops.eof(); tops.next()) {
-            const QString key = tops.fieldByName(QStringLiteral("sKey")).asString();
-            const QString code = tops.fieldByName(QStringLiteral("SortCode")).asString();
-            for (int i = 0; i < 15; ++i) {
-                const QString childKey = key + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-                const QString childCode = code + QString::number(i + 1);
-                c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                       {childKey, childCode, QStringLiteral("第%1类").arg(i + 1), key});
-                for (int j = 0; j < 15; ++j)
-                    c.exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                           {childKey + QStringLiteral("%1").arg(j, 4, 10, QLatin1Char('0')),
-                            childCode + QLatin1Char('.') + QString::number(j + 1), QStringLiteral("第%1小类").arg(j + 1),
-                            childKey});
+    return qj::bench::derivedDatabase(
+        QStringLiteral("kelpo-refload-catalogue.dat"),
+        [](qj::db::Connection &c) {
+            qj::bench::writeTitleSpellCodes(c, QStringLiteral("Bookinfo"));
+            // Three levels under the 22 top classes: 15 classes each, 15 below each of those.
+            qj::db::Query tops(c);
+            tops.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00' order by sKey"));
+            for (tops.first(); !tops.eof(); tops.next()) {
+                const QString key = tops.fieldByName(QStringLiteral("sKey")).asString();
+                const QString code = tops.fieldByName(QStringLiteral("SortCode")).asString();
+                for (int i = 0; i < 15; ++i) {
+                    const QString childKey = key + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+                    const QString childCode = code + QString::number(i + 1);
+                    c.exec(
+                        QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+                        {childKey, childCode, QStringLiteral("第%1类").arg(i + 1), key});
+                    for (int j = 0; j < 15; ++j)
+                        c.exec(QStringLiteral(
+                                   "insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+                               {childKey + QStringLiteral("%1").arg(j, 4, 10, QLatin1Char('0')),
+                                childCode + QLatin1Char('.') + QString::number(j + 1),
+                                QStringLiteral("第%1小类").arg(j + 1), childKey});
+                }
             }
-        }
-        // Each copy in a class of the third level.
-        c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
-    }, qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
+            // Each copy in a class of the third level.
+            c.exec(QStringLiteral(
+                "update Bookinfo set SortCode = SortCode || (Id % 15 + 1) || '.' || ((Id / 15) % 15 + 1)"));
+        },
+        qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
 TDMData &dataModule() { return qj::bench::openDataModule(catalogueDatabase()); }
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
-int rawRows(const QString &sql, const QVariantList &values = {}) { return qj::bench::rawRows(rawDb(), sql, values); }
+int rawRows(const QString &sql, const QVariantList &values = {})
+{
+    return qj::bench::rawRows(rawDb(), sql, values);
+}
 QVariant rawScalar(const QString &sql, const QVariantList &values = {})
 {
     return qj::bench::rawScalar(rawDb(), sql, values);
 }
-void rawExec(const QString &sql, const QVariantList &values = {}) { qj::bench::rawExec(rawDb(), sql, values); }
+void rawExec(const QString &sql, const QVariantList &values = {})
+{
+    qj::bench::rawExec(rawDb(), sql, values);
+}
 
 /// What the list does for a statement: count its rows, read the first page, sum the prices.
-void rawListQuery(benchmark::State &state, const QString &where, const QString &order, const QVariantList &values)
+void rawListQuery(benchmark::State &state, const QString &where, const QString &order,
+                  const QVariantList &values)
 {
     int rows = 0;
     for (auto _ : state)
-        rows = qj::bench::rawListQuery(rawDb(), QStringLiteral("select * from Bookinfo") + where, order, values);
+        rows =
+            qj::bench::rawListQuery(rawDb(), QStringLiteral("select * from Bookinfo") + where, order, values);
     state.counters["rows"] = rows;
 }
 
@@ -99,7 +114,7 @@ void ListOpened(benchmark::State &state)
     dataModule();
     for (auto _ : state) {
         TFrmBookData w;
-        w.show();   // layout, the first 1000 rows counted, the first page read, the prices summed
+        w.show(); // layout, the first 1000 rows counted, the first page read, the prices summed
         benchmark::DoNotOptimize(w.EditPrice->text());
         state.counters["rows"] = w.EditQty->text().toInt();
         state.PauseTiming();
@@ -115,7 +130,7 @@ void RawListOpened(benchmark::State &state)
     dataModule();
     // The first thousand: the copies are counted, then the first page read and the thousand summed.
     rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
-    state.counters["rows"] = 1000;   // every copy counted, as the list counts, then capped
+    state.counters["rows"] = 1000; // every copy counted, as the list counts, then capped
 }
 BENCHMARK(RawListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -126,7 +141,9 @@ enum class Search { All, Title, SpellCode, Isbn, Class };
 /// An ISBN a copy of the load carries, typed as its bare ISBN-13.
 QString sampleIsbn()
 {
-    return dataModule().ADOConnection1.scalar(QStringLiteral("select BookIsbn from Bookinfo where Id=50000")).toString();
+    return dataModule()
+        .ADOConnection1.scalar(QStringLiteral("select BookIsbn from Bookinfo where Id=50000"))
+        .toString();
 }
 
 void fill(TFrmBookData &w, Search search)
@@ -135,22 +152,36 @@ void fill(TFrmBookData &w, Search search)
     w.EditIsbn->clear();
     w.EditSort->clear();
     switch (search) {
-    case Search::All: break;
-    case Search::Title: w.Editcode->setText(QStringLiteral("概论")); break;
-    case Search::SpellCode: w.Editcode->setText(QStringLiteral("zg")); break;
-    case Search::Isbn: w.EditIsbn->setText(sampleIsbn()); break;
-    case Search::Class: w.EditSort->setText(QStringLiteral("I3.")); break;
+    case Search::All:
+        break;
+    case Search::Title:
+        w.Editcode->setText(QStringLiteral("概论"));
+        break;
+    case Search::SpellCode:
+        w.Editcode->setText(QStringLiteral("zg"));
+        break;
+    case Search::Isbn:
+        w.EditIsbn->setText(sampleIsbn());
+        break;
+    case Search::Class:
+        w.EditSort->setText(QStringLiteral("I3."));
+        break;
     }
 }
 
 qj::db::SqlCondition conditionOf(Search search)
 {
     switch (search) {
-    case Search::All: return {};
-    case Search::Title: return CodeOrNameCondition(QStringLiteral("概论"));
-    case Search::SpellCode: return CodeOrNameCondition(QStringLiteral("zg"));
-    case Search::Isbn: return IsbnCondition(sampleIsbn());
-    case Search::Class: return ContainsCondition(QStringLiteral("SortCode"), QStringLiteral("I3."));
+    case Search::All:
+        return {};
+    case Search::Title:
+        return CodeOrNameCondition(QStringLiteral("概论"));
+    case Search::SpellCode:
+        return CodeOrNameCondition(QStringLiteral("zg"));
+    case Search::Isbn:
+        return IsbnCondition(sampleIsbn());
+    case Search::Class:
+        return ContainsCondition(QStringLiteral("SortCode"), QStringLiteral("I3."));
     }
     return {};
 }
@@ -164,7 +195,7 @@ void ListSearch(benchmark::State &state)
     w.show();
     fill(w, search);
     for (auto _ : state) {
-        w.SbtFindClick();   // counted, first page read, prices summed
+        w.SbtFindClick(); // counted, first page read, prices summed
         benchmark::DoNotOptimize(w.EditPrice->text());
     }
     state.counters["rows"] = w.EditQty->text().toInt();
@@ -180,17 +211,20 @@ void RawListSearch(benchmark::State &state)
 
 // 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
 BENCHMARK(ListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
-BENCHMARK(RawListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
+BENCHMARK(RawListSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})
+    ->Iterations(10);
 
 // ---- the class tree ---------------------------------------------------------------------------
 
 void TreeShown(benchmark::State &state)
 {
-    g_times = 1;   // the classes are the same at every size
+    g_times = 1; // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         TFrmSortSet tree;
-        tree.show();   // the top two levels, the top classes in the grid
+        tree.show(); // the top two levels, the top classes in the grid
         state.counters["nodes"] = tree.rootNode()->childCount();
         state.PauseTiming();
         tree.hide();
@@ -201,7 +235,7 @@ BENCHMARK(TreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawTreeShown(benchmark::State &state)
 {
-    g_times = 1;   // the classes are the same at every size
+    g_times = 1; // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         rawRows(QStringLiteral("select * from Type where ParentKey=? or length(ParentKey)=? order by sKey"),
@@ -213,7 +247,7 @@ BENCHMARK(RawTreeShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void ClassOpened(benchmark::State &state)
 {
-    g_times = 1;   // the classes are the same at every size
+    g_times = 1; // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
         state.PauseTiming();
@@ -221,7 +255,7 @@ void ClassOpened(benchmark::State &state)
         tree->show();
         QTreeWidgetItem *node = tree->nodeOf(QStringLiteral("0009"));
         state.ResumeTiming();
-        node->setExpanded(true);   // the 225 classes two levels below "I" are read
+        node->setExpanded(true); // the 225 classes two levels below "I" are read
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
@@ -231,12 +265,13 @@ BENCHMARK(ClassOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void RawClassOpened(benchmark::State &state)
 {
-    g_times = 1;   // the classes are the same at every size
+    g_times = 1; // the classes are the same at every size
     dataModule();
     for (auto _ : state)
-        rawRows(QStringLiteral("select * from Type where ParentKey in (select sKey from Type where ParentKey=?) "
-                               "order by sKey"),
-                {QStringLiteral("0009")});
+        rawRows(
+            QStringLiteral("select * from Type where ParentKey in (select sKey from Type where ParentKey=?) "
+                           "order by sKey"),
+            {QStringLiteral("0009")});
 }
 BENCHMARK(RawClassOpened)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -266,8 +301,9 @@ void HundredCopiesCatalogued(benchmark::State &state)
         d.CheckClass();
         state.ResumeTiming();
         for (int i = 0; i < kCopies; ++i) {
-            row.fieldByName(QStringLiteral("Code")).setValue(QStringLiteral("BENCH%1").arg(i, 4, 10, QLatin1Char('0')));
-            d.CheckBarcode();   // as leaving the barcode does
+            row.fieldByName(QStringLiteral("Code"))
+                .setValue(QStringLiteral("BENCH%1").arg(i, 4, 10, QLatin1Char('0')));
+            d.CheckBarcode(); // as leaving the barcode does
             d.BtSaveAdd->click();
         }
         state.PauseTiming();
@@ -293,10 +329,12 @@ void RawHundredCopiesCatalogued(benchmark::State &state)
             rawExec(QStringLiteral("begin"));
             rawExec(QStringLiteral("update BookShort set BeBuy=BeBuy+1 where Name=? or BookIsbn=?"),
                     {QStringLiteral("计算机网络教程"), QStringLiteral("9787500099999")});
-            rawExec(QStringLiteral("insert into Bookinfo(Code,Name,SortCode,BookIsbn,BookPrice,RegDate,Py,Wb,Wbh) "
-                                   "values(?,?,?,?,?,?,?,?,?)"),
-                    {code, QStringLiteral("计算机网络教程"), QStringLiteral("T3.7"), QStringLiteral("9787500099999"), 45.5,
-                     QDate(2013, 5, 20), QStringLiteral("jsjwljc"), QStringLiteral("syllfwf"), QStringLiteral("hhnsnhs")});
+            rawExec(QStringLiteral(
+                        "insert into Bookinfo(Code,Name,SortCode,BookIsbn,BookPrice,RegDate,Py,Wb,Wbh) "
+                        "values(?,?,?,?,?,?,?,?,?)"),
+                    {code, QStringLiteral("计算机网络教程"), QStringLiteral("T3.7"),
+                     QStringLiteral("9787500099999"), 45.5, QDate(2013, 5, 20), QStringLiteral("jsjwljc"),
+                     QStringLiteral("syllfwf"), QStringLiteral("hhnsnhs")});
             previous = sqlite3_last_insert_rowid(rawDb());
             rawExec(QStringLiteral("commit"));
             rawRows(QStringLiteral("select * from Bookinfo where Id=?"), {previous});

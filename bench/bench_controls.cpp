@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 
 #include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -21,7 +22,8 @@ qj::db::Query &copies()
     if (!q) {
         c.open(qj::bench::referenceDatabase());
         q = std::make_unique<qj::db::Query>(c);
-        q->open(QStringLiteral("select Code, Name, Writer, Publisher, BookPrice, RegDate from Bookinfo order by Code"));
+        q->open(QStringLiteral(
+            "select Code, Name, Writer, Publisher, BookPrice, RegDate from Bookinfo order by Code"));
     }
     return *q;
 }
@@ -44,7 +46,8 @@ struct Bound {
     QWidget window;
     qj::controls::TXJDBEDIT *edit = new qj::controls::TXJDBEDIT(&window);
     qj::controls::TXJDBComboBox *combo = new qj::controls::TXJDBComboBox(&window);
-    explicit Bound(qj::db::Query &q) : source(&q)
+    explicit Bound(qj::db::Query &q)
+        : source(&q)
     {
         edit->SetDataSource(&source);
         edit->SetDataField(QStringLiteral("Name"));
@@ -77,7 +80,7 @@ BENCHMARK(WalkBound)->Unit(benchmark::kMillisecond);
 void BoundOverUnbound(benchmark::State &state)
 {
     qj::db::Query &q = copies();
-    walk(q);   // every record read once before either is timed
+    walk(q); // every record read once before either is timed
     qint64 unbound = 0, bound = 0;
     for (auto _ : state) {
         QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QDate>
+
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -13,7 +14,8 @@
 
 namespace {
 
-const char *const kSql = "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
+const char *const kSql =
+    "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
 
 qj::db::Connection &connection(int times)
 {
@@ -47,7 +49,13 @@ void RawSqliteRead(benchmark::State &state)
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db, kSql, -1, &s, nullptr);
-        struct Row { QString code, name, publisher, writer; double price; QDate reg; QString out; int times; };
+        struct Row {
+            QString code, name, publisher, writer;
+            double price;
+            QDate reg;
+            QString out;
+            int times;
+        };
         std::vector<Row> rows;
         while (sqlite3_step(s) == SQLITE_ROW) {
             auto text = [s](int c) {
@@ -62,8 +70,8 @@ void RawSqliteRead(benchmark::State &state)
                 return v;
             };
             rows.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(s, 4),
-                            d ? QDate(num(0, 4), num(5, 2), num(8, 2)) : QDate(),
-                            text(6), sqlite3_column_int(s, 7)});
+                            d ? QDate(num(0, 4), num(5, 2), num(8, 2)) : QDate(), text(6),
+                            sqlite3_column_int(s, 7)});
         }
         sqlite3_finalize(s);
         double sum = 0;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,9 +33,14 @@ std::unique_ptr<TXJDBGrid> makeGrid(qj::db::DataSource &source)
     auto grid = std::make_unique<TXJDBGrid>();
     grid->setFont(QFont(QStringLiteral("宋体"), 9));
     grid->setTitleFont(QFont(QStringLiteral("宋体"), 9));
-    const char *cols[][2] = {{"Code", "条码"}, {"Name", "书名"}, {"Writer", "责任者_作者"},
-                             {"Publisher", "责任者_出版社"}, {"BookPrice", "价格"},
-                             {"SortCode", "分类_分类号"}, {"RegDate", "分类_登记日期"}, {"IsOut", "状态"}};
+    const char *cols[][2] = {{"Code", "条码"},
+                             {"Name", "书名"},
+                             {"Writer", "责任者_作者"},
+                             {"Publisher", "责任者_出版社"},
+                             {"BookPrice", "价格"},
+                             {"SortCode", "分类_分类号"},
+                             {"RegDate", "分类_登记日期"},
+                             {"IsOut", "状态"}};
     grid->Columns().BeginUpdate();
     for (auto &c : cols) {
         TXJColumn *col = grid->Columns().Add();
@@ -49,10 +55,7 @@ std::unique_ptr<TXJDBGrid> makeGrid(qj::db::DataSource &source)
 }
 
 /// Paints the grid as the screen would, into an off-screen pixmap.
-void paint(TXJDBGrid &grid, QPixmap &canvas)
-{
-    grid.render(&canvas);
-}
+void paint(TXJDBGrid &grid, QPixmap &canvas) { grid.render(&canvas); }
 
 void FirstPage(benchmark::State &state)
 {

@@ -11,13 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
-
 
 struct Library {
     QTemporaryDir dir;
@@ -31,15 +31,18 @@ struct Library {
         QFile::copy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         connection.open(path);
-        connection.execScript(QStringLiteral(
-            "insert or replace into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
-            " values('基准',100,1,0,30,10,0,15);"));
+        connection.execScript(
+            QStringLiteral("insert or replace into "
+                           "ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
+                           " values('基准',100,1,0,30,10,0,15);"));
         connection.beginTransaction();
         for (int i = 1; i <= 20000; ++i) {
-            connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
-                            {QStringLiteral("RB%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
-            connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
-                            {QStringLiteral("RD%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+            connection.exec(
+                QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
+                {QStringLiteral("RB%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+            connection.exec(
+                QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',0)"),
+                {QStringLiteral("RD%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
         }
         connection.commit();
         qj::ui::setResponder(&prompt);
@@ -63,7 +66,6 @@ Library &library(int times)
 std::map<int, int> g_nextCode;
 std::map<int, int> g_nextReader;
 
-
 void DeskCheckAndAddOneCode(benchmark::State &state)
 {
     Library &lib = library(int(state.range(0)));
@@ -85,11 +87,10 @@ BENCHMARK(DeskCheckAndAddOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond
 void DirectCheckOneCode(benchmark::State &state)
 {
     sqlite3 *db = library(int(state.range(0))).connection.handle();
-    const char *const sqls[] = {
-        "select * from Bookinfo where code=?1",
-        "select * from Borrowinfo where code=?1 and State='未还'",
-        "select * from Borrowinfo where code=?1 and State='预约' and Rcode<>?2",
-        "select * from Borrowinfo where code=?1 and Rcode=?2"};
+    const char *const sqls[] = {"select * from Bookinfo where code=?1",
+                                "select * from Borrowinfo where code=?1 and State='未还'",
+                                "select * from Borrowinfo where code=?1 and State='预约' and Rcode<>?2",
+                                "select * from Borrowinfo where code=?1 and Rcode=?2"};
     int n = 0;
     for (auto _ : state) {
         const QByteArray code = qj::bench::freeCode(n++).toUtf8();
@@ -102,8 +103,9 @@ void DirectCheckOneCode(benchmark::State &state)
                 sqlite3_bind_text(s, 2, "R000001", -1, SQLITE_STATIC);
             while (sqlite3_step(s) == SQLITE_ROW) {
                 for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(QString::fromUtf8(
-                        reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+                    benchmark::DoNotOptimize(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                          sqlite3_column_bytes(s, c)));
                 ++rows;
             }
             sqlite3_finalize(s);
@@ -113,7 +115,6 @@ void DirectCheckOneCode(benchmark::State &state)
 }
 BENCHMARK(DirectCheckOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-
 void DeskSaveTenLoans(benchmark::State &state)
 {
     Library &lib = library(int(state.range(0)));
@@ -121,7 +122,8 @@ void DeskSaveTenLoans(benchmark::State &state)
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
     for (auto _ : state) {
         state.PauseTiming();
-        desk.loadReader(QStringLiteral("RB%1").arg(++g_nextReader[int(state.range(0))], 5, 10, QLatin1Char('0')));
+        desk.loadReader(
+            QStringLiteral("RB%1").arg(++g_nextReader[int(state.range(0))], 5, 10, QLatin1Char('0')));
         while (desk.batchCount() < 10)
             desk.enterCode(qj::bench::freeCode(50000 + g_nextCode[int(state.range(0))]++));
         state.ResumeTiming();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <vector>
@@ -22,8 +23,8 @@ struct Fine {
 struct Library {
     QTemporaryDir dir;
     qj::db::Connection connection;
-    QStringList readers;         // readers with unpaid fines, in code order
-    std::vector<Fine> desk, direct;   // fines for each side to charge, never the same
+    QStringList readers;            // readers with unpaid fines, in code order
+    std::vector<Fine> desk, direct; // fines for each side to charge, never the same
 
     Library()
     {
@@ -33,10 +34,12 @@ struct Library {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         connection.open(path);
         qj::db::Query q(connection);
-        q.open(QStringLiteral("select Id,Rcode from Borrowinfo where State='已还' and IsPay=false and ExceedFund<>0 "
-                              "order by Rcode,Id"));
+        q.open(QStringLiteral(
+            "select Id,Rcode from Borrowinfo where State='已还' and IsPay=false and ExceedFund<>0 "
+            "order by Rcode,Id"));
         for (int r = 0; r < q.recordCount(); ++r) {
-            const Fine f{q.value(r, QStringLiteral("Id")).toInt(), q.value(r, QStringLiteral("Rcode")).toString()};
+            const Fine f{q.value(r, QStringLiteral("Id")).toInt(),
+                         q.value(r, QStringLiteral("Rcode")).toString()};
             if (readers.isEmpty() || readers.last() != f.reader)
                 readers << f.reader;
             (r % 2 ? direct : desk).push_back(f);
@@ -73,8 +76,8 @@ int readAll(sqlite3 *db, const char *sql, const QList<QByteArray> &texts)
     int rows = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                                       sqlite3_column_bytes(s, c)));
+            benchmark::DoNotOptimize(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
         ++rows;
     }
     sqlite3_finalize(s);
@@ -82,10 +85,9 @@ int readAll(sqlite3 *db, const char *sql, const QList<QByteArray> &texts)
 }
 
 const char *const kReaderSql = "select * from Readerinfo where Code=?1";
-const char *const kUnpaidSql =
-    "select a.Id,a.Code,b.Name,a.BorrowDate,a.ReturnDate,a.ExceedDay,a.ExceedFund "
-    "from Borrowinfo a left join Bookinfo b on a.code=b.code "
-    "where a.RCode=?1 and a.State='已还' and a.IsPay=0 and a.ExceedFund<>0";
+const char *const kUnpaidSql = "select a.Id,a.Code,b.Name,a.BorrowDate,a.ReturnDate,a.ExceedDay,a.ExceedFund "
+                               "from Borrowinfo a left join Bookinfo b on a.code=b.code "
+                               "where a.RCode=?1 and a.State='已还' and a.IsPay=0 and a.ExceedFund<>0";
 
 void DirectLoadReader(benchmark::State &state)
 {
@@ -130,10 +132,11 @@ void DirectChargeOne(benchmark::State &state)
         const QByteArray reader = f.reader.toUtf8();
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "update Borrowinfo set IsPay=1,ExceedFund=?1 where Id=?2 and RCode=?3 and State='已还' "
-                           "and IsPay=0",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "update Borrowinfo set IsPay=1,ExceedFund=?1 where Id=?2 and RCode=?3 and State='已还' "
+            "and IsPay=0",
+            -1, &s, nullptr);
         sqlite3_bind_double(s, 1, 0.5);
         sqlite3_bind_int(s, 2, f.id);
         sqlite3_bind_text(s, 3, reader.constData(), int(reader.size()), SQLITE_TRANSIENT);

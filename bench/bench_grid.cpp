@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +33,7 @@ class TextGrid : public TXJCustomGrid {
 public:
     using TXJCustomGrid::TXJCustomGrid;
     bool withText = true;
-    bool fastText = true;   // DrawCellText, or Qt's drawText with its shaping
+    bool fastText = true; // DrawCellText, or Qt's drawText with its shaping
 
 protected:
     void DrawCell(QPainter &p, int col, int row, const QRect &rect, TSWGridDrawState state) override
@@ -61,7 +62,7 @@ struct Screen : WithApplication {
     Screen()
     {
         grid.setBorderStyle(TBorderStyle::bsNone);
-        grid.setFont(QFont(QStringLiteral("宋体"), 9));   // the windows' font, as the program maps it
+        grid.setFont(QFont(QStringLiteral("宋体"), 9)); // the windows' font, as the program maps it
         grid.setColCount(24);
         grid.setRowCount(100000);
         grid.setDefaultColWidth(90);

@@ -22,25 +22,26 @@
 #include "platform/reports/uXJRptPrev.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QElapsedTimer>
-#include <QToolButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QToolButton>
+
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iconv.h>
 #include <malloc.h>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 
 namespace {
 
-const char *const kColumns[][2] = {{"Code", "条码"},      {"Name", "书名"},       {"Writer", "作者"},
-                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},  {"SortCode", "分类号"},
+const char *const kColumns[][2] = {{"Code", "条码"},        {"Name", "书名"},        {"Writer", "作者"},
+                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},   {"SortCode", "分类号"},
                                    {"CodeSet", "卷册"},     {"RegDate", "登记日期"}, {"Times", "借阅次数"},
                                    {"IsOut", "状态"}};
 
@@ -113,7 +114,10 @@ public:
     void Execute(bool) override {}
     bool BuildReport() override { return false; }
     void ExportText(const QString &) override {}
-    void ExportRTF(const QString &fileName) override { qj::gridprint::ExportGridRTF(*this, &grid(), fileName); }
+    void ExportRTF(const QString &fileName) override
+    {
+        qj::gridprint::ExportGridRTF(*this, &grid(), fileName);
+    }
 };
 
 double residentMB(bool peak)
@@ -129,7 +133,8 @@ double residentMB(bool peak)
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-template <class F> void measure(benchmark::State &state, F body)
+template <class F>
+void measure(benchmark::State &state, F body)
 {
     double growth = 0;
     for (auto _ : state) {
@@ -185,7 +190,7 @@ qj::reports::ReportTemplate plainTemplate()
     using namespace qj::reports;
     ReportTemplate t;
     t.title = QStringLiteral("图书");
-    const double w = 61 * 25.4 / 96;   // a 60-pixel column and its rule
+    const double w = 61 * 25.4 / 96; // a 60-pixel column and its rule
     ReportBand &titles = t.ensureBand(BandKind::ColumnHeader);
     ReportBand &data = t.ensureBand(BandKind::MasterData);
     ReportBand &footer = t.ensureBand(BandKind::PageFooter);
@@ -248,7 +253,7 @@ bool waitForFirstPage(TfrmNetScapePreview &preview)
     clock.start();
     while (preview.report()->pageCount() == 0 && clock.elapsed() < 60000)
         QApplication::processEvents();
-    QApplication::processEvents();   // the page painted
+    QApplication::processEvents(); // the page painted
     return preview.report()->pageCount() > 0;
 }
 
@@ -267,7 +272,7 @@ void PreviewFirstPage(benchmark::State &state)
             state.SkipWithError("no first page");
         state.PauseTiming();
         laidOut = printer->Report()->pageCount();
-        preview->btnClose->click();   // "停止"
+        preview->btnClose->click(); // "停止"
         preview.reset();
         state.ResumeTiming();
     }
@@ -305,7 +310,7 @@ void PreviewPageTurn(benchmark::State &state)
     preview.show();
     QApplication::processEvents();
     const int pages = printer->Report()->pageCount();
-    preview.setCurrentPage(pages / 2);   // turns in the middle of the report
+    preview.setCurrentPage(pages / 2); // turns in the middle of the report
     QApplication::processEvents();
     for (auto _ : state) {
         if (preview.currentPage() + 1 >= pages) {
@@ -314,7 +319,7 @@ void PreviewPageTurn(benchmark::State &state)
             state.ResumeTiming();
         }
         preview.btnNextPage->click();
-        QApplication::processEvents();   // the new page painted
+        QApplication::processEvents(); // the new page painted
     }
     state.counters["pages"] = pages;
 }
@@ -400,7 +405,8 @@ void RawTextLoop(benchmark::State &state)
         bottom = ruled("└", "┴", "┘");
         FILE *f = std::fopen(out("raw.txt").c_str(), "wb");
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
         std::string line, cell;
@@ -454,7 +460,8 @@ void RawTextLoop(benchmark::State &state)
             }
         }
         std::string last = kMargin;
-        appendGbk(cd, "第 " + std::to_string((100000 + kRowsPerTextPage - 1) / kRowsPerTextPage) + " 页", last);
+        appendGbk(cd, "第 " + std::to_string((100000 + kRowsPerTextPage - 1) / kRowsPerTextPage) + " 页",
+                  last);
         last += "\r\n \r\n \r\n";
         std::fwrite(last.data(), 1, last.size(), f);
         sqlite3_finalize(st);
@@ -517,7 +524,8 @@ void RawRtfLoop(benchmark::State &state)
         iconv_t cd = iconv_open("GBK", "UTF-8");
         FILE *f = std::fopen(out("raw.rtf").c_str(), "wb");
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
         std::string line, cell;

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
+
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fstream>
@@ -41,8 +42,8 @@
 
 namespace {
 
-const char *const kColumns[][2] = {{"Code", "条码"},      {"Name", "书名"},       {"Writer", "作者"},
-                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},  {"SortCode", "分类号"},
+const char *const kColumns[][2] = {{"Code", "条码"},        {"Name", "书名"},        {"Writer", "作者"},
+                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},   {"SortCode", "分类号"},
                                    {"CodeSet", "卷册"},     {"RegDate", "登记日期"}, {"Times", "借阅次数"},
                                    {"IsOut", "状态"}};
 
@@ -54,7 +55,7 @@ QString selectSql()
     return QStringLiteral("select %1 from Bookinfo order by Code").arg(fields.join(u','));
 }
 
-int g_times = 1;   // the multiple of the load the running benchmark works on
+int g_times = 1; // the multiple of the load the running benchmark works on
 
 void sizeFrom(const benchmark::State &state) { g_times = int(state.range(0)); }
 
@@ -91,7 +92,7 @@ TXJDBGrid &grid()
     copies();
     struct Shown {
         std::unique_ptr<qj::db::DataSource> source;
-        QPointer<QWidget> window;   // deleted when the run closes the windows (BenchMain)
+        QPointer<QWidget> window; // deleted when the run closes the windows (BenchMain)
         TXJDBGrid *g = nullptr;
     };
     static std::map<int, Shown> shown;
@@ -136,7 +137,8 @@ double residentMB(bool peak)
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 /// Runs body once per iteration, noting the memory it grows by.
-template <class F> void measure(benchmark::State &state, F body)
+template <class F>
+void measure(benchmark::State &state, F body)
 {
     double growth = 0;
     for (auto _ : state) {
@@ -192,7 +194,8 @@ BENCHMARK(ExportWord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iteration
 // ---------------------------------------------------------------- their baselines
 
 /// The rows read through the C API, each cell's text as the exports write it.
-template <class RowFn> void eachRawRow(RowFn fn)
+template <class RowFn>
+void eachRawRow(RowFn fn)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -273,16 +276,23 @@ std::string escaped(const std::string &s, bool quotes)
     std::string e;
     for (char ch : s) {
         switch (ch) {
-        case '&': e += "&amp;"; break;
-        case '<': e += "&lt;"; break;
-        case '>': e += "&gt;"; break;
+        case '&':
+            e += "&amp;";
+            break;
+        case '<':
+            e += "&lt;";
+            break;
+        case '>':
+            e += "&gt;";
+            break;
         case '"':
             if (quotes) {
                 e += "&quot;";
                 break;
             }
             [[fallthrough]];
-        default: e += ch;
+        default:
+            e += ch;
         }
     }
     return e;
@@ -299,7 +309,8 @@ void RawHtmlLoop(benchmark::State &state)
         eachRawRow([&](const std::string *cells) {
             text = "<tr>\r\n";
             for (int c = 0; c < 10; ++c)
-                text += "<td nowrap  >" + (cells[c].empty() ? std::string("&nbsp") : escaped(cells[c], true)) + " </td>\r\n";
+                text += "<td nowrap  >" +
+                        (cells[c].empty() ? std::string("&nbsp") : escaped(cells[c], true)) + " </td>\r\n";
             text += "</tr>\r\n";
             bytes.clear();
             appendGbk(cd, text, bytes);
@@ -313,18 +324,18 @@ BENCHMARK(RawHtmlLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iteratio
 
 /// The copies' values converted once for the dBase and document baselines.
 struct RawValues {
-    std::vector<std::string> gbkText;   // per row the 7 text columns in GBK
-    std::vector<std::string> utf8;      // per row all 10 cells as text, UTF-8
+    std::vector<std::string> gbkText; // per row the 7 text columns in GBK
+    std::vector<std::string> utf8;    // per row all 10 cells as text, UTF-8
     std::vector<double> price;
     std::vector<int> times;
-    std::vector<std::string> dates;     // "yyyymmdd" or empty
+    std::vector<std::string> dates; // "yyyymmdd" or empty
     int widths[7] = {};
     int rows = 0;
 };
 
 const RawValues &rawValues()
 {
-    static std::map<int, RawValues> converted;   // per size
+    static std::map<int, RawValues> converted; // per size
     RawValues &v = converted[g_times];
     if (v.rows)
         return v;
@@ -383,7 +394,8 @@ void RawDocxStringLoop(benchmark::State &state)
         zipFile zip = zipOpen64(out("raw.docx").c_str(), APPEND_STATUS_CREATE);
         const zip_fileinfo info{};
         auto entry = [&](const char *name, const std::string &data) {
-            zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
+            zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 0);
             zipWriteInFileInZip(zip, data.data(), unsigned(data.size()));
             zipCloseFileInZip(zip);
         };
@@ -393,8 +405,9 @@ void RawDocxStringLoop(benchmark::State &state)
         entry("word/styles.xml", "<?xml version=\"1.0\"?><w:styles/>");
         zipOpenNewFileInZip64(zip, "word/document.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, 0);
-        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
-                        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl>";
+        std::string x =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl>";
         auto row = [&](const std::string *cells, bool header) {
             x += header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
             for (int c = 0; c < 10; ++c) {
@@ -446,7 +459,8 @@ void RawDocxWriterLoop(benchmark::State &state)
         };
         x.writeStartDocument(QStringLiteral("1.0"), true);
         x.writeStartElement(QStringLiteral("w:document"));
-        x.writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), QStringLiteral("w"));
+        x.writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+                         QStringLiteral("w"));
         x.writeStartElement(QStringLiteral("w:body"));
         x.writeStartElement(QStringLiteral("w:tbl"));
         for (int r = 0; r < v.rows; ++r) {
@@ -483,7 +497,7 @@ void FindKeystrokeNoMatch(benchmark::State &state)
 {
     sizeFrom(state);
     TXJDBGrid &g = grid();
-    g.setSelectedIndex(1);   // 书名
+    g.setSelectedIndex(1); // 书名
     copies().first();
     OpenFindBox(&g);
     TFindEdit *box = FindBoxOf(&g);

@@ -4,16 +4,17 @@
 // beside the same rows written through the SQLite C API (each row updated by its code, or
 // inserted, in one transaction). Goals: the import under 3 s, flat from one size to the other.
 #include "app/catalogue/ImportRows.h"
+#include "bench/RawSql.h"
+#include "bench/RefLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/uXJADODB.h"
-#include "bench/RawSql.h"
-#include "bench/RefLoad.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -21,10 +22,10 @@ namespace {
 
 constexpr int Rows = 10000;
 
-const char *const Columns[12][2] = {
-    {"编号", "Code"},       {"姓名", "Name"},     {"性别", "Sax"},        {"类别", "SortCode"},
-    {"登记日期", "RegDate"}, {"白天电话", "TelDay"}, {"晚上电话", "TelNight"}, {"手机", "HandTel"},
-    {"身份证", "CardId"},    {"部门", "Department"}, {"邮箱", "E_mail"},     {"地址", "Addr"}};
+const char *const Columns[12][2] = {{"编号", "Code"},         {"姓名", "Name"},        {"性别", "Sax"},
+                                    {"类别", "SortCode"},     {"登记日期", "RegDate"}, {"白天电话", "TelDay"},
+                                    {"晚上电话", "TelNight"}, {"手机", "HandTel"},     {"身份证", "CardId"},
+                                    {"部门", "Department"},   {"邮箱", "E_mail"},      {"地址", "Addr"}};
 
 QTemporaryDir &benchDir()
 {
@@ -41,20 +42,23 @@ const QString &workbook()
         std::vector<qj::office::GridColumn> columns;
         for (const auto &c : Columns) {
             const QString name = QString::fromUtf8(c[0]);
-            defs.push_back({name, name == QStringLiteral("登记日期") ? qj::db::FieldKind::Date : qj::db::FieldKind::Text, 100});
+            defs.push_back(
+                {name, name == QStringLiteral("登记日期") ? qj::db::FieldKind::Date : qj::db::FieldKind::Text,
+                 100});
             columns.push_back({name, name, 80});
         }
         qj::db::MemTable table(defs);
         for (int i = 0; i < Rows; ++i) {
             const QString code = i % 2 == 0 ? QStringLiteral("R%1").arg(i + 1, 6, 10, QLatin1Char('0'))
                                             : QStringLiteral("N%1").arg(i + 1, 6, 10, QLatin1Char('0'));
-            table.appendRecord({code, QStringLiteral("读者%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
-                                QStringLiteral("学生"), QDate(2013, 5, 20).addDays(-(i % 300)),
-                                QStringLiteral("0571-8%1").arg(i, 7, 10, QLatin1Char('0')), QString(),
-                                QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
-                                QStringLiteral("33010219900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                                QStringLiteral("第%1系").arg(1 + i % 12), QStringLiteral("r%1@example.org").arg(i),
-                                QStringLiteral("文一路%1号").arg(i)});
+            table.appendRecord(
+                {code, QStringLiteral("读者%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                 QStringLiteral("学生"), QDate(2013, 5, 20).addDays(-(i % 300)),
+                 QStringLiteral("0571-8%1").arg(i, 7, 10, QLatin1Char('0')), QString(),
+                 QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
+                 QStringLiteral("33010219900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                 QStringLiteral("第%1系").arg(1 + i % 12), QStringLiteral("r%1@example.org").arg(i),
+                 QStringLiteral("文一路%1号").arg(i)});
         }
         const QString file = QDir(benchDir().path()).filePath(QStringLiteral("readers.xlsx"));
         qj::office::writeGridWorkbook(file, table, columns);
@@ -92,7 +96,8 @@ void BM_ReadersWorkbookImportOverwriting(benchmark::State &state)
     request.table = QStringLiteral("ReaderInfo");
     request.keyField = ImportKeyField(request.table);
     for (const auto &c : Columns)
-        request.mapping.push_back({QString::fromLatin1(c[1]), QString(), QString(), QString::fromUtf8(c[0]), QString()});
+        request.mapping.push_back(
+            {QString::fromLatin1(c[1]), QString(), QString(), QString::fromUtf8(c[0]), QString()});
     request.overwrite = true;
     request.firstRowNumber = 2;
     ImportCounts counts;
@@ -119,10 +124,13 @@ void BM_ReadersWorkbookRawUpsert(benchmark::State &state)
         names << QString::fromLatin1(c[1]);
         assignments << QString::fromLatin1(c[1]) + QStringLiteral("=?");
     }
-    const QByteArray update = (QStringLiteral("update Readerinfo set ") + assignments.mid(1).join(u',')
-                               + QStringLiteral(" where Code=?")).toUtf8();
-    const QByteArray insert = (QStringLiteral("insert into Readerinfo(") + names.join(u',') + QStringLiteral(") values(")
-                               + QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')')).toUtf8();
+    const QByteArray update = (QStringLiteral("update Readerinfo set ") + assignments.mid(1).join(u',') +
+                               QStringLiteral(" where Code=?"))
+                                  .toUtf8();
+    const QByteArray insert =
+        (QStringLiteral("insert into Readerinfo(") + names.join(u',') + QStringLiteral(") values(") +
+         QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')'))
+            .toUtf8();
     int added = 0, updated = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -92,18 +93,20 @@ void BM_PlainPdfWriter(benchmark::State &state, bool spine)
             if (i > 0 && i % perPage == 0)
                 writer.newPage();
             const int slot = i % perPage;
-            const QPointF origin((15 + (slot % across) * (width + gap)) * mm, (12 + (slot / across) * height) * mm);
+            const QPointF origin((15 + (slot % across) * (width + gap)) * mm,
+                                 (12 + (slot / across) * height) * mm);
             if (spine) {
                 painter.setFont(big);
                 painter.drawRect(QRectF(origin + QPointF(mm, mm), QSizeF(32 * mm, 38 * mm)));
-                painter.drawText(QRectF(origin + QPointF(mm, 4 * mm), QSizeF(32 * mm, 9 * mm)), Qt::AlignCenter,
-                                 table.value(i, QStringLiteral("Scode1")).toString());
-                painter.drawText(QRectF(origin + QPointF(mm, 16 * mm), QSizeF(32 * mm, 9 * mm)), Qt::AlignCenter,
-                                 table.value(i, QStringLiteral("Scode2")).toString());
+                painter.drawText(QRectF(origin + QPointF(mm, 4 * mm), QSizeF(32 * mm, 9 * mm)),
+                                 Qt::AlignCenter, table.value(i, QStringLiteral("Scode1")).toString());
+                painter.drawText(QRectF(origin + QPointF(mm, 16 * mm), QSizeF(32 * mm, 9 * mm)),
+                                 Qt::AlignCenter, table.value(i, QStringLiteral("Scode2")).toString());
             } else {
-                const auto shape = qj::reports::encodeBarcode(QStringLiteral("code128"),
-                                                              table.value(i, QStringLiteral("Barcode")).toString(), true);
-                qj::reports::paintBarcode(painter, QRectF(origin + QPointF(4 * mm, 3 * mm), QSizeF(50 * mm, 22 * mm)),
+                const auto shape = qj::reports::encodeBarcode(
+                    QStringLiteral("code128"), table.value(i, QStringLiteral("Barcode")).toString(), true);
+                qj::reports::paintBarcode(painter,
+                                          QRectF(origin + QPointF(4 * mm, 3 * mm), QSizeF(50 * mm, 22 * mm)),
                                           *shape, Qt::black, QStringLiteral("Sans Serif"));
             }
         }

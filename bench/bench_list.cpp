@@ -13,19 +13,20 @@
 #include "RefLoad.h"
 
 #include "app/bases/uBaseDataEdit.h"
-#include "app/shell/uDMData.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/shell/uDMData.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 #include "tests/app/bases/TestWindows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
+
 #include <benchmark/benchmark.h>
-#include <QFile>
 #include <map>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -62,14 +63,18 @@ void useDatabase(int copies)
 class BenchBookEdit : public TFrmBaseDataEdit {
 public:
     BenchBookEdit()
-        : TFrmBaseDataEdit({QStringLiteral("FrmBookDataEdit"), QStringLiteral("图书信息"), QStringLiteral("Bookinfo"),
-                            {QStringLiteral("Id")}, true})
+        : TFrmBaseDataEdit({QStringLiteral("FrmBookDataEdit"),
+                            QStringLiteral("图书信息"),
+                            QStringLiteral("Bookinfo"),
+                            {QStringLiteral("Id")},
+                            true})
     {
         addEdit(0, 0, QStringLiteral("书籍编号:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
         addEdit(0, 1, QStringLiteral("中文名称:"), QStringLiteral("Name"), QStringLiteral("EditName"));
         addEdit(1, 0, QStringLiteral("书籍价格:"), QStringLiteral("BookPrice"), QStringLiteral("EditPrice"));
         addDate(1, 1, QStringLiteral("登记日期:"), QStringLiteral("RegDate"), QStringLiteral("EditRegDate"));
-        addMemo(2, 0, QStringLiteral("内容简介:"), QStringLiteral("Remarks"), QStringLiteral("MemoRemarks"), 1, 2);
+        addMemo(2, 0, QStringLiteral("内容简介:"), QStringLiteral("Remarks"), QStringLiteral("MemoRemarks"),
+                1, 2);
     }
 };
 
@@ -265,9 +270,10 @@ void RawSearchToItsEnd(benchmark::State &state)
 {
     useDatabase(100000 * int(state.range(1)));
     sqlite3 *db = DMData->ADOConnection1.handle();
-    const QByteArray sql = QStringLiteral(
-        "select * from Bookinfo where (code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?) "
-        "order by Id").toUtf8();
+    const QByteArray sql = QStringLiteral("select * from Bookinfo where (code like ? or Name like ? or "
+                                          "Scode=? or Py like ? or Wb like ? or Wbh like ?) "
+                                          "order by Id")
+                               .toUtf8();
     const QString text = QString::fromUtf8(kSearches[state.range(0)]);
     const QByteArray any = ("%" + text + "%").toUtf8();
     const QByteArray exact = text.toUtf8();
@@ -298,7 +304,8 @@ BENCHMARK(RawSearchToItsEnd)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kM
 void EditDialogOpen(benchmark::State &state, int copies)
 {
     useDatabase(copies);
-    const int id = int(DMData->ADOConnection1.scalar(QStringLiteral("select max(Id) from Bookinfo")).toInt() * 3 / 4);
+    const int id =
+        int(DMData->ADOConnection1.scalar(QStringLiteral("select max(Id) from Bookinfo")).toInt() * 3 / 4);
     for (auto _ : state) {
         BenchBookEdit d;
         d.EditMode = 2;

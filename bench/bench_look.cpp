@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 using qj::controls::tXJGifButton;
@@ -70,7 +71,9 @@ BENCHMARK(BM_FadeTickSixteenButtons)->Unit(benchmark::kMillisecond);
 /// A widget that paints a picture plainly, as a button at rest would without its effect.
 class PlainPicture : public QWidget {
 public:
-    PlainPicture(const QImage &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
+    PlainPicture(const QImage &picture, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(picture)
     {
         resize(picture.size());
     }

@@ -19,11 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-int g_times = 1;   // the multiple of the load the running benchmark works on
+int g_times = 1; // the multiple of the load the running benchmark works on
 
 /// The periodical twin with the spell codes of its titles, made once beside it.
 QString periodicalDatabase()
@@ -31,7 +32,7 @@ QString periodicalDatabase()
     return qj::bench::derivedDatabase(
         QStringLiteral("kelpo-refload-periodicals-catalogue.dat"),
         [](qj::db::Connection &c) {
-            qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
+            qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources")); // Ime.DCT
             qj::db::Query titles(c);
             titles.open(QStringLiteral("select distinct Name from Magzinfo"));
             for (titles.first(); !titles.eof(); titles.next()) {
@@ -62,7 +63,7 @@ void MagzListOpened(benchmark::State &state)
     sizeFrom(state, 0);
     for (auto _ : state) {
         TFrmMagzData w;
-        w.show();   // layout, the first 1000 issues counted, the first page read, the prices summed
+        w.show(); // layout, the first 1000 issues counted, the first page read, the prices summed
         benchmark::DoNotOptimize(w.EditPrice->text());
         state.counters["rows"] = w.EditQty->text().toInt();
         state.PauseTiming();
@@ -76,7 +77,8 @@ void RawMagzListOpened(benchmark::State &state)
 {
     sizeFrom(state, 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(qj::bench::rawListQuery(rawDb(), kSelect, kOrder + QStringLiteral(" limit 1000"), {}));
+        benchmark::DoNotOptimize(
+            qj::bench::rawListQuery(rawDb(), kSelect, kOrder + QStringLiteral(" limit 1000"), {}));
     state.counters["rows"] = 1000;
 }
 BENCHMARK(RawMagzListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -91,7 +93,7 @@ void MagzListSearch(benchmark::State &state)
     w.show();
     w.Editcode->setText(typed(int(state.range(0))));
     for (auto _ : state) {
-        w.SbtFindClick();   // counted, first page read, prices summed
+        w.SbtFindClick(); // counted, first page read, prices summed
         benchmark::DoNotOptimize(w.EditPrice->text());
     }
     state.counters["rows"] = w.EditQty->text().toInt();

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <string>
@@ -20,8 +21,8 @@
 
 namespace {
 
-const char *const kColumns[][2] = {{"Code", "条码"},      {"Name", "书名"},       {"Writer", "作者"},
-                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},  {"SortCode", "分类号"},
+const char *const kColumns[][2] = {{"Code", "条码"},        {"Name", "书名"},        {"Writer", "作者"},
+                                   {"Publisher", "出版社"}, {"BookPrice", "价格"},   {"SortCode", "分类号"},
                                    {"CodeSet", "卷册"},     {"RegDate", "登记日期"}, {"Times", "借阅次数"},
                                    {"IsOut", "状态"}};
 
@@ -58,10 +59,7 @@ double residentMB(bool peak)
     return 0;
 }
 
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void ExportGrid100k(benchmark::State &state)
 {
@@ -101,9 +99,9 @@ BENCHMARK(ExportGrid100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The cells of the same rows, converted once: what a bare writer loop starts from.
 struct RawCells {
-    std::vector<std::string> texts;   // per row: Code, Name, Writer, Publisher, SortCode, CodeSet, IsOut
-    std::vector<double> numbers;      // per row: BookPrice, Times
-    std::vector<lxw_datetime> dates;  // per row: RegDate
+    std::vector<std::string> texts;  // per row: Code, Name, Writer, Publisher, SortCode, CodeSet, IsOut
+    std::vector<double> numbers;     // per row: BookPrice, Times
+    std::vector<lxw_datetime> dates; // per row: RegDate
     std::vector<bool> dateNull;
     int rows = 0;
 };
@@ -167,7 +165,8 @@ void RawXlsxwriterLoop(benchmark::State &state)
             worksheet_write_number(sheet, row, 4, cells.numbers[size_t(r) * 2], decimal);
             worksheet_write_number(sheet, row, 8, cells.numbers[size_t(r) * 2 + 1], nullptr);
             if (!cells.dateNull[size_t(r)])
-                worksheet_write_datetime(sheet, row, 7, const_cast<lxw_datetime *>(&cells.dates[size_t(r)]), date);
+                worksheet_write_datetime(sheet, row, 7, const_cast<lxw_datetime *>(&cells.dates[size_t(r)]),
+                                         date);
         }
         if (workbook_close(book) != LXW_NO_ERROR)
             state.SkipWithError("workbook_close failed");

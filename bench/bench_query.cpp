@@ -5,13 +5,14 @@
 #include "RawSql.h"
 #include "RefLoad.h"
 
-#include "app/shell/uDMData.h"
 #include "app/bases/uMDIBaseQuery.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -44,7 +45,8 @@ void QueryWindow200k(benchmark::State &state)
         window.show();
         window.OpenWithCondition();
         const QString count = window.LbQty->text();
-        const int fines = int(window.DBGridEh1->queryModel()->fieldNames().indexOf(QStringLiteral("ExceedFund")));
+        const int fines =
+            int(window.DBGridEh1->queryModel()->fieldNames().indexOf(QStringLiteral("ExceedFund")));
         const QString sum = window.DBGridEh1->queryModel()->footerText(fines);
         window.render(&canvas);
         benchmark::DoNotOptimize(sum);

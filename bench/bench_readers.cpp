@@ -13,10 +13,10 @@
 #include "RawSql.h"
 #include "RefLoad.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderDataEdit.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uDataBinder.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -51,27 +52,32 @@ QByteArray photoOf50K()
     return bytes;
 }
 
-int g_times = 1;   // the multiple of the load the running benchmark works on
+int g_times = 1; // the multiple of the load the running benchmark works on
 
 /// The reference load with the readers' search codes and a photo for one reader in five, made
 /// once per size and kept in the temporary folder.
 QString readersDatabase()
 {
-    return qj::bench::derivedDatabase(QStringLiteral("kelpo-refload-readers-2.dat"), [](qj::db::Connection &c) {
-        qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources"));   // Ime.DCT
-        // A reference load written before the readers' search index was added lacks it.
-        c.exec(QStringLiteral("create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
-        qj::db::Query readers(c);
-        readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
-        const QByteArray photo = photoOf50K();
-        int i = 0;
-        for (readers.first(); !readers.eof(); readers.next(), ++i) {
-            const NameCodes codes = LookupNameCodes(readers.fieldByName(QStringLiteral("Name")).asString());
-            c.exec(QStringLiteral("update Readerinfo set Py=?,Wb=?,Wbh=?,PhotoBmp=? where Code=?"),
-                   {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
-                    readers.fieldByName(QStringLiteral("Code")).asString()});
-        }
-    }, qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
+    return qj::bench::derivedDatabase(
+        QStringLiteral("kelpo-refload-readers-2.dat"),
+        [](qj::db::Connection &c) {
+            qj::setProgramDir(QStringLiteral(KELPO_SOURCE_DIR "/resources")); // Ime.DCT
+            // A reference load written before the readers' search index was added lacks it.
+            c.exec(QStringLiteral(
+                "create index if not exists Readerinfo_Search on Readerinfo(Py,Wb,Wbh,Name,Code)"));
+            qj::db::Query readers(c);
+            readers.open(QStringLiteral("select Code,Name from Readerinfo order by Code"));
+            const QByteArray photo = photoOf50K();
+            int i = 0;
+            for (readers.first(); !readers.eof(); readers.next(), ++i) {
+                const NameCodes codes =
+                    LookupNameCodes(readers.fieldByName(QStringLiteral("Name")).asString());
+                c.exec(QStringLiteral("update Readerinfo set Py=?,Wb=?,Wbh=?,PhotoBmp=? where Code=?"),
+                       {codes.py, codes.wb, codes.wbh, i % 5 == 0 ? QVariant(photo) : QVariant(),
+                        readers.fieldByName(QStringLiteral("Code")).asString()});
+            }
+        },
+        qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
 void useDatabase()
@@ -100,7 +106,8 @@ Searched searched()
     useDatabase();
     qj::db::Query q(DMData->ADOConnection1);
     q.open(QStringLiteral("select Name,Py from Readerinfo where Code='R000123'"));
-    return {q.fieldByName(QStringLiteral("Name")).asString().left(2), q.fieldByName(QStringLiteral("Py")).asString().left(2)};
+    return {q.fieldByName(QStringLiteral("Name")).asString().left(2),
+            q.fieldByName(QStringLiteral("Py")).asString().left(2)};
 }
 
 /// Baseline: a statement read to its end with the C API, each row taken into C++ values.
@@ -127,8 +134,8 @@ int rawRead(const QString &sql, const QStringList &values = {})
 
 QString listSql(const QString &where = {})
 {
-    return QStringLiteral("select ") + TFrmReaderData::listColumns() + QStringLiteral(" from Readerinfo") + where
-           + QStringLiteral(" order by Code");
+    return QStringLiteral("select ") + TFrmReaderData::listColumns() + QStringLiteral(" from Readerinfo") +
+           where + QStringLiteral(" order by Code");
 }
 
 const QString kQuickWhere = QStringLiteral(
@@ -185,16 +192,36 @@ void RawQuickSearch(benchmark::State &state, const QString &text)
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql(kQuickWhere), {like, like, start, start, start});
 }
-void QuickSearchByName(benchmark::State &state) { sizeFrom(state); QuickSearch(state, searched().name); }
-void RawQuickSearchByName(benchmark::State &state) { sizeFrom(state); RawQuickSearch(state, searched().name); }
-void QuickSearchBySearchCode(benchmark::State &state) { sizeFrom(state); QuickSearch(state, searched().py); }
-void RawQuickSearchBySearchCode(benchmark::State &state) { sizeFrom(state); RawQuickSearch(state, searched().py); }
+void QuickSearchByName(benchmark::State &state)
+{
+    sizeFrom(state);
+    QuickSearch(state, searched().name);
+}
+void RawQuickSearchByName(benchmark::State &state)
+{
+    sizeFrom(state);
+    RawQuickSearch(state, searched().name);
+}
+void QuickSearchBySearchCode(benchmark::State &state)
+{
+    sizeFrom(state);
+    QuickSearch(state, searched().py);
+}
+void RawQuickSearchBySearchCode(benchmark::State &state)
+{
+    sizeFrom(state);
+    RawQuickSearch(state, searched().py);
+}
 BENCHMARK(QuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawQuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawQuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void EmptyQuickSearch(benchmark::State &state) { sizeFrom(state); QuickSearch(state, QString()); }
+void EmptyQuickSearch(benchmark::State &state)
+{
+    sizeFrom(state);
+    QuickSearch(state, QString());
+}
 void RawEveryReader(benchmark::State &state)
 {
     sizeFrom(state);
@@ -213,7 +240,7 @@ void EditDialogOpen(benchmark::State &state)
         TFrmReaderDataEdit d;
         d.EditMode = 2;
         d.KeyField = QStringLiteral("Code");
-        d.KeyValue = QStringLiteral("R000501");   // one of the readers with a photo
+        d.KeyValue = QStringLiteral("R000501"); // one of the readers with a photo
         d.show();
         benchmark::DoNotOptimize(d.DBImage1->pixmap().width());
         state.PauseTiming();
@@ -227,7 +254,8 @@ void RawEditRow(benchmark::State &state)
 {
     sizeFrom(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawRead(QStringLiteral("select * from Readerinfo where Code=?"), {QStringLiteral("R000501")}));
+        benchmark::DoNotOptimize(
+            rawRead(QStringLiteral("select * from Readerinfo where Code=?"), {QStringLiteral("R000501")}));
 }
 BENCHMARK(RawEditRow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

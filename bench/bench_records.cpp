@@ -8,6 +8,8 @@
 //   SaveRecords            1,000 lines in one transaction    vs the same delete and inserts raw
 //                          (within 1.5x)
 //   LoadStructure          a structure of 100 sections        (goal: under 2 ms)
+#include "uXJEdits.h"
+
 #include "app/shell/uPublic.h"
 #include "bench/RawSql.h"
 #include "bench/RefLoad.h"
@@ -17,11 +19,11 @@
 #include "lib/records/uXJSelect.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/AppPaths.h"
-#include "uXJEdits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -51,24 +53,25 @@ struct Fixture {
             const QString name = qj::bench::randomTitle(rng) + QString::number(i % 97);
             const NameCodes codes = LookupNameCodes(name);
             names << name;
-            connection.exec(QStringLiteral("insert into tMaterial (ItemCode, ItemName, Unit, Price, PY, WB, WBH) "
-                                           "values (?, ?, '册', ?, ?, ?, ?)"),
-                            {QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')), name, 1.0 + i % 50, codes.py,
-                             codes.wb, codes.wbh});
+            connection.exec(
+                QStringLiteral("insert into tMaterial (ItemCode, ItemName, Unit, Price, PY, WB, WBH) "
+                               "values (?, ?, '册', ?, ?, ?, ?)"),
+                {QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')), name, 1.0 + i % 50, codes.py,
+                 codes.wb, codes.wbh});
             connection.exec(QStringLiteral("insert into tMaterialName (ItemName, PY, WB, WBH, OrderID) "
                                            "values (?, ?, ?, ?, ?) on conflict do nothing"),
                             {name, codes.py, codes.wb, codes.wbh, i});
         }
-        connection.execScript(QStringLiteral(
-            "create index tMaterialName_PY on tMaterialName (PY);"
-            "create index tMaterial_PY on tMaterial (PY);"));
+        connection.execScript(QStringLiteral("create index tMaterialName_PY on tMaterialName (PY);"
+                                             "create index tMaterial_PY on tMaterial (PY);"));
         guard.commit();
         dm = std::make_unique<TdmDatabase>(connection);
         dmDatabase = dm.get();
 
         TXJRctStr material;
         material.MstTableName = QStringLiteral("tMaterial");
-        material.SQLMstSQL = QStringLiteral("Select ItemCode, ItemName, Unit, Price, PY, WB, WBH from tMaterial");
+        material.SQLMstSQL =
+            QStringLiteral("Select ItemCode, ItemName, Unit, Price, PY, WB, WBH from tMaterial");
         for (const char *f : {"ItemCode", "ItemName", "Unit", "Price", "PY", "WB", "WBH"}) {
             TMstSection *s = material.MstSections.Add();
             s->FieldName = QLatin1String(f);
@@ -79,7 +82,8 @@ struct Fixture {
 
         TXJRctStr stock;
         stock.MstTableName = QStringLiteral("tStock");
-        stock.SQLMstSQL = QStringLiteral("Select BillNo, ItemIndex, ItemCode, ItemName, Qty, Price from tStock");
+        stock.SQLMstSQL =
+            QStringLiteral("Select BillNo, ItemIndex, ItemCode, ItemName, Qty, Price from tStock");
         for (const char *f : {"BillNo", "ItemIndex", "ItemCode", "ItemName", "Qty", "Price"}) {
             TMstSection *s = stock.MstSections.Add();
             s->FieldName = QLatin1String(f);
@@ -110,7 +114,8 @@ Fixture &fixture()
     return f;
 }
 
-const QStringList kTyped = {QStringLiteral("zg"), QStringLiteral("ls"), QStringLiteral("x"), QStringLiteral("wx")};
+const QStringList kTyped = {QStringLiteral("zg"), QStringLiteral("ls"), QStringLiteral("x"),
+                            QStringLiteral("wx")};
 
 void BM_TypeAheadKeystroke(benchmark::State &state)
 {
@@ -119,7 +124,7 @@ void BM_TypeAheadKeystroke(benchmark::State &state)
     dialog.setInputCode(QStringLiteral("IItemName"));
     int i = 0;
     for (auto _ : state) {
-        dialog.EdtIME->setText(kTyped[i++ % kTyped.size()]);   // runs the list's statement
+        dialog.EdtIME->setText(kTyped[i++ % kTyped.size()]); // runs the list's statement
         benchmark::DoNotOptimize(dialog.QryIME()->recordCount());
     }
 }
@@ -131,7 +136,9 @@ void BM_TypeAheadKeystroke_Raw(benchmark::State &state)
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(qj::bench::rawRows(
-            raw, QStringLiteral("select ItemName from tMaterialName where PY like ? order by OrderID,ItemName limit 20"),
+            raw,
+            QStringLiteral(
+                "select ItemName from tMaterialName where PY like ? order by OrderID,ItemName limit 20"),
             {kTyped[i++ % kTyped.size()] + QLatin1Char('%')}));
 }
 BENCHMARK(BM_TypeAheadKeystroke_Raw)->Unit(benchmark::kMillisecond);
@@ -154,8 +161,9 @@ void BM_ContainsSearch_Raw(benchmark::State &state)
     sqlite3 *raw = fixture().raw;
     for (auto _ : state)
         benchmark::DoNotOptimize(qj::bench::rawRows(
-            raw, QStringLiteral("Select ItemCode, ItemName, Unit, Price, PY, WB, WBH from tMaterial where "
-                                "tMaterial.ItemName like ?"),
+            raw,
+            QStringLiteral("Select ItemCode, ItemName, Unit, Price, PY, WB, WBH from tMaterial where "
+                           "tMaterial.ItemName like ?"),
             {QStringLiteral("%历史%")}));
 }
 BENCHMARK(BM_ContainsSearch_Raw)->Unit(benchmark::kMillisecond);
@@ -165,9 +173,10 @@ void BM_FindKeystroke(benchmark::State &state)
     fixture();
     auto *dialog = new TFrmSelect(nullptr, nullptr, QStringLiteral("BMaterial"), QStringLiteral("ItemCode"));
     dialog->MMTCondition->LoadStructure(QStringLiteral("BMaterial"));
-    dialog->BtnNextClick();   // every material, no condition
+    dialog->BtnNextClick(); // every material, no condition
     dialog->selectSearchField(QStringLiteral("ItemName"));
-    const QStringList typed = {QStringLiteral("中国"), QStringLiteral("现代汉语"), QStringLiteral("没有这个")};
+    const QStringList typed = {QStringLiteral("中国"), QStringLiteral("现代汉语"),
+                               QStringLiteral("没有这个")};
     int i = 0;
     for (auto _ : state) {
         dialog->EdtFind->setText(typed[i++ % typed.size()]);
@@ -184,7 +193,8 @@ void BM_FindKeystroke_Raw(benchmark::State &state)
         s.sort();
         return s;
     }();
-    const QStringList typed = {QStringLiteral("中国"), QStringLiteral("现代汉语"), QStringLiteral("没有这个")};
+    const QStringList typed = {QStringLiteral("中国"), QStringLiteral("现代汉语"),
+                               QStringLiteral("没有这个")};
     int i = 0;
     for (auto _ : state) {
         const QString &prefix = typed[i++ % typed.size()];
@@ -221,11 +231,13 @@ void BM_SaveRecords1000_Raw(benchmark::State &state)
         qj::bench::rawExec(raw, QStringLiteral("begin"));
         qj::bench::rawExec(raw, QStringLiteral("delete from tStock where BillNo=?"), {QStringLiteral("B2")});
         sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "insert into tStock (BillNo, ItemIndex, ItemCode, ItemName, Qty, Price) values (?,?,?,?,?,?)",
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            raw,
+            "insert into tStock (BillNo, ItemIndex, ItemCode, ItemName, Qty, Price) values (?,?,?,?,?,?)", -1,
+            &insert, nullptr);
         for (int i = 0; i < 1000; ++i) {
-            qj::bench::rawBind(insert, {QStringLiteral("B2"), i + 1, QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')),
+            qj::bench::rawBind(insert, {QStringLiteral("B2"), i + 1,
+                                        QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0')),
                                         fixture().names[i], 2.0, 1.5});
             sqlite3_step(insert);
             sqlite3_reset(insert);

@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QToolButton>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -49,26 +50,31 @@ QString reportsDatabase(int times)
 {
     QFile schema(QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"));
     schema.open(QIODevice::ReadOnly);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Md5).toHex().left(8));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Md5).toHex().left(8));
     return qj::bench::loadedDatabase(
-        QDir::temp().filePath(times == 1 ? QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash)
-                                          : QStringLiteral("kelpo-refload-reports-x%1-%2.dat").arg(times).arg(hash)),
+        QDir::temp().filePath(times == 1
+                                  ? QStringLiteral("kelpo-refload-reports-%1.dat").arg(hash)
+                                  : QStringLiteral("kelpo-refload-reports-x%1-%2.dat").arg(times).arg(hash)),
         qj::bench::RefLoadSize::times(times), [](qj::db::Connection &c) {
             qj::db::TransactionGuard t(c);
             qj::db::Query top(c);
             top.open(QStringLiteral("select sKey, SortCode from Type where ParentKey='00'"));
             for (top.first(); !top.eof(); top.next())
                 for (int k = 0; k < 10; ++k)
-                    c.exec(QStringLiteral("insert into Type(sKey, SortCode, SortName, ParentKey) values(?,?,?,?)"),
-                           {top.fieldByName(QStringLiteral("sKey")).asString() + QStringLiteral("000") + QString::number(k),
+                    c.exec(QStringLiteral(
+                               "insert into Type(sKey, SortCode, SortName, ParentKey) values(?,?,?,?)"),
+                           {top.fieldByName(QStringLiteral("sKey")).asString() + QStringLiteral("000") +
+                                QString::number(k),
                             top.fieldByName(QStringLiteral("SortCode")).asString() + QString::number(k),
-                            QStringLiteral("子类%1").arg(k), top.fieldByName(QStringLiteral("sKey")).asString()});
+                            QStringLiteral("子类%1").arg(k),
+                            top.fieldByName(QStringLiteral("sKey")).asString()});
             c.exec(QStringLiteral("update Bookinfo set SortCode = SortCode || (Id % 10)"));
             t.commit();
         });
 }
 
-int g_times = 1;   // the multiple of the benchmark running
+int g_times = 1; // the multiple of the benchmark running
 
 TDMData &dataModule() { return qj::bench::openDataModule(reportsDatabase(g_times)); }
 
@@ -83,7 +89,8 @@ void printPlanOnce(const char *name, const SqlCondition &s)
     qj::db::Query plan(dataModule().ADOConnection1);
     plan.open(QStringLiteral("explain query plan ") + s.text, s.values);
     for (plan.first(); !plan.eof(); plan.next())
-        std::fprintf(stderr, "  %s\n", plan.fieldByName(QStringLiteral("detail")).asString().toUtf8().constData());
+        std::fprintf(stderr, "  %s\n",
+                     plan.fieldByName(QStringLiteral("detail")).asString().toUtf8().constData());
 }
 
 /// The statement stepped through the C API with its values bound as the data layer binds them,
@@ -150,14 +157,23 @@ void loanStats(benchmark::State &state, const char *name, QDate from, QDate to, 
             w.DateFrom->setDate(from);
             w.DateTo->setDate(to);
             w.EditSort->setText(QString::fromLatin1(classCode));
-            w.BtFindClick();   // the scope of the search
+            w.BtFindClick(); // the scope of the search
         },
         [](Window &w) { w.BtFindClick(); });
 }
 
-void StatsMonth(benchmark::State &s) { loanStats<TFrmQryBorrowS>(s, "loan statistics, a month", kMonthFrom, kMonthTo, ""); }
-void StatsWholePeriod(benchmark::State &s) { loanStats<TFrmQryBorrowS>(s, "loan statistics, whole period", kAllFrom, kAllTo, ""); }
-void StatsDrillDownMonth(benchmark::State &s) { loanStats<TFrmQryBorrowS>(s, "loan statistics, class I, a month", kMonthFrom, kMonthTo, "I"); }
+void StatsMonth(benchmark::State &s)
+{
+    loanStats<TFrmQryBorrowS>(s, "loan statistics, a month", kMonthFrom, kMonthTo, "");
+}
+void StatsWholePeriod(benchmark::State &s)
+{
+    loanStats<TFrmQryBorrowS>(s, "loan statistics, whole period", kAllFrom, kAllTo, "");
+}
+void StatsDrillDownMonth(benchmark::State &s)
+{
+    loanStats<TFrmQryBorrowS>(s, "loan statistics, class I, a month", kMonthFrom, kMonthTo, "I");
+}
 
 void holdings(benchmark::State &state, const char *name, const char *itemState)
 {
@@ -187,16 +203,30 @@ SqlCondition readerCounts()
 {
     return SqlCondition(qj::rpt::atLeastLoans(0)).andAlso(qj::rpt::atLeastOverdue(ReportTwin::books(), 0));
 }
-void ReaderRankingMonth(benchmark::State &s) { ranking<TFrmQryBorrowOrder>(s, "reader ranking, a month", kMonthFrom, kMonthTo, readerCounts()); }
-void ReaderRankingWholePeriod(benchmark::State &s) { ranking<TFrmQryBorrowOrder>(s, "reader ranking, whole period", kAllFrom, kAllTo, readerCounts()); }
-void ItemRankingMonth(benchmark::State &s) { ranking<TFrmQryBorrowOrder1>(s, "item ranking, a month", kMonthFrom, kMonthTo, qj::rpt::atLeastLoans(0)); }
-void ItemRankingWholePeriod(benchmark::State &s) { ranking<TFrmQryBorrowOrder1>(s, "item ranking, whole period", kAllFrom, kAllTo, qj::rpt::atLeastLoans(0)); }
+void ReaderRankingMonth(benchmark::State &s)
+{
+    ranking<TFrmQryBorrowOrder>(s, "reader ranking, a month", kMonthFrom, kMonthTo, readerCounts());
+}
+void ReaderRankingWholePeriod(benchmark::State &s)
+{
+    ranking<TFrmQryBorrowOrder>(s, "reader ranking, whole period", kAllFrom, kAllTo, readerCounts());
+}
+void ItemRankingMonth(benchmark::State &s)
+{
+    ranking<TFrmQryBorrowOrder1>(s, "item ranking, a month", kMonthFrom, kMonthTo, qj::rpt::atLeastLoans(0));
+}
+void ItemRankingWholePeriod(benchmark::State &s)
+{
+    ranking<TFrmQryBorrowOrder1>(s, "item ranking, whole period", kAllFrom, kAllTo, qj::rpt::atLeastLoans(0));
+}
 
 void BorrowQueryMonth(benchmark::State &s)
 {
     report<TFrmQryBorrow>(
         s, "borrow query, a month",
-        [](TFrmQryBorrow &w) { w.Condition = qj::rpt::dateRange(QStringLiteral("BorrowDate"), kMonthFrom, kMonthTo); },
+        [](TFrmQryBorrow &w) {
+            w.Condition = qj::rpt::dateRange(QStringLiteral("BorrowDate"), kMonthFrom, kMonthTo);
+        },
         [](TFrmQryBorrow &w) { w.OpenWithCondition(); });
 }
 
@@ -211,7 +241,8 @@ void OverdueList(benchmark::State &s)
         [](TFrmQryBorrowList &w) { w.search(); });
 }
 
-#define REPORT_BENCH(f) BENCHMARK(f)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond)->MinTime(2.0)
+#define REPORT_BENCH(f)                                                                                      \
+    BENCHMARK(f)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond)->MinTime(2.0)
 REPORT_BENCH(StatsMonth);
 REPORT_BENCH(StatsWholePeriod);
 REPORT_BENCH(StatsDrillDownMonth);

@@ -3,8 +3,9 @@
 // rows, each on the database file and on a PostgreSQL server over its local socket; then eight
 // desks (eight connections) lending and returning at once on the server for 30 seconds, beside
 // one desk alone. The single-desk steps and the reads run at the load's size and at ten times it
-// (the argument: 1 or 10), each size on its own file and its own server database. Goals: a desk step on the server under 5 ms and within 3x of the file; eight
-// desks at least 4x one desk's loans per second; no copy lent twice.
+// (the argument: 1 or 10), each size on its own file and its own server database. Goals: a desk step on the
+// server under 5 ms and within 3x of the file; eight desks at least 4x one desk's loans per second; no copy
+// lent twice.
 //
 // The server is a throw-away cluster started for the run (tools/pg-test-cluster.sh, syncing
 // every commit as the file does) and loaded with the same reference database as the file.
@@ -23,22 +24,23 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <atomic>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <map>
 #include <memory>
-#include <libpq-fe.h>
-#include <benchmark/benchmark.h>
 #include <mutex>
 #include <random>
 #include <thread>
 
 namespace {
 
-
 // The throw-away cluster: started on first use, stopped when the run ends.
 class Cluster {
 public:
-    Cluster() : m_dir(QStringLiteral("/tmp/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid()))
+    Cluster()
+        : m_dir(QStringLiteral("/tmp/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid()))
     {
         // A server that syncs every commit, as a library's does and as the file does.
         qputenv("KELPO_PG_DURABLE", "1");
@@ -80,7 +82,8 @@ QString serverReference(int times = 1)
         t.start();
         qj::db::copyRows(file, server);
         server.execScript(QStringLiteral("ANALYZE"));
-        std::fprintf(stderr, "reference load x%d copied to the server in %.1f s\n", times, t.elapsed() / 1000.0);
+        std::fprintf(stderr, "reference load x%d copied to the server in %.1f s\n", times,
+                     t.elapsed() / 1000.0);
         target = cluster.connection(name);
     }
     return target;
@@ -113,8 +116,11 @@ struct Library {
         qj::db::TransactionGuard t(connection);
         for (const QString &prefix : {QStringLiteral("RB"), QStringLiteral("RL")})
             for (int i = 1; i <= 20000; ++i)
-                connection.exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',false)"),
-                                {prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("基准读者")});
+                connection.exec(
+                    QStringLiteral(
+                        "insert into Readerinfo(Code,Name,SortCode,Isstop) values(?,?,'基准',false)"),
+                    {prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("基准读者")});
         t.commit();
         if (engine == Engine::Server)
             connection.execScript(QStringLiteral("ANALYZE Readerinfo"));
@@ -148,7 +154,6 @@ Library &library(Engine engine, int times = 1)
     return *lib;
 }
 
-
 void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
 {
     Library &lib = library(engine, int(state.range(0)));
@@ -165,7 +170,10 @@ void DeskCheckAndAddOneCode(benchmark::State &state, Engine engine)
     }
 }
 BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 
 void DeskSaveTenLoans(benchmark::State &state, Engine engine)
 {
@@ -196,13 +204,20 @@ void BookListFirstThousandRows(benchmark::State &state, Engine engine)
         benchmark::DoNotOptimize(q.recordCount());
     }
 }
-BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BookListFirstThousandRows, file, Engine::File)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BookListFirstThousandRows, server, Engine::Server)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 
 // 100,000 book copies read with typed fields through the data layer on each engine, beside the
 // same rows read on the server with libpq into the same C++ types (the file's raw read is in
 // bench_db). Goal: the layer within 1.3x of the raw read.
-const char *const kTypedSql = "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
+const char *const kTypedSql =
+    "select Code, Name, Publisher, Writer, BookPrice, RegDate, IsOut, Times from Bookinfo";
 
 void LayerTypedRead(benchmark::State &state, Engine engine)
 {
@@ -226,12 +241,20 @@ void RawLibpqRead(benchmark::State &state)
     PGconn *conn = PQconnectdb(serverReference(int(state.range(0))).toUtf8().constData());
     for (auto _ : state) {
         PGresult *res = PQexec(conn, kTypedSql);
-        struct Row { QString code, name, publisher, writer; double price; QDate reg; QString out; int times; };
+        struct Row {
+            QString code, name, publisher, writer;
+            double price;
+            QDate reg;
+            QString out;
+            int times;
+        };
         std::vector<Row> rows;
         const int n = PQntuples(res);
         for (int r = 0; r < n; ++r) {
             auto text = [res, r](int c) {
-                return PQgetisnull(res, r, c) ? QString() : QString::fromUtf8(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+                return PQgetisnull(res, r, c)
+                           ? QString()
+                           : QString::fromUtf8(PQgetvalue(res, r, c), PQgetlength(res, r, c));
             };
             const char *d = PQgetisnull(res, r, 5) ? nullptr : PQgetvalue(res, r, 5);
             auto num = [d](int from, int len) {
@@ -292,7 +315,8 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
                 };
                 while (clock.elapsed() < until) {
                     // Each desk serves its own readers.
-                    const QString code = QStringLiteral("RL%1").arg(1 + d * 2500 + (visit++ % 2500), 5, 10, QLatin1Char('0'));
+                    const QString code =
+                        QStringLiteral("RL%1").arg(1 + d * 2500 + (visit++ % 2500), 5, 10, QLatin1Char('0'));
                     desk.setMode(qj::circ::DeskMode::Borrow);
                     desk.loadReader(code);
                     QStringList lent;
@@ -320,8 +344,11 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
         for (std::thread &t : threads)
             t.join();
         const double elapsed = clock.elapsed() / 1000.0;
-        const int doubles = lib.connection.scalar(QStringLiteral(
-            "select count(*) from (select Code from Borrowinfo where State='未还' group by Code having count(*) > 1) x")).toInt();
+        const int doubles =
+            lib.connection
+                .scalar(QStringLiteral("select count(*) from (select Code from Borrowinfo where State='未还' "
+                                       "group by Code having count(*) > 1) x"))
+                .toInt();
         state.counters["loans_per_s"] = double(loans) / elapsed;
         state.counters["saves"] = double(saves);
         state.counters["refused"] = double(refused);

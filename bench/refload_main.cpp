@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
         const qj::bench::RefLoadSize size = qj::bench::RefLoadSize::times(times);
         QElapsedTimer t;
         t.start();
-        const QString made = periodicals ? qj::bench::referencePeriodicalDatabase(size) : qj::bench::referenceDatabase(size);
+        const QString made =
+            periodicals ? qj::bench::referencePeriodicalDatabase(size) : qj::bench::referenceDatabase(size);
         std::fprintf(stderr, "%s ready in %.1f s\n", made.toLocal8Bit().constData(), t.elapsed() / 1000.0);
         if (!QFile::copy(made, args.first())) {
             std::fprintf(stderr, "cannot write %s\n", args.first().toLocal8Bit().constData());

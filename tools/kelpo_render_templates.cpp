@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+
 #include <cstdio>
 
 using namespace qj::reports;
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kelpo-render-templates REPORT_DIR OUT_DIR\n");
         return 2;
     }
-    qj::gridprint::RegisterGridPrintFunctions();   // the program registers them at start too
+    qj::gridprint::RegisterGridPrintFunctions(); // the program registers them at start too
     qj::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });
     const QDir in(QString::fromLocal8Bit(argv[1]));
     QDir out(QString::fromLocal8Bit(argv[2]));

@@ -15,7 +15,8 @@
 namespace {
 
 /// Shows a window of class T modally with the main window as its owner.
-template <class T> void showModal(TFrmMain *frame)
+template <class T>
+void showModal(TFrmMain *frame)
 {
     T window(frame);
     qj::ui::execDialog(window);

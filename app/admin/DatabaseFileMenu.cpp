@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+
 #include <filesystem>
 
 bool isSameFile(const QString &a, const QString &b)
 {
     std::error_code ec;
-    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), ec);
+    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(),
+                                       ec);
 }
 
 bool isLocalDatabase() { return isSameFile(DataPath, qj::programPath(QStringLiteral("Data/kelpo.dat"))); }
@@ -34,15 +36,16 @@ QString backupFolder()
 
 QString defaultBackupName()
 {
-    return QStringLiteral("Bck") + qj::clockToday().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".QJB");
+    return QStringLiteral("Bck") + qj::clockToday().toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".QJB");
 }
 
 BackupResult askAndBackUp(QWidget *parent)
 {
     const QString folder = backupFolder();
-    QString file = qj::ui::saveFileName(parent, QStringLiteral("备份数据"),
-                                        QDir(folder).filePath(defaultBackupName()),
-                                        QStringLiteral("Bck file (*.QJB)"));
+    QString file =
+        qj::ui::saveFileName(parent, QStringLiteral("备份数据"), QDir(folder).filePath(defaultBackupName()),
+                             QStringLiteral("Bck file (*.QJB)"));
     if (file.isEmpty())
         return BackupResult::Cancelled;
     // A name typed without an extension still lands where the restore dialog looks.
@@ -60,13 +63,18 @@ BackupResult askAndBackUp(QWidget *parent)
 void NBackupClick(QWidget *parent)
 {
     if (qj::ui::message(parent, QStringLiteral("提示！"), QStringLiteral("是否确定备份数据？"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-        != QMessageBox::Ok)
+                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                        QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     switch (askAndBackUp(parent)) {
-    case BackupResult::Cancelled: break;
-    case BackupResult::Done: ShowInfo(QStringLiteral("备份成功！"), parent); break;
-    case BackupResult::Failed: ShowInfo(QStringLiteral("备份不成功！"), parent); break;
+    case BackupResult::Cancelled:
+        break;
+    case BackupResult::Done:
+        ShowInfo(QStringLiteral("备份成功！"), parent);
+        break;
+    case BackupResult::Failed:
+        ShowInfo(QStringLiteral("备份不成功！"), parent);
+        break;
     }
 }
 
@@ -86,9 +94,10 @@ bool othersAreConnected(QWidget *parent)
     }
     if (others == 0)
         return false;
-    ShowInfo(QStringLiteral("另有%1个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")
-                 .arg(others),
-             parent);
+    ShowInfo(
+        QStringLiteral("另有%1个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")
+            .arg(others),
+        parent);
     return true;
 }
 
@@ -105,8 +114,8 @@ void NRestoreClick(TFrmMain *main)
         return;
     if (qj::ui::message(main, QStringLiteral("提示！"),
                         QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-        != QMessageBox::Ok)
+                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                        QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString file = qj::ui::openFileName(main, QStringLiteral("选择备份文件"), backupFolder(),
                                               QStringLiteral("QJBck file (*.QJB)"));

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmBackupExit::TFrmBackupExit(QWidget *parent) : TFrmBaseD(parent)
+TFrmBackupExit::TFrmBackupExit(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmBackupExit"));
     setWindowTitle(QStringLiteral("备份数据"));
@@ -44,7 +45,8 @@ TFrmBackupExit::TFrmBackupExit(QWidget *parent) : TFrmBaseD(parent)
     layout->addWidget(GroupBox1);
     layout->addLayout(buttons);
 
-    connect(BtBackup, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtBackupClick(); }, this); });
+    connect(BtBackup, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BtBackupClick(); }, this); });
     connect(BtExit, &QPushButton::clicked, this, [this] { BtExitClick(); });
 }
 

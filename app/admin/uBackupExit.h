@@ -12,9 +12,9 @@ public:
     explicit TFrmBackupExit(QWidget *parent = nullptr);
     void InitForm() override;
 
-    QGroupBox *GroupBox1;    // 备份提示
-    QPushButton *BtBackup;   // 备份退出
-    QPushButton *BtExit;     // 直接退出
+    QGroupBox *GroupBox1;  // 备份提示
+    QPushButton *BtBackup; // 备份退出
+    QPushButton *BtExit;   // 直接退出
 
     /// The save dialog and the backup; says only "备份不成功！" when it fails. Closes.
     void BtBackupClick();

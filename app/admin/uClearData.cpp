@@ -38,10 +38,11 @@ int clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from,
         at(20);
         empty({"bookInfo", "Bookattch", "Bookgrade", "Booklang", "Bookposi", "BookPrint"});
         at(40);
-        empty({"BookReject", "BookRemark", "bookshort", "Booksize", "Booksupplier", "borrowInfo", "readerInfo",
-               "ReaderAddr"});
+        empty({"BookReject", "BookRemark", "bookshort", "Booksize", "Booksupplier", "borrowInfo",
+               "readerInfo", "ReaderAddr"});
         at(60);
-        empty({"Readerdept", "ReaderRemark", "readerType", "Magzinfo", "MagzOrder", "MagzReject", "borrowinfo1"});
+        empty({"Readerdept", "ReaderRemark", "readerType", "Magzinfo", "MagzOrder", "MagzReject",
+               "borrowinfo1"});
         break;
     case ClearKind::AllCirculation:
         at(40);
@@ -57,9 +58,10 @@ int clearData(qj::db::Connection &connection, ClearKind kind, const QDate &from,
     case ClearKind::ReturnedLoans:
         at(40);
         for (const char *table : {"borrowInfo", "borrowInfo1"})
-            deleted += connection.exec(QStringLiteral("Delete from %1 where State=? and ReturnDate>=? and ReturnDate<=?")
-                                .arg(QString::fromLatin1(table)),
-                            {QStringLiteral("已还"), from, to});
+            deleted += connection.exec(
+                QStringLiteral("Delete from %1 where State=? and ReturnDate>=? and ReturnDate<=?")
+                    .arg(QString::fromLatin1(table)),
+                {QStringLiteral("已还"), from, to});
         break;
     }
     transaction.commit();
@@ -89,7 +91,8 @@ QString clearQuestion(ClearKind kind)
     return {};
 }
 
-TFrmClearData::TFrmClearData(QWidget *parent) : TFrmBaseD(parent)
+TFrmClearData::TFrmClearData(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmClearData"));
     setWindowTitle(QStringLiteral("数据清理"));
@@ -164,7 +167,8 @@ void TFrmClearData::InitForm()
     TFrmBaseD::InitForm();
     setBackground(this, dialogColor());
     setBackground(Panel1, dialogColor());
-    const auto [from, to] = proposedClearRange(ProgramSession().businessDate.isValid() ? ProgramSession().businessDate : qj::clockToday());
+    const auto [from, to] = proposedClearRange(
+        ProgramSession().businessDate.isValid() ? ProgramSession().businessDate : qj::clockToday());
     DateFrom->setDate(from);
     DateTo->setDate(to);
 }
@@ -182,10 +186,9 @@ void TFrmClearData::BitBtn1Click()
                                                  : ClearKind::ReturnedLoans;
     // Emptying whole tables cannot be undone: one press of "确定" is not enough for it.
     const QString question = clearQuestion(kind);
-    if (!question.isEmpty()
-        && qj::ui::message(this, QStringLiteral("提示！"), question, qj::ui::PromptIcon::Question,
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!question.isEmpty() &&
+        qj::ui::message(this, QStringLiteral("提示！"), question, qj::ui::PromptIcon::Question,
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool waiting = true;
@@ -199,7 +202,7 @@ void TFrmClearData::BitBtn1Click()
     int deleted = 0;
     try {
         deleted = clearData(DMData->ADOConnection1, kind, DateFrom->date(), DateTo->date(),
-                  [this](int percent) { setProgress(percent); });
+                            [this](int percent) { setProgress(percent); });
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);
         normalCursor();

@@ -59,7 +59,8 @@ int regenerateSearchCodes(qj::db::Connection &connection, SearchCodeKind kind,
     return count;
 }
 
-TFrmParameter::TFrmParameter(QWidget *parent) : TFrmBaseD(parent)
+TFrmParameter::TFrmParameter(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmParameter"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -83,7 +84,7 @@ TFrmParameter::TFrmParameter(QWidget *parent) : TFrmBaseD(parent)
     buttons->addStretch();
     BtSave = new QPushButton(QStringLiteral("确认"), this);
     BtSave->setObjectName(QStringLiteral("BtSave"));
-    BtSave->setDefault(true);   // Enter in a field confirms
+    BtSave->setDefault(true); // Enter in a field confirms
     BtClose = new QPushButton(QStringLiteral("取消"), this);
     BtClose->setObjectName(QStringLiteral("BtClose"));
     BtClose->setAutoDefault(false);
@@ -96,19 +97,21 @@ TFrmParameter::TFrmParameter(QWidget *parent) : TFrmBaseD(parent)
     connect(DBChkFine, &QCheckBox::toggled, this, [this] { DBChkFineClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { qj::guarded([this] { Button1Click(); }, this); });
     connect(UpData->BitBtn1, &QPushButton::clicked, this, [this] {
-        qj::guarded([this] {
-            // The settings row was replaced with the rest: show the upgraded one. The upgrade is
-            // stored by then, so a row that cannot be read again just now (a passing lock or disk
-            // fault) must not tell the operator it failed: the fault goes to the log, and the
-            // row is read when the window opens again.
-            if (UpData->BitBtn1Click()) {
-                try {
-                    openRow();
-                } catch (const qj::db::DbError &e) {
-                    qj::ui::logDbError(e);
+        qj::guarded(
+            [this] {
+                // The settings row was replaced with the rest: show the upgraded one. The upgrade is
+                // stored by then, so a row that cannot be read again just now (a passing lock or disk
+                // fault) must not tell the operator it failed: the fault goes to the log, and the
+                // row is read when the window opens again.
+                if (UpData->BitBtn1Click()) {
+                    try {
+                        openRow();
+                    } catch (const qj::db::DbError &e) {
+                        qj::ui::logDbError(e);
+                    }
                 }
-            }
-        }, this);
+            },
+            this);
     });
 }
 
@@ -215,7 +218,7 @@ void TFrmParameter::openRow()
         ADOQuery1 = std::make_unique<qj::db::Query>(c);
     ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     if (ADOQuery1->isEmpty()) {
-        LoadAcctInfo(c);   // creates the row with its defaults
+        LoadAcctInfo(c); // creates the row with its defaults
         ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     }
     ADOQuery1->setUpdateTable(QStringLiteral("AcctInfo"), {QStringLiteral("Id")});
@@ -233,9 +236,11 @@ void TFrmParameter::openRow()
     DBCheckBox3->setChecked(field("Ifrepeat").asBoolean());
     // Both fines are shown with four decimals; the book fine is exact money, the periodical one
     // a plain number, as their columns are.
-    const qj::db::Field &perFine = ADOQuery1->typedField(QStringLiteral("PerFine"), qj::db::FieldKind::Currency);
+    const qj::db::Field &perFine =
+        ADOQuery1->typedField(QStringLiteral("PerFine"), qj::db::FieldKind::Currency);
     EditPerFine->setText(perFine.isNull() ? QString() : perFine.asCurrency().toString(4));
-    const qj::db::Field &perFine1 = ADOQuery1->typedField(QStringLiteral("PerFine1"), qj::db::FieldKind::Double);
+    const qj::db::Field &perFine1 =
+        ADOQuery1->typedField(QStringLiteral("PerFine1"), qj::db::FieldKind::Double);
     DBNumberEditEh1->setText(perFine1.isNull() ? QString() : QString::number(perFine1.asDouble(), 'f', 4));
     EditDay->setText(field("InDay").isNull() ? QString() : QString::number(field("InDay").asInteger()));
     DBChkFineClick();
@@ -247,12 +252,17 @@ void TFrmParameter::BtSaveClick()
 {
     ADOQuery1->edit();
     const std::pair<const char *, QVariant> values[] = {
-        {"CorpName", DBEdit1->text()},        {"Tel", DBEdit6->text()},
-        {"Fax", DBEdit2->text()},             {"Addr", DBEdit8->text()},
-        {"Remarks", DBEdit7->text()},         {"IfFine", DBChkFine->isChecked()},
-        {"IfExcced", DBCheckBox2->isChecked()}, {"Ifrepeat", DBCheckBox3->isChecked()},
+        {"CorpName", DBEdit1->text()},
+        {"Tel", DBEdit6->text()},
+        {"Fax", DBEdit2->text()},
+        {"Addr", DBEdit8->text()},
+        {"Remarks", DBEdit7->text()},
+        {"IfFine", DBChkFine->isChecked()},
+        {"IfExcced", DBCheckBox2->isChecked()},
+        {"Ifrepeat", DBCheckBox3->isChecked()},
         // Number texts become the column's kind; an emptied one is NULL.
-        {"PerFine", EditPerFine->text()},     {"PerFine1", DBNumberEditEh1->text()},
+        {"PerFine", EditPerFine->text()},
+        {"PerFine1", DBNumberEditEh1->text()},
         {"InDay", EditDay->text()}};
     for (const auto &[name, value] : values)
         ADOQuery1->fieldByName(QString::fromLatin1(name)).setValue(value);
@@ -271,9 +281,9 @@ void TFrmParameter::BtCloseClick()
 void TFrmParameter::Button1Click()
 {
     QProgressBar *bar = UpData->Pb1;
-    const std::pair<QCheckBox *, SearchCodeKind> kinds[] = {
-        {ChkBook, SearchCodeKind::Books}, {ChkMagz, SearchCodeKind::Periodicals},
-        {ChkReader, SearchCodeKind::Readers}};
+    const std::pair<QCheckBox *, SearchCodeKind> kinds[] = {{ChkBook, SearchCodeKind::Books},
+                                                            {ChkMagz, SearchCodeKind::Periodicals},
+                                                            {ChkReader, SearchCodeKind::Readers}};
     for (const auto &[box, kind] : kinds) {
         if (!box->isChecked())
             continue;

@@ -15,7 +15,7 @@ class TUpDataPanel;
 namespace qj::db {
 class Connection;
 class Query;
-}
+} // namespace qj::db
 
 /// The kinds whose missing search codes are generated.
 enum class SearchCodeKind { Books, Periodicals, Readers };
@@ -35,26 +35,26 @@ public:
 
     QTabWidget *PageControl1;
     // 基本设置
-    QLineEdit *DBEdit1;   // CorpName
-    QLineEdit *DBEdit6;   // Tel
-    QLineEdit *DBEdit2;   // Fax
-    QLineEdit *DBEdit8;   // Addr
-    QLineEdit *DBEdit7;   // Remarks
+    QLineEdit *DBEdit1; // CorpName
+    QLineEdit *DBEdit6; // Tel
+    QLineEdit *DBEdit2; // Fax
+    QLineEdit *DBEdit8; // Addr
+    QLineEdit *DBEdit7; // Remarks
     // 其他设置
-    QCheckBox *DBChkFine;      // IfFine
-    QCheckBox *DBCheckBox2;    // IfExcced
-    QCheckBox *DBCheckBox3;    // Ifrepeat
-    QLineEdit *EditPerFine;    // PerFine (Currency, 4 decimals)
-    QLineEdit *DBNumberEditEh1;   // PerFine1 (Double, 4 decimals)
-    QLineEdit *EditDay;        // InDay
+    QCheckBox *DBChkFine;       // IfFine
+    QCheckBox *DBCheckBox2;     // IfExcced
+    QCheckBox *DBCheckBox3;     // Ifrepeat
+    QLineEdit *EditPerFine;     // PerFine (Currency, 4 decimals)
+    QLineEdit *DBNumberEditEh1; // PerFine1 (Double, 4 decimals)
+    QLineEdit *EditDay;         // InDay
     // 数据升级
     QCheckBox *ChkBook;
     QCheckBox *ChkMagz;
     QCheckBox *ChkReader;
-    QPushButton *Button1;      // 生成拼音五笔
-    TUpDataPanel *UpData;      // holds Pb1, shared by the regeneration
-    QPushButton *BtSave;       // 确认
-    QPushButton *BtClose;      // 取消
+    QPushButton *Button1; // 生成拼音五笔
+    TUpDataPanel *UpData; // holds Pb1, shared by the regeneration
+    QPushButton *BtSave;  // 确认
+    QPushButton *BtClose; // 取消
     std::unique_ptr<qj::db::Query> ADOQuery1;
 
     void DBChkFineClick();

@@ -1,10 +1,10 @@
 #include "uRightSet.h"
 
 #include "uDMData.h"
-#include "app/bases/uFindCode.h"
 #include "uPublic.h"
 #include "uUseradd.h"
 
+#include "app/bases/uFindCode.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -39,23 +39,43 @@ const std::vector<RightPage> &rightPages()
 {
     static const std::vector<RightPage> pages = {
         {"基础资料",
-         {{"ChkBook", "图书编目", 0}, {"ChkBookSort", "图书类别", 1}, {"ChkBookword", "图书词库", 2},
-          {"ChkReader", "读者管理", 3}, {"ChkReaderSort", "读者类别", 4}, {"ChkReaderword", "读者词库", 5},
-          {"ChkBookReject", "图书报废", 6}, {"ChkBookShort", "图书征订", 7}, {"ChkMagz", "期刊编目", 23},
-          {"ChkMagzOrder", "期刊征订", 24}, {"ChkMagzReject", "期刊报废", 25}, {"ChkBookPre", "图书预编", 34}}},
+         {{"ChkBook", "图书编目", 0},
+          {"ChkBookSort", "图书类别", 1},
+          {"ChkBookword", "图书词库", 2},
+          {"ChkReader", "读者管理", 3},
+          {"ChkReaderSort", "读者类别", 4},
+          {"ChkReaderword", "读者词库", 5},
+          {"ChkBookReject", "图书报废", 6},
+          {"ChkBookShort", "图书征订", 7},
+          {"ChkMagz", "期刊编目", 23},
+          {"ChkMagzOrder", "期刊征订", 24},
+          {"ChkMagzReject", "期刊报废", 25},
+          {"ChkBookPre", "图书预编", 34}}},
         {"借还管理",
-         {{"ChkBorrow", "借还图书", 9}, {"ChkFine", "图书罚款", 10}, {"ChkBorrowM", "借还期刊", 26},
+         {{"ChkBorrow", "借还图书", 9},
+          {"ChkFine", "图书罚款", 10},
+          {"ChkBorrowM", "借还期刊", 26},
           {"ChkFineM", "期刊罚款", 27}}},
         {"图书报表",
-         {{"ChkQryBorrow", "借书查询", 12}, {"ChkQryLent", "还书查询", 13}, {"ChkQryBorrowlist", "逾期列表", 14},
-          {"ChkQryBorrowOrder", "借阅排名", 15}, {"ChkQryDay", "每日盘点", 16}, {"ChkQryOper", "操作员查询", 22}}},
+         {{"ChkQryBorrow", "借书查询", 12},
+          {"ChkQryLent", "还书查询", 13},
+          {"ChkQryBorrowlist", "逾期列表", 14},
+          {"ChkQryBorrowOrder", "借阅排名", 15},
+          {"ChkQryDay", "每日盘点", 16},
+          {"ChkQryOper", "操作员查询", 22}}},
         {"期刊报表",
-         {{"ChkQryBorrowq", "借书查询", 28}, {"ChkQryLentq", "还书查询", 29},
-          {"ChkQryBorrowListq", "逾期列表", 30}, {"ChkQryBorrowOrderq", "借阅排名", 31},
-          {"ChkQryDayq", "每日盘点", 32}, {"ChkQryOperq", "操作员查询", 33}}},
+         {{"ChkQryBorrowq", "借书查询", 28},
+          {"ChkQryLentq", "还书查询", 29},
+          {"ChkQryBorrowListq", "逾期列表", 30},
+          {"ChkQryBorrowOrderq", "借阅排名", 31},
+          {"ChkQryDayq", "每日盘点", 32},
+          {"ChkQryOperq", "操作员查询", 33}}},
         {"系统管理",
-         {{"ChkOperator", "操作员权限", 17}, {"ChkParameter", "系统设置", 18}, {"ChkBackup", "数据备份", 19},
-          {"ChkRestore", "数据恢复", 20}, {"ChkClear", "数据清理", 21}}},
+         {{"ChkOperator", "操作员权限", 17},
+          {"ChkParameter", "系统设置", 18},
+          {"ChkBackup", "数据备份", 19},
+          {"ChkRestore", "数据恢复", 20},
+          {"ChkClear", "数据清理", 21}}},
     };
     return pages;
 }
@@ -64,7 +84,8 @@ const QString ProtectedCode = QStringLiteral("Admin");
 
 } // namespace
 
-TFrmRightSet::TFrmRightSet(QWidget *parent) : TFrmBaseD(parent)
+TFrmRightSet::TFrmRightSet(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmRightSet"));
     setWindowTitle(QStringLiteral("权限设置"));
@@ -165,10 +186,12 @@ void TFrmRightSet::buildWindow()
             [this](const QModelIndex &current) {
                 if (m_moving || !current.isValid() || !AdoQueryUser)
                     return;
-                qj::guarded([&] {
-                    AdoQueryUser->setRecNo(current.row());
-                    LoadRights();
-                }, this);
+                qj::guarded(
+                    [&] {
+                        AdoQueryUser->setRecNo(current.row());
+                        LoadRights();
+                    },
+                    this);
             });
     connect(DBGrid1, &QTableView::clicked, this, [this] { qj::guarded([this] { LoadRights(); }, this); });
 }
@@ -295,8 +318,7 @@ void TFrmRightSet::ToolButton3Click()
     if (code.isEmpty())
         return;
     if (qj::ui::message(this, QStringLiteral("确认"), QStringLiteral("是否确定删除!"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     // The first operator is never deleted, whatever its duty says.
     if (code.compare(ProtectedCode, Qt::CaseInsensitive) == 0) {

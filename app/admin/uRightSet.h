@@ -4,6 +4,7 @@
 #include "uBaseD.h"
 
 #include <QString>
+
 #include <array>
 #include <memory>
 
@@ -26,17 +27,17 @@ public:
     ~TFrmRightSet() override;
     void InitForm() override;
 
-    static constexpr int ModuleCount = 35;   // module ids 0 to 34
+    static constexpr int ModuleCount = 35; // module ids 0 to 34
 
     QToolBar *ToolBar1;
-    QToolButton *ToolButton1;   // 新增(&A)
-    QToolButton *ToolButton2;   // 修改(&M)
-    QToolButton *ToolButton3;   // 删除(&D)
-    QToolButton *ToolButton4;   // 授权(&R)
-    QToolButton *ToolButton5;   // 退出(&E)
-    QPushButton *Btall;         // 全选
-    QPushButton *Btclear;       // 全清
-    QTableView *DBGrid1;        // the operators
+    QToolButton *ToolButton1; // 新增(&A)
+    QToolButton *ToolButton2; // 修改(&M)
+    QToolButton *ToolButton3; // 删除(&D)
+    QToolButton *ToolButton4; // 授权(&R)
+    QToolButton *ToolButton5; // 退出(&E)
+    QPushButton *Btall;       // 全选
+    QPushButton *Btclear;     // 全清
+    QTableView *DBGrid1;      // the operators
     QTabWidget *PageControl1;
     std::unique_ptr<qj::db::Query> AdoQueryUser;
 
@@ -49,10 +50,10 @@ public:
     /// The code of the operator the grid is on (empty when the list is empty).
     QString currentUserCode() const;
 
-    void ToolButton1Click();   // add
-    void ToolButton2Click();   // edit
-    void ToolButton3Click();   // delete
-    void ToolButton4Click();   // save the rights
+    void ToolButton1Click(); // add
+    void ToolButton2Click(); // edit
+    void ToolButton3Click(); // delete
+    void ToolButton4Click(); // save the rights
     void BtallClick();
     void BtclearClick();
     /// Loads the rights of the operator the grid is on into RightsBuffer and the check boxes.

@@ -5,12 +5,13 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TFrmShowProcMess::TFrmShowProcMess(QWidget *parent) : TFrmBaseD(parent)
+TFrmShowProcMess::TFrmShowProcMess(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmShowProcMess"));
     // No border icons: the window goes away by itself when the work is done.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setBackground(this, QColor(166, 202, 240));   // sky blue
+    setBackground(this, QColor(166, 202, 240)); // sky blue
     Lb = new QLabel(this);
     Lb->setObjectName(QStringLiteral("Lb"));
     PB = new QProgressBar(this);

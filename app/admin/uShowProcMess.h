@@ -11,7 +11,7 @@ public:
     explicit TFrmShowProcMess(QWidget *parent = nullptr);
 
     QLabel *Lb;
-    QProgressBar *PB;   // 0 to 100
+    QProgressBar *PB; // 0 to 100
 
     /// Sets the progress and paints it at once (the work runs on this thread).
     void setProgress(int percent);

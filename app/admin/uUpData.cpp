@@ -36,7 +36,9 @@ void upgradeDatabase(qj::db::Connection &source, qj::db::Connection &target, boo
                      const std::function<void(int, int)> &progress)
 {
     qj::db::TableCopyRules rules;
-    rules.skipTable = [keepPublishers](const QString &table) { return isUpgradeSkipped(table, keepPublishers); };
+    rules.skipTable = [keepPublishers](const QString &table) {
+        return isUpgradeSkipped(table, keepPublishers);
+    };
     // The target numbers its own rows.
     rules.skipColumns = {QStringLiteral("Id")};
     rules.progress = progress;
@@ -47,7 +49,9 @@ void upgradeDatabase(qj::db::Connection &source, qj::db::Connection &target, boo
     transaction.commit();
 }
 
-TUpDataPanel::TUpDataPanel(Place place, QWidget *parent) : QWidget(parent), m_place(place)
+TUpDataPanel::TUpDataPanel(Place place, QWidget *parent)
+    : QWidget(parent)
+    , m_place(place)
 {
     setObjectName(QStringLiteral("Panel1"));
     auto *layout = new QVBoxLayout(this);
@@ -75,10 +79,10 @@ TUpDataPanel::TUpDataPanel(Place place, QWidget *parent) : QWidget(parent), m_pl
     pathRow->addWidget(EdtPath, 1);
     pathRow->addWidget(SpeedButton2);
     group->addLayout(pathRow);
-    Label2 = new QLabel(place == Place::Window
-                            ? QStringLiteral("注意:请先选择要升级的旧数据,然后点击数据升级!")
-                            : QStringLiteral("注意:请先选择要升级的旧数据库,然后点击数据升级!"),
-                        GroupBox1);
+    Label2 =
+        new QLabel(place == Place::Window ? QStringLiteral("注意:请先选择要升级的旧数据,然后点击数据升级!")
+                                          : QStringLiteral("注意:请先选择要升级的旧数据库,然后点击数据升级!"),
+                   GroupBox1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
     group->addWidget(Label2);
@@ -104,7 +108,8 @@ TUpDataPanel::TUpDataPanel(Place place, QWidget *parent) : QWidget(parent), m_pl
     m_buttons->addWidget(BitBtn1);
     layout->addLayout(m_buttons);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton2Click(); }, this); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton2Click(); }, this); });
 }
 
 TUpDataPanel::~TUpDataPanel() = default;
@@ -125,9 +130,9 @@ bool TUpDataPanel::eventFilter(QObject *watched, QEvent *event)
 
 void TUpDataPanel::SpeedButton2Click()
 {
-    const QString file = qj::ui::openFileName(this, QStringLiteral("选择原数据库"),
-                                              QFileInfo(EdtPath->text()).absolutePath(),
-                                              QStringLiteral("数据库文件 (*.dat *.mdb *.QJB);;所有文件 (*)"));
+    const QString file =
+        qj::ui::openFileName(this, QStringLiteral("选择原数据库"), QFileInfo(EdtPath->text()).absolutePath(),
+                             QStringLiteral("数据库文件 (*.dat *.mdb *.QJB);;所有文件 (*)"));
     if (file.isEmpty())
         return;
     EdtPath->setText(file);
@@ -149,7 +154,8 @@ bool TUpDataPanel::chooseSource(const QString &file)
     if (!source->open(file, &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
         qj::ui::writeLog(QStringLiteral("升级的原数据库无法打开: ") + why);
         qj::ui::message(this, AppTitle,
-                        QStringLiteral("所选文件不是本系统的数据库，不能用于升级！\n(") + why + QLatin1Char(')'),
+                        QStringLiteral("所选文件不是本系统的数据库，不能用于升级！\n(") + why +
+                            QLatin1Char(')'),
                         qj::ui::PromptIcon::Error);
         return false;
     }
@@ -159,9 +165,8 @@ bool TUpDataPanel::chooseSource(const QString &file)
 
 bool TUpDataPanel::BitBtn1Click()
 {
-    if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否要升级。"), qj::ui::PromptIcon::None,
-                        QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否要升级。"),
+                        qj::ui::PromptIcon::None, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
     if (!adosConnection || !adosConnection->isOpen()) {
         qj::ui::message(this, AppTitle, QStringLiteral("请设置右边的原账套数据库"), qj::ui::PromptIcon::None);
@@ -187,7 +192,8 @@ bool TUpDataPanel::BitBtn1Click()
     return true;
 }
 
-TFrmUpData::TFrmUpData(QWidget *parent) : TFrmBaseD(parent)
+TFrmUpData::TFrmUpData(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmUpData"));
     setWindowTitle(QStringLiteral("数据升级"));
@@ -199,7 +205,8 @@ TFrmUpData::TFrmUpData(QWidget *parent) : TFrmBaseD(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel1);
-    connect(Panel1->BitBtn1, &QPushButton::clicked, this, [this] { qj::guarded([this] { BitBtn1Click(); }, this); });
+    connect(Panel1->BitBtn1, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BitBtn1Click(); }, this); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 

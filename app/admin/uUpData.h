@@ -7,6 +7,7 @@
 #include "uBaseD.h"
 
 #include <QWidget>
+
 #include <functional>
 #include <memory>
 
@@ -45,9 +46,9 @@ public:
     QGroupBox *GroupBox1;
     QToolButton *SpeedButton2;
     QLineEdit *EdtPath;
-    QLabel *Label2;   // the note
+    QLabel *Label2; // the note
     QProgressBar *Pb1;
-    QPushButton *BitBtn1;   // 数据升级
+    QPushButton *BitBtn1; // 数据升级
     /// The source database, open read-only once a sound one was chosen.
     std::unique_ptr<qj::db::Connection> adosConnection;
 
@@ -76,7 +77,7 @@ public:
     void InitForm() override;
 
     TUpDataPanel *Panel1;
-    QPushButton *BitBtn2;   // 退出
+    QPushButton *BitBtn2; // 退出
 
     /// "数据升级": after a complete upgrade "升级成功,请重新进入系统！" and the program ends (no
     /// exit question, backup or compaction).

@@ -31,7 +31,8 @@ bool isProtectedCode(const QString &code) { return code.compare(ProtectedCode, Q
 
 } // namespace
 
-TFrmUseradd::TFrmUseradd(QWidget *parent) : QDialog(parent)
+TFrmUseradd::TFrmUseradd(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmUseradd"));
     setFont(QFont(QStringLiteral("宋体"), 9));
@@ -67,9 +68,11 @@ TFrmUseradd::TFrmUseradd(QWidget *parent) : QDialog(parent)
     grid->setContentsMargins(24, 20, 24, 16);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
-    const std::pair<const char *, QWidget *> rows[] = {
-        {"用户代码：", EditCode}, {"用户名称：", Editname}, {"职 务：", ComboBox1},
-        {"密 码：", Editpassword}, {"密码确认：", EditPassword1}};
+    const std::pair<const char *, QWidget *> rows[] = {{"用户代码：", EditCode},
+                                                       {"用户名称：", Editname},
+                                                       {"职 务：", ComboBox1},
+                                                       {"密 码：", Editpassword},
+                                                       {"密码确认：", EditPassword1}};
     int row = 0;
     for (const auto &[caption, field] : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), Panel1), row, 0, Qt::AlignRight);
@@ -149,9 +152,9 @@ bool TFrmUseradd::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == EditPassword1) {
         // Leaving the confirmation for another field of the dialog (not for another window).
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-             || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)
-            && isVisible() && EditPassword1->text() != Editpassword->text())
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason) &&
+            isVisible() && EditPassword1->text() != Editpassword->text())
             ShowInfo(QStringLiteral("用户密码不一致，请重新输入"), this);
     }
     return QDialog::eventFilter(watched, event);
@@ -160,11 +163,10 @@ bool TFrmUseradd::eventFilter(QObject *watched, QEvent *event)
 void TFrmUseradd::BitBtn1Click()
 {
     if (qj::ui::message(this, QStringLiteral("确认"), QStringLiteral("是否确定完成!"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (EditCode->text().trimmed().isEmpty() || Editname->text().trimmed().isEmpty()
-        || ComboBox1->currentText().trimmed().isEmpty()) {
+    if (EditCode->text().trimmed().isEmpty() || Editname->text().trimmed().isEmpty() ||
+        ComboBox1->currentText().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("用户数据不完整，请重新输入"), this);
         Editpassword->setFocus();
         return;
@@ -214,7 +216,8 @@ void TFrmUseradd::save(const QString &code)
             c.exec(QStringLiteral("update SystemUser set UseCode=?,UseName=?,Duty=? where UseCode=?"),
                    {code, Editname->text(), ComboBox1->currentText(), EditedUserCode});
         else
-            c.exec(QStringLiteral("update SystemUser set UseCode=?,UseName=?,Duty=?,Passwords=? where UseCode=?"),
+            c.exec(QStringLiteral(
+                       "update SystemUser set UseCode=?,UseName=?,Duty=?,Passwords=? where UseCode=?"),
                    {code, Editname->text(), ComboBox1->currentText(), qj::shell::hashPassword(password),
                     EditedUserCode});
         // The rights follow the operator to its new code.

@@ -20,11 +20,11 @@ public:
     QWidget *Panel1;
     QLineEdit *EditCode;
     QLineEdit *Editname;
-    QComboBox *ComboBox1;   // 职务: the three duties or a typed one
+    QComboBox *ComboBox1; // 职务: the three duties or a typed one
     QLineEdit *Editpassword;
     QLineEdit *EditPassword1;
-    QPushButton *BitBtn1;   // 确定
-    QPushButton *BitBtn2;   // 取消
+    QPushButton *BitBtn1; // 确定
+    QPushButton *BitBtn2; // 取消
 
     /// Edit mode: the code of the operator being edited.
     QString EditedUserCode;

@@ -36,7 +36,8 @@ QString likeStart(const QString &text) { return escapedForLike(text) + QLatin1Ch
 
 QString likeCriterion(const QString &column) { return column + QStringLiteral(" like ? escape '\\'"); }
 
-TFrmBaseCond::TFrmBaseCond(QWidget *parent) : TFrmBaseD(parent)
+TFrmBaseCond::TFrmBaseCond(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmBaseCond"));
     setWindowTitle(QStringLiteral("查询条件"));
@@ -63,8 +64,10 @@ TFrmBaseCond::TFrmBaseCond(QWidget *parent) : TFrmBaseD(parent)
     buttons->addWidget(BtConfirm);
     buttons->addWidget(BtCancel);
     layout->addLayout(buttons);
-    connect(BtConfirm, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtConfirmClick(); }, this); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtCancelClick(); }, this); });
+    connect(BtConfirm, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BtConfirmClick(); }, this); });
+    connect(BtCancel, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BtCancelClick(); }, this); });
 }
 
 void TFrmBaseCond::InitForm()
@@ -78,8 +81,8 @@ void TFrmBaseCond::showEvent(QShowEvent *event)
 {
     // The fields the derived dialog placed: Enter moves on from each of them.
     for (QWidget *w : Panel1->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QDateEdit *>(w)
-            || qobject_cast<QCheckBox *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QDateEdit *>(w) ||
+            qobject_cast<QCheckBox *>(w))
             w->installEventFilter(this);
     TFrmBaseD::showEvent(event);
 }

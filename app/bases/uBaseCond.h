@@ -35,10 +35,10 @@ public:
     /// The condition built by "确定"; empty when nothing was filled (all rows).
     qj::db::SqlCondition Condition;
 
-    QLabel *Label1 = nullptr;          ///< "请输入查询条件(空格为所有):"
-    QWidget *Panel1 = nullptr;         ///< the fields of the derived dialog
-    QPushButton *BtConfirm = nullptr;  ///< "确定", the default button
-    QPushButton *BtCancel = nullptr;   ///< "取消", pressed by Esc
+    QLabel *Label1 = nullptr;         ///< "请输入查询条件(空格为所有):"
+    QWidget *Panel1 = nullptr;        ///< the fields of the derived dialog
+    QPushButton *BtConfirm = nullptr; ///< "确定", the default button
+    QPushButton *BtCancel = nullptr;  ///< "取消", pressed by Esc
 
     /// Builds Condition and closes with OK.
     virtual void BtConfirmClick();

@@ -62,7 +62,8 @@ QString checkedName(const QString &name)
 } // namespace
 
 TFrmBaseDataEdit::TFrmBaseDataEdit(EditProfile profile, QWidget *parent)
-    : TFrmBaseD(parent), m_profile(std::move(profile))
+    : TFrmBaseD(parent)
+    , m_profile(std::move(profile))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
@@ -141,12 +142,12 @@ void TFrmBaseDataEdit::FormShow()
     m_gone = false;
     if (EditMode == 2) {
         if (m_profile.findByRecordId) {
-            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table)
-                               + QStringLiteral(" where Id=?"),
+            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
+                               QStringLiteral(" where Id=?"),
                            {RecordId});
         } else {
-            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table)
-                               + QStringLiteral(" where ") + checkedName(KeyField) + QStringLiteral("=?"),
+            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
+                               QStringLiteral(" where ") + checkedName(KeyField) + QStringLiteral("=?"),
                            {KeyValue});
         }
         AdoqEdit->setUpdateTable(m_profile.table, m_profile.rowKey);
@@ -160,8 +161,8 @@ void TFrmBaseDataEdit::FormShow()
         AdoqEdit->edit();
     } else {
         // A new row: the table's fields, none of its rows.
-        AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table)
-                       + QStringLiteral(" where 1=0"));
+        AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
+                       QStringLiteral(" where 1=0"));
         AdoqEdit->setUpdateTable(m_profile.table, m_profile.rowKey);
         m_rowKeyValues.clear();
         AdoqEdit->append();
@@ -180,9 +181,10 @@ bool TFrmBaseDataEdit::rowStillThere()
     QStringList where;
     for (const QString &k : m_profile.rowKey)
         where << checkedName(k) + QStringLiteral("=?");
-    const QVariant n = connection().scalar(QStringLiteral("select count(*) from ") + checkedName(m_profile.table)
-                                               + QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
-                                           m_rowKeyValues);
+    const QVariant n =
+        connection().scalar(QStringLiteral("select count(*) from ") + checkedName(m_profile.table) +
+                                QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
+                            m_rowKeyValues);
     return n.toInt() > 0;
 }
 
@@ -192,7 +194,8 @@ void TFrmBaseDataEdit::closeAsGone()
     BtSaveAdd->setEnabled(false);
     BtSaveExit->setEnabled(false);
     ShowInfo(QStringLiteral("该记录已不存在！"), this);
-    QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { reject(); }, Qt::QueuedConnection);
 }
 
 bool TFrmBaseDataEdit::CanSave() { return true; }

@@ -18,6 +18,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+
 #include <memory>
 
 class QCheckBox;
@@ -34,12 +35,12 @@ namespace qj::db {
 class Connection;
 class DataSource;
 class Query;
-}
+} // namespace qj::db
 
 struct EditProfile {
-    QString componentName;          ///< the dialog's object name, e.g. "FrmReaderTypeDataEdit"
-    QString caption;                ///< the window title, e.g. "读者类别"
-    QString table;                  ///< the edited table, e.g. "ReaderType"
+    QString componentName; ///< the dialog's object name, e.g. "FrmReaderTypeDataEdit"
+    QString caption;       ///< the window title, e.g. "读者类别"
+    QString table;         ///< the edited table, e.g. "ReaderType"
     /// The columns that identify the row when it is written back (its primary key; "Id" for
     /// the tables with one).
     QStringList rowKey{QStringLiteral("Code")};
@@ -56,25 +57,25 @@ public:
     void InitForm() override;
 
     // ---- set by the caller ----
-    int EditMode = 1;               ///< 1 add, 2 edit
-    QString KeyField;               ///< the list's key field (edit mode)
-    QString KeyValue;               ///< the key value of the row to edit
-    int RecordId = 0;               ///< Id of the row to edit (findByRecordId dialogs)
+    int EditMode = 1; ///< 1 add, 2 edit
+    QString KeyField; ///< the list's key field (edit mode)
+    QString KeyValue; ///< the key value of the row to edit
+    int RecordId = 0; ///< Id of the row to edit (findByRecordId dialogs)
 
     // ---- read by the caller ----
-    QString SavedCode;              ///< Code of the row saved last; empty when none was saved
-    QString SavedRecordId;          ///< Id of the row saved last; empty when none was saved
+    QString SavedCode;     ///< Code of the row saved last; empty when none was saved
+    QString SavedRecordId; ///< Id of the row saved last; empty when none was saved
     /// The saved key as a list re-locates it: SavedRecordId for "Id", else SavedCode.
     QString savedKey(const QString &relocateField) const;
 
     // ---- components ----
     QWidget *Panel1 = nullptr;
-    QPushButton *BtSaveAdd = nullptr;      ///< "保存增加(&A)"
-    QPushButton *BtSaveExit = nullptr;     ///< "保存退出(&S)"
-    QPushButton *BtCancelExit = nullptr;   ///< "取消退出(&E)"
-    qj::db::Query *AdoqEdit = nullptr;     ///< the edited row (only it is read)
+    QPushButton *BtSaveAdd = nullptr;    ///< "保存增加(&A)"
+    QPushButton *BtSaveExit = nullptr;   ///< "保存退出(&S)"
+    QPushButton *BtCancelExit = nullptr; ///< "取消退出(&E)"
+    qj::db::Query *AdoqEdit = nullptr;   ///< the edited row (only it is read)
     qj::db::DataSource *DSEdit = nullptr;
-    qj::db::Query *Adoqtemp = nullptr;     ///< lookups of the derived dialog
+    qj::db::Query *Adoqtemp = nullptr; ///< lookups of the derived dialog
     TDataBinder *Binder = nullptr;
 
     // ---- hooks ----
@@ -109,16 +110,16 @@ protected:
     QComboBox *addCombo(int row, int pair, const QString &label, const QString &field,
                         const QString &objectName, bool editable = true, int span = 1);
     TDBDateEdit *addDate(int row, int pair, const QString &label, const QString &field,
-                       const QString &objectName);
+                         const QString &objectName);
     QCheckBox *addCheck(int row, int pair, const QString &caption, const QString &field,
                         const QString &objectName);
     QPlainTextEdit *addMemo(int row, int pair, const QString &label, const QString &field,
                             const QString &objectName, int rowSpan = 1, int span = 1);
-    TDBImage *addPicture(int row, int pair, const QString &field, const QString &objectName,
-                         int rowSpan = 1, int span = 1);
+    TDBImage *addPicture(int row, int pair, const QString &field, const QString &objectName, int rowSpan = 1,
+                         int span = 1);
 
-    void done(int result) override;                          // FormClose: the edit is discarded
-    bool eventFilter(QObject *watched, QEvent *event) override;   // Enter moves on
+    void done(int result) override;                             // FormClose: the edit is discarded
+    bool eventFilter(QObject *watched, QEvent *event) override; // Enter moves on
 
 private:
     void buildWindow();
@@ -134,6 +135,6 @@ private:
     std::unique_ptr<qj::db::Query> m_edit;
     std::unique_ptr<qj::db::Query> m_temp;
     std::unique_ptr<qj::db::DataSource> m_source;
-    QVariantList m_rowKeyValues;    // the edited row's key as stored (edit mode)
+    QVariantList m_rowKeyValues; // the edited row's key as stored (edit mode)
     bool m_gone = false;
 };

@@ -67,8 +67,7 @@ QString layoutCodeOfModule(qj::db::Connection &connection, const QString &module
 QString layoutKeyField(qj::db::Connection &connection, const QString &tableCode)
 {
     qj::db::Query q(connection);
-    q.open(QStringLiteral("select * from TableStructure where TableCode=? and IsKey=true "),
-           {tableCode});
+    q.open(QStringLiteral("select * from TableStructure where TableCode=? and IsKey=true "), {tableCode});
     return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("ColumnsCode")).asString();
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 class QTableView;
@@ -21,10 +22,10 @@ class Dataset;
 /// One TableStructure row.
 struct LayoutColumn {
     qint64 id = 0;
-    QString field;    ///< ColumnsCode
-    QString title;    ///< ColumnsName
-    int order = 0;    ///< TableOrder, 1-based
-    int width = 0;    ///< ColumnsLength, pixels
+    QString field; ///< ColumnsCode
+    QString title; ///< ColumnsName
+    int order = 0; ///< TableOrder, 1-based
+    int width = 0; ///< ColumnsLength, pixels
     bool isKey = false;
     bool visible = true;
 };

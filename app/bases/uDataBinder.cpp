@@ -26,7 +26,11 @@ namespace {
 /// is refused rather than saved wrong.
 class FieldNumberValidator : public QValidator {
 public:
-    FieldNumberValidator(FieldKind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
+    FieldNumberValidator(FieldKind kind, QObject *parent)
+        : QValidator(parent)
+        , m_kind(kind)
+    {
+    }
 
     State validate(QString &input, int &) const override
     {
@@ -70,8 +74,8 @@ private:
 
 bool isNumber(FieldKind k)
 {
-    return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::AutoNumber
-           || k == FieldKind::Double || k == FieldKind::Currency;
+    return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::AutoNumber ||
+           k == FieldKind::Double || k == FieldKind::Currency;
 }
 
 /// Kinds whose typed text is read as a value (a number, a date) rather than kept as text.
@@ -99,10 +103,14 @@ QString textOf(const Field &f)
     if (v.isNull() || !v.isValid())
         return {};
     switch (f.kind()) {
-    case FieldKind::Currency: return v.value<qj::db::Currency>().toString();
-    case FieldKind::Double: return QString::number(v.toDouble(), 'g', 15);
-    case FieldKind::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default: return v.toString();
+    case FieldKind::Currency:
+        return v.value<qj::db::Currency>().toString();
+    case FieldKind::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case FieldKind::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return v.toString();
     }
 }
 
@@ -110,7 +118,8 @@ QString textOf(const Field &f)
 
 // ---- TDBImage ---------------------------------------------------------------------------------
 
-TDBImage::TDBImage(QWidget *parent) : QLabel(parent)
+TDBImage::TDBImage(QWidget *parent)
+    : QLabel(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     setAlignment(Qt::AlignCenter);
@@ -164,7 +173,8 @@ void TDBImage::showScaled()
 
 // ---- TDBDateEdit -----------------------------------------------------------------------------
 
-TDBDateEdit::TDBDateEdit(QWidget *parent) : QWidget(parent)
+TDBDateEdit::TDBDateEdit(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +230,8 @@ void TDBDateEdit::showCalendar()
 
 // ---- TDataBinder ------------------------------------------------------------------------------
 
-TDataBinder::TDataBinder(qj::db::DataSource *source, QObject *parent) : QObject(parent)
+TDataBinder::TDataBinder(qj::db::DataSource *source, QObject *parent)
+    : QObject(parent)
 {
     setDataSource(source);
 }
@@ -436,21 +447,25 @@ void TDataBinder::write(const Binding &b)
 QString TDataBinder::typedText(const Binding &b) const
 {
     switch (b.kind) {
-    case Kind::Line: return static_cast<QLineEdit *>(b.editor)->text();
+    case Kind::Line:
+        return static_cast<QLineEdit *>(b.editor)->text();
     case Kind::Combo: {
         auto *combo = static_cast<QComboBox *>(b.editor);
         return combo->lineEdit() ? combo->lineEdit()->text() : combo->currentText();
     }
-    case Kind::Date: return static_cast<TDBDateEdit *>(b.editor)->text();
-    default: return {};
+    case Kind::Date:
+        return static_cast<TDBDateEdit *>(b.editor)->text();
+    default:
+        return {};
     }
 }
 
 bool TDataBinder::isEditable(const Binding &b) const
 {
-    return b.editor->isEnabled() && !(b.kind == Kind::Line && static_cast<QLineEdit *>(b.editor)->isReadOnly())
-           && !(b.kind == Kind::Memo && static_cast<QPlainTextEdit *>(b.editor)->isReadOnly())
-           && !(b.kind == Kind::Date && static_cast<TDBDateEdit *>(b.editor)->lineEdit()->isReadOnly());
+    return b.editor->isEnabled() &&
+           !(b.kind == Kind::Line && static_cast<QLineEdit *>(b.editor)->isReadOnly()) &&
+           !(b.kind == Kind::Memo && static_cast<QPlainTextEdit *>(b.editor)->isReadOnly()) &&
+           !(b.kind == Kind::Date && static_cast<TDBDateEdit *>(b.editor)->lineEdit()->isReadOnly());
 }
 
 std::optional<TDataBinder::Unreadable> TDataBinder::unreadable() const

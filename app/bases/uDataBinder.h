@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
 #include <optional>
 
 class QCheckBox;

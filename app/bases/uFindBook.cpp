@@ -10,17 +10,21 @@ std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
 {
     using M = MatchKind;
     return {
-        {QStringLiteral("按编码查找"), QStringLiteral("code"),
+        {QStringLiteral("按编码查找"),
+         QStringLiteral("code"),
          {QStringLiteral("(a.code like ? or a.BookIsbn=?)"), {M::Prefix, M::Exact}}},
-        {nameCaption, QStringLiteral("Name"),
+        {nameCaption,
+         QStringLiteral("Name"),
          {QStringLiteral("((a.Name like ?)  or (a.Py like ?) or (a.Wb like ?) or (a.Wbh like ?))"),
           {M::Contains, M::Prefix, M::Prefix, M::Prefix}}},
-        {QStringLiteral("按类别查找"), QStringLiteral("Sortcode"),
+        {QStringLiteral("按类别查找"),
+         QStringLiteral("Sortcode"),
          {QStringLiteral("a.Sortcode like ?"), {M::Contains}}},
     };
 }
 
-TFrmFindBook::TFrmFindBook(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindBook::TFrmFindBook(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindBook"));
     FinderProfile s;

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmFindBookSet::TFrmFindBookSet(QWidget *parent) : TFrmBaseCond(parent)
+TFrmFindBookSet::TFrmFindBookSet(QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     setObjectName(QStringLiteral("FrmFindBookSet"));
     setWindowTitle(QStringLiteral("图书套录"));
@@ -30,8 +31,8 @@ TFrmFindBookSet::TFrmFindBookSet(QWidget *parent) : TFrmBaseCond(parent)
     DBGrid1->setOptions(DBGrid1->Options() & ~TXJDBGridOptions(dgEditing | dgConfirmDelete));
     DBGrid1->setDefaultRowHeight(20);
     const char *columns[][3] = {
-        {"BookIsbn", "ISBN", "110"},   {"Name", "中文名称", "160"},  {"YName", "原文名称", "120"},
-        {"Publisher", "出版社", "120"}, {"Writer", "作者", "80"},     {"Sortcode", "分类号", "70"},
+        {"BookIsbn", "ISBN", "110"},    {"Name", "中文名称", "160"},   {"YName", "原文名称", "120"},
+        {"Publisher", "出版社", "120"}, {"Writer", "作者", "80"},      {"Sortcode", "分类号", "70"},
         {"PubDate", "出版时间", "70"},  {"RegDate", "登记时间", "80"}, {"Language", "语言", "50"},
         {"BookPage", "页码", "50"},     {"Size", "尺寸", "50"}};
     DBGrid1->Columns().BeginUpdate();

@@ -11,7 +11,7 @@ class TXJDBGrid;
 namespace qj::db {
 class DataSource;
 class Query;
-}
+} // namespace qj::db
 
 class TFrmFindBookSet : public TFrmBaseCond {
     Q_OBJECT

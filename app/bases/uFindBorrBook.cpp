@@ -3,8 +3,9 @@
 #include "uFindBook.h"
 
 TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent), ReaderCode(readerCode),
-      m_loanSelect(QStringLiteral(
+    : TFrmFindCode(parent)
+    , ReaderCode(readerCode)
+    , m_loanSelect(QStringLiteral(
           "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"
           "b.Rcode,b.RName  from (select Code,ReturnDate,BorrowDate,Rcode,RName from QryBorrow "
           "where State='未还') b left join Bookinfo a  on a.Code=b.Code"))

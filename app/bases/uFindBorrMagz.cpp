@@ -3,8 +3,9 @@
 #include "uFindBook.h"
 
 TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent), ReaderCode(readerCode),
-      m_loanSelect(QStringLiteral(
+    : TFrmFindCode(parent)
+    , ReaderCode(readerCode)
+    , m_loanSelect(QStringLiteral(
           "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"
           "b.ReturnDate,b.BorrowDate,b.Rcode,b.RName  from (select x.Code,x.ReturnDate,x.BorrowDate,"
           "x.Rcode,r.Name as RName from Borrowinfo1 x left join Readerinfo r on x.Rcode=r.Code "

@@ -17,10 +17,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 // ---- TFrmFindCode -----------------------------------------------------------------------------
 
-TFrmFindCode::TFrmFindCode(QWidget *parent) : TFrmBaseD(parent)
+TFrmFindCode::TFrmFindCode(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmFindCode"));
     buildWindow();
@@ -63,7 +63,7 @@ void TFrmFindCode::buildWindow()
     auto *buttons = new QHBoxLayout;
     BtAdd = new QPushButton(QStringLiteral("增加(&A)"), this);
     BtAdd->setObjectName(QStringLiteral("BtAdd"));
-    BtAdd->setEnabled(false);   // until InitForm has read the operator's right
+    BtAdd->setEnabled(false); // until InitForm has read the operator's right
     BtConfirm = new QPushButton(QStringLiteral("确定(&C)"), this);
     BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
     BtCancel = new QPushButton(QStringLiteral("退出(&E)"), this);
@@ -143,27 +143,31 @@ void TFrmFindCode::InitForm()
         DBGrid1->selectRow(0);
 }
 
-void TFrmFindCode::runInitial()
-{
-    ADOQuery1->open(m_profile.initialSql, m_profile.initialParams);
-}
+void TFrmFindCode::runInitial() { ADOQuery1->open(m_profile.initialSql, m_profile.initialParams); }
 
 void TFrmFindCode::search(const QString &text)
 {
     if (m_profile.modes.empty() || !ADOQuery1)
         return;
-    const FinderMode &mode = m_profile.modes[size_t(std::clamp(SearchMode, 0, int(m_profile.modes.size()) - 1))];
+    const FinderMode &mode =
+        m_profile.modes[size_t(std::clamp(SearchMode, 0, int(m_profile.modes.size()) - 1))];
     QVariantList params;
     for (MatchKind m : mode.condition.matches) {
         switch (m) {
-        case MatchKind::Prefix: params << text + QLatin1Char('%'); break;
-        case MatchKind::Contains: params << QLatin1Char('%') + text + QLatin1Char('%'); break;
-        case MatchKind::Exact: params << text; break;
+        case MatchKind::Prefix:
+            params << text + QLatin1Char('%');
+            break;
+        case MatchKind::Contains:
+            params << QLatin1Char('%') + text + QLatin1Char('%');
+            break;
+        case MatchKind::Exact:
+            params << text;
+            break;
         }
     }
     params += m_profile.extraParams;
-    ADOQuery1->open(m_profile.selectSql + QStringLiteral(" where ") + mode.condition.sql
-                        + m_profile.extraCondition + m_profile.orderSql + m_profile.limitSql,
+    ADOQuery1->open(m_profile.selectSql + QStringLiteral(" where ") + mode.condition.sql +
+                        m_profile.extraCondition + m_profile.orderSql + m_profile.limitSql,
                     params);
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);

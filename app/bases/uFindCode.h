@@ -7,6 +7,7 @@
 #include "lib/grid/DatasetTableModel.h"
 
 #include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ class QAction;
 namespace qj::db {
 class Connection;
 class Query;
-}
+} // namespace qj::db
 
 /// The plain record grid of the finders, desks and circulation lists: whole rows selected one
 /// at a time, read-only, 20-pixel rows, named "DBGrid1".
@@ -31,13 +32,13 @@ QTableView *newRecordGrid(QWidget *parent);
 enum class MatchKind { Prefix, Contains, Exact };
 
 struct FinderCondition {
-    QString sql;                    // with one "?" per entry of matches
+    QString sql; // with one "?" per entry of matches
     std::vector<MatchKind> matches;
 };
 
 struct FinderMode {
-    QString caption;     // the mode item's caption, shown on TbCaption
-    QString sortField;   // the result is sorted by it when the mode is chosen
+    QString caption;   // the mode item's caption, shown on TbCaption
+    QString sortField; // the result is sorted by it when the mode is chosen
     FinderCondition condition;
 };
 
@@ -48,19 +49,19 @@ struct FinderProfile {
     QString initialSql;
     /// The search: selectSql + " where " + condition + extraCondition + orderSql + limitSql.
     QString selectSql;
-    QString extraCondition;     // e.g. " and b.Rcode=?" (bound to extraParams)
+    QString extraCondition; // e.g. " and b.Rcode=?" (bound to extraParams)
     QVariantList extraParams;
     QVariantList initialParams;
     QString orderSql;
     QString limitSql;
-    std::vector<FinderMode> modes;      // empty: no search panel
+    std::vector<FinderMode> modes; // empty: no search panel
     std::vector<DatasetColumn> columns;
     bool addVisible = true;
     /// The module whose right "增加(&A)" follows (ModuleRight): the window whose records it adds.
     /// -1: no governed window behind it. The button is disabled until the right has been read.
     int addRight = -1;
-    bool presetSearch = true;           // SelectedCode goes into the search edit
-    QString note;                       // a hint shown under the list (empty: none)
+    bool presetSearch = true; // SelectedCode goes into the search edit
+    QString note;             // a hint shown under the list (empty: none)
 };
 
 class TFrmFindCode : public TFrmBaseD {
@@ -83,7 +84,7 @@ public:
     QLineEdit *Edit1 = nullptr;
     QToolButton *TbCaption = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QList<QAction *> modeItems;   // N1, N2, N3
+    QList<QAction *> modeItems; // N1, N2, N3
     QPushButton *BtConfirm = nullptr;
     QPushButton *BtCancel = nullptr;
     QPushButton *BtAdd = nullptr;

@@ -5,7 +5,8 @@
 #include <QCalendarWidget>
 #include <QVBoxLayout>
 
-TFrmFindHuanDate::TFrmFindHuanDate(QWidget *parent) : TFrmBaseD(parent)
+TFrmFindHuanDate::TFrmFindHuanDate(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmFindHuanDate"));
     setWindowTitle(QStringLiteral("选择应还日期"));

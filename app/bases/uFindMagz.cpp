@@ -1,12 +1,12 @@
 #include "uFindMagz.h"
 
 #include "ModuleRights.h"
-
 #include "uFindBook.h"
 
 std::function<void(QWidget *)> TFrmFindMagz::addMagzDialog;
 
-TFrmFindMagz::TFrmFindMagz(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindMagz::TFrmFindMagz(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindMagz"));
     FinderProfile s;

@@ -4,7 +4,8 @@
 
 std::function<void(QWidget *)> TFrmFindPublish::addPublisherDialog;
 
-TFrmFindPublish::TFrmFindPublish(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindPublish::TFrmFindPublish(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindPublish"));
     FinderProfile s;
@@ -15,7 +16,8 @@ TFrmFindPublish::TFrmFindPublish(QWidget *parent) : TFrmFindCode(parent)
     s.orderSql = QStringLiteral("  order by ISBN");
     s.limitSql = QStringLiteral(" limit 30");
     using M = MatchKind;
-    s.modes = {{QStringLiteral("按名称查找"), QStringLiteral("Isbn"),
+    s.modes = {{QStringLiteral("按名称查找"),
+                QStringLiteral("Isbn"),
                 {QStringLiteral("(Code like ?) or (Py like ?) or (Wb like ?) or (Wbh like ?)"),
                  {M::Contains, M::Contains, M::Contains, M::Contains}}}};
     s.columns = {{QStringLiteral("Code"), QStringLiteral("出版社"), 240},

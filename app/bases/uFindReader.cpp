@@ -1,6 +1,7 @@
 #include "uFindReader.h"
 
-TFrmFindReader::TFrmFindReader(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindReader::TFrmFindReader(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindReader"));
     FinderProfile s;
@@ -12,10 +13,12 @@ TFrmFindReader::TFrmFindReader(QWidget *parent) : TFrmFindCode(parent)
     using M = MatchKind;
     s.modes = {
         {QStringLiteral("按编码查找"), QStringLiteral("code"), {QStringLiteral("code like ?"), {M::Prefix}}},
-        {QStringLiteral("按姓名查找"), QStringLiteral("Name"),
+        {QStringLiteral("按姓名查找"),
+         QStringLiteral("Name"),
          {QStringLiteral("(Name like ?) or (Py like ?) or (Wb like ?) or (Wbh like ?)"),
           {M::Contains, M::Prefix, M::Prefix, M::Prefix}}},
-        {QStringLiteral("按部门查找"), QStringLiteral("Department"),
+        {QStringLiteral("按部门查找"),
+         QStringLiteral("Department"),
          {QStringLiteral("Department like ?"), {M::Contains}}},
     };
     s.columns = {{QStringLiteral("Code"), QStringLiteral("读者编号"), 80},

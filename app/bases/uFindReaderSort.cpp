@@ -4,7 +4,8 @@
 
 std::function<void(QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
 
-TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindReaderSort"));
     FinderProfile s;

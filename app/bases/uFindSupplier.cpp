@@ -1,6 +1,7 @@
 #include "uFindSupplier.h"
 
-TFrmFindSupplier::TFrmFindSupplier(QWidget *parent) : TFrmFindCode(parent)
+TFrmFindSupplier::TFrmFindSupplier(QWidget *parent)
+    : TFrmFindCode(parent)
 {
     setObjectName(QStringLiteral("FrmFindSupplier"));
     FinderProfile s;

@@ -42,7 +42,8 @@ const QString kDown = QStringLiteral("▼");
 
 } // namespace
 
-TMDIBaseData::TMDIBaseData(QWidget *parent) : TFrmBaseD(parent)
+TMDIBaseData::TMDIBaseData(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     m_data = std::make_unique<qj::db::LazyQuery>(connection());
     ADOqData = m_data.get();
@@ -90,16 +91,23 @@ void TMDIBaseData::buildWindow()
     auto *tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(2);
-    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
+    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"),
+                           QStringLiteral("显示当前帮助,快捷键F1"));
     BtHelp->setVisible(false);
-    BtAdd = newToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
-    BtEdit = newToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
-    BtDelete = newToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
-    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
-    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
+    BtAdd = newToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"),
+                          QStringLiteral("新增记录,快捷键[Alt+A]"));
+    BtEdit = newToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"),
+                           QStringLiteral("修改当前记录,快捷键[Alt+M]"));
+    BtDelete = newToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"),
+                             QStringLiteral("删除当前记录,快捷键[Alt+D]"));
+    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"),
+                           QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
+    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"),
+                            QStringLiteral("打印当前资料,快捷键[Alt+P]"));
     BtInterface = newToolButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
-                             QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
-    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
+                                QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
+    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"),
+                           QStringLiteral("退出本窗口,快捷键[Alt+E]"));
     // The caption carries no accelerator mark, the hint promises Alt+E.
     BtExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
     for (QToolButton *b : {BtHelp, BtAdd, BtEdit, BtDelete, BtFind, BtPrint, BtInterface, BtExit})
@@ -165,9 +173,14 @@ void TMDIBaseData::buildWindow()
     m_idle->setSingleShot(true);
     m_idle->setInterval(0);
     connect(m_idle, &QTimer::timeout, this, [this] {
-        if (qj::guarded([this] { if (fetchIdleChunk()) m_idle->start(); }, this))
+        if (qj::guarded(
+                [this] {
+                    if (fetchIdleChunk())
+                        m_idle->start();
+                },
+                this))
             return;
-        m_idle->stop();   // a failed read is not tried again until the next query
+        m_idle->stop(); // a failed read is not tried again until the next query
     });
 }
 
@@ -230,14 +243,14 @@ void TMDIBaseData::InitForm()
     m_layoutRead = true;
     TableCode = layoutCodeOfModule(connection(), objectName());
     if (TableCode.isEmpty())
-        qj::abortSilently();   // no layout: no columns, no data
+        qj::abortSilently(); // no layout: no columns, no data
     const QString key = layoutKeyField(connection(), TableCode);
     if (!key.isEmpty())
         KeyField = key;
     buildColumns();
-    DBGrid1->setFocus();   // the keys move in the list; the quick search is a click away
-    const QString first = m_profile.initialSql.isEmpty() ? m_profile.selectSql + m_profile.orderSql
-                                                         : m_profile.initialSql;
+    DBGrid1->setFocus(); // the keys move in the list; the quick search is a click away
+    const QString first =
+        m_profile.initialSql.isEmpty() ? m_profile.selectSql + m_profile.orderSql : m_profile.initialSql;
     if (!first.trimmed().isEmpty())
         OpenData(first);
 }
@@ -295,7 +308,7 @@ void TMDIBaseData::LocateKey(const QString &field, const QString &value)
         return;
     }
     if (!ADOqData->orderField().isEmpty())
-        ADOqData->fetchAll();   // a sorted list finds its rows once they are all in
+        ADOqData->fetchAll(); // a sorted list finds its rows once they are all in
     if (!ADOqData->locate(field, value, true))
         ADOqData->first();
 }
@@ -357,7 +370,8 @@ void TMDIBaseData::DBGrid1DblClick() { BtEditClick(); }
 
 void TMDIBaseData::DeleteRow()
 {
-    const QStringList keys = m_profile.rowKey.isEmpty() ? QStringList{m_profile.relocateField} : m_profile.rowKey;
+    const QStringList keys =
+        m_profile.rowKey.isEmpty() ? QStringList{m_profile.relocateField} : m_profile.rowKey;
     QStringList where;
     QVariantList values;
     for (const QString &k : keys) {
@@ -365,8 +379,8 @@ void TMDIBaseData::DeleteRow()
         where << f.name() + QStringLiteral("=?");
         values << f.value();
     }
-    connection().exec(QStringLiteral("delete from ") + m_profile.table + QStringLiteral(" where ")
-                          + where.join(QStringLiteral(" and ")),
+    connection().exec(QStringLiteral("delete from ") + m_profile.table + QStringLiteral(" where ") +
+                          where.join(QStringLiteral(" and ")),
                       values);
 }
 
@@ -376,9 +390,8 @@ void TMDIBaseData::BtDeleteClick()
         return;
     if (!CanDelete())
         qj::abortSilently();
-    if (qj::ui::message(this, QStringLiteral("询问"), m_profile.deleteQuestion,
-                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (qj::ui::message(this, QStringLiteral("询问"), m_profile.deleteQuestion, qj::ui::PromptIcon::Question,
+                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     // The row after the deleted one is where the list goes on; after the last row, the first.
     const int row = ADOqData->recNo();
@@ -525,8 +538,8 @@ void TMDIBaseData::markSortedTitle()
     if (SortField.isEmpty())
         return;
     if (TXJColumn *column = DBGrid1->FindColumnByFieldName(SortField))
-        column->Title()->SetCaption(withoutMark(column->Title()->Caption())
-                                    + (ADOqData->orderDescending() ? kDown : kUp));
+        column->Title()->SetCaption(withoutMark(column->Title()->Caption()) +
+                                    (ADOqData->orderDescending() ? kDown : kUp));
     DBGrid1->LayoutChanged();
 }
 

@@ -27,6 +27,7 @@
 
 #include <QString>
 #include <QVariantList>
+
 #include <functional>
 #include <memory>
 
@@ -48,7 +49,7 @@ namespace qj::db {
 class Connection;
 class DataSource;
 class LazyQuery;
-}
+} // namespace qj::db
 
 struct ListProfile {
     /// The window's object name, which is also its ModuleTable key (e.g. "FrmBookData").
@@ -94,32 +95,32 @@ public:
     void InitForm() override;
 
     // ---- fields ----
-    QString TableCode;      ///< layout code from ModuleTable
-    QString KeyField;       ///< ColumnsCode of the layout's key row, passed to the edit dialog
+    QString TableCode; ///< layout code from ModuleTable
+    QString KeyField;  ///< ColumnsCode of the layout's key row, passed to the edit dialog
     QString ReportFile;
     QString HelpTopic;
-    QString CurrentKey;     ///< the key a re-query locates
-    QString SortField;      ///< field of the column sorted by title click
+    QString CurrentKey; ///< the key a re-query locates
+    QString SortField;  ///< field of the column sorted by title click
 
     // ---- components ----
-    QWidget *Panel1 = nullptr;          ///< title panel with the tool bar
+    QWidget *Panel1 = nullptr; ///< title panel with the tool bar
     QLabel *LbTitle = nullptr;
     QWidget *ToolBar1 = nullptr;
     QToolButton *BtHelp = nullptr, *BtAdd = nullptr, *BtEdit = nullptr, *BtDelete = nullptr,
                 *BtFind = nullptr, *BtPrint = nullptr, *BtInterface = nullptr, *BtExit = nullptr;
-    QWidget *Panel2 = nullptr;          ///< quick search; derived windows add their widgets
+    QWidget *Panel2 = nullptr; ///< quick search; derived windows add their widgets
     QHBoxLayout *Panel2Layout = nullptr;
     QLabel *LbQuick = nullptr;
     QLineEdit *Editcode = nullptr;
-    QToolButton *SbtFind = nullptr;     ///< "查询"
+    QToolButton *SbtFind = nullptr; ///< "查询"
     TXJDBGrid *DBGrid1 = nullptr;
-    QWidget *Panel3 = nullptr;          ///< totals; derived windows add their widgets
+    QWidget *Panel3 = nullptr; ///< totals; derived windows add their widgets
     QHBoxLayout *Panel3Layout = nullptr;
     qj::db::LazyQuery *ADOqData = nullptr;
     qj::db::DataSource *DSData = nullptr;
-    QMenu *PopupMenu2 = nullptr;        ///< N4 "报表预览", N3 "报表打印", N5 "报表设计", NExcel "导出Excel"
+    QMenu *PopupMenu2 = nullptr; ///< N4 "报表预览", N3 "报表打印", N5 "报表设计", NExcel "导出Excel"
     QAction *N4 = nullptr, *N3 = nullptr, *N5 = nullptr, *NExcel = nullptr;
-    QMenu *PopupMenu1 = nullptr;        ///< N1 "保存界面", N2 "显示控制"
+    QMenu *PopupMenu1 = nullptr; ///< N1 "保存界面", N2 "显示控制"
     QAction *N1 = nullptr, *N2 = nullptr;
     TRMReport *RMReport1 = nullptr;
     TRMDBDataSet *RMDBDataSet1 = nullptr;
@@ -162,12 +163,12 @@ public:
     virtual void SbtFindClick();
     void BtPrintMouseUp();
     void BtInterfaceMouseUp();
-    void N4Click();     // 报表预览
-    void N3Click();     // 报表打印
-    void N5Click();     // 报表设计
+    void N4Click(); // 报表预览
+    void N3Click(); // 报表打印
+    void N5Click(); // 报表设计
     void NExcelClick();
-    void N1Click();     // 保存界面
-    void N2Click();     // 显示控制
+    void N1Click(); // 保存界面
+    void N2Click(); // 显示控制
     void DBGrid1TitleClick(TXJColumn *column);
     void BtHelpClick();
     void BtExitClick();
@@ -197,7 +198,7 @@ protected:
 
     /// Rebuilds the grid's columns from the layout's shown rows.
     void buildColumns();
-    void FormKeyDown(QKeyEvent *event) override;   // Esc closes, F1 help
+    void FormKeyDown(QKeyEvent *event) override; // Esc closes, F1 help
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -38,9 +38,10 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &text)
 } // namespace
 
 TMDIBaseQuery::TMDIBaseQuery(QueryProfile profile, QWidget *parent)
-    : TFrmBaseD(parent), m_profile(std::move(profile)),
-      m_query(std::make_unique<qj::db::Query>(DMData->ADOConnection1)),
-      m_spare(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
+    : TFrmBaseD(parent)
+    , m_profile(std::move(profile))
+    , m_query(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
+    , m_spare(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
@@ -67,12 +68,16 @@ void TMDIBaseQuery::buildWindow()
     auto *tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(2);
-    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F) "), QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
-    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral(" 打印(&P) "), QStringLiteral("打印表格数据,快捷键[Alt+P]"));
+    BtFind = newToolButton(ToolBar1, "BtFind", QStringLiteral(" 查询(&F) "),
+                           QStringLiteral("按条件进行查询,,快捷键[Alt+F]"));
+    BtPrint = newToolButton(ToolBar1, "BtPrint", QStringLiteral(" 打印(&P) "),
+                            QStringLiteral("打印表格数据,快捷键[Alt+P]"));
     BtInterface = newToolButton(ToolBar1, "BtInterface", QStringLiteral(" 界面(&I) "),
-                             QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
-    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral(" 关闭(&E) "), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
-    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(&H) "), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+                                QStringLiteral("界面显示控制及保存,,快捷键[Alt+I]"));
+    BtExit = newToolButton(ToolBar1, "BtExit", QStringLiteral(" 关闭(&E) "),
+                           QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    BtHelp = newToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(&H) "),
+                           QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
     BtHelp->setVisible(false);
     for (QToolButton *b : {BtFind, BtPrint, BtInterface, BtExit, BtHelp})
         tools->addWidget(b);
@@ -95,7 +100,7 @@ void TMDIBaseQuery::buildWindow()
     DBGridEh1->setDataset(ADOQueryBill);
     DBGridEh1->setSumFields(m_profile.sumFields);
     DBGridEh1->setColumns(fittingTitles(m_profile.columns));
-    DBGridEh1->footer()->hide();   // until rows are there to sum
+    DBGridEh1->footer()->hide(); // until rows are there to sum
     DBGridEh1->OnTitleClick = [this](int column) { DBGridEh1TitleClick(column); };
     layout->addWidget(DBGridEh1, 1);
 
@@ -135,10 +140,7 @@ void TMDIBaseQuery::buildWindow()
     connect(N3, &QAction::triggered, this, guardedSlot(&TMDIBaseQuery::N3Click));
 }
 
-void TMDIBaseQuery::popUp(QMenu *menu, QToolButton *button)
-{
-    popUpToolMenu(menu, button);
-}
+void TMDIBaseQuery::popUp(QMenu *menu, QToolButton *button) { popUpToolMenu(menu, button); }
 
 void TMDIBaseQuery::InitForm()
 {
@@ -154,7 +156,7 @@ void TMDIBaseQuery::applyLayoutColumns()
 {
     TableCode = layoutCodeOfModule(DMData->ADOConnection1, objectName());
     if (TableCode.isEmpty())
-        return;   // no layout: the window's own columns (or every field) stay
+        return; // no layout: the window's own columns (or every field) stay
     std::vector<TXJQueryColumn> columns = m_profile.columns;
     const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
     for (TXJQueryColumn &c : columns)
@@ -221,7 +223,7 @@ void TMDIBaseQuery::BtFindClick()
         if (m_profile.find && !m_profile.find(*this))
             Condition = previous;
     } catch (...) {
-        Condition = previous;   // a failed search leaves the rows shown, and their condition
+        Condition = previous; // a failed search leaves the rows shown, and their condition
         throw;
     }
 }
@@ -267,7 +269,7 @@ void TMDIBaseQuery::N7Click()
 void TMDIBaseQuery::N2Click()
 {
     if (TableCode.isEmpty())
-        return;   // nothing to keep the widths in
+        return; // nothing to keep the widths in
     saveLayout(DMData->ADOConnection1, TableCode,
                columnStates(*DBGridEh1->view(), DBGridEh1->queryModel()->fieldNames()));
 }

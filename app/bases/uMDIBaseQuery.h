@@ -86,7 +86,7 @@ public:
     QWidget *ToolBar1;
     QToolButton *BtFind, *BtPrint, *BtInterface, *BtExit, *BtHelp;
     QWidget *Panel1;
-    QHBoxLayout *Panel1Layout;   // derived windows add their controls after LbCaption
+    QHBoxLayout *Panel1Layout; // derived windows add their controls after LbCaption
     QLabel *LbCaption;
     TXJQueryGrid *DBGridEh1;
     QWidget *Panel2;
@@ -94,9 +94,9 @@ public:
     /// The rows shown (read-only); each search may put another query object here.
     qj::db::Query *ADOQueryBill;
     QMenu *PopupMenu2;
-    QAction *N1, *N4, *N7;   // 打印报表, 打印预览, 导出Excel
+    QAction *N1, *N4, *N7; // 打印报表, 打印预览, 导出Excel
     QMenu *PopupMenu1;
-    QAction *N2, *N3;        // 界面保存, 界面控制
+    QAction *N2, *N3; // 界面保存, 界面控制
     TXJQueryGridPrinter *PrintDBGridEh1;
 
     // ---- handlers ----
@@ -105,11 +105,11 @@ public:
     virtual void ADOQueryBillAfterOpen();
     /// Sorts the rows by the clicked column, ascending, without a mark on the title.
     void DBGridEh1TitleClick(int column);
-    void N1Click();   // 打印报表
-    void N4Click();   // 打印预览
-    void N7Click();   // 导出Excel
-    void N2Click();   // 界面保存
-    void N3Click();   // 界面控制
+    void N1Click(); // 打印报表
+    void N4Click(); // 打印预览
+    void N7Click(); // 导出Excel
+    void N2Click(); // 界面保存
+    void N3Click(); // 界面控制
     void BtHelpClick();
     void BtExitClick();
     void BtClearClick();
@@ -119,7 +119,7 @@ public:
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;
-    void done(int result) override;   // FormClose: the query closes with the window
+    void done(int result) override; // FormClose: the query closes with the window
 
 private:
     void buildWindow();
@@ -129,7 +129,7 @@ private:
     void popUp(QMenu *menu, QToolButton *button);
 
     QueryProfile m_profile;
-    std::unique_ptr<qj::db::Query> m_query;   // ADOQueryBill
-    std::unique_ptr<qj::db::Query> m_spare;   // the next search reads into this one
+    std::unique_ptr<qj::db::Query> m_query; // ADOQueryBill
+    std::unique_ptr<qj::db::Query> m_spare; // the next search reads into this one
     std::unique_ptr<TXJQueryGridPrinter> m_printer;
 };

@@ -20,11 +20,12 @@
 #include <QVBoxLayout>
 
 namespace {
-QString g_tableCode;        // the layout code being edited
-bool g_lastResult = false;  // the answer of the last use
+QString g_tableCode;       // the layout code being edited
+bool g_lastResult = false; // the answer of the last use
 } // namespace
 
-TFrmSetInterface::TFrmSetInterface(QWidget *parent) : TFrmBaseD(parent)
+TFrmSetInterface::TFrmSetInterface(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmSetInterface"));
     setWindowTitle(QStringLiteral("界面设置"));
@@ -34,8 +35,8 @@ TFrmSetInterface::TFrmSetInterface(QWidget *parent) : TFrmBaseD(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Adoqueryset = new QStandardItemModel(0, 4, this);
     Adoqueryset->setObjectName(QStringLiteral("Adoqueryset"));
-    Adoqueryset->setHorizontalHeaderLabels({QStringLiteral("列名"), QStringLiteral("显示否"),
-                                            QStringLiteral("列宽"), QStringLiteral("列序")});
+    Adoqueryset->setHorizontalHeaderLabels(
+        {QStringLiteral("列名"), QStringLiteral("显示否"), QStringLiteral("列宽"), QStringLiteral("列序")});
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(Adoqueryset);
@@ -68,11 +69,10 @@ TFrmSetInterface::TFrmSetInterface(QWidget *parent) : TFrmBaseD(parent)
     layout->addWidget(DBGridEh1);
     layout->addWidget(Panel1);
 
-    connect(Adoqueryset, &QStandardItemModel::itemChanged, this,
-            [this](QStandardItem *item) {
-                if (!m_loading)
-                    m_dirty.insert(item->row());
-            });
+    connect(Adoqueryset, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
+        if (!m_loading)
+            m_dirty.insert(item->row());
+    });
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &previous) {
                 if (previous.isValid() && m_dirty.contains(previous.row()))

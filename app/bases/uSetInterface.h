@@ -18,9 +18,9 @@ public:
 
     QWidget *Panel1;
     QTableView *DBGridEh1;
-    QStandardItemModel *Adoqueryset;   // the layout's rows: 列名, 显示否, 列宽, 列序
-    QPushButton *BitBtn1;              // 确定
-    QPushButton *BitBtn2;              // 取消
+    QStandardItemModel *Adoqueryset; // the layout's rows: 列名, 显示否, 列宽, 列序
+    QPushButton *BitBtn1;            // 确定
+    QPushButton *BitBtn2;            // 取消
 
     enum Column { ColName, ColVisible, ColLength, ColOrder };
 
@@ -28,7 +28,7 @@ public:
     void BitBtn2Click();
 
 protected:
-    void FormKeyDown(QKeyEvent *event) override;   // Esc is "取消"
+    void FormKeyDown(QKeyEvent *event) override; // Esc is "取消"
 
 private:
     void openRows();

@@ -77,20 +77,18 @@ private:
     QString codeOf(const Row &row) const
     {
         const int code = codeIndex();
-        return code >= 0 && size_t(code) < row.values.size() ? row.values[size_t(code)].toString() : QString();
+        return code >= 0 && size_t(code) < row.values.size() ? row.values[size_t(code)].toString()
+                                                             : QString();
     }
-    bool isBlank(const Row &row) const
-    {
-        return codeIndex() >= 0 && codeOf(row).trimmed().isEmpty();
-    }
+    bool isBlank(const Row &row) const { return codeIndex() >= 0 && codeOf(row).trimmed().isEmpty(); }
     /// The rows other than `row` that a statement by its Code also reaches (the column compares
     /// without letter case).
     std::vector<Row> equalRows(const Row &row) const
     {
         std::vector<Row> equal;
         for (const Row &other : rows())
-            if (other.id != row.id && !other.values.empty()
-                && codeOf(other).compare(codeOf(row), Qt::CaseInsensitive) == 0)
+            if (other.id != row.id && !other.values.empty() &&
+                codeOf(other).compare(codeOf(row), Qt::CaseInsensitive) == 0)
                 equal.push_back(other);
         return equal;
     }
@@ -117,9 +115,11 @@ private:
             return;
         const QString code = codeOf(row);
         if (before && codeOf(*before).compare(code, Qt::CaseInsensitive) == 0)
-            return;   // the entry itself, its Code unchanged
+            return; // the entry itself, its Code unchanged
         const QString table = updateTable();
-        if (connection().scalar(QStringLiteral("select Code from ") + table + QStringLiteral(" where Code=? limit 1"), {code})
+        if (connection()
+                .scalar(QStringLiteral("select Code from ") + table + QStringLiteral(" where Code=? limit 1"),
+                        {code})
                 .isValid())
             refuseDuplicate(code);
     }
@@ -162,7 +162,8 @@ QString codeOf(const qj::db::Dataset &ds)
 } // namespace
 
 TFrmWordList::TFrmWordList(WordListProfile profile, QWidget *parent)
-    : TFrmBaseD(parent), m_profile(std::move(profile))
+    : TFrmBaseD(parent)
+    , m_profile(std::move(profile))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
@@ -182,13 +183,15 @@ qj::db::Connection &TFrmWordList::connection() const { return DMData->ADOConnect
 void TFrmWordList::buildWindow()
 {
     resize(560, 460);
-    auto *outer = new QBoxLayout(m_profile.buttonsOnLeft ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+    auto *outer =
+        new QBoxLayout(m_profile.buttonsOnLeft ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *bar = new QBoxLayout(m_profile.buttonsOnLeft ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, Panel1);
+    auto *bar =
+        new QBoxLayout(m_profile.buttonsOnLeft ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, Panel1);
     bar->setContentsMargins(4, 4, 4, 4);
     bar->setSpacing(2);
     for (int i = 0; i < int(m_profile.lists.size()); ++i) {
@@ -308,14 +311,15 @@ void TFrmWordList::ShowWordList(int index)
     AdoqData->close();
     applyLayout(*DBGrid1, ColumnLayout::load(connection(), list.table, ColumnLayout::Rows::All));
     // The table names come from the profile, never from typing.
-    AdoqData->open(QStringLiteral("select * from ") + list.table + QStringLiteral(" order by Code COLLATE GBK"));
+    AdoqData->open(QStringLiteral("select * from ") + list.table +
+                   QStringLiteral(" order by Code COLLATE GBK"));
     AdoqData->setUpdateTable(list.table, {QStringLiteral("Code")});
 }
 
 void TFrmWordList::refuseDuplicate(const QString &code)
 {
-    ShowInfo(QStringLiteral("“") + code + QStringLiteral("”已在") + Panel3->text()
-                 + QStringLiteral("词库中，不能重复录入！"),
+    ShowInfo(QStringLiteral("“") + code + QStringLiteral("”已在") + Panel3->text() +
+                 QStringLiteral("词库中，不能重复录入！"),
              this);
     DBGrid1->setFocus();
     qj::abortSilently();
@@ -327,7 +331,7 @@ void TFrmWordList::postPending()
         return;
     static_cast<TWordGrid *>(DBGrid1)->flushEditor();
     if (editing(*AdoqData))
-        AdoqData->post();   // a line without a Code is not stored
+        AdoqData->post(); // a line without a Code is not stored
 }
 
 void TFrmWordList::BtAddClick()
@@ -362,9 +366,9 @@ void TFrmWordList::N2Click()
 {
     if (!AdoqData->isActive() || AdoqData->isEmpty())
         return;
-    if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), qj::ui::PromptIcon::Question,
-                        QMessageBox::Ok | QMessageBox::Cancel)
-        == QMessageBox::Ok)
+    if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                        qj::ui::PromptIcon::Question,
+                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         deleteCurrent();
 }
 
@@ -401,16 +405,25 @@ bool TFrmWordList::gridKey(QKeyEvent *event)
         return false;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: DBGrid1Enter(); return true;
-    case Qt::Key_F2: BtAdd->click(); return true;
-    case Qt::Key_F3: BtSave->click(); return true;
-    case Qt::Key_F4: BtDelete->click(); return true;
+    case Qt::Key_Enter:
+        DBGrid1Enter();
+        return true;
+    case Qt::Key_F2:
+        BtAdd->click();
+        return true;
+    case Qt::Key_F3:
+        BtSave->click();
+        return true;
+    case Qt::Key_F4:
+        BtDelete->click();
+        return true;
     case Qt::Key_Delete:
         if (static_cast<TWordGrid *>(DBGrid1)->editorShown())
-            return false;   // deletes text in the cell
+            return false; // deletes text in the cell
         N2Click();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -420,10 +433,20 @@ void TFrmWordList::FormKeyDown(QKeyEvent *event)
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return TFrmBaseD::FormKeyDown(event);
     switch (event->key()) {
-    case Qt::Key_F2: event->accept(); BtAdd->click(); return;
-    case Qt::Key_F3: event->accept(); BtSave->click(); return;
-    case Qt::Key_F4: event->accept(); BtDelete->click(); return;
-    default: TFrmBaseD::FormKeyDown(event);
+    case Qt::Key_F2:
+        event->accept();
+        BtAdd->click();
+        return;
+    case Qt::Key_F3:
+        event->accept();
+        BtSave->click();
+        return;
+    case Qt::Key_F4:
+        event->accept();
+        BtDelete->click();
+        return;
+    default:
+        TFrmBaseD::FormKeyDown(event);
     }
 }
 

@@ -26,20 +26,20 @@ namespace qj::db {
 class Connection;
 class DataSource;
 class Query;
-}
+} // namespace qj::db
 
 struct WordListEntry {
-    QString buttonName;      ///< e.g. "SBtSupplier"
-    QString buttonCaption;   ///< e.g. "代理商"
-    QString table;           ///< e.g. "Booksupplier"; also its TableStructure code
-    QString title;           ///< shown in the caption panel, e.g. "代理商"
+    QString buttonName;    ///< e.g. "SBtSupplier"
+    QString buttonCaption; ///< e.g. "代理商"
+    QString table;         ///< e.g. "Booksupplier"; also its TableStructure code
+    QString title;         ///< shown in the caption panel, e.g. "代理商"
 };
 
 struct WordListProfile {
-    QString componentName;   ///< e.g. "FrmFirstData"
-    QString caption;         ///< e.g. "图书词库"
+    QString componentName; ///< e.g. "FrmFirstData"
+    QString caption;       ///< e.g. "图书词库"
     std::vector<WordListEntry> lists;
-    bool buttonsOnLeft = false;      ///< a bar on the left instead of one along the top
+    bool buttonsOnLeft = false; ///< a bar on the left instead of one along the top
     QString exitCaption = QStringLiteral("退出");
     /// An entry already on the list is refused with a message (the row stays to be corrected).
     bool refuseDuplicates = false;
@@ -54,30 +54,30 @@ public:
     /// Colours; the first list is shown (on the first show only).
     void InitForm() override;
 
-    QString CurrentWordTable;    ///< the table of the list shown
+    QString CurrentWordTable; ///< the table of the list shown
 
     // ---- components ----
-    QWidget *Panel1 = nullptr;             ///< the list buttons and SBtExit
+    QWidget *Panel1 = nullptr; ///< the list buttons and SBtExit
     std::vector<QToolButton *> listButtons;
     QToolButton *SBtExit = nullptr;
-    QLabel *Panel3 = nullptr;              ///< the caption panel
+    QLabel *Panel3 = nullptr; ///< the caption panel
     TXJDBGrid *DBGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QAction *N1 = nullptr;                 ///< "增加记录"
-    QAction *N2 = nullptr;                 ///< "删除记录"
+    QAction *N1 = nullptr; ///< "增加记录"
+    QAction *N2 = nullptr; ///< "删除记录"
     QWidget *Panel4 = nullptr;
-    QPushButton *BtAdd = nullptr;          ///< "新增(F2)"
-    QPushButton *BtSave = nullptr;         ///< "保存(F3)"
-    QPushButton *BtDelete = nullptr;       ///< "删除(F4)"
+    QPushButton *BtAdd = nullptr;    ///< "新增(F2)"
+    QPushButton *BtSave = nullptr;   ///< "保存(F3)"
+    QPushButton *BtDelete = nullptr; ///< "删除(F4)"
     qj::db::Query *AdoqData = nullptr;
 
     /// Shows the list of the index-th button: posts the row being edited (when it has a Code),
     /// builds the columns from every TableStructure row of the table and opens its rows.
     void ShowWordList(int index);
-    void BtAddClick();       ///< a new row at the end
-    void BtSaveClick();      ///< posts the row being edited when its Code is filled
-    void BtDeleteClick();    ///< deletes the current row without a question
-    void N2Click();          ///< asks "是否删除此记录？", then deletes
+    void BtAddClick();    ///< a new row at the end
+    void BtSaveClick();   ///< posts the row being edited when its Code is filled
+    void BtDeleteClick(); ///< deletes the current row without a question
+    void N2Click();       ///< asks "是否删除此记录？", then deletes
     /// Enter in the grid: the next column; on the last, the row is stored and the next row
     /// (a new one past the end) begins; an empty Code keeps the operator on it.
     void DBGrid1Enter();
@@ -85,7 +85,7 @@ public:
     const WordListProfile &profile() const { return m_profile; }
 
 protected:
-    void FormKeyDown(QKeyEvent *event) override;   // F2-F4, Esc
+    void FormKeyDown(QKeyEvent *event) override; // F2-F4, Esc
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -1,12 +1,11 @@
 #include "app/catalogue/CatalogueEdit.h"
 
+#include "app/bases/uFindSupplier.h"
+#include "app/bases/uWindowParts.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uCodes.h"
-#include "app/bases/uFindSupplier.h"
 #include "app/shell/uPublic.h"
-#include "app/bases/uWindowParts.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -45,9 +44,10 @@ public:
 } // namespace
 
 TCatalogueEdit::TCatalogueEdit(CatalogueProfile profile, QWidget *parent)
-    : TFrmBaseDataEdit({profile.editComponent, profile.editCaption, profile.itemTable, {QStringLiteral("Id")}, true},
-                       parent),
-      m_catalogue(std::move(profile))
+    : TFrmBaseDataEdit(
+          {profile.editComponent, profile.editCaption, profile.itemTable, {QStringLiteral("Id")}, true},
+          parent)
+    , m_catalogue(std::move(profile))
 {
     // Leaving a field for "取消退出" checks nothing.
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
@@ -77,8 +77,9 @@ void TCatalogueEdit::addWordListCombos(int row)
 }
 
 QLineEdit *TCatalogueEdit::addPickerEdit(int row, int pair, const QString &label, const QString &field,
-                                         const QString &objectName, const QString &buttonName, const QString &hint,
-                                         QToolButton **button, const std::function<void()> &pick, int span)
+                                         const QString &objectName, const QString &buttonName,
+                                         const QString &hint, QToolButton **button,
+                                         const std::function<void()> &pick, int span)
 {
     QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
     QToolButton *b = m_pickers.add(panelLayout(), edit, buttonName, hint, pick);
@@ -127,7 +128,8 @@ void TCatalogueEdit::fillWordLists()
         combo->clear();
         qj::db::Query words(connection());
         // The table names come from the dialog, never from typing.
-        words.open(QStringLiteral("select Code from ") + it.value() + QStringLiteral(" order by Code COLLATE GBK"));
+        words.open(QStringLiteral("select Code from ") + it.value() +
+                   QStringLiteral(" order by Code COLLATE GBK"));
         for (words.first(); !words.eof(); words.next())
             combo->addItem(words.fieldByName(QStringLiteral("Code")).asString());
         combo->setCurrentIndex(-1);
@@ -158,14 +160,15 @@ void TCatalogueEdit::CheckBarcode()
     const QString barcode = code.asString().trimmed();
     if (barcode.isEmpty())
         return;
-    const QString sql = QStringLiteral("select count(*) from ") + m_catalogue.itemTable + QStringLiteral(" where Code=?");
+    const QString sql =
+        QStringLiteral("select count(*) from ") + m_catalogue.itemTable + QStringLiteral(" where Code=?");
     // A record being edited is no duplicate of itself.
-    const bool taken = EditMode == 2
-                           ? connection().scalar(sql + QStringLiteral(" and Id<>?"),
-                                                 {barcode, AdoqEdit->fieldByName(QStringLiteral("Id")).asInteger()})
-                                     .toInt()
-                                 > 0
-                           : connection().scalar(sql, {barcode}).toInt() > 0;
+    const bool taken =
+        EditMode == 2 ? connection()
+                                .scalar(sql + QStringLiteral(" and Id<>?"),
+                                        {barcode, AdoqEdit->fieldByName(QStringLiteral("Id")).asInteger()})
+                                .toInt() > 0
+                      : connection().scalar(sql, {barcode}).toInt() > 0;
     if (!taken)
         return;
     ShowInfo(QStringLiteral("该图书已有重码！请重新录入"), this);
@@ -181,14 +184,16 @@ void TCatalogueEdit::CheckClass()
     // An empty class is asked for when saving; leaving it empty is no error yet.
     if (classCode.isEmpty())
         return;
-    if (!m_catalogue.unknownClassMessage.isEmpty()
-        && connection().scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode}).toInt() == 0) {
+    if (!m_catalogue.unknownClassMessage.isEmpty() &&
+        connection()
+                .scalar(QStringLiteral("select count(*) from Type where SortCode=?"), {classCode})
+                .toInt() == 0) {
         ShowInfo(m_catalogue.unknownClassMessage, this);
         sort.setValue(QString());
         return;
     }
     if (EditMode != 1)
-        return;   // a catalogued copy keeps its call number
+        return; // a catalogued copy keeps its call number
     const int number = NextCallNumber(connection(), m_catalogue, classCode);
     AdoqEdit->fieldByName(QStringLiteral("SortNum")).setValue(QString::number(number));
     AdoqEdit->fieldByName(QStringLiteral("Scode")).setValue(CallNumber::make(classCode, number));
@@ -256,7 +261,8 @@ void TCatalogueEdit::SaveRelated()
         // The loans and reservations of the copy follow its new barcode, from the barcode stored
         // for it (not from whatever the field held when last entered).
         if (!m_catalogue.loanTable.isEmpty() && !m_storedCode.isEmpty() && code != m_storedCode)
-            connection().exec(QStringLiteral("update ") + m_catalogue.loanTable + QStringLiteral(" set Code=? where Code=?"),
+            connection().exec(QStringLiteral("update ") + m_catalogue.loanTable +
+                                  QStringLiteral(" set Code=? where Code=?"),
                               {code, m_storedCode});
         return;
     }
@@ -265,7 +271,8 @@ void TCatalogueEdit::SaveRelated()
         return;
     const QString name = AdoqEdit->fieldByName(QStringLiteral("Name")).asString();
     const QString isbn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString().trimmed();
-    const QString update = QStringLiteral("update ") + m_catalogue.orderTable + QStringLiteral(" set BeBuy=BeBuy+1 where Name=?");
+    const QString update = QStringLiteral("update ") + m_catalogue.orderTable +
+                           QStringLiteral(" set BeBuy=BeBuy+1 where Name=?");
     if (isbn.isEmpty())
         connection().exec(update, {name});
     else
@@ -280,7 +287,8 @@ void TCatalogueEdit::BtSaveAddClick()
     AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
     if (ChkCopy && ChkCopy->isChecked() && !SavedRecordId.isEmpty()) {
         qj::db::Query previous(connection());
-        previous.open(QStringLiteral("select * from ") + m_catalogue.itemTable + QStringLiteral(" where Id=?"),
+        previous.open(QStringLiteral("select * from ") + m_catalogue.itemTable +
+                          QStringLiteral(" where Id=?"),
                       {SavedRecordId.toInt()});
         if (!previous.isEmpty())
             CopyDescription(previous, 0);
@@ -301,7 +309,8 @@ bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (watched == EditCode)
-            CodeOnEntry = AdoqEdit->isActive() ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
+            CodeOnEntry =
+                AdoqEdit->isActive() ? AdoqEdit->fieldByName(QStringLiteral("Code")).asString() : QString();
         break;
     case QEvent::FocusOut:
         if (watched == EditCode && LeftForAnotherField(this, event))
@@ -325,7 +334,8 @@ bool TCatalogueEdit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }

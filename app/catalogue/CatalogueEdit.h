@@ -10,11 +10,12 @@
 //     "新增时是否复制上一本书信息" is ticked;
 //   - F5 and the picker buttons of the class and supplier fields.
 // A catalogue's dialog places the fields (with the helpers below) and adds its own rules.
+#include "app/bases/uBaseDataEdit.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
-#include "app/bases/uBaseDataEdit.h"
 
 #include <QHash>
+
 #include <functional>
 
 class QToolButton;
@@ -32,12 +33,12 @@ public:
     QString CodeOnEntry;
 
     // ---- the fields the engine works on (placed by the catalogue's dialog) ----
-    QLineEdit *EditCode = nullptr;        ///< the barcode
-    QLineEdit *EditSort = nullptr;        ///< the class code
-    QToolButton *SpeedButton1 = nullptr;  ///< the class picker
+    QLineEdit *EditCode = nullptr;       ///< the barcode
+    QLineEdit *EditSort = nullptr;       ///< the class code
+    QToolButton *SpeedButton1 = nullptr; ///< the class picker
     QLineEdit *EditSupplier = nullptr;
-    QToolButton *SpeedButton2 = nullptr;  ///< the supplier finder
-    QCheckBox *ChkCopy = nullptr;         ///< "新增时是否复制上一本书信息"
+    QToolButton *SpeedButton2 = nullptr; ///< the supplier finder
+    QCheckBox *ChkCopy = nullptr;        ///< "新增时是否复制上一本书信息"
 
     /// Barcode (when the records have one), title and class code must be filled.
     bool CanSave() override;
@@ -78,11 +79,12 @@ protected:
     /// that row and the next.
     void addWordListCombos(int row);
     /// A field with a picker button; F5 in the field presses the button.
-    QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field, const QString &objectName,
-                             const QString &buttonName, const QString &hint, QToolButton **button,
-                             const std::function<void()> &pick, int span = 1);
+    QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field,
+                             const QString &objectName, const QString &buttonName, const QString &hint,
+                             QToolButton **button, const std::function<void()> &pick, int span = 1);
     /// A number edit of a Double field that takes at most four decimals.
-    QLineEdit *addNumberEdit(int row, int pair, const QString &label, const QString &field, const QString &objectName);
+    QLineEdit *addNumberEdit(int row, int pair, const QString &label, const QString &field,
+                             const QString &objectName);
     /// A field the operator reads but does not change (the circulation data).
     QLineEdit *addReadOnlyEdit(int row, int pair, const QString &label, const QString &field,
                                const QString &objectName);

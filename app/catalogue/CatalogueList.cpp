@@ -3,7 +3,6 @@
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/SilentAbort.h"
@@ -32,7 +31,8 @@ bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key-
 } // namespace
 
 TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
-    : TMDIBaseData(parent), m_catalogue(std::move(profile))
+    : TMDIBaseData(parent)
+    , m_catalogue(std::move(profile))
 {
     ListProfile p;
     p.componentName = m_catalogue.listComponent;
@@ -112,9 +112,10 @@ bool TCatalogueList::CanDelete()
 {
     if (!m_catalogue.barcoded)
         return true;
-    const QVariant onLoan = connection().scalar(QStringLiteral("select count(*) from ") + m_catalogue.itemTable
-                                                    + QStringLiteral(" where Id=? and IsOut=?"),
-                                                {currentValue(QStringLiteral("Id")).toInt(), ItemOutState::OnLoan});
+    const QVariant onLoan =
+        connection().scalar(QStringLiteral("select count(*) from ") + m_catalogue.itemTable +
+                                QStringLiteral(" where Id=? and IsOut=?"),
+                            {currentValue(QStringLiteral("Id")).toInt(), ItemOutState::OnLoan});
     if (onLoan.toInt() > 0) {
         ShowInfo(QStringLiteral("该书籍正在外借,不能删除!"), this);
         return false;
@@ -169,7 +170,8 @@ void TCatalogueList::BtExcelClick()
 bool TCatalogueList::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
-    const bool quick = edit && (edit == Editcode || edit == EditSort || edit->property("quickField").toBool());
+    const bool quick =
+        edit && (edit == Editcode || edit == EditSort || edit->property("quickField").toBool());
     if (quick && event->type() == QEvent::FocusIn) {
         // The fields keep one another exclusive: the class field and the others.
         if (edit == EditSort)
@@ -177,7 +179,8 @@ bool TCatalogueList::eventFilter(QObject *watched, QEvent *event)
         else
             EditSort->clear();
     }
-    if (quick && edit != Editcode && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+    if (quick && edit != Editcode && event->type() == QEvent::KeyPress &&
+        isEnter(static_cast<QKeyEvent *>(event))) {
         SbtFind->click();
         return true;
     }

@@ -4,8 +4,8 @@
 // picker, the totals under the grid ("共计", "价格合计"), the refusal to delete a copy on loan and
 // the import button. A catalogue puts its own quick-search fields (the book list's ISBN) into
 // Panel2 and its condition dialog into ExecConditionDialog.
-#include "app/catalogue/CatalogueProfile.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/catalogue/CatalogueProfile.h"
 
 class QLineEdit;
 class QToolButton;
@@ -16,11 +16,11 @@ public:
     ~TCatalogueList() override;
 
     // ---- components (beside the base's Editcode and SbtFind) ----
-    QLineEdit *EditSort = nullptr;     ///< "分类号:"
-    QToolButton *SbtSort = nullptr;    ///< opens the class picker
-    QLineEdit *EditQty = nullptr;      ///< "共计:" … "本"
-    QLineEdit *EditPrice = nullptr;    ///< "价格合计:" … "元", four decimals
-    QToolButton *BtExcel = nullptr;    ///< "Excel导入"
+    QLineEdit *EditSort = nullptr;  ///< "分类号:"
+    QToolButton *SbtSort = nullptr; ///< opens the class picker
+    QLineEdit *EditQty = nullptr;   ///< "共计:" … "本"
+    QLineEdit *EditPrice = nullptr; ///< "价格合计:" … "元", four decimals
+    QToolButton *BtExcel = nullptr; ///< "Excel导入"
 
     /// "该书籍正在外借,不能删除!" for a copy on loan (records without loan state always go).
     bool CanDelete() override;

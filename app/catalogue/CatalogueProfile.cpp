@@ -3,7 +3,6 @@
 #include "app/bases/uBaseCond.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 
 #include <stdexcept>
@@ -25,16 +24,16 @@ CatalogueProfile CatalogueProfile::books()
     p.editCaption = QStringLiteral("图书信息");
     p.requiredMessage = QStringLiteral("图书编号、中文名称和类别必须填写！");
     p.unknownClassMessage = QStringLiteral("无此分类号!");
-    p.copiedColumns = QStringList{
-        QStringLiteral("Name"),      QStringLiteral("YName"),    QStringLiteral("CodeSet"),
-        QStringLiteral("Scode"),     QStringLiteral("SortCode"), QStringLiteral("Publisher"),
-        QStringLiteral("Writer"),    QStringLiteral("PubDate"),  QStringLiteral("BookPrice"),
-        QStringLiteral("AvePrice"),  QStringLiteral("BookPage"), QStringLiteral("BookIsbn"),
-        QStringLiteral("Translator"), QStringLiteral("Attach"),  QStringLiteral("language"),
-        QStringLiteral("Print"),     QStringLiteral("Size"),     QStringLiteral("Grade"),
-        QStringLiteral("Supplier"),  QStringLiteral("RegDate"),  QStringLiteral("Remarks"),
-        QStringLiteral("BookPosi"),  QStringLiteral("IsLimit"),  QStringLiteral("SortNum"),
-        QStringLiteral("PubNum"),    QStringLiteral("Remarks1")};
+    p.copiedColumns =
+        QStringList{QStringLiteral("Name"),       QStringLiteral("YName"),    QStringLiteral("CodeSet"),
+                    QStringLiteral("Scode"),      QStringLiteral("SortCode"), QStringLiteral("Publisher"),
+                    QStringLiteral("Writer"),     QStringLiteral("PubDate"),  QStringLiteral("BookPrice"),
+                    QStringLiteral("AvePrice"),   QStringLiteral("BookPage"), QStringLiteral("BookIsbn"),
+                    QStringLiteral("Translator"), QStringLiteral("Attach"),   QStringLiteral("language"),
+                    QStringLiteral("Print"),      QStringLiteral("Size"),     QStringLiteral("Grade"),
+                    QStringLiteral("Supplier"),   QStringLiteral("RegDate"),  QStringLiteral("Remarks"),
+                    QStringLiteral("BookPosi"),   QStringLiteral("IsLimit"),  QStringLiteral("SortNum"),
+                    QStringLiteral("PubNum"),     QStringLiteral("Remarks1")};
     p.callNumberSource = CallNumberSource::SortNum;
     return p;
 }
@@ -57,16 +56,16 @@ CatalogueProfile CatalogueProfile::periodicals()
     p.editCaption = QStringLiteral("期刊信息");
     p.requiredMessage = QStringLiteral("期刊编号、名称和分类号必须填写！");
     p.unknownClassMessage = QStringLiteral("无此类别!");
-    p.copiedColumns = QStringList{
-        QStringLiteral("Name"),     QStringLiteral("Scode"),    QStringLiteral("SortCode"),
-        QStringLiteral("Publisher"), QStringLiteral("Writer"),  QStringLiteral("PubDate"),
-        QStringLiteral("BookPrice"), QStringLiteral("AvePrice"), QStringLiteral("BookPage"),
-        QStringLiteral("BookIsbn"), QStringLiteral("Attach"),   QStringLiteral("language"),
-        QStringLiteral("Print"),    QStringLiteral("Size"),     QStringLiteral("Grade"),
-        QStringLiteral("Supplier"), QStringLiteral("RegDate"),  QStringLiteral("Remarks"),
-        QStringLiteral("BookPosi"), QStringLiteral("IsLimit"),  QStringLiteral("Pubfreq"),
-        QStringLiteral("PubNo"),    QStringLiteral("PeriodNo"), QStringLiteral("ZPeriodNo"),
-        QStringLiteral("Orderyear"), QStringLiteral("PeriodSt"), QStringLiteral("SortNum")};
+    p.copiedColumns =
+        QStringList{QStringLiteral("Name"),      QStringLiteral("Scode"),    QStringLiteral("SortCode"),
+                    QStringLiteral("Publisher"), QStringLiteral("Writer"),   QStringLiteral("PubDate"),
+                    QStringLiteral("BookPrice"), QStringLiteral("AvePrice"), QStringLiteral("BookPage"),
+                    QStringLiteral("BookIsbn"),  QStringLiteral("Attach"),   QStringLiteral("language"),
+                    QStringLiteral("Print"),     QStringLiteral("Size"),     QStringLiteral("Grade"),
+                    QStringLiteral("Supplier"),  QStringLiteral("RegDate"),  QStringLiteral("Remarks"),
+                    QStringLiteral("BookPosi"),  QStringLiteral("IsLimit"),  QStringLiteral("Pubfreq"),
+                    QStringLiteral("PubNo"),     QStringLiteral("PeriodNo"), QStringLiteral("ZPeriodNo"),
+                    QStringLiteral("Orderyear"), QStringLiteral("PeriodSt"), QStringLiteral("SortNum")};
     p.callNumberSource = CallNumberSource::ScodeNumber;
     return p;
 }
@@ -95,11 +94,12 @@ int NextCallNumber(qj::db::Connection &connection, const CatalogueProfile &profi
     const bool fromSortNum = profile.callNumberSource == CatalogueProfile::CallNumberSource::SortNum;
     // The table name comes from the profile; the class code is bound.
     if (fromSortNum)
-        rows.open(QStringLiteral("select SortNum as N from ") + profile.itemTable + QStringLiteral(" where SortCode=?"),
+        rows.open(QStringLiteral("select SortNum as N from ") + profile.itemTable +
+                      QStringLiteral(" where SortCode=?"),
                   {classCode});
     else
-        rows.open(QStringLiteral("select Scode as N from ") + profile.itemTable + QStringLiteral(" where ")
-                      + likeCriterion(QStringLiteral("Scode")),
+        rows.open(QStringLiteral("select Scode as N from ") + profile.itemTable + QStringLiteral(" where ") +
+                      likeCriterion(QStringLiteral("Scode")),
                   {likeStart(classCode + QLatin1Char('/'))});
     std::optional<int> largest;
     for (rows.first(); !rows.eof(); rows.next()) {
@@ -139,10 +139,11 @@ QStringList IsbnSearchForms(const QString &typed)
             forms << isbn10 << StripHyphens(typed) << FormatIsbn10(isbn10);
         } else if (typed.size() == 10 || typed.size() == 13) {
             const QString isbn13 = Isbn10To13(typed);
-            forms << isbn13 << FormatIsbn13(isbn13) << (typed.size() == 10 ? FormatIsbn10(typed) : StripHyphens(typed));
+            forms << isbn13 << FormatIsbn13(isbn13)
+                  << (typed.size() == 10 ? FormatIsbn10(typed) : StripHyphens(typed));
         }
     } catch (const std::invalid_argument &) {
-        return {typed};   // no forms to compute: the text as typed
+        return {typed}; // no forms to compute: the text as typed
     }
     forms.removeAll(QString());
     forms.removeDuplicates();
@@ -155,9 +156,10 @@ namespace {
 /// when the records have one.
 qj::db::SqlCondition quickTextCondition(const QString &text, bool withBarcode)
 {
-    QString terms = likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or Scode=? or ")
-                    + likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wb"))
-                    + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wbh"));
+    QString terms = likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or Scode=? or ") +
+                    likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") +
+                    likeCriterion(QStringLiteral("Wb")) + QStringLiteral(" or ") +
+                    likeCriterion(QStringLiteral("Wbh"));
     QVariantList values{likeAnywhere(text), text, likeStart(text), likeStart(text), likeStart(text)};
     if (withBarcode) {
         terms = likeCriterion(QStringLiteral("Code")) + QStringLiteral(" or ") + terms;
@@ -172,7 +174,10 @@ qj::db::SqlCondition quickTextCondition(const QString &text, bool withBarcode)
 
 qj::db::SqlCondition CodeOrNameCondition(const QString &text) { return quickTextCondition(text, true); }
 
-qj::db::SqlCondition TitleOrCallNumberCondition(const QString &text) { return quickTextCondition(text, false); }
+qj::db::SqlCondition TitleOrCallNumberCondition(const QString &text)
+{
+    return quickTextCondition(text, false);
+}
 
 qj::db::SqlCondition IsbnCondition(const QString &typed)
 {
@@ -191,9 +196,10 @@ qj::db::SqlCondition IsbnCondition(const QString &typed)
 qj::db::SqlCondition NameCondition(const QString &text)
 {
     qj::db::SqlCondition c;
-    c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or ")
-                  + likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wb"))
-                  + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wbh")) + QStringLiteral(")"),
+    c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or ") +
+                  likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") +
+                  likeCriterion(QStringLiteral("Wb")) + QStringLiteral(" or ") +
+                  likeCriterion(QStringLiteral("Wbh")) + QStringLiteral(")"),
               {likeAnywhere(text), likeStart(text), likeStart(text), likeStart(text)});
     return c;
 }

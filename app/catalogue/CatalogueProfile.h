@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -19,29 +20,29 @@ class Connection;
 
 struct CatalogueProfile {
     // ---- tables ----
-    QString itemTable;        ///< the copies: "Bookinfo" / "Magzinfo"
-    QString loanTable;        ///< their loans and reservations: "Borrowinfo" / "Borrowinfo1"
-    QString orderTable;       ///< the subscription orders counting received copies: "BookShort" / "MagzOrder"
+    QString itemTable;  ///< the copies: "Bookinfo" / "Magzinfo"
+    QString loanTable;  ///< their loans and reservations: "Borrowinfo" / "Borrowinfo1"
+    QString orderTable; ///< the subscription orders counting received copies: "BookShort" / "MagzOrder"
     /// The records have a barcode and a loan state (the catalogues). The pre-catalogue's have
     /// neither: its searches, checks and saves leave them out, and it has no loan or order table.
     bool barcoded = true;
 
     // ---- the list ----
-    QString listComponent;    ///< "FrmBookData"
-    QString listCaption;      ///< "图书编目"
-    QString listReportFile;   ///< "BookData.rmf"
-    QString listOrder;        ///< the order of every query: " order by Id"
-    QString quickLabel;       ///< "条形码/名称/索书号:"
-    QString quickHint;        ///< "支持简拼/五笔码查询,输入后回车"
-    QString importTable;      ///< the import wizard's table: "BookInfo"
+    QString listComponent;  ///< "FrmBookData"
+    QString listCaption;    ///< "图书编目"
+    QString listReportFile; ///< "BookData.rmf"
+    QString listOrder;      ///< the order of every query: " order by Id"
+    QString quickLabel;     ///< "条形码/名称/索书号:"
+    QString quickHint;      ///< "支持简拼/五笔码查询,输入后回车"
+    QString importTable;    ///< the import wizard's table: "BookInfo"
     /// The class picker of the quick search runs the search even when nothing was chosen.
     bool searchAfterCancelledPick = false;
 
     // ---- the edit dialog ----
-    QString editComponent;    ///< "FrmBookDataEdit"
-    QString editCaption;      ///< "图书信息"
-    QString requiredMessage;  ///< "图书编号、中文名称和类别必须填写！"
-    QString unknownClassMessage;   ///< "无此分类号!"; empty: a class code is not looked up in Type
+    QString editComponent;       ///< "FrmBookDataEdit"
+    QString editCaption;         ///< "图书信息"
+    QString requiredMessage;     ///< "图书编号、中文名称和类别必须填写！"
+    QString unknownClassMessage; ///< "无此分类号!"; empty: a class code is not looked up in Type
     /// The description copied from one copy to another (copy cataloguing, the previous copy).
     QStringList copiedColumns;
     /// Where the call number of a new copy counts from: books take the largest SortNum of the

@@ -1,5 +1,9 @@
 #include "app/catalogue/CatalogueWindows.h"
 
+#include "app/bases/uFindBook.h"
+#include "app/bases/uFindMagz.h"
+#include "app/bases/uFindPublish.h"
+#include "app/bases/uMDIBaseData.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPreData.h"
@@ -7,27 +11,22 @@
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uImportData.h"
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/bases/uFindBook.h"
-#include "app/bases/uFindMagz.h"
-#include "app/bases/uFindPublish.h"
-#include "app/catalogue/uImportData.h"
 #include "app/shell/uMain.h"
-#include "app/bases/uMDIBaseData.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
 
 void wireCatalogueImport()
 {
-    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
-        ShowImportData(grid, mode, table, prefix);
-    };
+    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table,
+                             const QString &prefix) { ShowImportData(grid, mode, table, prefix); };
 }
 
 void registerCatalogueWindows(TFrmMain &main)

@@ -1,19 +1,18 @@
 #include "app/catalogue/Discards.h"
 
-#include "app/catalogue/PickerButton.h"
 #include "app/bases/uBaseCond.h"
-#include "app/shell/uCodes.h"
+#include "app/bases/uDataBinder.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindMagz.h"
 #include "app/bases/uFindReader.h"
-#include "app/shell/uPublic.h"
 #include "app/bases/uWindowParts.h"
-
+#include "app/catalogue/PickerButton.h"
+#include "app/shell/uCodes.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include "app/bases/uDataBinder.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,7 +75,8 @@ QString pickWith(TFrmFindCode &finder)
 // ---- the list ---------------------------------------------------------------------------------
 
 TDiscardList::TDiscardList(DiscardProfile profile, QWidget *parent)
-    : TMDIBaseData(parent), m_discard(std::move(profile))
+    : TMDIBaseData(parent)
+    , m_discard(std::move(profile))
 {
     ListProfile p;
     p.componentName = m_discard.listComponent;
@@ -114,7 +114,8 @@ TDiscardList::TDiscardList(DiscardProfile profile, QWidget *parent)
     EditBook->installEventFilter(this);
     EditReader->installEventFilter(this);
     connect(SbtBook, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtBookClick(); }, this); });
-    connect(SbtReader, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtReaderClick(); }, this); });
+    connect(SbtReader, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SbtReaderClick(); }, this); });
 }
 
 TDiscardList::~TDiscardList() = default;
@@ -135,12 +136,12 @@ void TDiscardList::DeleteRelated()
 {
     const QString code = currentValue(QStringLiteral("Code"));
     const bool onLoan = connection()
-                            .scalar(QStringLiteral("select count(*) from ") + m_discard.loanTable
-                                        + QStringLiteral(" where Code=? and State=?"),
+                            .scalar(QStringLiteral("select count(*) from ") + m_discard.loanTable +
+                                        QStringLiteral(" where Code=? and State=?"),
                                     {code, LoanState::Open})
-                            .toInt()
-                        > 0;
-    connection().exec(QStringLiteral("update ") + m_discard.itemTable + QStringLiteral(" set IsOut=? where Code=?"),
+                            .toInt() > 0;
+    connection().exec(QStringLiteral("update ") + m_discard.itemTable +
+                          QStringLiteral(" set IsOut=? where Code=?"),
                       {onLoan ? ItemOutState::OnLoan : QStringLiteral(""), code});
 }
 
@@ -183,9 +184,10 @@ bool TDiscardList::eventFilter(QObject *watched, QEvent *event)
 // ---- the edit dialog --------------------------------------------------------------------------
 
 TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
-    : TFrmBaseDataEdit({profile.editComponent, profile.caption, profile.rejectTable, {QStringLiteral("Code")}, false},
-                       parent),
-      m_discard(std::move(profile))
+    : TFrmBaseDataEdit(
+          {profile.editComponent, profile.caption, profile.rejectTable, {QStringLiteral("Code")}, false},
+          parent)
+    , m_discard(std::move(profile))
 {
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
     QGridLayout *grid = panelLayout();
@@ -196,7 +198,8 @@ TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
         return e;
     };
     int row = 0;
-    EditRcode = addEdit(row, 0, QStringLiteral("读者编号:"), QStringLiteral("RCode"), QStringLiteral("EditRcode"));
+    EditRcode =
+        addEdit(row, 0, QStringLiteral("读者编号:"), QStringLiteral("RCode"), QStringLiteral("EditRcode"));
     SpeedButton3 = m_pickers.add(grid, EditRcode, QStringLiteral("SpeedButton3"), QStringLiteral("选择读者"),
                                  [this] { SpeedButton3Click(); });
     EditRName = shown(row++, 1, QStringLiteral("读者姓名:"), "EditRName");
@@ -210,8 +213,10 @@ TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
         EditNo = shown(row, 0, QStringLiteral("期号:"), "EditNo");
     }
     ++row;
-    DTPRejectDate = addDate(row, 0, QStringLiteral("报废日期:"), QStringLiteral("RejectDate"), QStringLiteral("DTPRejectDate"));
-    EditRejectsum = addEdit(row++, 1, QStringLiteral("报废金额:"), QStringLiteral("Finesum"), QStringLiteral("EditRejectsum"));
+    DTPRejectDate = addDate(row, 0, QStringLiteral("报废日期:"), QStringLiteral("RejectDate"),
+                            QStringLiteral("DTPRejectDate"));
+    EditRejectsum = addEdit(row++, 1, QStringLiteral("报废金额:"), QStringLiteral("Finesum"),
+                            QStringLiteral("EditRejectsum"));
     addEdit(row, 0, QStringLiteral("备  注:"), QStringLiteral("Remarks"), QStringLiteral("EditRemarks"), 2);
     resize(560, 260);
 }
@@ -244,9 +249,12 @@ void TDiscardEdit::FormShow()
 void TDiscardEdit::showItem(const QString &code, bool setAmount)
 {
     qj::db::Query item(connection());
-    item.open(QStringLiteral("select * from ") + m_discard.itemTable + QStringLiteral(" where Code=?"), {code});
+    item.open(QStringLiteral("select * from ") + m_discard.itemTable + QStringLiteral(" where Code=?"),
+              {code});
     const bool found = !code.isEmpty() && !item.isEmpty();
-    auto value = [&](const QString &column) { return found ? item.fieldByName(column).asString() : QString(); };
+    auto value = [&](const QString &column) {
+        return found ? item.fieldByName(column).asString() : QString();
+    };
     EditBName->setText(value(QStringLiteral("Name")));
     EditPublisher->setText(value(m_discard.publisherColumn));
     if (EditYear)
@@ -272,7 +280,9 @@ void TDiscardEdit::ShowReader()
 {
     const QString code = AdoqEdit->fieldByName(QStringLiteral("RCode")).asString().trimmed();
     const QVariant name =
-        code.isEmpty() ? QVariant() : connection().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {code});
+        code.isEmpty()
+            ? QVariant()
+            : connection().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {code});
     EditRName->setText(name.toString());
 }
 
@@ -309,40 +319,43 @@ bool TDiscardEdit::CanSave()
     if (code.isEmpty())
         return refuse(QStringLiteral("图书编号必须填写！"), EditBCode);
     qj::db::Query item(connection());
-    item.open(QStringLiteral("select IsOut from ") + m_discard.itemTable + QStringLiteral(" where Code=?"), {code});
+    item.open(QStringLiteral("select IsOut from ") + m_discard.itemTable + QStringLiteral(" where Code=?"),
+              {code});
     if (item.isEmpty())
         return refuse(QStringLiteral("无此图书编号!"), EditBCode);
     if (EditMode == 1) {
         const bool discarded =
-            ItemOutState::isDiscarded(item.fieldByName(QStringLiteral("IsOut")).asString())
-            || connection()
-                       .scalar(QStringLiteral("select count(*) from ") + m_discard.rejectTable + QStringLiteral(" where Code=?"),
-                               {code})
-                       .toInt()
-                   > 0;
+            ItemOutState::isDiscarded(item.fieldByName(QStringLiteral("IsOut")).asString()) ||
+            connection()
+                    .scalar(QStringLiteral("select count(*) from ") + m_discard.rejectTable +
+                                QStringLiteral(" where Code=?"),
+                            {code})
+                    .toInt() > 0;
         if (discarded)
             return refuse(QStringLiteral("此书已经报废!"), EditBCode);
         // A copy lost on loan is returned at the desk first (with its fine), then discarded:
         // marked "报废" with its loan open, the return would put it back on the shelf.
         const bool onLoan = connection()
-                                .scalar(QStringLiteral("select count(*) from ") + m_discard.loanTable
-                                            + QStringLiteral(" where Code=? and State=?"),
+                                .scalar(QStringLiteral("select count(*) from ") + m_discard.loanTable +
+                                            QStringLiteral(" where Code=? and State=?"),
                                         {code, LoanState::Open})
-                                .toInt()
-                            > 0;
+                                .toInt() > 0;
         if (onLoan)
             return refuse(QStringLiteral("该书籍正在外借,不能报废!"), EditBCode);
     }
     const QString reader = AdoqEdit->fieldByName(QStringLiteral("RCode")).asString().trimmed();
-    if (!reader.isEmpty()
-        && connection().scalar(QStringLiteral("select count(*) from Readerinfo where Code=?"), {reader}).toInt() == 0)
+    if (!reader.isEmpty() &&
+        connection()
+                .scalar(QStringLiteral("select count(*) from Readerinfo where Code=?"), {reader})
+                .toInt() == 0)
         return refuse(QStringLiteral("无此读者编号!"), EditRcode);
     return true;
 }
 
 void TDiscardEdit::SaveRelated()
 {
-    connection().exec(QStringLiteral("update ") + m_discard.itemTable + QStringLiteral(" set IsOut=? where Code=?"),
+    connection().exec(QStringLiteral("update ") + m_discard.itemTable +
+                          QStringLiteral(" set IsOut=? where Code=?"),
                       {ItemOutState::Discarded, itemCode()});
 }
 

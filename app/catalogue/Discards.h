@@ -4,9 +4,9 @@
 // deleting the discard gives the copy back its state. Both run in one transaction with the
 // discard row. Books (BookReject) and periodicals (MagzReject) are one engine with a
 // DiscardProfile: the list TDiscardList and the edit dialog TDiscardEdit.
-#include "app/catalogue/PickerButton.h"
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/catalogue/PickerButton.h"
 
 #include <functional>
 #include <memory>
@@ -15,18 +15,18 @@ class QToolButton;
 class TFrmFindCode;
 
 struct DiscardProfile {
-    QString itemTable;          ///< "Bookinfo" / "Magzinfo"
-    QString loanTable;          ///< "Borrowinfo" / "Borrowinfo1"
-    QString rejectTable;        ///< "BookReject" / "MagzReject"
-    QString listView;           ///< the discards with their item and reader: "QryReject" / "QryReject1"
-    QString listComponent;      ///< "FrmBookRejectData"
-    QString caption;            ///< "图书报废" / "期刊报废"
-    QString reportFile;         ///< "BookRejectData.rmf"
-    QString editComponent;      ///< "FrmBookRejectDataEdit"
-    QString itemLabel;          ///< "图书编号:" / "期刊编号:"
-    QString nameLabel;          ///< "中文名称:" / "期刊名称:"
-    QString publisherLabel;     ///< "出版社:" / "编辑部:"
-    QString publisherColumn;    ///< the item's column shown there: "Publisher" / "Writer"
+    QString itemTable;       ///< "Bookinfo" / "Magzinfo"
+    QString loanTable;       ///< "Borrowinfo" / "Borrowinfo1"
+    QString rejectTable;     ///< "BookReject" / "MagzReject"
+    QString listView;        ///< the discards with their item and reader: "QryReject" / "QryReject1"
+    QString listComponent;   ///< "FrmBookRejectData"
+    QString caption;         ///< "图书报废" / "期刊报废"
+    QString reportFile;      ///< "BookRejectData.rmf"
+    QString editComponent;   ///< "FrmBookRejectDataEdit"
+    QString itemLabel;       ///< "图书编号:" / "期刊编号:"
+    QString nameLabel;       ///< "中文名称:" / "期刊名称:"
+    QString publisherLabel;  ///< "出版社:" / "编辑部:"
+    QString publisherColumn; ///< the item's column shown there: "Publisher" / "Writer"
     /// Periodicals show the issue's "订购年:" (Orderyear) and "期号:" (PeriodNo).
     bool issueFields = false;
     /// The item finder: TFrmFindBook "选择图书" / TFrmFindMagz "选择期刊".
@@ -43,10 +43,10 @@ class TDiscardList : public TMDIBaseData {
 public:
     ~TDiscardList() override;
 
-    QLineEdit *EditBook = nullptr;      ///< the item code (the base's quick-search edit)
-    QToolButton *SbtBook = nullptr;     ///< the item finder
-    QLineEdit *EditReader = nullptr;    ///< "读者编号:"
-    QToolButton *SbtReader = nullptr;   ///< the reader finder
+    QLineEdit *EditBook = nullptr;    ///< the item code (the base's quick-search edit)
+    QToolButton *SbtBook = nullptr;   ///< the item finder
+    QLineEdit *EditReader = nullptr;  ///< "读者编号:"
+    QToolButton *SbtReader = nullptr; ///< the reader finder
 
     /// Part of the item code, else part of the reader code; all discards when both are empty.
     void SbtFindClick() override;
@@ -77,14 +77,14 @@ public:
     QToolButton *SpeedButton1 = nullptr;  ///< the item finder
     QLineEdit *EditRcode = nullptr;       ///< "读者编号:"
     QToolButton *SpeedButton3 = nullptr;  ///< the reader finder
-    TDBDateEdit *DTPRejectDate = nullptr;   ///< "报废日期:"
+    TDBDateEdit *DTPRejectDate = nullptr; ///< "报废日期:"
     QLineEdit *EditRejectsum = nullptr;   ///< "报废金额:"
     // Shown, not stored.
-    QLineEdit *EditRName = nullptr;       ///< "读者姓名:"
-    QLineEdit *EditBName = nullptr;       ///< the item's title
-    QLineEdit *EditPublisher = nullptr;   ///< the item's publisher (periodicals: editorial office)
-    QLineEdit *EditYear = nullptr;        ///< "订购年:" (periodicals)
-    QLineEdit *EditNo = nullptr;          ///< "期号:" (periodicals)
+    QLineEdit *EditRName = nullptr;     ///< "读者姓名:"
+    QLineEdit *EditBName = nullptr;     ///< the item's title
+    QLineEdit *EditPublisher = nullptr; ///< the item's publisher (periodicals: editorial office)
+    QLineEdit *EditYear = nullptr;      ///< "订购年:" (periodicals)
+    QLineEdit *EditNo = nullptr;        ///< "期号:" (periodicals)
 
     /// An item code of a catalogued copy, not yet discarded and not on loan (a new discard),
     /// and a reader code that is a reader's or none.
@@ -117,5 +117,5 @@ private:
 
     DiscardProfile m_discard;
     PickerKeys m_pickers{this};
-    QString m_itemShown;   // the item code whose item and price were taken last
+    QString m_itemShown; // the item code whose item and price were taken last
 };

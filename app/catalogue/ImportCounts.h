@@ -7,7 +7,7 @@ struct ImportCounts {
     int added = 0;
     int updated = 0;
     int skipped = 0;
-    int cut = 0;   // values cut to their column's length
+    int cut = 0; // values cut to their column's length
 };
 
 /// "导入完成：新增 3 条，更新 0 条，跳过 1 条，截断 2 个过长的值。"

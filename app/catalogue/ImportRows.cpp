@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+
 #include <optional>
 
 using qj::db::FieldKind;
@@ -15,13 +16,13 @@ using qj::db::FieldKind;
 QString ImportKeyField(const QString &table)
 {
     return table.compare(QStringLiteral("BookInfoPre"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Name")
-                                                                                   : QStringLiteral("Code");
+                                                                                  : QStringLiteral("Code");
 }
 
 namespace {
 
 struct TargetColumn {
-    QString name;   // as the table spells it
+    QString name; // as the table spells it
     FieldKind kind;
     int size;
 };
@@ -30,11 +31,11 @@ struct TargetColumn {
 std::optional<bool> yesNo(const QString &text)
 {
     const QString s = text.trimmed().toLower();
-    if (s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("true")
-        || s == QStringLiteral("是") || s == QLatin1String("yes"))
+    if (s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("true") ||
+        s == QStringLiteral("是") || s == QLatin1String("yes"))
         return true;
-    if (s == QLatin1String("0") || s == QLatin1String("false") || s == QStringLiteral("否")
-        || s == QLatin1String("no"))
+    if (s == QLatin1String("0") || s == QLatin1String("false") || s == QStringLiteral("否") ||
+        s == QLatin1String("no"))
         return false;
     return std::nullopt;
 }
@@ -46,7 +47,8 @@ std::optional<QDate> registrationDate(const QString &text)
     bool isNumber = false;
     const int days = text.trimmed().toInt(&isNumber);
     if (isNumber)
-        return days >= 0 && days < 2958466 ? std::optional<QDate>(QDate(1899, 12, 30).addDays(days)) : std::nullopt;
+        return days >= 0 && days < 2958466 ? std::optional<QDate>(QDate(1899, 12, 30).addDays(days))
+                                           : std::nullopt;
     try {
         const QVariant d = qj::db::coerceToKind(text, FieldKind::Date);
         return d.isNull() ? std::nullopt : std::optional<QDate>(d.toDate());
@@ -67,20 +69,22 @@ QString sourceText(const qj::db::Dataset &source, int row, int column)
 
 } // namespace
 
-ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &source, const ImportRequest &request)
+ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &source,
+                        const ImportRequest &request)
 {
     // The table's own columns, kinds and lengths: a mapping row naming another column is left
     // out, and only the table's spelling of a name reaches the statements.
     qj::db::Query layout(connection);
     layout.open(QStringLiteral("select * from ") + request.table + QStringLiteral(" LIMIT 0"));
-    QHash<QString, TargetColumn> columns;   // lower-case name
+    QHash<QString, TargetColumn> columns; // lower-case name
     for (int i = 0; i < layout.fieldCount(); ++i) {
         const qj::db::Field &f = layout.field(i);
         columns.insert(f.name().toLower(), {f.name(), f.kind(), f.size()});
     }
-    const TargetColumn *keyColumn = columns.contains(request.keyField.toLower())
-                                        ? &columns[request.keyField.toLower()] : nullptr;
-    const bool byId = columns.contains(QStringLiteral("id")) && columns[QStringLiteral("id")].kind == FieldKind::AutoNumber;
+    const TargetColumn *keyColumn =
+        columns.contains(request.keyField.toLower()) ? &columns[request.keyField.toLower()] : nullptr;
+    const bool byId =
+        columns.contains(QStringLiteral("id")) && columns[QStringLiteral("id")].kind == FieldKind::AutoNumber;
 
     // The mapping rows that write, each with its source column (-1: none).
     struct Writer {
@@ -94,35 +98,41 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
         const auto it = columns.constFind(m.FieldName.trimmed().toLower());
         if (it == columns.constEnd() || it->kind == FieldKind::AutoNumber || it->kind == FieldKind::Binary)
             continue;
-        const qj::db::Field *from = m.SFieldName.trimmed().isEmpty() ? nullptr : source.findField(m.SFieldName.trimmed());
+        const qj::db::Field *from =
+            m.SFieldName.trimmed().isEmpty() ? nullptr : source.findField(m.SFieldName.trimmed());
         writers.push_back({&m, &*it, from ? from->index() : -1});
     }
     for (const Writer &w : writers)
         if (keyColumn && w.column == keyColumn)
             keyWriter = &w;
     if (!keyColumn || !keyWriter || keyWriter->sourceColumn < 0) {
-        const QString caption = keyWriter && !keyWriter->mapping->CFieldName.isEmpty() ? keyWriter->mapping->CFieldName
-                                                                                       : request.keyField;
+        const QString caption = keyWriter && !keyWriter->mapping->CFieldName.isEmpty()
+                                    ? keyWriter->mapping->CFieldName
+                                    : request.keyField;
         if (keyWriter && !keyWriter->mapping->SFieldName.trimmed().isEmpty())
             throw ImportRefused(QStringLiteral("“%1”的导入字段“%2”不在源数据中，没有导入任何数据。")
                                     .arg(caption, keyWriter->mapping->SFieldName.trimmed()));
-        throw ImportRefused(QStringLiteral("请先为“%1”选择导入字段，导入时按它查找已有的记录。没有导入任何数据。").arg(caption));
+        throw ImportRefused(
+            QStringLiteral("请先为“%1”选择导入字段，导入时按它查找已有的记录。没有导入任何数据。")
+                .arg(caption));
     }
 
     const QString table = request.table;
-    const QString findSql = byId
-        ? QStringLiteral("select Id from %1 where %2=? order by Id LIMIT 1").arg(table, keyColumn->name)
-        : QStringLiteral("select count(*) from %1 where %2=?").arg(table, keyColumn->name);
+    const QString findSql =
+        byId ? QStringLiteral("select Id from %1 where %2=? order by Id LIMIT 1").arg(table, keyColumn->name)
+             : QStringLiteral("select count(*) from %1 where %2=?").arg(table, keyColumn->name);
 
     ImportCounts counts;
     qj::db::TransactionGuard transaction(connection);
     const int rows = source.recordCount();
     for (int row = 0; row < rows; ++row) {
         const int rowNumber = request.firstRowNumber + row;
-        auto refuse = [&](const TargetColumn &column, const QString &caption, const QString &value, const QString &why) {
+        auto refuse = [&](const TargetColumn &column, const QString &caption, const QString &value,
+                          const QString &why) {
             throw ImportRefused(QStringLiteral("第 %1 %2，“%3”（%4）的值“%5”%6。没有导入任何数据。")
-                                    .arg(rowNumber).arg(request.rowWord, caption.isEmpty() ? column.name : caption,
-                                                       column.name, value, why));
+                                    .arg(rowNumber)
+                                    .arg(request.rowWord, caption.isEmpty() ? column.name : caption,
+                                         column.name, value, why));
         };
 
         // The key as it is written: leading text + the trimmed value, or the default.
@@ -176,7 +186,7 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
             if (value.trimmed().isEmpty())
                 value = m.DefaultValue;
             if (value.trimmed().isEmpty())
-                continue;   // the column keeps its value
+                continue; // the column keeps its value
             const TargetColumn &c = *w.column;
             QVariant typed;
             switch (c.kind) {
@@ -193,7 +203,8 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
             case FieldKind::Boolean: {
                 const std::optional<bool> b = yesNo(value);
                 if (!b)
-                    refuse(c, m.CFieldName, value, QStringLiteral("不是“是”或“否”（1/0、TRUE/FALSE、是/否）"));
+                    refuse(c, m.CFieldName, value,
+                           QStringLiteral("不是“是”或“否”（1/0、TRUE/FALSE、是/否）"));
                 typed = *b;
                 break;
             }
@@ -201,7 +212,8 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
                 if (c.name.compare(QStringLiteral("RegDate"), Qt::CaseInsensitive) == 0) {
                     const std::optional<QDate> d = registrationDate(value);
                     if (!d)
-                        refuse(c, m.CFieldName, value, QStringLiteral("不是日期（年-月-日，或表格的日期序号）"));
+                        refuse(c, m.CFieldName, value,
+                               QStringLiteral("不是日期（年-月-日，或表格的日期序号）"));
                     typed = *d;
                     break;
                 }
@@ -210,7 +222,8 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
                 try {
                     typed = qj::db::coerceToKind(value.trimmed(), c.kind);
                 } catch (const qj::db::DbError &e) {
-                    refuse(c, m.CFieldName, value, QStringLiteral("不能存入：") + QString::fromUtf8(e.what()));
+                    refuse(c, m.CFieldName, value,
+                           QStringLiteral("不能存入：") + QString::fromUtf8(e.what()));
                 }
                 break;
             }
@@ -224,27 +237,30 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
                 QVariantList params;
                 for (qsizetype i = 0; i < names.size(); ++i) {
                     if (names[i] == keyColumn->name)
-                        continue;   // found by it: the key stays as it is
+                        continue; // found by it: the key stays as it is
                     sets << names[i] + QStringLiteral("=?");
                     params << values[i];
                 }
                 if (!sets.isEmpty()) {
                     params << found;
                     connection.exec(QStringLiteral("update %1 set %2 where %3=?")
-                                        .arg(table, sets.join(QStringLiteral(", ")), byId ? QStringLiteral("Id") : keyColumn->name),
+                                        .arg(table, sets.join(QStringLiteral(", ")),
+                                             byId ? QStringLiteral("Id") : keyColumn->name),
                                     params);
                 }
                 ++counts.updated;
             } else {
-                connection.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                                    .arg(table, names.join(QStringLiteral(", ")),
-                                         QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                                values);
+                connection.exec(
+                    QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(table, names.join(QStringLiteral(", ")),
+                             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                    values);
                 ++counts.added;
             }
         } catch (const qj::db::DbError &e) {
             throw ImportRefused(QStringLiteral("第 %1 %2（%3“%4”）存盘失败：%5\n没有导入任何数据。")
-                                    .arg(rowNumber).arg(request.rowWord, keyColumn->name, key, qj::ui::dbErrorText(e)),
+                                    .arg(rowNumber)
+                                    .arg(request.rowWord, keyColumn->name, key, qj::ui::dbErrorText(e)),
                                 e);
         }
         if (request.progress)

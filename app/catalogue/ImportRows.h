@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 
 #include <QString>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +15,7 @@
 namespace qj::db {
 class Connection;
 class Dataset;
-}
+} // namespace qj::db
 
 /// The column by which the import finds a table's existing rows: "Code" for the books,
 /// periodicals, readers and the two order tables, "Name" (the title) for the pre-catalogue.
@@ -26,7 +27,11 @@ QString ImportKeyField(const QString &table);
 class ImportRefused : public std::runtime_error {
 public:
     explicit ImportRefused(const QString &reason, std::optional<qj::db::DbError> cause = std::nullopt)
-        : std::runtime_error(reason.toStdString()), m_reason(reason), m_cause(std::move(cause)) {}
+        : std::runtime_error(reason.toStdString())
+        , m_reason(reason)
+        , m_cause(std::move(cause))
+    {
+    }
     QString reason() const { return m_reason; }
     const std::optional<qj::db::DbError> &cause() const { return m_cause; }
 
@@ -36,12 +41,12 @@ private:
 };
 
 struct ImportRequest {
-    QString table;                        ///< the target table
-    QString keyField;                     ///< its key column (ImportKeyField)
-    std::vector<ImportMapping> mapping;   ///< the wizard's mapping rows
-    bool overwrite = false;               ///< "覆盖": rows found by the key are written over
-    int firstRowNumber = 1;               ///< the number the source's first row has in messages
-    QString rowWord = QStringLiteral("行");   ///< "行" for a sheet, "条记录" for a table
+    QString table;                          ///< the target table
+    QString keyField;                       ///< its key column (ImportKeyField)
+    std::vector<ImportMapping> mapping;     ///< the wizard's mapping rows
+    bool overwrite = false;                 ///< "覆盖": rows found by the key are written over
+    int firstRowNumber = 1;                 ///< the number the source's first row has in messages
+    QString rowWord = QStringLiteral("行"); ///< "行" for a sheet, "条记录" for a table
     /// Told after each source row (1-based) with the number of rows.
     std::function<void(int row, int rows)> progress;
 };
@@ -55,4 +60,5 @@ struct ImportRequest {
 /// Throws ImportRefused (nothing written) for an unmapped key, a key that does not fit, a value
 /// that does not convert or a row the database refuses (its reason in the engine-error
 /// sentences the windows use).
-ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &source, const ImportRequest &request);
+ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &source,
+                        const ImportRequest &request);

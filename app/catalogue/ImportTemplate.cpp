@@ -5,6 +5,7 @@
 #include "platform/ui/AppPaths.h"
 
 #include <QStringList>
+
 #include <array>
 
 namespace {
@@ -16,12 +17,23 @@ QString escaped(const QString &value)
     out += QLatin1Char('"');
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\"\""); break;
-        case '%': out += QStringLiteral("%%"); break;
-        case 0: out += QStringLiteral("%0"); break;
-        case '\r': out += QStringLiteral("%c"); break;
-        case '\n': out += QStringLiteral("%n"); break;
-        default: out += c;
+        case '"':
+            out += QStringLiteral("\"\"");
+            break;
+        case '%':
+            out += QStringLiteral("%%");
+            break;
+        case 0:
+            out += QStringLiteral("%0");
+            break;
+        case '\r':
+            out += QStringLiteral("%c");
+            break;
+        case '\n':
+            out += QStringLiteral("%n");
+            break;
+        default:
+            out += c;
         }
     }
     out += QLatin1Char('"');
@@ -48,7 +60,7 @@ QString unescaped(const QString &value)
         else if (e == QLatin1Char('n'))
             out += QLatin1Char('\n');
         else
-            out += c, out += e;   // not an escape: kept as written
+            out += c, out += e; // not an escape: kept as written
     }
     return out;
 }
@@ -88,7 +100,7 @@ QList<QString> lineValues(const QString &line)
         while (i < n && line[i] != QLatin1Char(','))
             ++i;
         if (i < n)
-            ++i;   // the comma after the value
+            ++i; // the comma after the value
     }
     return values;
 }
@@ -97,7 +109,8 @@ QList<QString> lineValues(const QString &line)
 
 QByteArray writeImportTemplate(const std::vector<ImportMapping> &rows)
 {
-    QString text = QStringLiteral("\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n");
+    QString text =
+        QStringLiteral("\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n");
     for (size_t r = 0; r < rows.size(); ++r) {
         const ImportMapping &m = rows[r];
         const std::array<const QString *, 5> values{&m.FieldName, &m.CFieldName, &m.PreValue, &m.SFieldName,

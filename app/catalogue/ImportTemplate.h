@@ -3,16 +3,17 @@
 // remembers it per window and grid: the mapping rows in the in-memory table's CSV text form, GBK.
 #include <QByteArray>
 #include <QString>
+
 #include <vector>
 
 /// One target column: where its value comes from. A null text is "no value" (written as
 /// nothing in a template), an empty one is an empty value.
 struct ImportMapping {
-    QString FieldName;      ///< the target column
-    QString CFieldName;     ///< its title in the caller's grid
-    QString PreValue;       ///< text put in front of every imported value
-    QString SFieldName;     ///< the source column
-    QString DefaultValue;   ///< the value when the result is blank
+    QString FieldName;    ///< the target column
+    QString CFieldName;   ///< its title in the caller's grid
+    QString PreValue;     ///< text put in front of every imported value
+    QString SFieldName;   ///< the source column
+    QString DefaultValue; ///< the value when the result is blank
 
     bool operator==(const ImportMapping &) const = default;
 };

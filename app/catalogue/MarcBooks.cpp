@@ -8,11 +8,11 @@
 const std::vector<MarcMapping> &cnmarcMapping()
 {
     static const std::vector<MarcMapping> mapping = {
-        {"010", 'a', "BookIsbn"},  {"010", 'b', "Grade"},     {"101", 'a', "language"},
-        {"200", 'a', "Name"},      {"200", 'e', "YName"},     {"200", 'f', "Writer"},
+        {"010", 'a', "BookIsbn"},   {"010", 'b', "Grade"},     {"101", 'a', "language"},
+        {"200", 'a', "Name"},       {"200", 'e', "YName"},     {"200", 'f', "Writer"},
         {"200", 'g', "Translator"}, {"210", 'c', "Publisher"}, {"210", 'd', "PubDate"},
-        {"215", 'a', "BookPage"},  {"215", 'd', "Size"},      {"215", 'e', "Attach"},
-        {"330", 'a', "Remarks1"},  {"690", 'a', "SortCode"},  {"690", 'v', "PubNum"},
+        {"215", 'a', "BookPage"},   {"215", 'd', "Size"},      {"215", 'e', "Attach"},
+        {"330", 'a', "Remarks1"},   {"690", 'a', "SortCode"},  {"690", 'v', "PubNum"},
     };
     return mapping;
 }
@@ -45,9 +45,10 @@ std::vector<MarcBook> cnmarcBooks(const std::vector<qj::office::MarcRecord> &rec
         auto decoded = [&](const qj::office::MarcField &field, char code, const QByteArray &bytes) {
             const auto text = qj::office::decodeGbk(bytes);
             if (!text)
-                throw qj::office::ReadError(QStringLiteral("第 %1 条记录，字段 %2$%3：文字不是GBK编码")
-                                                .arg(record.number)
-                                                .arg(QString::fromLatin1(field.tag), QChar(QLatin1Char(code))));
+                throw qj::office::ReadError(
+                    QStringLiteral("第 %1 条记录，字段 %2$%3：文字不是GBK编码")
+                        .arg(record.number)
+                        .arg(QString::fromLatin1(field.tag), QChar(QLatin1Char(code))));
             return *text;
         };
         for (const qj::office::MarcField &field : record.fields) {

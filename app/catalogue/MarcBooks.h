@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,9 @@ class Connection;
 
 /// The pre-catalogue columns of one record.
 struct MarcBook {
-    int record = 0;                  // number of the record in the file
-    QHash<QString, QString> texts;   // BookinfoPre column -> value
-    std::optional<double> price;     // BookPrice
+    int record = 0;                // number of the record in the file
+    QHash<QString, QString> texts; // BookinfoPre column -> value
+    std::optional<double> price;   // BookPrice
 };
 
 /// The tag, subfield and column of each mapped value, in the order they are applied.

@@ -1,6 +1,5 @@
 // The pre-catalogue rows of a MARC file, stored in one transaction.
 #include "app/catalogue/MarcBooks.h"
-
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Query.h"
@@ -20,8 +19,9 @@ ImportCounts storeMarcBooks(qj::db::Connection &connection, const std::vector<Ma
         columns << field.name();
         sizes << (field.kind() == qj::db::FieldKind::Text ? field.size() : 0);
     }
-    const QString sql = QStringLiteral("insert into BookinfoPre (%1, BookPrice, RegDate) values (%2?, ?)")
-                            .arg(columns.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(columns.size()));
+    const QString sql =
+        QStringLiteral("insert into BookinfoPre (%1, BookPrice, RegDate) values (%2?, ?)")
+            .arg(columns.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(columns.size()));
 
     ImportCounts counts;
     qj::db::TransactionGuard transaction(connection);

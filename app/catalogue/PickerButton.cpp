@@ -1,15 +1,13 @@
 #include "app/catalogue/PickerButton.h"
 
+#include "app/bases/uFindPublish.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindPublish.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
-
-#include <QComboBox>
 #include "platform/ui/SilentAbort.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +15,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString &objectName, const QString &hint)
+QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString &objectName,
+                               const QString &hint)
 {
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     grid->getItemPosition(grid->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
@@ -68,8 +67,8 @@ void FillShelfPositions(QComboBox *combo)
     combo->setEditText(typed);
 }
 
-QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName, const QString &hint,
-                             const std::function<void()> &pick)
+QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName,
+                             const QString &hint, const std::function<void()> &pick)
 {
     edit->setToolTip(QStringLiteral("点击按钮或按F5键选择设定数据"));
     QToolButton *button = PlaceButtonBeside(grid, edit, buttonName, hint);

@@ -3,6 +3,7 @@
 // class, publisher, supplier, item and reader fields, which F5 in the field opens too.
 #include <QHash>
 #include <QString>
+
 #include <functional>
 
 class QComboBox;
@@ -14,7 +15,8 @@ class QToolButton;
 class QWidget;
 
 /// Moves edit into a box with a picker button after it, in the edit's place in the grid.
-QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString &objectName, const QString &hint);
+QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString &objectName,
+                               const QString &hint);
 
 /// The condition dialogs' pickers: a chosen publisher or class goes into the field, which then
 /// takes the focus (nothing chosen leaves the field as it was).
@@ -26,7 +28,10 @@ void FillShelfPositions(QComboBox *combo);
 /// picker (guarded, over the dialog).
 class PickerKeys {
 public:
-    explicit PickerKeys(QWidget *dialog) : m_dialog(dialog) {}
+    explicit PickerKeys(QWidget *dialog)
+        : m_dialog(dialog)
+    {
+    }
     /// Places the button beside edit and ties both the button and F5 to pick.
     QToolButton *add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName, const QString &hint,
                      const std::function<void()> &pick);

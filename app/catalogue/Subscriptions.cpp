@@ -1,11 +1,10 @@
 #include "app/catalogue/Subscriptions.h"
 
+#include "app/bases/uWindowParts.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uPublic.h"
-#include "app/bases/uWindowParts.h"
-
 #include "platform/db/Currency.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
@@ -61,15 +60,17 @@ SubscriptionProfile SubscriptionProfile::periodicals()
 
 QStringList PeriodicalFrequencies()
 {
-    return {QStringLiteral("周刊"), QStringLiteral("半月刊"), QStringLiteral("月刊"), QStringLiteral("双月刊"),
-            QStringLiteral("季刊"), QStringLiteral("日报"),   QStringLiteral("周报"), QStringLiteral("旬报"),
-            QStringLiteral("半月报"), QStringLiteral("月报")};
+    return {QStringLiteral("周刊"),   QStringLiteral("半月刊"), QStringLiteral("月刊"),
+            QStringLiteral("双月刊"), QStringLiteral("季刊"),   QStringLiteral("日报"),
+            QStringLiteral("周报"),   QStringLiteral("旬报"),   QStringLiteral("半月报"),
+            QStringLiteral("月报")};
 }
 
 // ---- the list ---------------------------------------------------------------------------------
 
 TSubscriptionList::TSubscriptionList(SubscriptionProfile profile, QWidget *parent)
-    : TMDIBaseData(parent), m_subscription(std::move(profile))
+    : TMDIBaseData(parent)
+    , m_subscription(std::move(profile))
 {
     ListProfile p;
     p.componentName = m_subscription.listComponent;
@@ -110,7 +111,8 @@ qj::db::SqlCondition TSubscriptionList::QuickCondition(const QString &text)
 void TSubscriptionList::BtClearClick()
 {
     // An order with more copies than ordered is not complete: someone should look at it.
-    connection().exec(QStringLiteral("delete from ") + m_subscription.table + QStringLiteral(" where BeBuy=RegQty"));
+    connection().exec(QStringLiteral("delete from ") + m_subscription.table +
+                      QStringLiteral(" where BeBuy=RegQty"));
     CurrentKey = currentValue(QStringLiteral("Code"));
     Requery();
     LocateKey(QStringLiteral("Code"), CurrentKey);
@@ -127,17 +129,18 @@ bool TSubscriptionList::runConditionDialog(TFrmBaseCond &dialog, qj::db::SqlCond
 // ---- the edit dialog --------------------------------------------------------------------------
 
 TSubscriptionEdit::TSubscriptionEdit(SubscriptionProfile profile, QWidget *parent)
-    : TFrmBaseDataEdit({profile.editComponent, profile.editCaption, profile.table, {QStringLiteral("Code")}, false},
-                       parent),
-      m_subscription(std::move(profile))
+    : TFrmBaseDataEdit(
+          {profile.editComponent, profile.editCaption, profile.table, {QStringLiteral("Code")}, false},
+          parent)
+    , m_subscription(std::move(profile))
 {
     // Leaving a field for "取消退出" checks nothing.
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
     EditCode = addEdit(0, 0, QStringLiteral("登记编号:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
     addDate(0, 1, m_subscription.dateLabel, QStringLiteral("RegDate"), QStringLiteral("EditRegDate"));
-    EditSort = addPickerEdit(1, 0, QStringLiteral("分类号:"), QStringLiteral("Sortcode"), QStringLiteral("EditSort"),
-                             QStringLiteral("SpeedButton1"), QStringLiteral("选择类别"), &SpeedButton1,
-                             [this] { SpeedButton1Click(); });
+    EditSort = addPickerEdit(1, 0, QStringLiteral("分类号:"), QStringLiteral("Sortcode"),
+                             QStringLiteral("EditSort"), QStringLiteral("SpeedButton1"),
+                             QStringLiteral("选择类别"), &SpeedButton1, [this] { SpeedButton1Click(); });
     addEdit(1, 1, m_subscription.isbnLabel, QStringLiteral("BookIsbn"), QStringLiteral("EditISBN"));
     EditName = addEdit(2, 0, m_subscription.nameLabel, QStringLiteral("Name"), QStringLiteral("EditName"), 2);
 }
@@ -145,8 +148,9 @@ TSubscriptionEdit::TSubscriptionEdit(SubscriptionProfile profile, QWidget *paren
 TSubscriptionEdit::~TSubscriptionEdit() = default;
 
 QLineEdit *TSubscriptionEdit::addPickerEdit(int row, int pair, const QString &label, const QString &field,
-                                            const QString &objectName, const QString &buttonName, const QString &hint,
-                                            QToolButton **button, const std::function<void()> &pick, int span)
+                                            const QString &objectName, const QString &buttonName,
+                                            const QString &hint, QToolButton **button,
+                                            const std::function<void()> &pick, int span)
 {
     QLineEdit *edit = addEdit(row, pair, label, field, objectName, span);
     *button = m_pickers.add(panelLayout(), edit, buttonName, hint, pick);
@@ -155,17 +159,23 @@ QLineEdit *TSubscriptionEdit::addPickerEdit(int row, int pair, const QString &la
 
 void TSubscriptionEdit::placeOrderFields(int row)
 {
-    EditPrice = addEdit(row, 0, m_subscription.priceLabel, QStringLiteral("BookPrice"), QStringLiteral("EditPrice"));
-    EditQty = addEdit(row, 1, QStringLiteral("订购数量:"), QStringLiteral("RegQty"), QStringLiteral("EditQty"));
-    EditBeBuy = addEdit(row + 1, 0, QStringLiteral("已到数量:"), QStringLiteral("BeBuy"), QStringLiteral("EditBeBuy"));
-    EditSum = addEdit(row + 1, 1, QStringLiteral("订购金额:"), QStringLiteral("BookSum"), QStringLiteral("EditSum"));
-    CmbLanguage = addCombo(row + 2, 0, QStringLiteral("语  系:"), QStringLiteral("language"), QStringLiteral("CmbLanguage"));
+    EditPrice =
+        addEdit(row, 0, m_subscription.priceLabel, QStringLiteral("BookPrice"), QStringLiteral("EditPrice"));
+    EditQty =
+        addEdit(row, 1, QStringLiteral("订购数量:"), QStringLiteral("RegQty"), QStringLiteral("EditQty"));
+    EditBeBuy = addEdit(row + 1, 0, QStringLiteral("已到数量:"), QStringLiteral("BeBuy"),
+                        QStringLiteral("EditBeBuy"));
+    EditSum = addEdit(row + 1, 1, QStringLiteral("订购金额:"), QStringLiteral("BookSum"),
+                      QStringLiteral("EditSum"));
+    CmbLanguage = addCombo(row + 2, 0, QStringLiteral("语  系:"), QStringLiteral("language"),
+                           QStringLiteral("CmbLanguage"));
     addEdit(row + 2, 1, QStringLiteral("联系人:"), QStringLiteral("LinkMan"), QStringLiteral("EditLinkMan"));
     addEdit(row + 3, 0, QStringLiteral("联系电话:"), QStringLiteral("Tel"), QStringLiteral("EditTel"));
     addEdit(row + 3, 1, QStringLiteral("开户行:"), QStringLiteral("Bank"), QStringLiteral("EditBank"));
     addEdit(row + 4, 0, QStringLiteral("银行帐号:"), QStringLiteral("BankNo"), QStringLiteral("EditBankNo"));
     addEdit(row + 5, 0, QStringLiteral("通信地址:"), QStringLiteral("Addr"), QStringLiteral("EditAddr"), 2);
-    Memo1 = addMemo(row + 6, 0, QStringLiteral("备  注:"), QStringLiteral("Remarks"), QStringLiteral("Memo1"), 1, 2);
+    Memo1 = addMemo(row + 6, 0, QStringLiteral("备  注:"), QStringLiteral("Remarks"), QStringLiteral("Memo1"),
+                    1, 2);
     Memo1->setMaximumHeight(72);
     for (QLineEdit *e : {EditPrice, EditQty, EditBeBuy, EditSum})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -196,10 +206,10 @@ void TSubscriptionEdit::FormShow()
 bool TSubscriptionEdit::codeTaken(const QString &code)
 {
     return connection()
-               .scalar(QStringLiteral("select count(*) from ") + m_subscription.table + QStringLiteral(" where Code=?"),
+               .scalar(QStringLiteral("select count(*) from ") + m_subscription.table +
+                           QStringLiteral(" where Code=?"),
                        {code})
-               .toInt()
-           > 0;
+               .toInt() > 0;
 }
 
 void TSubscriptionEdit::CheckCode()
@@ -275,14 +285,16 @@ bool TSubscriptionEdit::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }
 
 // ---- the condition dialog ---------------------------------------------------------------------
 
-TSubscriptionCond::TSubscriptionCond(const SubscriptionProfile &profile, QWidget *parent) : TFrmBaseCond(parent)
+TSubscriptionCond::TSubscriptionCond(const SubscriptionProfile &profile, QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     setObjectName(profile.condComponent);
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -294,7 +306,8 @@ TSubscriptionCond::~TSubscriptionCond() = default;
 QLineEdit *TSubscriptionCond::addClassField(int row, int pair)
 {
     EditSort = addEdit(row, pair, QStringLiteral("分类号："), QStringLiteral("EditSort"));
-    SbtSort = PlaceButtonBeside(panelLayout(), EditSort, QStringLiteral("SbtSort"), QStringLiteral("选择类别"));
+    SbtSort =
+        PlaceButtonBeside(panelLayout(), EditSort, QStringLiteral("SbtSort"), QStringLiteral("选择类别"));
     connect(SbtSort, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtSortClick(); }, this); });
     return EditSort;
 }
@@ -332,7 +345,8 @@ qj::db::SqlCondition TSubscriptionCond::BuildCondition() const
             continue;
         // A class typed alone finds its sub-classes too; beside other criteria it narrows to
         // exactly that class.
-        const bool exact = criterion.match == Match::Equals || (criterion.match == Match::ClassCode && !c.isEmpty());
+        const bool exact =
+            criterion.match == Match::Equals || (criterion.match == Match::ClassCode && !c.isEmpty());
         if (exact)
             c.andAlso(criterion.column + QStringLiteral("=?"), {v});
         else
@@ -343,8 +357,8 @@ qj::db::SqlCondition TSubscriptionCond::BuildCondition() const
 
 bool TSubscriptionCond::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditSort && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+    if (watched == EditSort && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
         SbtSort->click();
         return true;
     }

@@ -4,32 +4,33 @@
 // with a SubscriptionProfile: the list TSubscriptionList (quick search, "清除购齐"), the edit
 // dialog TSubscriptionEdit (order number, amount, class picker) and the condition dialog
 // TSubscriptionCond. The catalogue's edit dialogs count each new copy as arrived (BeBuy).
-#include "app/catalogue/PickerButton.h"
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/catalogue/PickerButton.h"
 
 #include <QHash>
+
 #include <functional>
 #include <vector>
 
 class QToolButton;
 
 struct SubscriptionProfile {
-    QString table;            ///< "BookShort" / "MagzOrder"
-    QString listComponent;    ///< "FrmBookShortData"
-    QString listCaption;      ///< "图书征订"
-    QString reportFile;       ///< "BookShortData.rmf"
+    QString table;         ///< "BookShort" / "MagzOrder"
+    QString listComponent; ///< "FrmBookShortData"
+    QString listCaption;   ///< "图书征订"
+    QString reportFile;    ///< "BookShortData.rmf"
     /// The columns the quick search finds the typed text in.
     QStringList quickColumns;
-    QString editComponent;    ///< "FrmBookShortDataEdit"
-    QString editCaption;      ///< "图书征订" / "征订信息"
-    QString condComponent;    ///< "FrmBookShortCond"
+    QString editComponent; ///< "FrmBookShortDataEdit"
+    QString editCaption;   ///< "图书征订" / "征订信息"
+    QString condComponent; ///< "FrmBookShortCond"
     // Labels of the fields both dialogs have.
-    QString nameLabel;        ///< "中文名称:" / "期刊名称:"
-    QString isbnLabel;        ///< "ISBN号:" / "ISSN号:"
-    QString priceLabel;       ///< "书籍价格:" / "期刊价格:"
-    QString dateLabel;        ///< "订购日期:" / "预订日期:"
+    QString nameLabel;  ///< "中文名称:" / "期刊名称:"
+    QString isbnLabel;  ///< "ISBN号:" / "ISSN号:"
+    QString priceLabel; ///< "书籍价格:" / "期刊价格:"
+    QString dateLabel;  ///< "订购日期:" / "预订日期:"
 
     static SubscriptionProfile books();
     static SubscriptionProfile periodicals();
@@ -45,7 +46,7 @@ class TSubscriptionList : public TMDIBaseData {
 public:
     ~TSubscriptionList() override;
 
-    QToolButton *BtClear = nullptr;   ///< "清除购齐"
+    QToolButton *BtClear = nullptr; ///< "清除购齐"
 
     /// Part of the order number or of a title.
     qj::db::SqlCondition QuickCondition(const QString &text) override;
@@ -72,16 +73,16 @@ public:
     ~TSubscriptionEdit() override;
 
     // ---- the fields both dialogs have ----
-    QLineEdit *EditCode = nullptr;        ///< "登记编号:"
-    QLineEdit *EditSort = nullptr;        ///< "分类号:"
-    QToolButton *SpeedButton1 = nullptr;  ///< the class picker
+    QLineEdit *EditCode = nullptr;       ///< "登记编号:"
+    QLineEdit *EditSort = nullptr;       ///< "分类号:"
+    QToolButton *SpeedButton1 = nullptr; ///< the class picker
     QLineEdit *EditName = nullptr;
-    QLineEdit *EditPrice = nullptr;       ///< BookPrice
-    QLineEdit *EditQty = nullptr;         ///< "订购数量:" RegQty
-    QLineEdit *EditBeBuy = nullptr;       ///< "已到数量:"
-    QLineEdit *EditSum = nullptr;         ///< "订购金额:" BookSum
-    QComboBox *CmbLanguage = nullptr;     ///< "语  系:", from Booklang
-    QPlainTextEdit *Memo1 = nullptr;      ///< "备  注:"
+    QLineEdit *EditPrice = nullptr;   ///< BookPrice
+    QLineEdit *EditQty = nullptr;     ///< "订购数量:" RegQty
+    QLineEdit *EditBeBuy = nullptr;   ///< "已到数量:"
+    QLineEdit *EditSum = nullptr;     ///< "订购金额:" BookSum
+    QComboBox *CmbLanguage = nullptr; ///< "语  系:", from Booklang
+    QPlainTextEdit *Memo1 = nullptr;  ///< "备  注:"
 
     /// Order number and title are required; an order number already used is refused.
     bool CanSave() override;
@@ -103,9 +104,9 @@ protected:
     TSubscriptionEdit(SubscriptionProfile profile, QWidget *parent = nullptr);
 
     /// A field with a picker button; F5 in the field presses the button.
-    QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field, const QString &objectName,
-                             const QString &buttonName, const QString &hint, QToolButton **button,
-                             const std::function<void()> &pick, int span = 1);
+    QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field,
+                             const QString &objectName, const QString &buttonName, const QString &hint,
+                             QToolButton **button, const std::function<void()> &pick, int span = 1);
     /// Places the quantities, language, contact fields and the note from row on; a dialog calls
     /// it after placing its own fields (from row 3).
     void placeOrderFields(int row);
@@ -126,18 +127,18 @@ class TSubscriptionCond : public TFrmBaseCond {
 public:
     ~TSubscriptionCond() override;
 
-    QLineEdit *EditCode = nullptr;     ///< "登记编号："
-    QLineEdit *EditSort = nullptr;     ///< "分类号："
-    QToolButton *SbtSort = nullptr;    ///< the class picker
+    QLineEdit *EditCode = nullptr;  ///< "登记编号："
+    QLineEdit *EditSort = nullptr;  ///< "分类号："
+    QToolButton *SbtSort = nullptr; ///< the class picker
 
     void InitForm() override;
     void SbtSortClick();
 
     /// How a filled field becomes a criterion.
     enum class Match {
-        Contains,    ///< column like %text%
-        Equals,      ///< column = text
-        ClassCode,   ///< like %text% when it is the first criterion, = text when appended
+        Contains,  ///< column like %text%
+        Equals,    ///< column = text
+        ClassCode, ///< like %text% when it is the first criterion, = text when appended
     };
 
 protected:

@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmBarHelp::TFrmBarHelp(QWidget *parent) : TFrmBaseD(parent)
+TFrmBarHelp::TFrmBarHelp(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmBarHelp"));
     setWindowTitle(QStringLiteral("报表帮助"));
@@ -47,5 +48,6 @@ QString TFrmBarHelp::helpText()
         QStringLiteral("  3、其他报表修改方法：移动时，先选择，四周会出现黑点，然后用鼠"),
         QStringLiteral("标或按Ctrl加上下左右箭头键即可。增大或缩小时，先选择，四周会出现"),
         QStringLiteral("黑点，然后用鼠标或按Shift加上下左右箭头键即可。"),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }

@@ -1,12 +1,11 @@
 #include "app/catalogue/uBookCond.h"
 
+#include "app/bases/uFindPublish.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -21,8 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-
-TFrmBookCond::TFrmBookCond(QWidget *parent) : TFrmBaseCond(parent)
+TFrmBookCond::TFrmBookCond(QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     setObjectName(QStringLiteral("FrmBookCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -32,7 +31,8 @@ TFrmBookCond::TFrmBookCond(QWidget *parent) : TFrmBaseCond(parent)
     EditYName = addEdit(1, 0, QStringLiteral("原文名称："), QStringLiteral("EditYName"));
     EditScode = addEdit(1, 1, QStringLiteral("索书号："), QStringLiteral("EditScode"));
     EditPublisher = addEdit(2, 0, QStringLiteral("出版社："), QStringLiteral("EditPublisher"));
-    SpeedButton1 = PlaceButtonBeside(grid, EditPublisher, QStringLiteral("SpeedButton1"), QStringLiteral("选择出版社"));
+    SpeedButton1 =
+        PlaceButtonBeside(grid, EditPublisher, QStringLiteral("SpeedButton1"), QStringLiteral("选择出版社"));
     EditISBN = addEdit(2, 1, QStringLiteral("ISBN号："), QStringLiteral("EditISBN"));
     EditSort = addEdit(3, 0, QStringLiteral("分类号："), QStringLiteral("EditSort"));
     SbtSort = PlaceButtonBeside(grid, EditSort, QStringLiteral("SbtSort"), QStringLiteral("选择类别"));
@@ -67,11 +67,12 @@ TFrmBookCond::TFrmBookCond(QWidget *parent) : TFrmBaseCond(parent)
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     grid->addWidget(note, 9, 0, 1, 4);
-    for (QLineEdit *e : {EditCode, EditName, EditYName, EditScode, EditPublisher, EditISBN, EditSort, EditWriter,
-                         EditTranslator, EditRemarks, EditRemarks1, EditFrom, EditTo})
+    for (QLineEdit *e : {EditCode, EditName, EditYName, EditScode, EditPublisher, EditISBN, EditSort,
+                         EditWriter, EditTranslator, EditRemarks, EditRemarks1, EditFrom, EditTo})
         e->setMinimumWidth(150);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
     connect(SbtSort, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtSortClick(); }, this); });
 }
 
@@ -122,7 +123,8 @@ qj::db::SqlCondition TFrmBookCond::BuildCondition() const
     if (ChkNew->isChecked())
         c.andAlso(NewItemCondition(ProgramSession().businessDate, ProgramSession().newItemDays));
     if (ChkCode->isEnabled() && ChkCode->isChecked())
-        c.andAlso(QStringLiteral("Code>=? and Code<=?"), {EditFrom->text().trimmed(), EditTo->text().trimmed()});
+        c.andAlso(QStringLiteral("Code>=? and Code<=?"),
+                  {EditFrom->text().trimmed(), EditTo->text().trimmed()});
     return c;
 }
 

@@ -24,8 +24,8 @@ public:
               *EditTo = nullptr;
     QComboBox *CmbPosi = nullptr, *CmbState = nullptr;
     QCheckBox *ChkNew = nullptr, *ChkCode = nullptr;
-    QToolButton *SpeedButton1 = nullptr;   ///< the publisher finder
-    QToolButton *SbtSort = nullptr;        ///< the class picker
+    QToolButton *SpeedButton1 = nullptr; ///< the publisher finder
+    QToolButton *SbtSort = nullptr;      ///< the class picker
 
     void SpeedButton1Click();
     void SbtSortClick();

@@ -2,18 +2,21 @@
 
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookDataEdit.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QLineEdit>
 
-TFrmBookData::TFrmBookData(QWidget *parent) : TCatalogueList(CatalogueProfile::books(), parent)
+TFrmBookData::TFrmBookData(QWidget *parent)
+    : TCatalogueList(CatalogueProfile::books(), parent)
 {
     EditIsbn = addQuickField(QStringLiteral("ISBN号："), QStringLiteral("EditIsbn"),
                              QStringLiteral("支持简拼/五笔码查询,输入后回车"));
 }
 
-std::unique_ptr<TFrmBaseDataEdit> TFrmBookData::NewEditDialog() { return std::make_unique<TFrmBookDataEdit>(this); }
+std::unique_ptr<TFrmBaseDataEdit> TFrmBookData::NewEditDialog()
+{
+    return std::make_unique<TFrmBookDataEdit>(this);
+}
 
 bool TFrmBookData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {

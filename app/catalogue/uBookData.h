@@ -9,7 +9,7 @@ class TFrmBookData : public TCatalogueList {
 public:
     explicit TFrmBookData(QWidget *parent = nullptr);
 
-    QLineEdit *EditIsbn = nullptr;   ///< "ISBN号："
+    QLineEdit *EditIsbn = nullptr; ///< "ISBN号："
 
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
     /// TFrmBookCond; the list re-opens on its condition.

@@ -1,10 +1,9 @@
 #include "app/catalogue/uBookDataEdit.h"
 
-#include "app/catalogue/uBookMemo.h"
 #include "app/bases/uFindBookSet.h"
 #include "app/bases/uFindPublish.h"
+#include "app/catalogue/uBookMemo.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -18,9 +17,13 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent) : TFrmBookDataEdit(CatalogueProfile::books(), parent) {}
+TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent)
+    : TFrmBookDataEdit(CatalogueProfile::books(), parent)
+{
+}
 
-TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent) : TCatalogueEdit(std::move(profile), parent)
+TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent)
+    : TCatalogueEdit(std::move(profile), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     const bool barcoded = catalogue().barcoded;
@@ -32,16 +35,17 @@ TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent) : 
         EditISBN = addEdit(0, 0, s("ISBN号:"), s("BookIsbn"), s("EditISBN"));
         addEdit(0, 1, s("卷册号："), s("CodeSet"), s("EditCodeSet"));
     }
-    EditSort = addPickerEdit(1, 0, s("分类号:"), s("SortCode"), s("EditSort"), s("SpeedButton1"), s("选择类别"),
-                             &SpeedButton1, [this] { SpeedButton1Click(); });
+    EditSort = addPickerEdit(1, 0, s("分类号:"), s("SortCode"), s("EditSort"), s("SpeedButton1"),
+                             s("选择类别"), &SpeedButton1, [this] { SpeedButton1Click(); });
     addEdit(1, 1, s("索书号:"), s("Scode"), s("EditScode"));
     addEdit(1, 2, s("书次号:"), s("SortNum"), s("EditSortNum"));
     EditName = addEdit(2, 0, s("中文名称:"), s("Name"), s("EditName"), 2);
     addEdit(2, 2, s("作  者:"), s("Writer"), s("EditWriter"));
     addEdit(3, 0, s("原文名称:"), s("YName"), s("EditYName"), 2);
     addEdit(3, 2, s("译  者:"), s("Translator"), s("EditTranslator"));
-    EditPublisher = addPickerEdit(4, 0, s("出版社:"), s("Publisher"), s("EditPublisher"), s("SpeedButton3"),
-                                  s("选择出版社"), &SpeedButton3, [this] { SpeedButton3Click(); }, 2);
+    EditPublisher = addPickerEdit(
+        4, 0, s("出版社:"), s("Publisher"), s("EditPublisher"), s("SpeedButton3"), s("选择出版社"),
+        &SpeedButton3, [this] { SpeedButton3Click(); }, 2);
     addEdit(4, 2, s("版次:"), s("PubNum"), s("EditPubNum"));
     addWordListCombos(5);
     addNumberEdit(7, 0, s("书籍价格:"), s("BookPrice"), s("EditPrice"));
@@ -53,18 +57,20 @@ TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent) : 
     addEdit(8, 2, s("出版日期:"), s("PubDate"), s("EditPubDate"));
     CmbLimit = addCombo(9, 0, s("限制外借:"), s("IsLimit"), s("CmbLimit"), false);
     CmbLimit->addItems({QString(), s("限制")});
-    Memo1 = addLongText(10, 0, s("内容简介:"), s("Remarks"), s("Memo1"),
-                        [this](QPlainTextEdit *memo) {
-                            TFrmBookMemo popup(this);
-                            EditInMemoPopup(popup, memo);
-                        },
-                        3);
-    Memo2 = addLongText(11, 0, s("摘  要:"), s("Remarks1"), s("Memo2"),
-                        [this](QPlainTextEdit *memo) {
-                            TFrmBookMemo1 popup(this);
-                            EditInMemoPopup(popup, memo);
-                        },
-                        3);
+    Memo1 = addLongText(
+        10, 0, s("内容简介:"), s("Remarks"), s("Memo1"),
+        [this](QPlainTextEdit *memo) {
+            TFrmBookMemo popup(this);
+            EditInMemoPopup(popup, memo);
+        },
+        3);
+    Memo2 = addLongText(
+        11, 0, s("摘  要:"), s("Remarks1"), s("Memo2"),
+        [this](QPlainTextEdit *memo) {
+            TFrmBookMemo1 popup(this);
+            EditInMemoPopup(popup, memo);
+        },
+        3);
     if (barcoded) {
         addReadOnlyEdit(12, 0, s("借阅状况:"), s("IsOut"), s("EditIsOut"));
         addReadOnlyEdit(12, 1, s("最后借出:"), s("BorrowDate"), s("EditBorrowDate"));
@@ -105,13 +111,17 @@ void TFrmBookDataEdit::FormShow()
     m_storedIsbn = EditMode == 2 ? AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString() : QString();
 }
 
-QString TFrmBookDataEdit::PublisherOfIsbn(const QString &isbn) { return ::PublisherOfIsbn(connection(), isbn); }
+QString TFrmBookDataEdit::PublisherOfIsbn(const QString &isbn)
+{
+    return ::PublisherOfIsbn(connection(), isbn);
+}
 
 void TFrmBookDataEdit::copyCatalogue(const QString &isbn)
 {
     // The table names are the two sources the operator chooses between.
     const QString source = Rb1->isChecked() ? QStringLiteral("Bookinfo") : QStringLiteral("BookinfoPre");
-    const QString sql = QStringLiteral("select * from ") + source + QStringLiteral(" where BookIsbn=? order by Id");
+    const QString sql =
+        QStringLiteral("select * from ") + source + QStringLiteral(" where BookIsbn=? order by Id");
     qj::db::Query rows(connection());
     rows.open(sql, {isbn});
     if (rows.isEmpty())
@@ -163,7 +173,8 @@ bool TFrmBookDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditISBN && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
             if (qj::guarded([this] { EditISBNEnter(); }, this))
                 focusNextChild();
             return true;

@@ -16,13 +16,13 @@ public:
     QLineEdit *EditISBN = nullptr;
     QLineEdit *EditName = nullptr;
     QLineEdit *EditPublisher = nullptr;
-    QToolButton *SpeedButton3 = nullptr;   ///< the publisher finder
-    QComboBox *CmbLimit = nullptr;         ///< "限制外借:"
-    QPlainTextEdit *Memo1 = nullptr;       ///< "内容简介:" (Remarks)
-    QPlainTextEdit *Memo2 = nullptr;       ///< "摘  要:" (Remarks1)
-    QCheckBox *ChkSet = nullptr;           ///< "套录"
-    QRadioButton *Rb1 = nullptr;           ///< "图书库"
-    QRadioButton *Rb2 = nullptr;           ///< "预编库"
+    QToolButton *SpeedButton3 = nullptr; ///< the publisher finder
+    QComboBox *CmbLimit = nullptr;       ///< "限制外借:"
+    QPlainTextEdit *Memo1 = nullptr;     ///< "内容简介:" (Remarks)
+    QPlainTextEdit *Memo2 = nullptr;     ///< "摘  要:" (Remarks1)
+    QCheckBox *ChkSet = nullptr;         ///< "套录"
+    QRadioButton *Rb1 = nullptr;         ///< "图书库"
+    QRadioButton *Rb2 = nullptr;         ///< "预编库"
 
     void FormShow() override;
     /// Enter in the ISBN: the publisher by prefix, then copy cataloguing.

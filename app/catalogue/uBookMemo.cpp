@@ -12,7 +12,8 @@ TFrmBookMemo::TFrmBookMemo(QWidget *parent)
 {
 }
 
-TFrmBookMemo::TFrmBookMemo(const QString &objectName, const QString &caption, QWidget *parent) : TFrmBaseD(parent)
+TFrmBookMemo::TFrmBookMemo(const QString &objectName, const QString &caption, QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);

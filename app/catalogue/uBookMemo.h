@@ -13,8 +13,8 @@ public:
     explicit TFrmBookMemo(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
-    QPushButton *BtOK = nullptr;       ///< "确定(&O)"
-    QPushButton *BtCancel = nullptr;   ///< "取消(&C)"
+    QPushButton *BtOK = nullptr;     ///< "确定(&O)"
+    QPushButton *BtCancel = nullptr; ///< "取消(&C)"
 
 protected:
     TFrmBookMemo(const QString &objectName, const QString &caption, QWidget *parent);

@@ -1,11 +1,10 @@
 #include "app/catalogue/uBookPreData.h"
 
+#include "app/bases/uWindowParts.h"
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uMarcIn.h"
 #include "app/shell/uPublic.h"
-#include "app/bases/uWindowParts.h"
-
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/Prompt.h"
@@ -18,17 +17,19 @@
 
 namespace {
 
-constexpr int kFirstRows = 1000;     // the rows the list opens on
-constexpr int kBarcodeLength = 30;   // Bookinfo.Code
+constexpr int kFirstRows = 1000;   // the rows the list opens on
+constexpr int kBarcodeLength = 30; // Bookinfo.Code
 
 } // namespace
 
-TFrmBookPreData::TFrmBookPreData(QWidget *parent) : TCatalogueList(CatalogueProfile::preCatalogue(), parent)
+TFrmBookPreData::TFrmBookPreData(QWidget *parent)
+    : TCatalogueList(CatalogueProfile::preCatalogue(), parent)
 {
     EditIsbn = addQuickField(QStringLiteral("ISBN号："), QStringLiteral("EditIsbn"),
                              QStringLiteral("支持简拼/五笔码查询,输入后回车"));
 
-    BtDelAll = newToolButton(ToolBar1, "BtDelAll", QStringLiteral("批量删除"), QStringLiteral("删除显示的全部记录"));
+    BtDelAll =
+        newToolButton(ToolBar1, "BtDelAll", QStringLiteral("批量删除"), QStringLiteral("删除显示的全部记录"));
     auto *tools = static_cast<QHBoxLayout *>(ToolBar1->layout());
     tools->insertWidget(tools->indexOf(BtDelete) + 1, BtDelAll);
 
@@ -47,7 +48,8 @@ TFrmBookPreData::TFrmBookPreData(QWidget *parent) : TCatalogueList(CatalogueProf
     Panel3Layout->addWidget(Btzk);
     Panel3Layout->addWidget(ChkZk);
 
-    connect(BtDelAll, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtDelAllClick(); }, this); });
+    connect(BtDelAll, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { BtDelAllClick(); }, this); });
     connect(BtMarc, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtMarcClick(); }, this); });
     connect(Btzk, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtzkClick(); }, this); });
 }
@@ -87,13 +89,14 @@ void TFrmBookPreData::BtDelAllClick()
     if (!ADOqData->isActive() || ADOqData->isEmpty())
         return;
     if (qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除显示的全部记录？"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+                        qj::ui::PromptIcon::Question,
+                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     // The rows shown, never more: as the list opens, those are its first thousand.
     QString sql = QStringLiteral("delete from BookinfoPre");
     if (m_showsFirstRows)
-        sql += QStringLiteral(" where Id in (select Id from BookinfoPre order by Id limit %1)").arg(kFirstRows);
+        sql +=
+            QStringLiteral(" where Id in (select Id from BookinfoPre order by Id limit %1)").arg(kFirstRows);
     else
         sql += ShownCondition.whereClause();
     connection().exec(sql, ShownCondition.values);
@@ -122,7 +125,8 @@ void TFrmBookPreData::BtzkClick()
         ShowInfo(QStringLiteral("图书编号(条码号)不能超过%1个字符!").arg(kBarcodeLength), this);
         return;
     }
-    if (connection().scalar(QStringLiteral("select count(*) from Bookinfo where Code=?"), {barcode}).toInt() > 0) {
+    if (connection().scalar(QStringLiteral("select count(*) from Bookinfo where Code=?"), {barcode}).toInt() >
+        0) {
         ShowInfo(QStringLiteral("图书编号有重复,请重新录入!"), this);
         return;
     }
@@ -145,12 +149,13 @@ void TFrmBookPreData::MoveToCatalogue(int id, const QString &barcode, bool keepC
     // pre-catalogue gave, and the spell codes a catalogued copy is found by.
     const QStringList columns = CatalogueProfile::books().copiedColumns;
     const QString list = columns.join(QStringLiteral(", "));
-    const QString name = connection().scalar(QStringLiteral("select Name from BookinfoPre where Id=?"), {id}).toString();
+    const QString name =
+        connection().scalar(QStringLiteral("select Name from BookinfoPre where Id=?"), {id}).toString();
     const NameCodes codes = name.isEmpty() ? NameCodes{} : LookupNameCodes(name);
     qj::db::TransactionGuard guard(connection());
-    connection().exec(QStringLiteral("insert into Bookinfo (Code, ") + list
-                          + QStringLiteral(", Py, Wb, Wbh, IsOut) select ?, ") + list
-                          + QStringLiteral(", ?, ?, ? , ? from BookinfoPre where Id=?"),
+    connection().exec(QStringLiteral("insert into Bookinfo (Code, ") + list +
+                          QStringLiteral(", Py, Wb, Wbh, IsOut) select ?, ") + list +
+                          QStringLiteral(", ?, ?, ? , ? from BookinfoPre where Id=?"),
                       {barcode, codes.py, codes.wb, codes.wbh, QStringLiteral(""), id});
     if (!keepCopy)
         connection().exec(QStringLiteral("delete from BookinfoPre where Id=?"), {id});

@@ -11,11 +11,11 @@ class TFrmBookPreData : public TCatalogueList {
 public:
     explicit TFrmBookPreData(QWidget *parent = nullptr);
 
-    QLineEdit *EditIsbn = nullptr;      ///< "ISBN号："
-    QToolButton *BtDelAll = nullptr;    ///< "批量删除"
-    QToolButton *BtMarc = nullptr;      ///< "Marc导入"
-    QToolButton *Btzk = nullptr;        ///< "转库(&Z)"
-    QCheckBox *ChkZk = nullptr;         ///< "保留副本"
+    QLineEdit *EditIsbn = nullptr;   ///< "ISBN号："
+    QToolButton *BtDelAll = nullptr; ///< "批量删除"
+    QToolButton *BtMarc = nullptr;   ///< "Marc导入"
+    QToolButton *Btzk = nullptr;     ///< "转库(&Z)"
+    QCheckBox *ChkZk = nullptr;      ///< "保留副本"
 
     /// The condition of the rows shown; empty when the list shows rows without one.
     qj::db::SqlCondition ShownCondition;
@@ -43,5 +43,5 @@ protected:
     qj::db::SqlCondition ownQuickCondition() override;
 
 private:
-    bool m_showsFirstRows = true;   // the first thousand rows by Id, as the list opens
+    bool m_showsFirstRows = true; // the first thousand rows by Id, as the list opens
 };

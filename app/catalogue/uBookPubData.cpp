@@ -3,7 +3,6 @@
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -13,7 +12,8 @@
 
 // ---- the list ---------------------------------------------------------------------------------
 
-TFrmBookPubData::TFrmBookPubData(QWidget *parent) : TMDIBaseData(parent)
+TFrmBookPubData::TFrmBookPubData(QWidget *parent)
+    : TMDIBaseData(parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmBookPubData");
@@ -33,8 +33,9 @@ TFrmBookPubData::TFrmBookPubData(QWidget *parent) : TMDIBaseData(parent)
 
 bool TFrmBookPubData::CanDelete()
 {
-    const QVariant used = connection().scalar(QStringLiteral("select count(*) from Bookinfo where Publisher=?"),
-                                              {currentValue(QStringLiteral("Code"))});
+    const QVariant used =
+        connection().scalar(QStringLiteral("select count(*) from Bookinfo where Publisher=?"),
+                            {currentValue(QStringLiteral("Code"))});
     if (used.toInt() > 0) {
         ShowInfo(QStringLiteral("该出版社还有图书数据,不能删除!"), this);
         return false;
@@ -50,9 +51,10 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmBookPubData::NewEditDialog()
 qj::db::SqlCondition TFrmBookPubData::QuickCondition(const QString &text)
 {
     qj::db::SqlCondition c;
-    c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Code")) + QStringLiteral(" or Isbn=? or ")
-                  + likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wb"))
-                  + QStringLiteral(" or ") + likeCriterion(QStringLiteral("Wbh")) + QStringLiteral(")"),
+    c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Code")) + QStringLiteral(" or Isbn=? or ") +
+                  likeCriterion(QStringLiteral("Py")) + QStringLiteral(" or ") +
+                  likeCriterion(QStringLiteral("Wb")) + QStringLiteral(" or ") +
+                  likeCriterion(QStringLiteral("Wbh")) + QStringLiteral(")"),
               {likeAnywhere(text), text, likeStart(text), likeStart(text), likeStart(text)});
     return c;
 }
@@ -60,8 +62,11 @@ qj::db::SqlCondition TFrmBookPubData::QuickCondition(const QString &text)
 // ---- the edit dialog --------------------------------------------------------------------------
 
 TFrmBookPubDataEdit::TFrmBookPubDataEdit(QWidget *parent)
-    : TFrmBaseDataEdit({QStringLiteral("FrmBookPubDataEdit"), QStringLiteral("图书类别"), QStringLiteral("BookPub"),
-                        {QStringLiteral("Code")}, false},
+    : TFrmBaseDataEdit({QStringLiteral("FrmBookPubDataEdit"),
+                        QStringLiteral("图书类别"),
+                        QStringLiteral("BookPub"),
+                        {QStringLiteral("Code")},
+                        false},
                        parent)
 {
     EditCode = addEdit(0, 0, QStringLiteral("出版社:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
@@ -89,10 +94,10 @@ bool TFrmBookPubDataEdit::prefixTaken(const QString &prefix)
         return connection()
                    .scalar(QStringLiteral("select count(*) from BookPub where Isbn=? and Code<>?"),
                            {prefix.trimmed(), KeyValue})
-                   .toInt()
-               > 0;
-    return connection().scalar(QStringLiteral("select count(*) from BookPub where Isbn=?"), {prefix.trimmed()}).toInt()
-           > 0;
+                   .toInt() > 0;
+    return connection()
+               .scalar(QStringLiteral("select count(*) from BookPub where Isbn=?"), {prefix.trimmed()})
+               .toInt() > 0;
 }
 
 void TFrmBookPubDataEdit::CheckIsbn()

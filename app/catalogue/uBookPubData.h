@@ -22,8 +22,8 @@ class TFrmBookPubDataEdit : public TFrmBaseDataEdit {
 public:
     explicit TFrmBookPubDataEdit(QWidget *parent = nullptr);
 
-    QLineEdit *EditCode = nullptr;   ///< "出版社:"
-    QLineEdit *EditIsbn = nullptr;   ///< "Isbn:"
+    QLineEdit *EditCode = nullptr; ///< "出版社:"
+    QLineEdit *EditIsbn = nullptr; ///< "Isbn:"
 
     /// The name is required; a prefix another publisher has is refused.
     bool CanSave() override;

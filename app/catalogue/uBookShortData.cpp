@@ -1,13 +1,15 @@
 #include "app/catalogue/uBookShortData.h"
 
 #include "app/bases/uFindPublish.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 
 #include <QLineEdit>
 
-TFrmBookShortData::TFrmBookShortData(QWidget *parent) : TSubscriptionList(SubscriptionProfile::books(), parent) {}
+TFrmBookShortData::TFrmBookShortData(QWidget *parent)
+    : TSubscriptionList(SubscriptionProfile::books(), parent)
+{
+}
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookShortData::NewEditDialog()
 {
@@ -24,9 +26,10 @@ TFrmBookShortDataEdit::TFrmBookShortDataEdit(QWidget *parent)
     : TSubscriptionEdit(SubscriptionProfile::books(), parent)
 {
     addEdit(3, 0, QStringLiteral("原文名称:"), QStringLiteral("YName"), QStringLiteral("EditYName"), 2);
-    EditPublisher = addPickerEdit(4, 0, QStringLiteral("出版社:"), QStringLiteral("Publisher"),
-                                  QStringLiteral("EditPublisher"), QStringLiteral("SpeedButton3"),
-                                  QStringLiteral("选择出版社"), &SpeedButton3, [this] { SpeedButton3Click(); }, 2);
+    EditPublisher = addPickerEdit(
+        4, 0, QStringLiteral("出版社:"), QStringLiteral("Publisher"), QStringLiteral("EditPublisher"),
+        QStringLiteral("SpeedButton3"), QStringLiteral("选择出版社"), &SpeedButton3,
+        [this] { SpeedButton3Click(); }, 2);
     addEdit(5, 0, QStringLiteral("作  者:"), QStringLiteral("Writer"), QStringLiteral("EditWriter"));
     addEdit(5, 1, QStringLiteral("译  者:"), QStringLiteral("Translator"), QStringLiteral("EditTranslator"));
     placeOrderFields(6);
@@ -42,7 +45,8 @@ void TFrmBookShortDataEdit::SpeedButton3Click()
     EditPublisher->setFocus();
 }
 
-TFrmBookShortCond::TFrmBookShortCond(QWidget *parent) : TSubscriptionCond(SubscriptionProfile::books(), parent)
+TFrmBookShortCond::TFrmBookShortCond(QWidget *parent)
+    : TSubscriptionCond(SubscriptionProfile::books(), parent)
 {
     EditCode = addEdit(0, 0, QStringLiteral("登记编号："), QStringLiteral("EditCode"));
     EditName = addEdit(0, 1, QStringLiteral("中文名称："), QStringLiteral("EditName"));

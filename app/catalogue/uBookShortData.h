@@ -19,7 +19,7 @@ public:
     explicit TFrmBookShortDataEdit(QWidget *parent = nullptr);
 
     QLineEdit *EditPublisher = nullptr;
-    QToolButton *SpeedButton3 = nullptr;   ///< the publisher finder
+    QToolButton *SpeedButton3 = nullptr; ///< the publisher finder
 
     /// The publisher finder: a chosen publisher goes into the field; the focus returns to it.
     void SpeedButton3Click();

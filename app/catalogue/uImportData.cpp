@@ -5,9 +5,9 @@
 #include "app/shell/uPublic.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJFormStyle.h"
 #include "lib/controls/uXJStdCtrls.h"
 #include "lib/grid/uXJDBGrid.h"
-#include "lib/controls/uXJFormStyle.h"
 #include "lib/records/ModuleSql.h"
 #include "lib/records/uDMDataBase.h"
 #include "lib/records/uXJRctStr.h"
@@ -88,7 +88,8 @@ ImportProfile ImportProfile::of(TXJDBGrid *grid, const QString &table)
         // The form holding the grid: a top-level window, or a list inside the main window's
         // MDI area.
         QWidget *form = grid;
-        while (form->parentWidget() && !form->isWindow() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        while (form->parentWidget() && !form->isWindow() &&
+               !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
             form = form->parentWidget();
         p.windowName = form->objectName();
     }
@@ -96,10 +97,12 @@ ImportProfile ImportProfile::of(TXJDBGrid *grid, const QString &table)
 }
 
 TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
-    : TFrmDlgBase(parent), m_profile(profile), m_importData(std::make_unique<qj::db::MemTable>()),
-      m_setFields(std::make_unique<qj::db::MemTable>(mappingFields())),
-      m_importSource(std::make_unique<qj::db::DataSource>(m_importData.get())),
-      m_fieldsSource(std::make_unique<qj::db::DataSource>(m_setFields.get()))
+    : TFrmDlgBase(parent)
+    , m_profile(profile)
+    , m_importData(std::make_unique<qj::db::MemTable>())
+    , m_setFields(std::make_unique<qj::db::MemTable>(mappingFields()))
+    , m_importSource(std::make_unique<qj::db::DataSource>(m_importData.get()))
+    , m_fieldsSource(std::make_unique<qj::db::DataSource>(m_setFields.get()))
 {
     setObjectName(QStringLiteral("FrmImportData"));
     setWindowTitle(QStringLiteral("数据导入"));
@@ -185,13 +188,17 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     dbgSetFields = new TXJDBGrid(SetField);
     dbgSetFields->setObjectName(QStringLiteral("dbgSetFields"));
     dbgSetFields->setDefaultRowHeight(20);
-    dbgSetFields->setOptions(dbgSetFields->Options() & ~TXJDBGridOptions(dgAllowAdd | dgAllowDelete | dgConfirmDelete));
+    dbgSetFields->setOptions(dbgSetFields->Options() &
+                             ~TXJDBGridOptions(dgAllowAdd | dgAllowDelete | dgConfirmDelete));
     const struct {
         const char *field;
         const char *title;
         int width;
-    } mappingColumns[] = {{"FieldName", "字段名称", 0}, {"CFieldName", "字段描述", 150}, {"PreValue", "前导码", 100},
-                          {"SFieldName", "导入字段", 150}, {"DefaultValue", "默认值", 150}};
+    } mappingColumns[] = {{"FieldName", "字段名称", 0},
+                          {"CFieldName", "字段描述", 150},
+                          {"PreValue", "前导码", 100},
+                          {"SFieldName", "导入字段", 150},
+                          {"DefaultValue", "默认值", 150}};
     dbgSetFields->Columns().BeginUpdate();
     for (const auto &c : mappingColumns) {
         TXJColumn *column = dbgSetFields->Columns().Add();
@@ -230,12 +237,15 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
         edit->setObjectName(QString::fromLatin1(name));
         edit->SetDataType(TEditDataType::edtFind);
         edit->OnButtonClick = [this, edit](QObject *) {
-            qj::guarded([this, edit] {
-                const QString file = qj::ui::openFileName(this, QStringLiteral("选择源文件"), edit->text(),
-                                                          QStringLiteral("DBF文件 (*.dbf);;所有文件 (*)"));
-                if (!file.isEmpty())
-                    edit->setText(file);
-            }, this);
+            qj::guarded(
+                [this, edit] {
+                    const QString file =
+                        qj::ui::openFileName(this, QStringLiteral("选择源文件"), edit->text(),
+                                             QStringLiteral("DBF文件 (*.dbf);;所有文件 (*)"));
+                    if (!file.isEmpty())
+                        edit->setText(file);
+                },
+                this);
         };
         return edit;
     };
@@ -255,8 +265,11 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     const struct {
         const char *label;
         TXJEdit *edit;
-    } page4Rows[] = {{"第一表文件名称：", Edtpath1}, {"目标一表名：", EdtTable1}, {"第二表文件名称：", EdtPath2},
-                     {"目标一表名：", EdtTable2}, {"处理过程名：", EdtProc}};
+    } page4Rows[] = {{"第一表文件名称：", Edtpath1},
+                     {"目标一表名：", EdtTable1},
+                     {"第二表文件名称：", EdtPath2},
+                     {"目标一表名：", EdtTable2},
+                     {"处理过程名：", EdtProc}};
     int page4Row = 0;
     for (const auto &r : page4Rows) {
         page4->addWidget(new QLabel(QString::fromUtf8(r.label), Importtosql), page4Row, 0);
@@ -292,11 +305,12 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     connect(BtnPre, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnPreClick(); }, this); });
     connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(BtnSave, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnSaveClick(); }, this); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtnDeleteClick(); }, this); });
+    connect(BtnDelete, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BtnDeleteClick(); }, this); });
 
     m_templateFile = ImportTemplateFile(m_profile.windowName, m_profile.gridName);
     if (!m_profile.prefix.isEmpty()) {
-        showPage(PageImportToSql);   // a caller with settings of its own comes for the second path
+        showPage(PageImportToSql); // a caller with settings of its own comes for the second path
         return;
     }
     showPage(PageImportType);
@@ -312,9 +326,13 @@ TFrmImportData::~TFrmImportData()
 void TFrmImportData::DoAfterShow()
 {
     const QString &prefix = m_profile.prefix;
-    EdtTable1->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第一表"), QString()).toString());
-    EdtTable2->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第二表"), QString()).toString());
-    EdtProc->setText(IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("处理过程名"), QString()).toString());
+    EdtTable1->setText(
+        IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第一表"), QString()).toString());
+    EdtTable2->setText(
+        IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("第二表"), QString()).toString());
+    EdtProc->setText(
+        IniReadValue(connectSqlIni(), kSqlSection, prefix + QStringLiteral("处理过程名"), QString())
+            .toString());
     if (Notebook->currentIndex() == PageImportType)
         EdtFile->setFocus();
 }
@@ -357,8 +375,8 @@ void TFrmImportData::fillDefaultMapping()
             names << grid->Columns().Items(i)->FieldName();
     m_setFields->disableControls();
     for (const QString &name : names) {
-        if (name.compare(QStringLiteral("ItemIndex"), Qt::CaseInsensitive) == 0
-            || name.compare(QStringLiteral("StockIndex"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QStringLiteral("ItemIndex"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("StockIndex"), Qt::CaseInsensitive) == 0)
             continue;
         const TXJColumn *column = titleOf(name);
         if (!column)
@@ -382,21 +400,23 @@ void TFrmImportData::LoadFieldMapping()
             m_setFields->disableControls();
             for (const ImportMapping &m : rows) {
                 auto v = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
-                m_setFields->appendRecord({v(m.FieldName), v(m.CFieldName), v(m.PreValue), v(m.SFieldName),
-                                           v(m.DefaultValue)});
+                m_setFields->appendRecord(
+                    {v(m.FieldName), v(m.CFieldName), v(m.PreValue), v(m.SFieldName), v(m.DefaultValue)});
             }
             m_setFields->first();
             m_setFields->enableControls();
             return;
         }
-        ShowInfo(QStringLiteral("导入模板有误，已按表格的列重新对应。\n%1：%2").arg(m_templateFile, reason), this);
+        ShowInfo(QStringLiteral("导入模板有误，已按表格的列重新对应。\n%1：%2").arg(m_templateFile, reason),
+                 this);
     }
     fillDefaultMapping();
 }
 
 void TFrmImportData::postMapping()
 {
-    if (m_setFields->state() == qj::db::Dataset::State::Edit || m_setFields->state() == qj::db::Dataset::State::Insert)
+    if (m_setFields->state() == qj::db::Dataset::State::Edit ||
+        m_setFields->state() == qj::db::Dataset::State::Insert)
         m_setFields->post();
 }
 
@@ -415,7 +435,8 @@ void TFrmImportData::BtnSaveClick()
     QDir().mkpath(QFileInfo(m_templateFile).absolutePath());
     postMapping();
     QSaveFile file(m_templateFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeImportTemplate(Mapping())) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeImportTemplate(Mapping())) < 0 ||
+        !file.commit()) {
         ShowInfo(QStringLiteral("模板没有保存。\n%1：%2").arg(m_templateFile, file.errorString()), this);
         return;
     }
@@ -434,9 +455,11 @@ bool TFrmImportData::LoadSource()
 {
     const QString file = EdtFile->text().trimmed();
     if (RBtnDefault->isChecked())
-        return true;   // the rows already held are kept
+        return true; // the rows already held are kept
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        ShowInfo(file.isEmpty() ? QStringLiteral("请选择源文件！") : QStringLiteral("没有找到源文件：%1").arg(file), this);
+        ShowInfo(file.isEmpty() ? QStringLiteral("请选择源文件！")
+                                : QStringLiteral("没有找到源文件：%1").arg(file),
+                 this);
         EdtFile->setFocus();
         return false;
     }
@@ -574,7 +597,8 @@ void TFrmImportData::RunRctAppend()
         } catch (const qj::db::DbError &e) {
             // The rows appended before stay; this one is dropped and the reason named.
             target->cancel();
-            ShowInfo(QStringLiteral("第 %1 行没有导入：%2").arg(row + m_firstRowNumber).arg(e.message()), this);
+            ShowInfo(QStringLiteral("第 %1 行没有导入：%2").arg(row + m_firstRowNumber).arg(e.message()),
+                     this);
             return;
         }
         ++appended;
@@ -584,7 +608,8 @@ void TFrmImportData::RunRctAppend()
     accept();
 }
 
-bool TFrmImportData::copyToSql(TXJEdit *path, TXJEdit *target, const QString &missingTarget, const QString &key)
+bool TFrmImportData::copyToSql(TXJEdit *path, TXJEdit *target, const QString &missingTarget,
+                               const QString &key)
 {
     const QString file = path->text().trimmed();
     if (file.isEmpty())
@@ -619,15 +644,17 @@ void TFrmImportData::ImportToSql()
     if (!qj::records::dmDatabase)
         return;
     Process->setValue(0);
-    if (!copyToSql(Edtpath1, EdtTable1, QStringLiteral("目标一表名请先输入！"), QStringLiteral("第一表"))
-        || !copyToSql(EdtPath2, EdtTable2, QStringLiteral("目标二表名请先输入！"), QStringLiteral("第二表")))
+    if (!copyToSql(Edtpath1, EdtTable1, QStringLiteral("目标一表名请先输入！"), QStringLiteral("第一表")) ||
+        !copyToSql(EdtPath2, EdtTable2, QStringLiteral("目标二表名请先输入！"), QStringLiteral("第二表")))
         return;
     const QString procedure = EdtProc->text().trimmed();
     if (!procedure.isEmpty()) {
         qj::db::Connection &c = qj::records::dmDatabase->MainConnection;
-        IniWriteValue(connectSqlIni(), kSqlSection, m_profile.prefix + QStringLiteral("处理过程名"), procedure);
+        IniWriteValue(connectSqlIni(), kSqlSection, m_profile.prefix + QStringLiteral("处理过程名"),
+                      procedure);
         if (!c.isServer()) {
-            ShowInfo(QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“%1”没有执行。").arg(procedure), this);
+            ShowInfo(QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“%1”没有执行。").arg(procedure),
+                     this);
             return;
         }
         try {
@@ -635,7 +662,8 @@ void TFrmImportData::ImportToSql()
             c.exec(QStringLiteral("CALL %1()").arg(c.quoteIdentifier(procedure)));
         } catch (const qj::db::DbError &e) {
             qj::ui::logDbError(e);
-            ShowInfo(QStringLiteral("处理过程“%1”没有执行成功。\n").arg(procedure) + qj::ui::dbErrorText(e), this);
+            ShowInfo(QStringLiteral("处理过程“%1”没有执行成功。\n").arg(procedure) + qj::ui::dbErrorText(e),
+                     this);
             return;
         }
     }
@@ -645,7 +673,8 @@ void TFrmImportData::ImportToSql()
 bool ShowImportData(const ImportProfile &profile, QWidget *parent)
 {
     // Freed when it closes, as every dialog of the library.
-    auto *wizard = new TFrmImportData(profile, parent ? parent : (profile.grid ? profile.grid->window() : nullptr));
+    auto *wizard =
+        new TFrmImportData(profile, parent ? parent : (profile.grid ? profile.grid->window() : nullptr));
     QPointer<TFrmImportData> alive(wizard);
     qj::ui::execDialog(*wizard);
     const bool imported = alive && wizard->Imported();

@@ -7,6 +7,7 @@
 #include "lib/controls/udlgBase.h"
 
 #include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -19,12 +20,12 @@ namespace qj::controls {
 class TXJBitBtn;
 class TXJCheckBox;
 class TXJEdit;
-}
+} // namespace qj::controls
 namespace qj::db {
 class Connection;
 class DataSource;
 class MemTable;
-}
+} // namespace qj::db
 
 /// What a list window gives the wizard: its grid (whose fields and column titles make the
 /// default mapping, and whose window and name name the template), the table written, the key
@@ -33,11 +34,11 @@ struct ImportProfile {
     TXJDBGrid *grid = nullptr;
     QString table;
     QString keyField;
-    QString windowName;   ///< the template is "bmp/<windowName>-<gridName>"
+    QString windowName; ///< the template is "bmp/<windowName>-<gridName>"
     QString gridName;
     /// Runs after an import that wrote rows (the list re-queries and shows its totals).
     std::function<void()> requery;
-    qj::db::Connection *connection = nullptr;   ///< nullptr: the data module's
+    qj::db::Connection *connection = nullptr; ///< nullptr: the data module's
     /// "Share" writes into the table; "Rct" appends the rows to the grid's own data set.
     QString mode = QStringLiteral("Share");
     /// Names the second path's settings in "ConnectSQL.ini"; a wizard with one opens on that path.

@@ -16,7 +16,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-TFrmMagzCond::TFrmMagzCond(QWidget *parent) : TFrmBaseCond(parent)
+TFrmMagzCond::TFrmMagzCond(QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     setObjectName(QStringLiteral("FrmMagzCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -26,7 +27,8 @@ TFrmMagzCond::TFrmMagzCond(QWidget *parent) : TFrmBaseCond(parent)
     EditName = addEdit(0, 1, QStringLiteral("期刊名称："), QStringLiteral("EditName"));
     EditScode = addEdit(1, 0, QStringLiteral("索刊号："), QStringLiteral("EditScode"));
     EditPublisher = addEdit(1, 1, QStringLiteral("出版社："), QStringLiteral("EditPublisher"));
-    SpeedButton1 = PlaceButtonBeside(grid, EditPublisher, QStringLiteral("SpeedButton1"), QStringLiteral("选择出版社"));
+    SpeedButton1 =
+        PlaceButtonBeside(grid, EditPublisher, QStringLiteral("SpeedButton1"), QStringLiteral("选择出版社"));
     EditISBN = addEdit(2, 0, QStringLiteral("ISBN号："), QStringLiteral("EditISBN"));
     EditSort = addEdit(2, 1, QStringLiteral("分类号："), QStringLiteral("EditSort"));
     SbtSort = PlaceButtonBeside(grid, EditSort, QStringLiteral("SbtSort"), QStringLiteral("选择类别"));
@@ -55,11 +57,12 @@ TFrmMagzCond::TFrmMagzCond(QWidget *parent) : TFrmBaseCond(parent)
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     grid->addWidget(note, 7, 0, 1, 4);
-    for (QLineEdit *e : {EditCode, EditName, EditScode, EditPublisher, EditISBN, EditSort, EditWriter, EditYear,
-                         EditNo, EditRemarks})
+    for (QLineEdit *e : {EditCode, EditName, EditScode, EditPublisher, EditISBN, EditSort, EditWriter,
+                         EditYear, EditNo, EditRemarks})
         e->setMinimumWidth(150);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
     connect(SbtSort, &QToolButton::clicked, this, [this] { qj::guarded([this] { SbtSortClick(); }, this); });
 }
 

@@ -20,10 +20,10 @@ public:
               *EditISBN = nullptr, *EditSort = nullptr, *EditWriter = nullptr, *EditYear = nullptr,
               *EditNo = nullptr, *EditRemarks = nullptr;
     QComboBox *CmbPosi = nullptr, *CmbState = nullptr;
-    QRadioButton *Rbx = nullptr;           ///< "现刊", chosen in the form
-    QRadioButton *Rbg = nullptr;           ///< "过刊"
-    QToolButton *SpeedButton1 = nullptr;   ///< the publisher finder
-    QToolButton *SbtSort = nullptr;        ///< the class picker
+    QRadioButton *Rbx = nullptr;         ///< "现刊", chosen in the form
+    QRadioButton *Rbg = nullptr;         ///< "过刊"
+    QToolButton *SpeedButton1 = nullptr; ///< the publisher finder
+    QToolButton *SbtSort = nullptr;      ///< the class picker
 
     void SpeedButton1Click();
     void SbtSortClick();

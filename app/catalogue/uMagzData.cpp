@@ -2,12 +2,17 @@
 
 #include "app/catalogue/uMagzCond.h"
 #include "app/catalogue/uMagzDataEdit.h"
-
 #include "platform/ui/Prompt.h"
 
-TFrmMagzData::TFrmMagzData(QWidget *parent) : TCatalogueList(CatalogueProfile::periodicals(), parent) {}
+TFrmMagzData::TFrmMagzData(QWidget *parent)
+    : TCatalogueList(CatalogueProfile::periodicals(), parent)
+{
+}
 
-std::unique_ptr<TFrmBaseDataEdit> TFrmMagzData::NewEditDialog() { return std::make_unique<TFrmMagzDataEdit>(this); }
+std::unique_ptr<TFrmBaseDataEdit> TFrmMagzData::NewEditDialog()
+{
+    return std::make_unique<TFrmMagzDataEdit>(this);
+}
 
 bool TFrmMagzData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {

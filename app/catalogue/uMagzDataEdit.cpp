@@ -4,7 +4,6 @@
 #include "app/catalogue/uMagzMemo.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -29,14 +28,15 @@ QLabel *labelOf(QGridLayout *grid, int row, int pair)
 QString businessYear() { return QString::number(ProgramSession().businessDate.year()); }
 } // namespace
 
-TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent) : TCatalogueEdit(CatalogueProfile::periodicals(), parent)
+TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent)
+    : TCatalogueEdit(CatalogueProfile::periodicals(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     EditCode = addEdit(0, 0, s("期刊编号:(条形码)"), s("Code"), s("EditCode"));
     EditISBN = addEdit(0, 1, s("ISSN号:"), s("BookIsbn"), s("EditISBN"));
     addEdit(0, 2, s("统一刊号:"), s("PubNo"), s("EditPubNo"));
-    EditSort = addPickerEdit(1, 0, s("分类号:"), s("SortCode"), s("EditSort"), s("SpeedButton1"), s("选择类别"),
-                             &SpeedButton1, [this] { SpeedButton1Click(); });
+    EditSort = addPickerEdit(1, 0, s("分类号:"), s("SortCode"), s("EditSort"), s("SpeedButton1"),
+                             s("选择类别"), &SpeedButton1, [this] { SpeedButton1Click(); });
     addEdit(1, 1, s("索刊号:"), s("Scode"), s("EditScode"));
     addEdit(1, 2, s("书次号:"), s("SortNum"), s("EditSortNum"));
     EditName = addEdit(2, 0, s("名  称:"), s("Name"), s("EditName"), 2);
@@ -77,12 +77,13 @@ TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent) : TCatalogueEdit(CataloguePr
     addDate(9, 2, s("登记日期:"), s("RegDate"), s("EditRegDate"));
     CmbLimit = addCombo(10, 0, s("限制外借:"), s("IsLimit"), s("CmbLimit"), false);
     CmbLimit->addItems({QString(), LoanLimitMark::Restricted});
-    Memo1 = addLongText(11, 0, s("目  录:"), s("Remarks"), s("Memo1"),
-                        [this](QPlainTextEdit *memo) {
-                            TFrmMagzMemo popup(this);
-                            EditInMemoPopup(popup, memo);
-                        },
-                        3);
+    Memo1 = addLongText(
+        11, 0, s("目  录:"), s("Remarks"), s("Memo1"),
+        [this](QPlainTextEdit *memo) {
+            TFrmMagzMemo popup(this);
+            EditInMemoPopup(popup, memo);
+        },
+        3);
     addReadOnlyEdit(12, 0, s("借阅状况:"), s("IsOut"), s("EditIsOut"));
     addReadOnlyEdit(12, 1, s("最后借出:"), s("BorrowDate"), s("EditBorrowDate"));
     addReadOnlyEdit(12, 2, s("借阅次数:"), s("Times"), s("EditTimes"));
@@ -115,7 +116,8 @@ void TFrmMagzDataEdit::FormShow()
         AdoqEdit->fieldByName(QStringLiteral("Orderyear")).setValue(businessYear());
     } else {
         m_storedIssn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString();
-        const bool current = AdoqEdit->fieldByName(QStringLiteral("IsNew")).asBoolean() == IssueIsCurrent::Current;
+        const bool current =
+            AdoqEdit->fieldByName(QStringLiteral("IsNew")).asBoolean() == IssueIsCurrent::Current;
         (current ? Rbx : Rbg)->setChecked(true);
     }
     showKindFields();

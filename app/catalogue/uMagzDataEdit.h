@@ -14,16 +14,16 @@ class TFrmMagzDataEdit : public TCatalogueEdit {
 public:
     explicit TFrmMagzDataEdit(QWidget *parent = nullptr);
 
-    QLineEdit *EditISBN = nullptr;       ///< "ISSN号:"
+    QLineEdit *EditISBN = nullptr; ///< "ISSN号:"
     QLineEdit *EditName = nullptr;
-    QLineEdit *EditYear = nullptr;       ///< "订购年度:"
-    QLineEdit *EditZPeriodNo = nullptr;  ///< "总期号:", current issues
-    QLineEdit *EditPeriodSt = nullptr;   ///< "缺 期:", back issues
-    QComboBox *CmbPubfreq = nullptr;     ///< "出版周期:"
-    QComboBox *CmbLimit = nullptr;       ///< "限制外借:"
-    QPlainTextEdit *Memo1 = nullptr;     ///< "目  录:" (Remarks)
-    QRadioButton *Rbx = nullptr;         ///< "现刊"
-    QRadioButton *Rbg = nullptr;         ///< "过刊", chosen in the form
+    QLineEdit *EditYear = nullptr;      ///< "订购年度:"
+    QLineEdit *EditZPeriodNo = nullptr; ///< "总期号:", current issues
+    QLineEdit *EditPeriodSt = nullptr;  ///< "缺 期:", back issues
+    QComboBox *CmbPubfreq = nullptr;    ///< "出版周期:"
+    QComboBox *CmbLimit = nullptr;      ///< "限制外借:"
+    QPlainTextEdit *Memo1 = nullptr;    ///< "目  录:" (Remarks)
+    QRadioButton *Rbx = nullptr;        ///< "现刊"
+    QRadioButton *Rbg = nullptr;        ///< "过刊", chosen in the form
 
     /// The row, the year of a new issue, the kind of an issue being edited.
     void FormShow() override;

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-TFrmMagzOrderData::TFrmMagzOrderData(QWidget *parent) : TSubscriptionList(SubscriptionProfile::periodicals(), parent) {}
+TFrmMagzOrderData::TFrmMagzOrderData(QWidget *parent)
+    : TSubscriptionList(SubscriptionProfile::periodicals(), parent)
+{
+}
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmMagzOrderData::NewEditDialog()
 {
@@ -20,18 +23,21 @@ TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(QWidget *parent)
     : TSubscriptionEdit(SubscriptionProfile::periodicals(), parent)
 {
     addEdit(3, 0, QStringLiteral("编辑部:"), QStringLiteral("Writer"), QStringLiteral("EditWriter"));
-    CmbPubfreq = addCombo(3, 1, QStringLiteral("出版周期:"), QStringLiteral("Pubfreq"), QStringLiteral("CmbPubfreq"));
+    CmbPubfreq =
+        addCombo(3, 1, QStringLiteral("出版周期:"), QStringLiteral("Pubfreq"), QStringLiteral("CmbPubfreq"));
     CmbPubfreq->addItems(PeriodicalFrequencies());
     CmbPubfreq->setCurrentIndex(-1);
     addEdit(4, 0, QStringLiteral("统一刊号:"), QStringLiteral("PubNo"), QStringLiteral("EditPubNo"));
     addEdit(4, 1, QStringLiteral("邮发代号:"), QStringLiteral("PostNo"), QStringLiteral("EditPostNo"));
-    addEdit(5, 0, QStringLiteral("起止订期:"), QStringLiteral("OrderPeriod"), QStringLiteral("EditOrderPeriod"));
+    addEdit(5, 0, QStringLiteral("起止订期:"), QStringLiteral("OrderPeriod"),
+            QStringLiteral("EditOrderPeriod"));
     addEdit(5, 1, QStringLiteral("创刊年:"), QStringLiteral("StartYear"), QStringLiteral("EditStartYear"));
     placeOrderFields(6);
     resize(620, 520);
 }
 
-TFrmMagzOrderCond::TFrmMagzOrderCond(QWidget *parent) : TSubscriptionCond(SubscriptionProfile::periodicals(), parent)
+TFrmMagzOrderCond::TFrmMagzOrderCond(QWidget *parent)
+    : TSubscriptionCond(SubscriptionProfile::periodicals(), parent)
 {
     EditCode = addEdit(0, 0, QStringLiteral("登记编号："), QStringLiteral("EditCode"));
     EditName = addEdit(0, 1, QStringLiteral("期刊名称："), QStringLiteral("EditName"));

@@ -17,7 +17,7 @@ class TFrmMagzOrderDataEdit : public TSubscriptionEdit {
 public:
     explicit TFrmMagzOrderDataEdit(QWidget *parent = nullptr);
 
-    QComboBox *CmbPubfreq = nullptr;   ///< "出版周期:"
+    QComboBox *CmbPubfreq = nullptr; ///< "出版周期:"
 };
 
 class TFrmMagzOrderCond : public TSubscriptionCond {
@@ -27,5 +27,5 @@ public:
 
     QLineEdit *EditName = nullptr, *EditPublisher = nullptr, *EditWriter = nullptr, *EditISBN = nullptr,
               *EditPubNo = nullptr, *EditPostNo = nullptr, *EditLinkMan = nullptr, *EditTel = nullptr;
-    QComboBox *Cmbpubfreq = nullptr;   ///< "出版周期："
+    QComboBox *Cmbpubfreq = nullptr; ///< "出版周期："
 };

@@ -1,10 +1,16 @@
 #include "app/catalogue/uMagzRejectData.h"
 
-TFrmMagzRejectData::TFrmMagzRejectData(QWidget *parent) : TDiscardList(DiscardProfile::periodicals(), parent) {}
+TFrmMagzRejectData::TFrmMagzRejectData(QWidget *parent)
+    : TDiscardList(DiscardProfile::periodicals(), parent)
+{
+}
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmMagzRejectData::NewEditDialog()
 {
     return std::make_unique<TFrmMagzRejectDataEdit>(this);
 }
 
-TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent) : TDiscardEdit(DiscardProfile::periodicals(), parent) {}
+TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent)
+    : TDiscardEdit(DiscardProfile::periodicals(), parent)
+{
+}

@@ -20,7 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmMarcIn::TFrmMarcIn(QWidget *parent) : TFrmBaseD(parent)
+TFrmMarcIn::TFrmMarcIn(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmMarcIn"));
     setWindowTitle(QStringLiteral("从Marc数据导入"));
@@ -63,7 +64,8 @@ TFrmMarcIn::TFrmMarcIn(QWidget *parent) : TFrmBaseD(parent)
     layout->addLayout(buttons);
 
     connect(SbtFile, &QToolButton::clicked, this, [this] { SbtFileClick(); });
-    connect(BtConfirm, &QPushButton::clicked, this, [this] { qj::guarded([this] { BtConfirmClick(); }, this); });
+    connect(BtConfirm, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { BtConfirmClick(); }, this); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
     bindKeyDown(EditFile);
 }

@@ -23,7 +23,7 @@ public:
 
     QLineEdit *EditFile;
     QToolButton *SbtFile;
-    QLabel *Label1;   // "正在导入数据,请稍后..." while the import runs
+    QLabel *Label1; // "正在导入数据,请稍后..." while the import runs
     QPushButton *BtConfirm;
     QPushButton *BtCancel;
 

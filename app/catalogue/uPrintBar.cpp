@@ -1,8 +1,8 @@
 #include "app/catalogue/uPrintBar.h"
 
+#include "app/bases/uFindCode.h"
 #include "app/catalogue/uBarHelp.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/reports/RMDesigner.h"
@@ -36,7 +36,7 @@ const QString SpineTemplate = QStringLiteral("PrintLab.rmf");
 /// Where the spine labels of each kind of item come from: periodicals have no volume number.
 struct SpineSource {
     const char *table;
-    const char *volumeColumn;   // nullptr: Scode3 stays empty
+    const char *volumeColumn; // nullptr: Scode3 stays empty
 };
 const SpineSource &spineSource(bool periodical)
 {
@@ -85,7 +85,8 @@ QComboBox *kindCombo(QWidget *parent, const QString &name)
 
 } // namespace
 
-TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
+TFrmPrintBar::TFrmPrintBar(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmPrintBar"));
     setWindowTitle(QStringLiteral("打印条码书标"));
@@ -110,7 +111,7 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     EditQty = named(new QSpinBox(TabSheet1), "EditQty");
     EditQty->setRange(0, 100);
     EditQty->setValue(1);
-    EditQty->findChild<QLineEdit *>()->setReadOnly(true);   // set by the arrows only
+    EditQty->findChild<QLineEdit *>()->setReadOnly(true); // set by the arrows only
     Cbxtype = kindCombo(TabSheet1, QStringLiteral("Cbxtype"));
     QHBoxLayout *kind1 = kindRow(Rb1, Rb2, Cbxtype);
     auto *grid1 = new QGridLayout;
@@ -173,7 +174,7 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     SbtHelp->setAutoRaise(true);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {Btmake, Btpreview, Btprint, Btdesign, BtExit}) {
-        b->setAutoDefault(false);   // Enter belongs to the code edit, never to a button
+        b->setAutoDefault(false); // Enter belongs to the code edit, never to a button
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
@@ -196,10 +197,22 @@ TFrmPrintBar::TFrmPrintBar(QWidget *parent) : TFrmBaseD(parent)
     connect(Btdesign, &QPushButton::clicked, this, guardedSlot(&TFrmPrintBar::BtdesignClick));
     connect(SbtHelp, &QToolButton::clicked, this, guardedSlot(&TFrmPrintBar::SbtHelpClick));
     connect(BtExit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(Rb1, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseKind(false, false); });
-    connect(Rb2, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseKind(true, false); });
-    connect(Rbb1, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseKind(false, true); });
-    connect(Rbb2, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseKind(true, true); });
+    connect(Rb1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseKind(false, false);
+    });
+    connect(Rb2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseKind(true, false);
+    });
+    connect(Rbb1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseKind(false, true);
+    });
+    connect(Rbb2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseKind(true, true);
+    });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
     for (QLineEdit *edit : {EditFrom, EditTo})
         connect(edit, &QLineEdit::editingFinished, edit, [edit] { edit->setText(edit->text().trimmed()); });
@@ -304,11 +317,10 @@ bool TFrmPrintBar::addSpineLabels(const QString &from, const QString &to, bool p
     TblBookmark.disableControls();
     TblBookmark.emptyTable();
     for (int row = 0; row < items.recordCount(); ++row)
-        TblBookmark.appendRecord({items.value(row, QStringLiteral("SortCode")),
-                                  items.value(row, QStringLiteral("SortNum")),
-                                  source.volumeColumn ? items.value(row, QString::fromLatin1(source.volumeColumn))
-                                                      : QVariant(),
-                                  QVariant()});
+        TblBookmark.appendRecord(
+            {items.value(row, QStringLiteral("SortCode")), items.value(row, QStringLiteral("SortNum")),
+             source.volumeColumn ? items.value(row, QString::fromLatin1(source.volumeColumn)) : QVariant(),
+             QVariant()});
     TblBookmark.first();
     TblBookmark.enableControls();
     return true;
@@ -331,12 +343,12 @@ void TFrmPrintBar::AddReprintLabel()
         qj::db::Query item(DMData->ADOConnection1);
         item.open(spineSelect(source) + QStringLiteral(" where Code=?"), {code});
         if (item.isEmpty()) {
-            QApplication::beep();   // not in the catalogue: no label
+            QApplication::beep(); // not in the catalogue: no label
         } else {
-            TblBookmark.appendRecord({item.value(0, QStringLiteral("SortCode")), item.value(0, QStringLiteral("SortNum")),
-                                      source.volumeColumn ? item.value(0, QString::fromLatin1(source.volumeColumn))
-                                                          : QVariant(),
-                                      item.value(0, QStringLiteral("Code"))});
+            TblBookmark.appendRecord(
+                {item.value(0, QStringLiteral("SortCode")), item.value(0, QStringLiteral("SortNum")),
+                 source.volumeColumn ? item.value(0, QString::fromLatin1(source.volumeColumn)) : QVariant(),
+                 item.value(0, QStringLiteral("Code"))});
         }
     } else {
         TblBarcode.appendRecord({EditFrontb->text() + code});
@@ -384,12 +396,13 @@ void TFrmPrintBar::BtprintClick()
         for (const qj::reports::PageItem &item : page.items)
             if (item.barcode && !item.barcode->error.isEmpty())
                 ++unreadable;
-    if (unreadable > 0
-        && qj::ui::message(this, QStringLiteral("询问"),
-                           QStringLiteral("有 %1 个条码无法按模板的条码类型生成（预览中显示为红框），仍要打印吗？")
-                               .arg(unreadable),
-                           qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
+    if (unreadable > 0 &&
+        qj::ui::message(
+            this, QStringLiteral("询问"),
+            QStringLiteral("有 %1 个条码无法按模板的条码类型生成（预览中显示为红框），仍要打印吗？")
+                .arg(unreadable),
+            qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No) != QMessageBox::Yes)
         return;
     RMReport1.printPrepared(this);
 }

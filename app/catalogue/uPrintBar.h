@@ -60,8 +60,8 @@ public:
     QPushButton *BtExit;
     QToolButton *SbtHelp;
 
-    qj::db::MemTable TblBarcode;    // Barcode
-    qj::db::MemTable TblBookmark;   // Scode1, Scode2, Scode3, BarCode
+    qj::db::MemTable TblBarcode;  // Barcode
+    qj::db::MemTable TblBookmark; // Scode1, Scode2, Scode3, BarCode
     TRMDBDataSet RMDBDataSet1;
     TRMReport RMReport1;
     QString TemplateFile;

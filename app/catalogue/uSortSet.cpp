@@ -1,12 +1,11 @@
 #include "app/catalogue/uSortSet.h"
 
 #include "app/bases/uBaseCond.h"
+#include "app/bases/uFindCode.h"
 #include "app/shell/ModuleRights.h"
 #include "app/shell/uCodes.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
@@ -34,7 +33,7 @@ namespace {
 const QString kRootText = QStringLiteral("中图分类简表");
 const QString kHelpTopic = QStringLiteral("lbxz.htm");
 constexpr int kKeyRole = Qt::UserRole;
-constexpr int kLoadedRole = Qt::UserRole + 1;   // the node's sub-classes have been read
+constexpr int kLoadedRole = Qt::UserRole + 1; // the node's sub-classes have been read
 
 QString nodeText(const QString &code, const QString &name) { return code + QLatin1Char(' ') + name; }
 
@@ -76,7 +75,8 @@ std::optional<QString> NewClassKey(qj::db::Connection &connection, const QString
 
 // ---- TFrmSortSet ------------------------------------------------------------------------------
 
-TFrmSortSet::TFrmSortSet(QWidget *parent) : TFrmBaseD(parent)
+TFrmSortSet::TFrmSortSet(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmSortSet"));
     setWindowTitle(QStringLiteral("中图分类简表"));
@@ -162,9 +162,8 @@ void TFrmSortSet::buildWindow()
     connect(TbtHelp, &QToolButton::clicked, this, slot(&TFrmSortSet::TbtHelpClick));
     connect(Tvtemp, &QTreeWidget::itemDoubleClicked, this, slot(&TFrmSortSet::TbtOkClick));
     connect(Tvtemp, &QTreeWidget::currentItemChanged, this, slot(&TFrmSortSet::TvtempClick));
-    connect(Tvtemp, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
-        qj::guarded([&] { TvtempExpanding(node); }, this);
-    });
+    connect(Tvtemp, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { qj::guarded([&] { TvtempExpanding(node); }, this); });
     connect(DBGrid1, &QTableView::doubleClicked, this, slot(&TFrmSortSet::DBGrid1DblClick));
     Tvtemp->installEventFilter(this);
     DBGrid1->installEventFilter(this);
@@ -228,11 +227,13 @@ void TFrmSortSet::loadTree()
     m_root->setData(0, kLoadedRole, false);
     m_nodes.insert(ClassKey::Root, m_root);
     // The top classes and their sub-classes (parents come first in key order).
-    AdoQuerySort->open(QStringLiteral("select * from Type where ParentKey=? or length(ParentKey)=? order by sKey"),
-                       {ClassKey::Root, ClassKey::LevelWidth});
+    AdoQuerySort->open(
+        QStringLiteral("select * from Type where ParentKey=? or length(ParentKey)=? order by sKey"),
+        {ClassKey::Root, ClassKey::LevelWidth});
     // Rows are added under parents still being filled, so the loaded marks come afterwards.
     for (AdoQuerySort->first(); !AdoQuerySort->eof(); AdoQuerySort->next()) {
-        QTreeWidgetItem *parent = m_nodes.value(AdoQuerySort->fieldByName(QStringLiteral("ParentKey")).asString());
+        QTreeWidgetItem *parent =
+            m_nodes.value(AdoQuerySort->fieldByName(QStringLiteral("ParentKey")).asString());
         const QString key = AdoQuerySort->fieldByName(QStringLiteral("sKey")).asString();
         if (!parent || m_nodes.contains(key))
             continue;
@@ -291,7 +292,7 @@ void TFrmSortSet::chooseNode(bool withKey)
         SelectedClassKey.clear();
     if (QTreeWidgetItem *node = Tvtemp->currentItem()) {
         ADOQuery1->open(QStringLiteral("select * from Type where sKey=?"), {keyOf(node)});
-        if (!ADOQuery1->isEmpty()) {   // the root has no row: nothing chosen
+        if (!ADOQuery1->isEmpty()) { // the root has no row: nothing chosen
             SelectedSortCode = ADOQuery1->fieldByName(QStringLiteral("SortCode")).asString();
             if (withKey)
                 SelectedClassKey = ADOQuery1->fieldByName(QStringLiteral("sKey")).asString();
@@ -354,11 +355,12 @@ bool TFrmSortSet::addClass(QTreeWidgetItem *parent, const QString &code, const Q
         const std::optional<QString> next = NewClassKey(connection(), parentKey);
         if (!next) {
             ShowInfo(QStringLiteral("该分类已用完,请重建分类!"), this);
-            qj::abortSilently();   // the guard rolls back
+            qj::abortSilently(); // the guard rolls back
         }
         key = *next;
-        connection().exec(QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
-                          {key, code, name, parentKey});
+        connection().exec(
+            QStringLiteral("insert into Type(sKey,SortCode,SortName,ParentKey) values(?,?,?,?)"),
+            {key, code, name, parentKey});
         guard.commit();
     } catch (const qj::SilentAbort &) {
         throw;
@@ -367,7 +369,7 @@ bool TFrmSortSet::addClass(QTreeWidgetItem *parent, const QString &code, const Q
         return false;
     }
     QTreeWidgetItem *node = addNode(parent, key, code, name);
-    node->setData(0, kLoadedRole, true);   // a new class has no sub-classes to read
+    node->setData(0, kLoadedRole, true); // a new class has no sub-classes to read
     if (m_gridParent == parentKey)
         showChildrenAfterSave(parentKey);
     return true;
@@ -434,8 +436,8 @@ void TFrmSortSet::TbtDeleteClick()
         return;
     if (qj::ui::message(this, QStringLiteral("提示！"),
                         QStringLiteral("请不要随意删除,否则会影响正常运行,是否确定删除此类及其所有子类？"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-        != QMessageBox::Ok)
+                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                        QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     // The class and its whole subtree: every key that begins with the class's key. The
     // catalogue's records keep their class codes.
@@ -478,7 +480,8 @@ bool TFrmSortSet::eventFilter(QObject *watched, QEvent *event)
 
 // ---- TFrmSortSetEdit --------------------------------------------------------------------------
 
-TFrmSortSetEdit::TFrmSortSetEdit(QWidget *parent) : TFrmBaseD(parent)
+TFrmSortSetEdit::TFrmSortSetEdit(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmSortSetEdit"));
     setWindowTitle(QStringLiteral("图书类目"));
@@ -488,10 +491,10 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget *parent) : TFrmBaseD(parent)
     auto *grid = new QGridLayout(panel);
     EditCode = new QLineEdit(panel);
     EditCode->setObjectName(QStringLiteral("EditCode"));
-    EditCode->setMaxLength(20);     // Type.SortCode
+    EditCode->setMaxLength(20); // Type.SortCode
     EditName = new QLineEdit(panel);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setMaxLength(100);    // Type.SortName
+    EditName->setMaxLength(100); // Type.SortName
     EditName->setMinimumWidth(240);
     grid->addWidget(new QLabel(QStringLiteral("类目分类号："), panel), 0, 0, Qt::AlignRight);
     grid->addWidget(EditCode, 0, 1);

@@ -14,6 +14,7 @@
 #include "app/shell/uBaseD.h"
 
 #include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,7 @@ class DatasetTableModel;
 namespace qj::db {
 class Connection;
 class Query;
-}
+} // namespace qj::db
 
 /// The data of a tree node: the class key (the root's is "00").
 struct TTreeCode {
@@ -64,8 +65,8 @@ public:
     virtual void BeforeDeleteClass() {}
 
     // ---- results, read by the caller after the modal show ----
-    QString SelectedSortCode;   ///< SortCode of the chosen class; empty when nothing was chosen
-    QString SelectedClassKey;   ///< sKey of the chosen class
+    QString SelectedSortCode; ///< SortCode of the chosen class; empty when nothing was chosen
+    QString SelectedClassKey; ///< sKey of the chosen class
 
     // ---- components ----
     QWidget *ToolBar1 = nullptr;
@@ -74,19 +75,19 @@ public:
     QTreeWidget *Tvtemp = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTableView *DBGrid1 = nullptr;
-    QLabel *Label1 = nullptr;           ///< "说明：双击所选类别或按确定选定退出！"
-    qj::db::Query *ADOQuery1 = nullptr;     ///< one class
-    qj::db::Query *AdoQuerySort = nullptr;  ///< the tree's rows
-    qj::db::Query *ADOqSortList = nullptr;  ///< the grid: the clicked class's sub-classes
+    QLabel *Label1 = nullptr;              ///< "说明：双击所选类别或按确定选定退出！"
+    qj::db::Query *ADOQuery1 = nullptr;    ///< one class
+    qj::db::Query *AdoQuerySort = nullptr; ///< the tree's rows
+    qj::db::Query *ADOqSortList = nullptr; ///< the grid: the clicked class's sub-classes
 
     // ---- handlers ----
     void TbtAddClick();
     void TbtEditClick();
     void TbtDeleteClick();
-    void TbtOkClick();       ///< also the tree's double-click
+    void TbtOkClick(); ///< also the tree's double-click
     void TbtExitClick();
     void TbtHelpClick();
-    void TvtempEnter();      ///< Enter on a node
+    void TvtempEnter(); ///< Enter on a node
     void TvtempClick();
     void TvtempExpanding(QTreeWidgetItem *node);
     void DBGrid1DblClick();
@@ -98,7 +99,7 @@ public:
     static QString keyOf(const QTreeWidgetItem *node);
 
 protected:
-    void FormKeyDown(QKeyEvent *event) override;   // F1 help, Esc closes
+    void FormKeyDown(QKeyEvent *event) override; // F1 help, Esc closes
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -6,10 +6,10 @@
 namespace qj::circ {
 
 struct ListProfile {
-    QString loanTable;     // Borrowinfo / Borrowinfo1
-    QString itemTable;     // Bookinfo / Magzinfo
-    QString loanQuery;     // QryBorrow / QryBorrow1
-    QString itemWord;      // 图书 / 期刊: column titles and the search hint
+    QString loanTable; // Borrowinfo / Borrowinfo1
+    QString itemTable; // Bookinfo / Magzinfo
+    QString loanQuery; // QryBorrow / QryBorrow1
+    QString itemWord;  // 图书 / 期刊: column titles and the search hint
     bool periodical = false;
 
     /// The reservations' select list and tables, up to and including "where a.State='预约'".

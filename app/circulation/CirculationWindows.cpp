@@ -1,16 +1,16 @@
 #include "app/circulation/CirculationWindows.h"
 
+#include "app/bases/uFindReaderSort.h"
+#include "app/bases/uMDIBaseData.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uMagzExccedlist.h"
-#include "app/circulation/uReaderfine1.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/bases/uFindReaderSort.h"
-#include "app/bases/uMDIBaseData.h"
+#include "app/circulation/uReaderfine1.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
@@ -25,24 +25,24 @@ void registerCirculationWindows(TFrmMain &main)
 {
     TFrmMain *frame = &main;
     if (QAction *borrow = main.findAction(QStringLiteral("NBorrow")))
-        QObject::connect(borrow, &QAction::triggered, frame, [frame] {
-            qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame);
-        });
+        QObject::connect(borrow, &QAction::triggered, frame,
+                         [frame] { qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame); });
     if (QAction *borrow = main.findAction(QStringLiteral("NBorrowMagz")))
-        QObject::connect(borrow, &QAction::triggered, frame, [frame] {
-            qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill1>(); }, frame);
-        });
+        QObject::connect(borrow, &QAction::triggered, frame,
+                         [frame] { qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill1>(); }, frame); });
 
     // The fine desks: modal, created for each use.
     auto fines = [frame](bool periodical) {
-        qj::guarded([&] {
-            std::unique_ptr<TFrmReaderFine> desk;
-            if (periodical)
-                desk = std::make_unique<TFrmReaderFine1>(frame);
-            else
-                desk = std::make_unique<TFrmReaderFine>(frame);
-            qj::ui::execDialog(*desk);
-        }, frame);
+        qj::guarded(
+            [&] {
+                std::unique_ptr<TFrmReaderFine> desk;
+                if (periodical)
+                    desk = std::make_unique<TFrmReaderFine1>(frame);
+                else
+                    desk = std::make_unique<TFrmReaderFine>(frame);
+                qj::ui::execDialog(*desk);
+            },
+            frame);
     };
     if (QAction *fine = main.findAction(QStringLiteral("NFine")))
         QObject::connect(fine, &QAction::triggered, frame, [fines] { fines(false); });

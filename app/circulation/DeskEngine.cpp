@@ -5,6 +5,7 @@
 #include "platform/ui/SilentAbort.h"
 
 #include <QFileInfo>
+
 #include <cmath>
 
 namespace qj::circ {
@@ -14,46 +15,63 @@ using qj::db::FieldKind;
 using qj::db::Query;
 
 namespace {
-bool sameCode(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameCode(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
 const DeskProfile &DeskProfile::books()
 {
     static const DeskProfile p{
-        QStringLiteral("Bookinfo"), QStringLiteral("Borrowinfo"), QStringLiteral("QryBorrow"),
-        QStringLiteral("BookQty"), QStringLiteral("Overdue"), QStringLiteral("Times"),
-        QStringLiteral("IsLimit"), QStringLiteral("CeQty"), QStringLiteral("LimitDay"),
+        QStringLiteral("Bookinfo"),
+        QStringLiteral("Borrowinfo"),
+        QStringLiteral("QryBorrow"),
+        QStringLiteral("BookQty"),
+        QStringLiteral("Overdue"),
+        QStringLiteral("Times"),
+        QStringLiteral("IsLimit"),
+        QStringLiteral("CeQty"),
+        QStringLiteral("LimitDay"),
         QStringLiteral("b.Name,b.Bookprice,b.Publisher,b.Sortcode"),
         {QStringLiteral("Name"), QStringLiteral("Publisher"), QStringLiteral("BookPrice")},
-        true, true,
-        QStringLiteral("Borrowinfo"), QStringLiteral("Renewinfo"), QStringLiteral("Returninfo"),
+        true,
+        true,
+        QStringLiteral("Borrowinfo"),
+        QStringLiteral("Renewinfo"),
+        QStringLiteral("Returninfo"),
         &Session::bookFinePerDay};
     return p;
 }
 
 const DeskProfile &DeskProfile::periodicals()
 {
-    static const DeskProfile p{
-        QStringLiteral("Magzinfo"), QStringLiteral("Borrowinfo1"), QStringLiteral("QryBorrow1"),
-        QStringLiteral("BookQty1"), QStringLiteral("Overdue1"), QStringLiteral("Times1"),
-        QStringLiteral("IsLimit1"), QStringLiteral("CeQty1"), QStringLiteral("LimitDay1"),
-        QStringLiteral("b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,b.PeriodNo,"
-                       "b.ZPeriodNo,b.PeriodSt"),
-        {QStringLiteral("Name"), QStringLiteral("Writer"), QStringLiteral("PeriodNo"),
-         QStringLiteral("Orderyear"), QStringLiteral("ZPeriodNo"), QStringLiteral("PeriodSt"),
-         QStringLiteral("BookPrice")},
-        false, false,
-        QStringLiteral("Borrowinfo1"), QStringLiteral("Renewinfo"), QStringLiteral("Returninfo1"),
-        &Session::periodicalFinePerDay};
+    static const DeskProfile p{QStringLiteral("Magzinfo"),
+                               QStringLiteral("Borrowinfo1"),
+                               QStringLiteral("QryBorrow1"),
+                               QStringLiteral("BookQty1"),
+                               QStringLiteral("Overdue1"),
+                               QStringLiteral("Times1"),
+                               QStringLiteral("IsLimit1"),
+                               QStringLiteral("CeQty1"),
+                               QStringLiteral("LimitDay1"),
+                               QStringLiteral("b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,b.PeriodNo,"
+                                              "b.ZPeriodNo,b.PeriodSt"),
+                               {QStringLiteral("Name"), QStringLiteral("Writer"), QStringLiteral("PeriodNo"),
+                                QStringLiteral("Orderyear"), QStringLiteral("ZPeriodNo"),
+                                QStringLiteral("PeriodSt"), QStringLiteral("BookPrice")},
+                               false,
+                               false,
+                               QStringLiteral("Borrowinfo1"),
+                               QStringLiteral("Renewinfo"),
+                               QStringLiteral("Returninfo1"),
+                               &Session::periodicalFinePerDay};
     return p;
 }
 
 DeskEngine::DeskEngine(qj::db::Connection &connection, const DeskProfile &profile, const Session &session,
                        DeskQuestions &questions)
-    : m_connection(connection), m_session(session), m_questions(questions), m_profile(profile)
+    : m_connection(connection)
+    , m_session(session)
+    , m_questions(questions)
+    , m_profile(profile)
 {
 }
 
@@ -169,10 +187,7 @@ bool DeskEngine::refuse(const QString &message) const
     return false;
 }
 
-bool DeskEngine::listHasCode(const QString &code) const
-{
-    return rowOfCode(code) >= 0;
-}
+bool DeskEngine::listHasCode(const QString &code) const { return rowOfCode(code) >= 0; }
 
 int DeskEngine::rowOfCode(const QString &code) const
 {
@@ -201,9 +216,12 @@ bool DeskEngine::enterCode(const QString &text)
     if (text.isEmpty())
         return false;
     switch (m_mode) {
-    case DeskMode::Borrow: return addBorrowItem(text);
-    case DeskMode::Renew: return addRenewItem(text);
-    case DeskMode::Return: return addReturnItem(text);
+    case DeskMode::Borrow:
+        return addBorrowItem(text);
+    case DeskMode::Renew:
+        return addRenewItem(text);
+    case DeskMode::Return:
+        return addReturnItem(text);
     }
     return false;
 }
@@ -223,8 +241,7 @@ bool DeskEngine::addBorrowItem(const QString &text)
     Query item(m_connection);
     item.open(QStringLiteral("select * from %1 where code=?").arg(items), {text});
     if (item.isEmpty()) {
-        item.open(QStringLiteral("select * from %1 where code=? or BookIsbn=?").arg(items),
-                  {text, text});
+        item.open(QStringLiteral("select * from %1 where code=? or BookIsbn=?").arg(items), {text, text});
         if (item.isEmpty())
             return refuse(QStringLiteral("无此编号图书,请重新输入!"));
         if (item.recordCount() > 1) {
@@ -241,8 +258,8 @@ bool DeskEngine::addBorrowItem(const QString &text)
     if (listHasCode(code))
         return false;
 
-    if (m_readerLimited
-        && LoanLimitMark::isRestricted(item.fieldByName(QStringLiteral("IsLimit")).asString()))
+    if (m_readerLimited &&
+        LoanLimitMark::isRestricted(item.fieldByName(QStringLiteral("IsLimit")).asString()))
         return refuse(QStringLiteral("此读者被限制借出此书!"));
     if (ItemOutState::isDiscarded(item.fieldByName(QStringLiteral("IsOut")).asString()))
         return refuse(QStringLiteral("此书已经报废,不能借出!"));
@@ -273,10 +290,10 @@ bool DeskEngine::addBorrowItem(const QString &text)
     if (!loan.isEmpty())
         return refuse(QStringLiteral("此书已经被他人预约,不能借出!"));
 
-    loan.open(QStringLiteral("select * from %1 where code=? and Rcode=?").arg(loans),
-              {code, m_reader.code});
+    loan.open(QStringLiteral("select * from %1 where code=? and Rcode=?").arg(loans), {code, m_reader.code});
     if (!loan.isEmpty()) {
-        if (!m_questions.askOkCancel(QStringLiteral("提示！"), QStringLiteral("这本书已经借过了,是否再借一次？")))
+        if (!m_questions.askOkCancel(QStringLiteral("提示！"),
+                                     QStringLiteral("这本书已经借过了,是否再借一次？")))
             return false;
     }
 
@@ -358,7 +375,8 @@ bool DeskEngine::takeLoanOfUnknownReader(const QString &borrower)
     // shelf; there is simply no reader whose counters the return could lower.
     if (m_mode != DeskMode::Return)
         return refuse(QStringLiteral("借阅此书的读者\"%1\"已不存在,不能续借!").arg(borrower));
-    m_questions.tell(QStringLiteral("借阅此书的读者\"%1\"已不存在,此书将直接归还,不计入读者资料!").arg(borrower));
+    m_questions.tell(
+        QStringLiteral("借阅此书的读者\"%1\"已不存在,此书将直接归还,不计入读者资料!").arg(borrower));
     m_reader = ReaderPanel();
     m_reader.code = borrower;
     m_batchCount = 0;
@@ -375,8 +393,7 @@ bool DeskEngine::renewalAllowed(const QString &code, const QString &reservedMess
     if (!q.isEmpty() && !sameCode(q.fieldByName(QStringLiteral("RCode")).asString(), m_reader.code))
         return refuse(reservedMessage);
 
-    q.open(QStringLiteral("select * from %1 where code=? and state=?").arg(loans),
-           {code, LoanState::Open});
+    q.open(QStringLiteral("select * from %1 where code=? and state=?").arg(loans), {code, LoanState::Open});
     if (!q.isEmpty()) {
         const QDate due = q.fieldByName(QStringLiteral("ReturnDate")).asDate();
         if (due.isValid() && due < m_session.businessDate)
@@ -481,8 +498,8 @@ void DeskEngine::markReturned(int row)
     m_list.setRecNo(row);
     m_list.edit();
     m_list.fieldByName(QStringLiteral("State")).setValue(DeskRowState::Return);
-    const int days = overdueDays(m_list.fieldByName(QStringLiteral("ReturnDate")).asDate(),
-                                 m_session.businessDate);
+    const int days =
+        overdueDays(m_list.fieldByName(QStringLiteral("ReturnDate")).asDate(), m_session.businessDate);
     m_list.fieldByName(QStringLiteral("ExceedDay")).setValue(double(days));
     m_list.fieldByName(QStringLiteral("ExceedFund")).setValue(QVariant::fromValue(fineFor(days)));
     m_list.fieldByName(QStringLiteral("ReturnDate")).setValue(m_session.businessDate);
@@ -511,8 +528,8 @@ void DeskEngine::setDueDate(int row, const QDate &date)
 bool DeskEngine::renewRow(int row)
 {
     const QString state = rowState(row);
-    if (m_mode != DeskMode::Renew || state.isEmpty() || state == LoanState::Reserved
-        || state == DeskRowState::Renew)
+    if (m_mode != DeskMode::Renew || state.isEmpty() || state == LoanState::Reserved ||
+        state == DeskRowState::Renew)
         return false;
     const QString code = m_list.value(row, QStringLiteral("code")).toString();
     const qj::db::Dataset::Bookmark mark = m_list.bookmarkAt(row);
@@ -526,8 +543,8 @@ bool DeskEngine::renewRow(int row)
 bool DeskEngine::returnRow(int row)
 {
     const QString state = rowState(row);
-    if (m_mode != DeskMode::Return || state.isEmpty() || state == LoanState::Reserved
-        || state == DeskRowState::Return)
+    if (m_mode != DeskMode::Return || state.isEmpty() || state == LoanState::Reserved ||
+        state == DeskRowState::Return)
         return false;
     markReturned(row);
     sortList();
@@ -573,9 +590,15 @@ QStringList DeskEngine::save()
 {
     QStringList returned;
     switch (m_mode) {
-    case DeskMode::Borrow: saveBorrow(); break;
-    case DeskMode::Renew: saveRenew(); break;
-    case DeskMode::Return: returned = saveReturn(); break;
+    case DeskMode::Borrow:
+        saveBorrow();
+        break;
+    case DeskMode::Renew:
+        saveRenew();
+        break;
+    case DeskMode::Return:
+        returned = saveReturn();
+        break;
     }
     return returned;
 }
@@ -616,8 +639,7 @@ void DeskEngine::lendCopy(const QString &code, const QString &readerName, const 
         QStringLiteral("update %1 set isout=?,times=times+1,Borrowman=?,BorrowDate=? "
                        "where Code=? and coalesce(IsOut,'')<>? and coalesce(IsOut,'')<>?")
             .arg(m_profile.itemTable),
-        {ItemOutState::OnLoan, readerName, borrowDate, code, ItemOutState::OnLoan,
-         ItemOutState::Discarded});
+        {ItemOutState::OnLoan, readerName, borrowDate, code, ItemOutState::OnLoan, ItemOutState::Discarded});
     if (lent > 0)
         return;
     const QVariant isOut = m_connection.scalar(
@@ -636,8 +658,9 @@ std::vector<int> DeskEngine::rowsInCodeOrder(const QString &state) const
         if (m_list.value(r, QStringLiteral("State")).toString() == state)
             rows.push_back(r);
     std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
-        return m_list.value(a, QStringLiteral("code")).toString().compare(
-                   m_list.value(b, QStringLiteral("code")).toString(), Qt::CaseInsensitive) < 0;
+        return m_list.value(a, QStringLiteral("code"))
+                   .toString()
+                   .compare(m_list.value(b, QStringLiteral("code")).toString(), Qt::CaseInsensitive) < 0;
     });
     return rows;
 }
@@ -651,108 +674,118 @@ std::vector<int> DeskEngine::rowsInCodeOrder(const QString &state) const
 void DeskEngine::saveBorrow()
 {
     const ReaderPanel reader = m_reader;
-    runSave([&] {
-        const QString &loans = m_profile.loanTable;
-        for (int r : rowsInCodeOrder(DeskRowState::Lend))
-            lendCopy(m_list.value(r, QStringLiteral("code")).toString(), reader.name,
-                     m_list.value(r, QStringLiteral("BorrowDate")));
-        bool anyWritten = false;
-        for (int r = 0; r < m_list.recordCount(); ++r) {
-            const QString state = m_list.value(r, QStringLiteral("State")).toString();
-            const QString code = m_list.value(r, QStringLiteral("code")).toString();
-            const QVariant borrowDate = m_list.value(r, QStringLiteral("BorrowDate"));
-            if (state == DeskRowState::Lend) {
-                // The reader's own reservation of the book is fulfilled by this loan.
-                m_connection.exec(
-                    QStringLiteral("delete from %1 where Rcode=? and Code=? and State=?").arg(loans),
-                    {reader.code, code, LoanState::Reserved});
-                m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
-                                      .arg(m_profile.qtyColumn),
-                                  {reader.code});
-                m_connection.exec(
-                    QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
-                                   "values(?,?,?,?,?,?)").arg(loans),
-                    {code, reader.code, LoanState::Open, borrowDate,
-                     m_list.value(r, QStringLiteral("ReturnDate")), m_session.userName});
-                anyWritten = true;
-            } else if (state == LoanState::Reserved) {
-                m_connection.exec(
-                    QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,Operator) "
-                                   "values(?,?,?,?,?)").arg(loans),
-                    {code, reader.code, LoanState::Reserved, borrowDate, m_session.userName});
-                anyWritten = true;
+    runSave(
+        [&] {
+            const QString &loans = m_profile.loanTable;
+            for (int r : rowsInCodeOrder(DeskRowState::Lend))
+                lendCopy(m_list.value(r, QStringLiteral("code")).toString(), reader.name,
+                         m_list.value(r, QStringLiteral("BorrowDate")));
+            bool anyWritten = false;
+            for (int r = 0; r < m_list.recordCount(); ++r) {
+                const QString state = m_list.value(r, QStringLiteral("State")).toString();
+                const QString code = m_list.value(r, QStringLiteral("code")).toString();
+                const QVariant borrowDate = m_list.value(r, QStringLiteral("BorrowDate"));
+                if (state == DeskRowState::Lend) {
+                    // The reader's own reservation of the book is fulfilled by this loan.
+                    m_connection.exec(
+                        QStringLiteral("delete from %1 where Rcode=? and Code=? and State=?").arg(loans),
+                        {reader.code, code, LoanState::Reserved});
+                    m_connection.exec(
+                        QStringLiteral("update Readerinfo set %1=%1+1 where Code=?").arg(m_profile.qtyColumn),
+                        {reader.code});
+                    m_connection.exec(
+                        QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
+                                       "values(?,?,?,?,?,?)")
+                            .arg(loans),
+                        {code, reader.code, LoanState::Open, borrowDate,
+                         m_list.value(r, QStringLiteral("ReturnDate")), m_session.userName});
+                    anyWritten = true;
+                } else if (state == LoanState::Reserved) {
+                    m_connection.exec(
+                        QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,Operator) "
+                                       "values(?,?,?,?,?)")
+                            .arg(loans),
+                        {code, reader.code, LoanState::Reserved, borrowDate, m_session.userName});
+                    anyWritten = true;
+                }
             }
-        }
-        // A visit that lent and reserved nothing is no loan: the reader's count stays.
-        if (anyWritten)
-            m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1,BorrowDate=? where Code=?")
-                                  .arg(m_profile.timesColumn),
-                              {m_session.businessDate, reader.code});
-    }, QStringLiteral("借书成功,本次借出"));
+            // A visit that lent and reserved nothing is no loan: the reader's count stays.
+            if (anyWritten)
+                m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1,BorrowDate=? where Code=?")
+                                      .arg(m_profile.timesColumn),
+                                  {m_session.businessDate, reader.code});
+        },
+        QStringLiteral("借书成功,本次借出"));
 }
 
 void DeskEngine::saveRenew()
 {
     const QString readerCode = m_reader.code;
-    runSave([&] {
-        const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Renew);
-        for (int r : rows)
-            m_connection.exec(QStringLiteral("update %1 set times=times+1 where Code=?")
-                                  .arg(m_profile.itemTable),
-                              {m_list.value(r, QStringLiteral("code"))});
-        for (int r : rows) {
-            const QString code = m_list.value(r, QStringLiteral("code")).toString();
-            // Only the reader's own loan, still open and not renewed since it was loaded: a
-            // second desk renewing or returning it meanwhile makes this batch wrong.
-            const int renewed = m_connection.exec(
-                QStringLiteral("update %1 set Renewdate=?, ReturnDate=?,RenewTimes=RenewTimes+1 "
-                               "where Code=? and State=? and Rcode=? and coalesce(RenewTimes,0)=?")
-                    .arg(m_profile.loanTable),
-                {m_list.value(r, QStringLiteral("RenewDate")),
-                 m_list.value(r, QStringLiteral("ReturnDate")), code, LoanState::Open, readerCode,
-                 m_list.value(r, QStringLiteral("RenewTimes")).toInt()});
-            if (renewed == 0)
-                throw CopyChanged{QStringLiteral("图书\"%1\"已被续借或归还,请重新输入!").arg(code)};
-        }
-    }, QStringLiteral("续借成功,本次续借"));
+    runSave(
+        [&] {
+            const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Renew);
+            for (int r : rows)
+                m_connection.exec(
+                    QStringLiteral("update %1 set times=times+1 where Code=?").arg(m_profile.itemTable),
+                    {m_list.value(r, QStringLiteral("code"))});
+            for (int r : rows) {
+                const QString code = m_list.value(r, QStringLiteral("code")).toString();
+                // Only the reader's own loan, still open and not renewed since it was loaded: a
+                // second desk renewing or returning it meanwhile makes this batch wrong.
+                const int renewed = m_connection.exec(
+                    QStringLiteral("update %1 set Renewdate=?, ReturnDate=?,RenewTimes=RenewTimes+1 "
+                                   "where Code=? and State=? and Rcode=? and coalesce(RenewTimes,0)=?")
+                        .arg(m_profile.loanTable),
+                    {m_list.value(r, QStringLiteral("RenewDate")),
+                     m_list.value(r, QStringLiteral("ReturnDate")), code, LoanState::Open, readerCode,
+                     m_list.value(r, QStringLiteral("RenewTimes")).toInt()});
+                if (renewed == 0)
+                    throw CopyChanged{QStringLiteral("图书\"%1\"已被续借或归还,请重新输入!").arg(code)};
+            }
+        },
+        QStringLiteral("续借成功,本次续借"));
 }
 
 QStringList DeskEngine::saveReturn()
 {
     QStringList returned;
     const QString readerCode = m_reader.code;
-    runSave([&] {
-        returned.clear();
-        const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Return);
-        // A copy discarded while it was out stays discarded; only a lent one is back in stock.
-        for (int r : rows)
-            m_connection.exec(
-                QStringLiteral("update %1 set IsOut=CASE WHEN IsOut=? THEN '' ELSE IsOut END,"
-                               "Borrowman='' where Code=?").arg(m_profile.itemTable),
-                {ItemOutState::OnLoan, m_list.value(r, QStringLiteral("code"))});
-        for (int r = 0; r < m_list.recordCount(); ++r) {
-            if (m_list.value(r, QStringLiteral("State")).toString() != DeskRowState::Return)
-                continue;
-            const QString code = m_list.value(r, QStringLiteral("code")).toString();
-            const double days = m_list.value(r, QStringLiteral("ExceedDay")).toDouble();
-            m_connection.exec(QStringLiteral("update Readerinfo set %1=%1-1 where Code=?")
-                                  .arg(m_profile.qtyColumn),
-                              {readerCode});
-            if (days > 0)
-                m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
-                                      .arg(m_profile.overdueColumn),
-                                  {readerCode});
-            // Only the loaded reader's own open loan of the copy is closed.
-            const int closed = m_connection.exec(
-                QStringLiteral("update %1 set State=?,ReturnDate=?,ExceedDay=?,ExceedFund=? "
-                               "where Code=? and State=? and Rcode=?").arg(m_profile.loanTable),
-                {LoanState::Returned, m_list.value(r, QStringLiteral("ReturnDate")), days,
-                 m_list.value(r, QStringLiteral("ExceedFund")), code, LoanState::Open, readerCode});
-            if (closed == 0)
-                throw CopyChanged{QStringLiteral("图书\"%1\"已被归还,请重新输入!").arg(code)};
-            returned << code;
-        }
-    }, QStringLiteral("还书成功,本次还书"));
+    runSave(
+        [&] {
+            returned.clear();
+            const std::vector<int> rows = rowsInCodeOrder(DeskRowState::Return);
+            // A copy discarded while it was out stays discarded; only a lent one is back in stock.
+            for (int r : rows)
+                m_connection.exec(
+                    QStringLiteral("update %1 set IsOut=CASE WHEN IsOut=? THEN '' ELSE IsOut END,"
+                                   "Borrowman='' where Code=?")
+                        .arg(m_profile.itemTable),
+                    {ItemOutState::OnLoan, m_list.value(r, QStringLiteral("code"))});
+            for (int r = 0; r < m_list.recordCount(); ++r) {
+                if (m_list.value(r, QStringLiteral("State")).toString() != DeskRowState::Return)
+                    continue;
+                const QString code = m_list.value(r, QStringLiteral("code")).toString();
+                const double days = m_list.value(r, QStringLiteral("ExceedDay")).toDouble();
+                m_connection.exec(
+                    QStringLiteral("update Readerinfo set %1=%1-1 where Code=?").arg(m_profile.qtyColumn),
+                    {readerCode});
+                if (days > 0)
+                    m_connection.exec(QStringLiteral("update Readerinfo set %1=%1+1 where Code=?")
+                                          .arg(m_profile.overdueColumn),
+                                      {readerCode});
+                // Only the loaded reader's own open loan of the copy is closed.
+                const int closed = m_connection.exec(
+                    QStringLiteral("update %1 set State=?,ReturnDate=?,ExceedDay=?,ExceedFund=? "
+                                   "where Code=? and State=? and Rcode=?")
+                        .arg(m_profile.loanTable),
+                    {LoanState::Returned, m_list.value(r, QStringLiteral("ReturnDate")), days,
+                     m_list.value(r, QStringLiteral("ExceedFund")), code, LoanState::Open, readerCode});
+                if (closed == 0)
+                    throw CopyChanged{QStringLiteral("图书\"%1\"已被归还,请重新输入!").arg(code)};
+                returned << code;
+            }
+        },
+        QStringLiteral("还书成功,本次还书"));
     return returned;
 }
 

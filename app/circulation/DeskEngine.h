@@ -11,22 +11,23 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
-#include <QVariantMap>
 #include <QStringList>
+#include <QVariantMap>
+
 #include <functional>
 
 namespace qj::circ {
 
 /// The reader panel of the desk, as the operator sees it.
 struct ReaderPanel {
-    QString code;        // EditRCode
-    QString name;        // EditRName
-    QString sortCode;    // EditRsort
-    QString department;  // EditDept
-    QString onLoan;      // EditBeQty
-    QString allowance;   // EditCeQty
-    QString deposit;     // EditDepo
-    QString photo;       // path of the picture shown (kept when the next reader has none)
+    QString code;       // EditRCode
+    QString name;       // EditRName
+    QString sortCode;   // EditRsort
+    QString department; // EditDept
+    QString onLoan;     // EditBeQty
+    QString allowance;  // EditCeQty
+    QString deposit;    // EditDepo
+    QString photo;      // path of the picture shown (kept when the next reader has none)
 };
 
 /// The operator's choices that need a window: the finders for an ambiguous code. An empty

@@ -13,15 +13,15 @@ namespace qj::circ {
 enum class DeskMode { Borrow, Renew, Return };
 
 struct DeskProfile {
-    QString itemTable;        // Bookinfo / Magzinfo
-    QString loanTable;        // Borrowinfo / Borrowinfo1
-    QString loanQuery;        // QryBorrow / QryBorrow1: loans joined with item and reader
-    QString qtyColumn;        // Readerinfo: items on loan now
-    QString overdueColumn;    // Readerinfo: overdue returns
-    QString timesColumn;      // Readerinfo: loans ever made
-    QString typeLimitColumn;  // ReaderType: restricted items refused
-    QString typeCeQtyColumn;  // ReaderType: items a reader may hold
-    QString typeDaysColumn;   // ReaderType: loan days
+    QString itemTable;       // Bookinfo / Magzinfo
+    QString loanTable;       // Borrowinfo / Borrowinfo1
+    QString loanQuery;       // QryBorrow / QryBorrow1: loans joined with item and reader
+    QString qtyColumn;       // Readerinfo: items on loan now
+    QString overdueColumn;   // Readerinfo: overdue returns
+    QString timesColumn;     // Readerinfo: loans ever made
+    QString typeLimitColumn; // ReaderType: restricted items refused
+    QString typeCeQtyColumn; // ReaderType: items a reader may hold
+    QString typeDaysColumn;  // ReaderType: loan days
     /// Select list of the item columns shown in the working list (alias b).
     QString itemColumns;
     /// Item columns copied into a row added at the desk (besides code, dates and state).
@@ -37,9 +37,12 @@ struct DeskProfile {
     QString layoutFor(DeskMode mode) const
     {
         switch (mode) {
-        case DeskMode::Borrow: return borrowLayout;
-        case DeskMode::Renew: return renewLayout;
-        case DeskMode::Return: return returnLayout;
+        case DeskMode::Borrow:
+            return borrowLayout;
+        case DeskMode::Renew:
+            return renewLayout;
+        case DeskMode::Return:
+            return returnLayout;
         }
         return borrowLayout;
     }

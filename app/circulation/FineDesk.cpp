@@ -11,37 +11,47 @@ using qj::db::Currency;
 
 const FineProfile &FineProfile::books()
 {
-    static const FineProfile p{
-        QStringLiteral("Borrowinfo"), QStringLiteral("Bookinfo"), QStringLiteral("b.Name"), false,
-        QStringLiteral("图书编号:"), QStringLiteral("图书名称:"), QStringLiteral("读者类别:"),
-        {{QStringLiteral("Code"), QStringLiteral("图书编号"), 84},
-         {QStringLiteral("Name"), QStringLiteral("名称"), 127},
-         {QStringLiteral("ExceedDay"), QStringLiteral("逾期天数"), 77},
-         {QStringLiteral("ExceedFund"), QStringLiteral("应罚金额"), 69},
-         {QStringLiteral("BorrowDate"), QStringLiteral("借书日"), 74},
-         {QStringLiteral("ReturnDate"), QStringLiteral("还书日"), 79}}};
+    static const FineProfile p{QStringLiteral("Borrowinfo"),
+                               QStringLiteral("Bookinfo"),
+                               QStringLiteral("b.Name"),
+                               false,
+                               QStringLiteral("图书编号:"),
+                               QStringLiteral("图书名称:"),
+                               QStringLiteral("读者类别:"),
+                               {{QStringLiteral("Code"), QStringLiteral("图书编号"), 84},
+                                {QStringLiteral("Name"), QStringLiteral("名称"), 127},
+                                {QStringLiteral("ExceedDay"), QStringLiteral("逾期天数"), 77},
+                                {QStringLiteral("ExceedFund"), QStringLiteral("应罚金额"), 69},
+                                {QStringLiteral("BorrowDate"), QStringLiteral("借书日"), 74},
+                                {QStringLiteral("ReturnDate"), QStringLiteral("还书日"), 79}}};
     return p;
 }
 
 const FineProfile &FineProfile::periodicals()
 {
-    static const FineProfile p{
-        QStringLiteral("Borrowinfo1"), QStringLiteral("Magzinfo"),
-        QStringLiteral("b.Name,b.Orderyear,b.PeriodNo"), true,
-        QStringLiteral("期刊编号:"), QStringLiteral("期刊名称:"), QStringLiteral("读者类型:"),
-        {{QStringLiteral("Code"), QStringLiteral("期刊编号"), 79},
-         {QStringLiteral("Name"), QStringLiteral("期刊名称"), 122},
-         {QStringLiteral("Orderyear"), QStringLiteral("年度"), 61},
-         {QStringLiteral("PeriodNo"), QStringLiteral("期号"), 61},
-         {QStringLiteral("ExceedDay"), QStringLiteral("逾期天数"), 77},
-         {QStringLiteral("ExceedFund"), QStringLiteral("应罚金额"), 69},
-         {QStringLiteral("BorrowDate"), QStringLiteral("借书日"), 74},
-         {QStringLiteral("ReturnDate"), QStringLiteral("还书日"), 79}}};
+    static const FineProfile p{QStringLiteral("Borrowinfo1"),
+                               QStringLiteral("Magzinfo"),
+                               QStringLiteral("b.Name,b.Orderyear,b.PeriodNo"),
+                               true,
+                               QStringLiteral("期刊编号:"),
+                               QStringLiteral("期刊名称:"),
+                               QStringLiteral("读者类型:"),
+                               {{QStringLiteral("Code"), QStringLiteral("期刊编号"), 79},
+                                {QStringLiteral("Name"), QStringLiteral("期刊名称"), 122},
+                                {QStringLiteral("Orderyear"), QStringLiteral("年度"), 61},
+                                {QStringLiteral("PeriodNo"), QStringLiteral("期号"), 61},
+                                {QStringLiteral("ExceedDay"), QStringLiteral("逾期天数"), 77},
+                                {QStringLiteral("ExceedFund"), QStringLiteral("应罚金额"), 69},
+                                {QStringLiteral("BorrowDate"), QStringLiteral("借书日"), 74},
+                                {QStringLiteral("ReturnDate"), QStringLiteral("还书日"), 79}}};
     return p;
 }
 
 FineDesk::FineDesk(qj::db::Connection &connection, const FineProfile &profile, DeskQuestions &questions)
-    : m_connection(connection), m_questions(questions), m_profile(profile), m_unpaid(connection)
+    : m_connection(connection)
+    , m_questions(questions)
+    , m_profile(profile)
+    , m_unpaid(connection)
 {
 }
 
@@ -93,10 +103,7 @@ bool FineDesk::loadReader(const QString &typed)
     return true;
 }
 
-void FineDesk::openUnpaid()
-{
-    m_unpaid.open(unpaidSql(), unpaidParams(m_reader.code));
-}
+void FineDesk::openUnpaid() { m_unpaid.open(unpaidSql(), unpaidParams(m_reader.code)); }
 
 bool FineDesk::pick(int row)
 {
@@ -159,8 +166,9 @@ FineDesk::Charge FineDesk::charge(int reductionDays)
     int changed = 0;
     try {
         qj::db::TransactionGuard transaction(m_connection);
-        changed = m_connection.exec(chargeSql(), {FinePaid::Paid, QVariant::fromValue(amount), m_picked.loanId,
-                                                  m_reader.code, LoanState::Returned, FinePaid::Unpaid});
+        changed =
+            m_connection.exec(chargeSql(), {FinePaid::Paid, QVariant::fromValue(amount), m_picked.loanId,
+                                            m_reader.code, LoanState::Returned, FinePaid::Unpaid});
         transaction.commit();
     } catch (const std::exception &) {
         // The guard has rolled back; the fine stays picked for another try.

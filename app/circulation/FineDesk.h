@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -25,14 +26,14 @@ struct FineColumn {
 };
 
 struct FineProfile {
-    QString loanTable;     // Borrowinfo / Borrowinfo1
-    QString itemTable;     // Bookinfo / Magzinfo
-    QString itemColumns;   // item columns of the unpaid list, alias b
-    bool issueFields;      // the periodical's year and issue number
-    QString codeLabel;     // "图书编号:" / "期刊编号:"
-    QString nameLabel;     // "图书名称:" / "期刊名称:"
-    QString readerTypeLabel;   // "读者类别:" / "读者类型:"
-    std::vector<FineColumn> columns;   // the unpaid list
+    QString loanTable;               // Borrowinfo / Borrowinfo1
+    QString itemTable;               // Bookinfo / Magzinfo
+    QString itemColumns;             // item columns of the unpaid list, alias b
+    bool issueFields;                // the periodical's year and issue number
+    QString codeLabel;               // "图书编号:" / "期刊编号:"
+    QString nameLabel;               // "图书名称:" / "期刊名称:"
+    QString readerTypeLabel;         // "读者类别:" / "读者类型:"
+    std::vector<FineColumn> columns; // the unpaid list
 
     static const FineProfile &books();
     static const FineProfile &periodicals();
@@ -48,8 +49,8 @@ struct PickedFine {
     int loanId = 0;
     QString code, name, year, periodNo;
     int overdueDays = 0;
-    qj::db::Currency due;     // ExceedFund as stored at the return
-    qj::db::Currency price;   // the price per day it was computed with
+    qj::db::Currency due;   // ExceedFund as stored at the return
+    qj::db::Currency price; // the price per day it was computed with
     bool isPicked() const { return loanId != 0; }
 };
 

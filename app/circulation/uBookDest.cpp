@@ -1,8 +1,8 @@
 #include "app/circulation/uBookDest.h"
 
+#include "app/bases/uFindCode.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindCode.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>
@@ -16,10 +16,14 @@
 
 using qj::circ::ListProfile;
 
-TFrmBookDest::TFrmBookDest(QWidget *parent) : TFrmBookDest(ListProfile::books(), parent) {}
+TFrmBookDest::TFrmBookDest(QWidget *parent)
+    : TFrmBookDest(ListProfile::books(), parent)
+{
+}
 
 TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent), m_profile(profile)
+    : TFrmBaseD(parent)
+    , m_profile(profile)
 {
     setObjectName(QStringLiteral("FrmBookDest"));
     setWindowTitle(QStringLiteral("预约记录"));
@@ -104,8 +108,8 @@ void TFrmBookDest::openForReader(const QString &readerCode)
         openQuery(m_profile.reservationSelect() + QStringLiteral(" order by a.BorrowDate"));
     else
         openQuery(m_profile.reservationSelect().replace(QStringLiteral("where a.State="),
-                                                        QStringLiteral("where a.Rcode=? and a.State="))
-                      + QStringLiteral(" order by a.BorrowDate"),
+                                                        QStringLiteral("where a.Rcode=? and a.State=")) +
+                      QStringLiteral(" order by a.BorrowDate"),
                   {readerCode});
 }
 
@@ -116,8 +120,8 @@ bool TFrmBookDest::openForCodes(const QStringList &codes)
     QVariantList params;
     for (const QString &c : codes)
         params << c;
-    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (")
-                  + qj::circ::codeCondition(int(codes.size())) + QStringLiteral(") order by a.BorrowDate"),
+    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (") +
+                  qj::circ::codeCondition(int(codes.size())) + QStringLiteral(") order by a.BorrowDate"),
               params);
     return !AdoqDest->isEmpty();
 }
@@ -126,8 +130,8 @@ void TFrmBookDest::EditCodeKeyPress()
 {
     // The search covers every reservation, whatever the caller listed first.
     const QString t = EditCode->text();
-    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (a.code=? or b.Name like ?)")
-                  + QStringLiteral(" order by a.BorrowDate"),
+    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (a.code=? or b.Name like ?)") +
+                  QStringLiteral(" order by a.BorrowDate"),
               {t, QLatin1Char('%') + t + QLatin1Char('%')});
 }
 

@@ -15,7 +15,7 @@ class DatasetTableModel;
 namespace qj::db {
 class Connection;
 class Query;
-}
+} // namespace qj::db
 
 class TFrmBookDest : public TFrmBaseD {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "app/circulation/uBookExccedlist.h"
 
+#include "app/bases/uFindCode.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
-#include "app/bases/uFindCode.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 
@@ -21,7 +21,8 @@ TFrmBookExceedList::TFrmBookExceedList(QWidget *parent)
 }
 
 TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent), m_profile(profile)
+    : TFrmBaseD(parent)
+    , m_profile(profile)
 {
     setObjectName(QStringLiteral("FrmBookExceedList"));
     setWindowTitle(QStringLiteral("图书逾期未还"));
@@ -76,8 +77,9 @@ void TFrmBookExceedList::InitForm()
         return;
     m_opened = true;
     // A loan due on the business date itself is not overdue yet.
-    AdoqDest->open(QStringLiteral("select * from %1 where State='未还' and ReturnDate<?").arg(m_profile.loanQuery),
-                   {ProgramSession().businessDate});
+    AdoqDest->open(
+        QStringLiteral("select * from %1 where State='未还' and ReturnDate<?").arg(m_profile.loanQuery),
+        {ProgramSession().businessDate});
     if (!AdoqDest->isEmpty())
         DBGrid1->selectRow(0);
 }

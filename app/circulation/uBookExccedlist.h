@@ -30,7 +30,7 @@ public:
 
 protected:
     TFrmBookExceedList(const qj::circ::ListProfile &profile, QWidget *parent);
-    void closeEvent(QCloseEvent *event) override;   // FormClose
+    void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
     const qj::circ::ListProfile &m_profile;

@@ -1,20 +1,30 @@
 #include "app/circulation/uBorrowBill1.h"
 
-#include "app/circulation/uMagzDest.h"
 #include "app/bases/uFindBorrMagz.h"
 #include "app/bases/uFindMagz.h"
+#include "app/circulation/uMagzDest.h"
 
 #include <QLabel>
 
-TFrmBorrowBill1::TFrmBorrowBill1(QWidget *parent) : TMDIBase(qj::circ::DeskProfile::periodicals(), parent)
+TFrmBorrowBill1::TFrmBorrowBill1(QWidget *parent)
+    : TMDIBase(qj::circ::DeskProfile::periodicals(), parent)
 {
     setObjectName(QStringLiteral("FrmBorrowBill1"));
     setWindowTitle(QStringLiteral("借还期刊"));
     LabelBCode->setText(QStringLiteral("期刊编号 (条形码):"));
 }
 
-std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newItemFinder() { return std::make_unique<TFrmFindMagz>(this); }
+std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newItemFinder()
+{
+    return std::make_unique<TFrmFindMagz>(this);
+}
 
-std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newLoanFinder() { return std::make_unique<TFrmFindBorrMagz>(this); }
+std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newLoanFinder()
+{
+    return std::make_unique<TFrmFindBorrMagz>(this);
+}
 
-std::unique_ptr<TFrmBookDest> TFrmBorrowBill1::newReservationList() { return std::make_unique<TFrmMagzDest>(this); }
+std::unique_ptr<TFrmBookDest> TFrmBorrowBill1::newReservationList()
+{
+    return std::make_unique<TFrmMagzDest>(this);
+}

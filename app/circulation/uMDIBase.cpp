@@ -1,16 +1,16 @@
 #include "app/circulation/uMDIBase.h"
 
-#include "app/circulation/uBookDest.h"
-#include "app/circulation/uReaderDetail.h"
-#include "app/shell/uCodes.h"
 #include "app/bases/uColumnLayout.h"
-#include "app/shell/uDMData.h"
 #include "app/bases/uFindCode.h"
 #include "app/bases/uFindHuanDate.h"
 #include "app/bases/uFindReader.h"
-#include "app/shell/uPublic.h"
 #include "app/bases/uSetInterface.h"
 #include "app/bases/uWindowParts.h"
+#include "app/circulation/uBookDest.h"
+#include "app/circulation/uReaderDetail.h"
+#include "app/shell/uCodes.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
@@ -57,8 +57,8 @@ void setTextColor(QWidget *w, const QColor &c)
 } // namespace
 
 TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent),
-      m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile, ProgramSession(),
+    : TFrmBaseD(parent)
+    , m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile, ProgramSession(),
                                                       static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     buildWindow();
@@ -98,12 +98,18 @@ void TMDIBase::buildWindow()
     auto *tools = new QHBoxLayout(Panel5);
     tools->setContentsMargins(4, 2, 4, 2);
     BtSave = newToolButton(Panel5, "BtSave", QStringLiteral(" 保存(F2/ENTER)"), QString());
-    BtClear = newToolButton(Panel5, "BtClear", QStringLiteral(" 清空数据(F3)"), QStringLiteral("清空数据,快捷键F3"));
-    BtExit = newToolButton(Panel5, "BtExit", QStringLiteral(" 取消退出(F4)"), QStringLiteral("取消操作并退出,快捷键F4"));
-    SbtDest = newToolButton(Panel5, "SbtDest", QStringLiteral(" 查看预约(F6)"), QStringLiteral("查看预约,快捷键F6"));
-    SbtReaderinfo = newToolButton(Panel5, "SbtReaderinfo", QStringLiteral(" 读者资料(F7)"), QStringLiteral("当前读者资料,快捷键F7"));
-    BtInterface = newToolButton(Panel5, "BtInterface", QStringLiteral("界面(F8)"), QStringLiteral("表格显示控制,快捷键F8"));
-    BtHelp = newToolButton(Panel5, "BtHelp", QStringLiteral("帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
+    BtClear = newToolButton(Panel5, "BtClear", QStringLiteral(" 清空数据(F3)"),
+                            QStringLiteral("清空数据,快捷键F3"));
+    BtExit = newToolButton(Panel5, "BtExit", QStringLiteral(" 取消退出(F4)"),
+                           QStringLiteral("取消操作并退出,快捷键F4"));
+    SbtDest = newToolButton(Panel5, "SbtDest", QStringLiteral(" 查看预约(F6)"),
+                            QStringLiteral("查看预约,快捷键F6"));
+    SbtReaderinfo = newToolButton(Panel5, "SbtReaderinfo", QStringLiteral(" 读者资料(F7)"),
+                                  QStringLiteral("当前读者资料,快捷键F7"));
+    BtInterface = newToolButton(Panel5, "BtInterface", QStringLiteral("界面(F8)"),
+                                QStringLiteral("表格显示控制,快捷键F8"));
+    BtHelp =
+        newToolButton(Panel5, "BtHelp", QStringLiteral("帮助(F1)"), QStringLiteral("显示当前帮助,快捷键F1"));
     BtHelp->setVisible(false);
     for (QToolButton *b : {BtSave, BtClear, BtExit, SbtDest, SbtReaderinfo, BtInterface, BtHelp})
         tools->addWidget(b);
@@ -136,8 +142,10 @@ void TMDIBase::buildWindow()
     grid->setVerticalSpacing(4);
     EditRCode = edit(Panel1, "EditRCode", false);
     EditBCode = edit(Panel1, "EditBCode", false);
-    SbtReader = newToolButton(Panel1, "SbtReader", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择读者"));
-    SbtBook = newToolButton(Panel1, "SbtBook", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择图书"));
+    SbtReader =
+        newToolButton(Panel1, "SbtReader", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择读者"));
+    SbtBook =
+        newToolButton(Panel1, "SbtBook", QStringLiteral("…"), QStringLiteral("点击按钮或按F5键选择图书"));
     Label4 = new QLabel(QStringLiteral("(输入编码后按回车)"), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
     QFont bold = Label4->font();
@@ -247,8 +255,8 @@ void TMDIBase::buildWindow()
         if (text.isEmpty())
             m_engine->clearReaderCode();
     });
-    for (QWidget *w : std::initializer_list<QWidget *>{EditRCode, EditBCode, EditRName, EditRsort,
-                                                       EditDept, EditCeQty, EditBeQty, EditDepo, DBGrid1})
+    for (QWidget *w : std::initializer_list<QWidget *>{EditRCode, EditBCode, EditRName, EditRsort, EditDept,
+                                                       EditCeQty, EditBeQty, EditDepo, DBGrid1})
         w->installEventFilter(this);
     resize(760, 500);
 }
@@ -433,8 +441,12 @@ void TMDIBase::DBGrid1DblClick()
             m_engine->setDueDate(row, fromSqlDate(picker.SelectedDate));
         break;
     }
-    case DeskMode::Renew: m_engine->renewRow(row); break;
-    case DeskMode::Return: m_engine->returnRow(row); break;
+    case DeskMode::Renew:
+        m_engine->renewRow(row);
+        break;
+    case DeskMode::Return:
+        m_engine->returnRow(row);
+        break;
     }
     showReader();
 }
@@ -541,8 +553,8 @@ bool TMDIBase::eventFilter(QObject *watched, QEvent *event)
         // changing the code keeps the reader and the unsaved batch.
         if (watched == EditRCode && event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && !EditRCode->text().isEmpty() && !m_engine->isLoadedReader(EditRCode->text()))
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !EditRCode->text().isEmpty() && !m_engine->isLoadedReader(EditRCode->text()))
                 qj::guarded([&] { LoadReader(); }, this);
         }
     }
@@ -553,14 +565,30 @@ bool TMDIBase::handleKey(QObject *watched, QKeyEvent *key)
 {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     switch (key->key()) {
-    case Qt::Key_F1: BtHelp->click(); return true;
-    case Qt::Key_F2: BtSave->click(); return true;
-    case Qt::Key_F3: BtClear->click(); return true;
-    case Qt::Key_F4: BtExit->click(); return true;
-    case Qt::Key_F6: SbtDest->click(); return true;
-    case Qt::Key_F7: SbtReaderinfo->click(); return true;
-    case Qt::Key_F8: BtInterface->click(); return true;
-    case Qt::Key_Escape: BtExitClick(); return true;
+    case Qt::Key_F1:
+        BtHelp->click();
+        return true;
+    case Qt::Key_F2:
+        BtSave->click();
+        return true;
+    case Qt::Key_F3:
+        BtClear->click();
+        return true;
+    case Qt::Key_F4:
+        BtExit->click();
+        return true;
+    case Qt::Key_F6:
+        SbtDest->click();
+        return true;
+    case Qt::Key_F7:
+        SbtReaderinfo->click();
+        return true;
+    case Qt::Key_F8:
+        BtInterface->click();
+        return true;
+    case Qt::Key_Escape:
+        BtExitClick();
+        return true;
     case Qt::Key_F5:
         if (watched == EditRCode) {
             SbtReader->click();
@@ -571,7 +599,8 @@ bool TMDIBase::handleKey(QObject *watched, QKeyEvent *key)
             return true;
         }
         return false;
-    default: break;
+    default:
+        break;
     }
     if (watched == EditRCode && enter) {
         EditBCode->setFocus(Qt::TabFocusReason);
@@ -595,7 +624,7 @@ bool TMDIBase::handleKey(QObject *watched, QKeyEvent *key)
         deleteCurrentRow();
         return true;
     }
-    if (enter) {   // the read-only edits and the grid save
+    if (enter) { // the read-only edits and the grid save
         BtSave->click();
         return true;
     }

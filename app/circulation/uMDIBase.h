@@ -42,8 +42,8 @@ public:
     QWidget *Panel5, *Panel2, *Panel1, *Panel6;
     QToolButton *BtSave, *BtClear, *BtExit, *SbtDest, *SbtReaderinfo, *BtInterface, *BtHelp;
     QRadioButton *Rb1, *Rb2, *Rb3;
-    QLineEdit *EditRCode, *EditBCode, *EditRName, *EditRsort, *EditDept, *EditCeQty, *EditBeQty,
-        *EditDepo, *EditQty;
+    QLineEdit *EditRCode, *EditBCode, *EditRName, *EditRsort, *EditDept, *EditCeQty, *EditBeQty, *EditDepo,
+        *EditQty;
     QToolButton *SbtReader, *SbtBook;
     QLabel *Label4, *Label6, *Label7, *LabelBCode, *Image1;
     QTableView *DBGrid1;
@@ -52,7 +52,7 @@ public:
 
     // Handlers.
     void Rb1Click();
-    void Rb2Click();   ///< renew: nothing on a desk without renewals
+    void Rb2Click(); ///< renew: nothing on a desk without renewals
     void Rb3Click();
     virtual void BtSaveClick();
     virtual void BtClearClick();
@@ -74,7 +74,7 @@ public:
 
 protected:
     TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent = nullptr);
-    void closeEvent(QCloseEvent *event) override;   // FormClose
+    void closeEvent(QCloseEvent *event) override; // FormClose
     bool eventFilter(QObject *watched, QEvent *event) override;
     /// Keys of the window and of every control (the key table of the desks).
     bool handleKey(QObject *watched, QKeyEvent *key);
@@ -93,5 +93,5 @@ private:
     void setModeTexts(qj::circ::DeskMode mode);
     /// After a return: the reservations of the returned items, for the operator to call.
     void showReservationsOf(const QStringList &codes);
-    QString m_shownPhoto;   // file of the picture in Image1
+    QString m_shownPhoto; // file of the picture in Image1
 };

@@ -29,7 +29,9 @@ const QString kBack = QStringLiteral("ReaderCardB.rmf");
 /// with its photo, read from the database when the report reaches that reader.
 class ReaderCardRows : public qj::db::Dataset {
 public:
-    ReaderCardRows(qj::db::Connection &connection, qj::db::Dataset *list) : m_list(list), m_photo(connection)
+    ReaderCardRows(qj::db::Connection &connection, qj::db::Dataset *list)
+        : m_list(list)
+        , m_photo(connection)
     {
         std::vector<qj::db::FieldDef> defs;
         for (int c = 0; list && c < list->fieldCount(); ++c) {
@@ -90,7 +92,8 @@ QString TFrmPrintReaderCard::defaultNotes()
                           "负。");
 }
 
-TFrmPrintReaderCard::TFrmPrintReaderCard(QWidget *parent) : TFrmBaseD(parent)
+TFrmPrintReaderCard::TFrmPrintReaderCard(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmPrintReaderCard"));
     setWindowTitle(QStringLiteral("打印借书证"));
@@ -147,10 +150,7 @@ TFrmPrintReaderCard::TFrmPrintReaderCard(QWidget *parent) : TFrmBaseD(parent)
     resize(440, 300);
 }
 
-TFrmPrintReaderCard::~TFrmPrintReaderCard()
-{
-    RMDBDataSet1->setDataSet(nullptr);
-}
+TFrmPrintReaderCard::~TFrmPrintReaderCard() { RMDBDataSet1->setDataSet(nullptr); }
 
 void TFrmPrintReaderCard::setReaders(qj::db::Dataset *list)
 {
@@ -165,9 +165,11 @@ void TFrmPrintReaderCard::InitForm()
     setBackground(this, dialogColor());
     qj::db::Query settings(DMData->ADOConnection1);
     settings.open(QStringLiteral("select CorpName,Rcardmemo from AcctInfo order by Id limit 1"));
-    const QString stored = settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("Rcardmemo")).asString();
+    const QString stored =
+        settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("Rcardmemo")).asString();
     Memo1->setPlainText(stored.isEmpty() ? defaultNotes() : stored);
-    m_libraryName = settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("CorpName")).asString();
+    m_libraryName =
+        settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("CorpName")).asString();
     if (m_libraryName.isEmpty())
         m_libraryName = ProgramSession().libraryName.isEmpty() ? AppTitle : ProgramSession().libraryName;
     // Every showing starts on the front.
@@ -181,8 +183,9 @@ bool TFrmPrintReaderCard::prepareCards()
 {
     const QString path = qj::programPath(QStringLiteral("report/") + TemplateFile);
     if (!RMReport1->load(path)) {
-        ShowInfo((QFileInfo::exists(path) ? QStringLiteral("报表文件无法读取：") : QStringLiteral("找不到报表文件："))
-                     + QDir::toNativeSeparators(path),
+        ShowInfo((QFileInfo::exists(path) ? QStringLiteral("报表文件无法读取：")
+                                          : QStringLiteral("找不到报表文件：")) +
+                     QDir::toNativeSeparators(path),
                  this);
         return false;
     }
@@ -216,9 +219,10 @@ void TFrmPrintReaderCard::BtExitClick()
     qj::db::Connection &connection = DMData->ADOConnection1;
     QVariant row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     if (!row.isValid()) {
-        LoadAcctInfo(connection);   // the settings row, with its defaults
+        LoadAcctInfo(connection); // the settings row, with its defaults
         row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     }
-    connection.exec(QStringLiteral("update AcctInfo set Rcardmemo=? where Id=?"), {Memo1->toPlainText(), row});
+    connection.exec(QStringLiteral("update AcctInfo set Rcardmemo=? where Id=?"),
+                    {Memo1->toPlainText(), row});
     accept();
 }

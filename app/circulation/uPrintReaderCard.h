@@ -17,7 +17,7 @@ class TRMReport;
 namespace qj::db {
 class Dataset;
 class Query;
-}
+} // namespace qj::db
 
 class TFrmPrintReaderCard : public TFrmBaseD {
     Q_OBJECT
@@ -45,10 +45,10 @@ public:
     /// The rules printed when the library has written none.
     static QString defaultNotes();
 
-    QString TemplateFile;    ///< "ReaderCard.rmf" or "ReaderCardB.rmf"
+    QString TemplateFile; ///< "ReaderCard.rmf" or "ReaderCardB.rmf"
     QPlainTextEdit *Memo1 = nullptr;
-    QRadioButton *Rb1 = nullptr;    ///< "打印借书证正面"
-    QRadioButton *Rb2 = nullptr;    ///< "打印借书证背面"
+    QRadioButton *Rb1 = nullptr; ///< "打印借书证正面"
+    QRadioButton *Rb2 = nullptr; ///< "打印借书证背面"
     QPushButton *SbtPrint = nullptr, *SbtPreview = nullptr, *SbtDesign = nullptr, *BtExit = nullptr;
     TRMReport *RMReport1 = nullptr;
     TRMDBDataSet *RMDBDataSet1 = nullptr;

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmReaderCond::TFrmReaderCond(QWidget *parent) : TFrmBaseCond(parent)
+TFrmReaderCond::TFrmReaderCond(QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     setObjectName(QStringLiteral("FrmReaderCond"));
     setWindowTitle(QStringLiteral("读者查询"));
@@ -71,9 +72,9 @@ qj::db::SqlCondition TFrmReaderCond::BuildCondition() const
     if (!department.isEmpty())
         c.andAlso(QStringLiteral("Department=?"), {department});
     if (!tel.isEmpty())
-        c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("TelDay")) + QStringLiteral(" or ")
-                      + likeCriterion(QStringLiteral("TelNight")) + QStringLiteral(" or ")
-                      + likeCriterion(QStringLiteral("HandTel")) + QStringLiteral(")"),
+        c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("TelDay")) + QStringLiteral(" or ") +
+                      likeCriterion(QStringLiteral("TelNight")) + QStringLiteral(" or ") +
+                      likeCriterion(QStringLiteral("HandTel")) + QStringLiteral(")"),
                   {likeAnywhere(tel), likeAnywhere(tel), likeAnywhere(tel)});
     if (!addr.isEmpty())
         c.andAlso(likeCriterion(QStringLiteral("Addr")), {likeAnywhere(addr)});

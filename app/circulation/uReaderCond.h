@@ -12,12 +12,12 @@ public:
     /// Fills the type and department choices and focuses the code.
     void InitForm() override;
 
-    QLineEdit *EditCode = nullptr;         ///< "编  号："
-    QLineEdit *EditName = nullptr;         ///< "姓  名："
-    QComboBox *CmbSort = nullptr;          ///< "类  别："
-    QComboBox *CmbDepartment = nullptr;    ///< "部  门："
-    QLineEdit *EditTel = nullptr;          ///< "电  话："
-    QLineEdit *EditAddr = nullptr;         ///< "地  址："
+    QLineEdit *EditCode = nullptr;      ///< "编  号："
+    QLineEdit *EditName = nullptr;      ///< "姓  名："
+    QComboBox *CmbSort = nullptr;       ///< "类  别："
+    QComboBox *CmbDepartment = nullptr; ///< "部  门："
+    QLineEdit *EditTel = nullptr;       ///< "电  话："
+    QLineEdit *EditAddr = nullptr;      ///< "地  址："
     QLabel *LbNote = nullptr;
 
 protected:

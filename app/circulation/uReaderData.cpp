@@ -1,11 +1,11 @@
 #include "app/circulation/uReaderData.h"
 
+#include "app/bases/uBaseCond.h"
+#include "app/bases/uWindowParts.h"
 #include "app/circulation/uPrintReaderCard.h"
 #include "app/circulation/uReaderCond.h"
 #include "app/circulation/uReaderDataEdit.h"
-#include "app/bases/uBaseCond.h"
 #include "app/shell/uPublic.h"
-#include "app/bases/uWindowParts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/Prompt.h"
@@ -23,7 +23,8 @@ QString TFrmReaderData::listColumns()
                           "BorrowDate,Photo,Py,Wb,Wbh");
 }
 
-TFrmReaderData::TFrmReaderData(QWidget *parent) : TMDIBaseData(parent)
+TFrmReaderData::TFrmReaderData(QWidget *parent)
+    : TMDIBaseData(parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmReaderData");
@@ -41,7 +42,8 @@ TFrmReaderData::TFrmReaderData(QWidget *parent) : TMDIBaseData(parent)
     setProfile(p);
 
     // Without the import wizard the button is seen, and says so by being off.
-    BtExcel = newToolButton(ToolBar1, "BtExcel", QStringLiteral("从Excel导入"), QStringLiteral("从Excel文件导入读者"));
+    BtExcel = newToolButton(ToolBar1, "BtExcel", QStringLiteral("从Excel导入"),
+                            QStringLiteral("从Excel文件导入读者"));
     BtExcel->setEnabled(bool(ReaderImportHook));
     connect(BtExcel, &QToolButton::clicked, this, [this] { qj::guarded([this] { BtExcelClick(); }, this); });
     auto *tools = static_cast<QHBoxLayout *>(ToolBar1->layout());
@@ -71,8 +73,8 @@ bool TFrmReaderData::CanDelete()
     const QString code = currentValue(QStringLiteral("Code"));
     auto open = [&](const char *table) {
         return connection()
-            .scalar(QStringLiteral("select Id from ") + QLatin1String(table)
-                        + QStringLiteral(" where Rcode=? and State=? limit 1"),
+            .scalar(QStringLiteral("select Id from ") + QLatin1String(table) +
+                        QStringLiteral(" where Rcode=? and State=? limit 1"),
                     {code, QStringLiteral("未还")})
             .isValid();
     };
@@ -115,7 +117,8 @@ qj::db::SqlCondition TFrmReaderData::QuickCondition(const QString &text)
     // every photo from disk; the readers' search index holds the searched columns and the card
     // number, so the matches are found there and only they are read from the table.
     const qj::db::SqlCondition matches = ReaderNameCondition(text, {QStringLiteral("Code")});
-    return {QStringLiteral("Code in (select Code from Readerinfo where ") + matches.text + QStringLiteral(")"),
+    return {QStringLiteral("Code in (select Code from Readerinfo where ") + matches.text +
+                QStringLiteral(")"),
             matches.values};
 }
 

@@ -1,10 +1,10 @@
 #include "app/circulation/uReaderDataEdit.h"
 
-#include "app/circulation/ReaderWords.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindReaderSort.h"
-#include "app/shell/uPublic.h"
 #include "app/bases/uWindowParts.h"
+#include "app/circulation/ReaderWords.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
@@ -25,13 +25,16 @@
 #include <QVBoxLayout>
 
 TFrmReaderDataEdit::TFrmReaderDataEdit(QWidget *parent)
-    : TFrmBaseDataEdit({QStringLiteral("FrmReaderDataEdit"), QStringLiteral("读者信息"), QStringLiteral("Readerinfo")},
-                       parent)
+    : TFrmBaseDataEdit(
+          {QStringLiteral("FrmReaderDataEdit"), QStringLiteral("读者信息"), QStringLiteral("Readerinfo")},
+          parent)
 {
     buildGroups();
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
     connect(SBtIn, &QPushButton::clicked, this, [this] { qj::guarded([this] { SBtInClick(); }, this); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { qj::guarded([this] { SpeedButton2Click(); }, this); });
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton2Click(); }, this); });
     for (QWidget *w : {static_cast<QWidget *>(EditCode), static_cast<QWidget *>(EditSort),
                        static_cast<QWidget *>(DBEdit3)})
         w->installEventFilter(this);
@@ -138,8 +141,9 @@ void TFrmReaderDataEdit::buildGroups()
     GroupBox2 = g2;
     const struct {
         const char *label, *field;
-    } counted[] = {{"未还本数(图书):", "BookQty"},  {"借书次数(图书):", "Times"},  {"超期次数(图书):", "Overdue"},
-                   {"未还本数(期刊):", "BookQty1"}, {"借书次数(期刊):", "Times1"}, {"超期次数(期刊):", "Overdue1"}};
+    } counted[] = {{"未还本数(图书):", "BookQty"}, {"借书次数(图书):", "Times"},
+                   {"超期次数(图书):", "Overdue"}, {"未还本数(期刊):", "BookQty1"},
+                   {"借书次数(期刊):", "Times1"},  {"超期次数(期刊):", "Overdue1"}};
     for (int i = 0; i < 6; ++i) {
         QLineEdit *e = edit(grid2, g2, i / 3, i % 3, QString::fromUtf8(counted[i].label), counted[i].field,
                             (QByteArray("Edit") + counted[i].field).constData());
@@ -200,10 +204,7 @@ void TFrmReaderDataEdit::BtSaveAddClick()
 
 // ---- checks -----------------------------------------------------------------------------------
 
-void TFrmReaderDataEdit::EditCodeEnter()
-{
-    OldCode = AdoqEdit->isActive() ? fieldText("Code") : QString();
-}
+void TFrmReaderDataEdit::EditCodeEnter() { OldCode = AdoqEdit->isActive() ? fieldText("Code") : QString(); }
 
 bool TFrmReaderDataEdit::refuseTakenCode()
 {
@@ -211,8 +212,8 @@ bool TFrmReaderDataEdit::refuseTakenCode()
     if (code.isEmpty())
         return false;
     // The reader's own stored number is no clash: a renamed reader may take it back.
-    const QVariant other = connection().scalar(QStringLiteral("select Code from Readerinfo where Code=? and Code<>?"),
-                                               {code, m_storedCode});
+    const QVariant other = connection().scalar(
+        QStringLiteral("select Code from Readerinfo where Code=? and Code<>?"), {code, m_storedCode});
     if (!other.isValid())
         return false;
     ShowInfo(QStringLiteral("该读者已有重码！请重新录入"), this);
@@ -240,8 +241,8 @@ void TFrmReaderDataEdit::EditSortExit() { refuseUnknownType(); }
 
 bool TFrmReaderDataEdit::CanSave()
 {
-    if (EditCode->text().trimmed().isEmpty() || EditName->text().trimmed().isEmpty()
-        || EditSort->text().trimmed().isEmpty()) {
+    if (EditCode->text().trimmed().isEmpty() || EditName->text().trimmed().isEmpty() ||
+        EditSort->text().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("读者编号、姓名和类别必须填写！"), this);
         return false;
     }
@@ -293,9 +294,9 @@ void TFrmReaderDataEdit::SpeedButton1Click()
 
 void TFrmReaderDataEdit::SBtInClick()
 {
-    const QString path = qj::ui::openFileName(
-        this, QStringLiteral("查找相片"), qj::programPath(QStringLiteral("bmp")),
-        QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif);;所有文件 (*)"));
+    const QString path =
+        qj::ui::openFileName(this, QStringLiteral("查找相片"), qj::programPath(QStringLiteral("bmp")),
+                             QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     if (!DBImage1->loadFromFile(path)) {
@@ -327,8 +328,8 @@ bool TFrmReaderDataEdit::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool pick = key->key() == Qt::Key_F5
-                          || (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier));
+        const bool pick = key->key() == Qt::Key_F5 ||
+                          (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier));
         if (watched == EditSort && pick) {
             qj::guarded([this] { SpeedButton1Click(); }, this);
             return true;

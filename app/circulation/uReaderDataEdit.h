@@ -45,27 +45,27 @@ public:
     /// "取消": no photo.
     void SpeedButton2Click();
 
-    QString OldCode;     ///< the number held when its field last got the focus
-    QString PhotoPath;   ///< the picture chosen here; empty until one is (or after "取消")
+    QString OldCode;   ///< the number held when its field last got the focus
+    QString PhotoPath; ///< the picture chosen here; empty until one is (or after "取消")
 
     QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
-    QLineEdit *EditCode = nullptr;      ///< "读者编号:"
-    QLineEdit *EditSort = nullptr;      ///< "读者类别:"
+    QLineEdit *EditCode = nullptr; ///< "读者编号:"
+    QLineEdit *EditSort = nullptr; ///< "读者类别:"
     QToolButton *SpeedButton1 = nullptr;
-    QComboBox *EditSax = nullptr;       ///< "性  别:"
-    QLineEdit *EditName = nullptr;      ///< "读者姓名:"
+    QComboBox *EditSax = nullptr;  ///< "性  别:"
+    QLineEdit *EditName = nullptr; ///< "读者姓名:"
     QLineEdit *EditTelDay = nullptr, *EditTelNight = nullptr, *EditHandTel = nullptr;
     QLineEdit *EditCardId = nullptr, *EditBornDate = nullptr;
-    QComboBox *CmbDept = nullptr;       ///< "部  门:"
-    TDBDateEdit *DTPRegDate = nullptr;    ///< "登记日期:"
+    QComboBox *CmbDept = nullptr;      ///< "部  门:"
+    TDBDateEdit *DTPRegDate = nullptr; ///< "登记日期:"
     QLineEdit *EditAddr = nullptr, *EditMail = nullptr;
-    QLineEdit *DBEdit3 = nullptr;       ///< "备注:"
-    QLineEdit *EditDepoSum = nullptr;   ///< "押金:"
-    QCheckBox *ChkStop = nullptr;       ///< "停用否"
-    QList<QLineEdit *> counters;        ///< BookQty, Times, Overdue, BookQty1, Times1, Overdue1
+    QLineEdit *DBEdit3 = nullptr;     ///< "备注:"
+    QLineEdit *EditDepoSum = nullptr; ///< "押金:"
+    QCheckBox *ChkStop = nullptr;     ///< "停用否"
+    QList<QLineEdit *> counters;      ///< BookQty, Times, Overdue, BookQty1, Times1, Overdue1
     TDBImage *DBImage1 = nullptr;
-    QPushButton *SBtIn = nullptr;       ///< "连接相片"
-    QPushButton *SpeedButton2 = nullptr;   ///< "取消"
+    QPushButton *SBtIn = nullptr;        ///< "连接相片"
+    QPushButton *SpeedButton2 = nullptr; ///< "取消"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,6 +80,6 @@ private:
     QString fieldText(const char *field) const;
     void setField(const char *field, const QVariant &value);
 
-    QString m_storedCode;     // the number the reader is filed under; empty for a new reader
+    QString m_storedCode; // the number the reader is filed under; empty for a new reader
     bool m_photoChanged = false;
 };

@@ -6,7 +6,6 @@
 #include "platform/ui/Prompt.h"
 
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,18 +13,20 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 int heightForLines(const QPlainTextEdit *edit, int lines)
 {
     // The edit scrolls as soon as its lines fill the box exactly, so leave a few pixels over.
     const QFontMetricsF metrics(edit->font());
-    return qCeil(lines * metrics.lineSpacing() + 2 * edit->document()->documentMargin())
-           + 2 * edit->frameWidth() + 4;
+    return qCeil(lines * metrics.lineSpacing() + 2 * edit->document()->documentMargin()) +
+           2 * edit->frameWidth() + 4;
 }
 } // namespace
 
-TFrmReaderDetail::TFrmReaderDetail(QWidget *parent) : TFrmBaseD(parent)
+TFrmReaderDetail::TFrmReaderDetail(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmReaderDetail"));
     setWindowTitle(QStringLiteral("读者信息"));
@@ -113,7 +114,9 @@ void showReaderCard(QWidget *parent, const QString &readerCode)
     TFrmReaderDetail card(parent);
     card.openReader(readerCode);
     if (card.ADOqReader && !card.ADOqReader->isEmpty()) {
-        auto text = [&](const char *f) { return card.ADOqReader->fieldByName(QString::fromLatin1(f)).asString(); };
+        auto text = [&](const char *f) {
+            return card.ADOqReader->fieldByName(QString::fromLatin1(f)).asString();
+        };
         card.Memo1->appendPlainText(QStringLiteral("电话(日):") + text("TelDay"));
         card.Memo1->appendPlainText(QStringLiteral("电话(夜):") + text("TelNight"));
         card.Memo1->appendPlainText(QStringLiteral("手机:") + text("HandTel"));

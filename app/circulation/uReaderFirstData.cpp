@@ -7,9 +7,12 @@ WordListProfile readerWordLists()
     WordListProfile p;
     p.componentName = QStringLiteral("FrmReaderFirstData");
     p.caption = QStringLiteral("读者词库");
-    p.lists = {{QStringLiteral("SBtDepartment"), QStringLiteral("部  门"), QStringLiteral("Readerdept"), QStringLiteral("部门")},
-               {QStringLiteral("SBtAddr"), QStringLiteral("地  址"), QStringLiteral("ReaderAddr"), QStringLiteral("地址")},
-               {QStringLiteral("SBtRemark"), QStringLiteral("备  注"), QStringLiteral("BookRemark"), QStringLiteral("备注")}};
+    p.lists = {{QStringLiteral("SBtDepartment"), QStringLiteral("部  门"), QStringLiteral("Readerdept"),
+                QStringLiteral("部门")},
+               {QStringLiteral("SBtAddr"), QStringLiteral("地  址"), QStringLiteral("ReaderAddr"),
+                QStringLiteral("地址")},
+               {QStringLiteral("SBtRemark"), QStringLiteral("备  注"), QStringLiteral("BookRemark"),
+                QStringLiteral("备注")}};
     p.buttonsOnLeft = true;
     p.exitCaption = QStringLiteral("退  出");
     // A department or address twice on its list would be offered twice in every choice.
@@ -19,4 +22,7 @@ WordListProfile readerWordLists()
 
 } // namespace
 
-TFrmReaderFirstData::TFrmReaderFirstData(QWidget *parent) : TFrmWordList(readerWordLists(), parent) {}
+TFrmReaderFirstData::TFrmReaderFirstData(QWidget *parent)
+    : TFrmWordList(readerWordLists(), parent)
+{
+}

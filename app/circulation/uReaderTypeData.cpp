@@ -4,16 +4,17 @@
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 
-TFrmReaderTypeData::TFrmReaderTypeData(QWidget *parent) : TMDIBaseData(parent)
+TFrmReaderTypeData::TFrmReaderTypeData(QWidget *parent)
+    : TMDIBaseData(parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmReaderTypeData");
     p.caption = QStringLiteral("读者类别");
     // The two limits read as the staff speak of them, on the screen, in print and in exports.
-    p.selectSql = QStringLiteral(
-        "select Code,CeQty,RenewTime,LimitDay,CeQty1,LimitDay1,"
-        "CASE WHEN IsLimit = true THEN '限制' ELSE '不限制' END as IsLimit,"
-        "CASE WHEN IsLimit1 = true THEN '限制' ELSE '不限制' END as IsLimit1 from ReaderType");
+    p.selectSql =
+        QStringLiteral("select Code,CeQty,RenewTime,LimitDay,CeQty1,LimitDay1,"
+                       "CASE WHEN IsLimit = true THEN '限制' ELSE '不限制' END as IsLimit,"
+                       "CASE WHEN IsLimit1 = true THEN '限制' ELSE '不限制' END as IsLimit1 from ReaderType");
     p.orderSql = QStringLiteral(" order by Code COLLATE GBK");
     p.table = QStringLiteral("ReaderType");
     p.rowKey = {QStringLiteral("Code")};
@@ -25,8 +26,9 @@ TFrmReaderTypeData::TFrmReaderTypeData(QWidget *parent) : TMDIBaseData(parent)
 
 bool TFrmReaderTypeData::CanDelete()
 {
-    const QVariant used = connection().scalar(QStringLiteral("select Code from Readerinfo where SortCode=? limit 1"),
-                                              {currentValue(QStringLiteral("Code"))});
+    const QVariant used =
+        connection().scalar(QStringLiteral("select Code from Readerinfo where SortCode=? limit 1"),
+                            {currentValue(QStringLiteral("Code"))});
     if (used.isValid()) {
         ShowInfo(QStringLiteral("该类型还有读者数据,不能删除!"), this);
         return false;

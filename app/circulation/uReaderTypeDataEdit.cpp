@@ -1,8 +1,8 @@
 #include "app/circulation/uReaderTypeDataEdit.h"
 
 #include "app/bases/uDataBinder.h"
-#include "app/shell/uPublic.h"
 #include "app/bases/uWindowParts.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -14,18 +14,25 @@
 #include <QPushButton>
 
 TFrmReaderTypeDataEdit::TFrmReaderTypeDataEdit(QWidget *parent)
-    : TFrmBaseDataEdit({QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"),
-                        QStringLiteral("ReaderType")},
-                       parent)
+    : TFrmBaseDataEdit(
+          {QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"), QStringLiteral("ReaderType")},
+          parent)
 {
-    EditCode = addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"), 2);
+    EditCode =
+        addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"), 2);
     EditQty = addEdit(1, 0, QStringLiteral("借书册数:"), QStringLiteral("CeQty"), QStringLiteral("EditQty"));
-    EditDays = addEdit(1, 1, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"), QStringLiteral("EditDays"));
-    EditRenew = addEdit(2, 0, QStringLiteral("续借次数:"), QStringLiteral("RenewTime"), QStringLiteral("EditRenew"));
-    ChkLimit = addCheck(2, 1, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
-    EditQty1 = addEdit(3, 0, QStringLiteral("借刊册数:"), QStringLiteral("CeQty1"), QStringLiteral("EditQty1"));
-    EditDays1 = addEdit(3, 1, QStringLiteral("借刊天数:"), QStringLiteral("LimitDay1"), QStringLiteral("EditDays1"));
-    ChkLimit1 = addCheck(4, 1, QStringLiteral("限制借刊"), QStringLiteral("IsLimit1"), QStringLiteral("ChkLimit1"));
+    EditDays =
+        addEdit(1, 1, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"), QStringLiteral("EditDays"));
+    EditRenew =
+        addEdit(2, 0, QStringLiteral("续借次数:"), QStringLiteral("RenewTime"), QStringLiteral("EditRenew"));
+    ChkLimit =
+        addCheck(2, 1, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
+    EditQty1 =
+        addEdit(3, 0, QStringLiteral("借刊册数:"), QStringLiteral("CeQty1"), QStringLiteral("EditQty1"));
+    EditDays1 =
+        addEdit(3, 1, QStringLiteral("借刊天数:"), QStringLiteral("LimitDay1"), QStringLiteral("EditDays1"));
+    ChkLimit1 =
+        addCheck(4, 1, QStringLiteral("限制借刊"), QStringLiteral("IsLimit1"), QStringLiteral("ChkLimit1"));
     EditCode->installEventFilter(this);
     resize(420, 230);
 }

@@ -22,14 +22,14 @@ public:
     /// Leaving the name in add mode: a name already on file is said and emptied.
     void EditCodeExit();
 
-    QLineEdit *EditCode = nullptr;     ///< "类别名称:"
-    QLineEdit *EditQty = nullptr;      ///< "借书册数:"  CeQty
-    QLineEdit *EditRenew = nullptr;    ///< "续借次数:"  RenewTime
-    QLineEdit *EditDays = nullptr;     ///< "借书天数:"  LimitDay
-    QCheckBox *ChkLimit = nullptr;     ///< "限制借书"   IsLimit
-    QLineEdit *EditQty1 = nullptr;     ///< "借刊册数:"  CeQty1
-    QLineEdit *EditDays1 = nullptr;    ///< "借刊天数:"  LimitDay1
-    QCheckBox *ChkLimit1 = nullptr;    ///< "限制借刊"   IsLimit1
+    QLineEdit *EditCode = nullptr;  ///< "类别名称:"
+    QLineEdit *EditQty = nullptr;   ///< "借书册数:"  CeQty
+    QLineEdit *EditRenew = nullptr; ///< "续借次数:"  RenewTime
+    QLineEdit *EditDays = nullptr;  ///< "借书天数:"  LimitDay
+    QCheckBox *ChkLimit = nullptr;  ///< "限制借书"   IsLimit
+    QLineEdit *EditQty1 = nullptr;  ///< "借刊册数:"  CeQty1
+    QLineEdit *EditDays1 = nullptr; ///< "借刊天数:"  LimitDay1
+    QCheckBox *ChkLimit1 = nullptr; ///< "限制借刊"   IsLimit1
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,7 @@
 #include "app/circulation/uReaderfine.h"
 
-#include "app/shell/uDMData.h"
 #include "app/bases/uFindReader.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/ui/Prompt.h"
@@ -31,14 +31,16 @@ const QColor kFixed(157, 231, 255);
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 } // namespace
 
-TFrmReaderFine::TFrmReaderFine(QWidget *parent) : TFrmReaderFine(FineProfile::books(), parent)
+TFrmReaderFine::TFrmReaderFine(QWidget *parent)
+    : TFrmReaderFine(FineProfile::books(), parent)
 {
     setObjectName(QStringLiteral("FrmReaderFine"));
 }
 
 TFrmReaderFine::TFrmReaderFine(const FineProfile &profile, QWidget *parent)
-    : TFrmBaseD(parent),
-      m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile, static_cast<qj::circ::DeskQuestions &>(*this)))
+    : TFrmBaseD(parent)
+    , m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile,
+                                        static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     setWindowTitle(QStringLiteral("罚款管理"));
     buildWindow();
@@ -107,7 +109,7 @@ void TFrmReaderFine::buildWindow()
     for (const auto &c : profile.columns)
         columns.push_back({c.field, c.title, c.width});
     DBGridEh1->setColumns(columns);
-    DBGridEh1->footer()->hide();   // nothing is summed under the fines
+    DBGridEh1->footer()->hide(); // nothing is summed under the fines
     DBGridEh1->setMinimumHeight(160);
     layout->addWidget(DBGridEh1, 1);
     auto *pickNote = new QLabel(QStringLiteral("注意:请选择以上本次要罚款图书,双击!"), this);
@@ -121,11 +123,13 @@ void TFrmReaderFine::buildWindow()
     Editprice = edit("Editprice");
     EditExceedFund = edit("EditExceedFund");
     EditMinDay = edit("EditMinDay", false);
-    EditMinDay->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), EditMinDay));
+    EditMinDay->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), EditMinDay));
     EditMinFund = edit("EditMinFund");
     EditRealFund = edit("EditRealFund");
     EditTotal = edit("EditTotal");
-    for (QLineEdit *number : {EditExceedDay, Editprice, EditExceedFund, EditMinDay, EditMinFund, EditRealFund, EditTotal})
+    for (QLineEdit *number :
+         {EditExceedDay, Editprice, EditExceedFund, EditMinDay, EditMinFund, EditRealFund, EditTotal})
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     int row = 0;
     auto place = [&](int r, int pair, const QString &label, QWidget *w, int span = 1) {

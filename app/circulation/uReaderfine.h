@@ -19,7 +19,7 @@ public:
     explicit TFrmReaderFine(QWidget *parent = nullptr);
     ~TFrmReaderFine() override;
 
-    void InitForm() override;   // FormShow
+    void InitForm() override; // FormShow
 
     qj::circ::FineDesk &desk() { return *m_desk; }
 
@@ -33,9 +33,9 @@ public:
     QLineEdit *EditCode, *EditName, *EditSax, *EditSortcode, *EditTel, *EditDept;
     QToolButton *SbtReader;
     TXJQueryGrid *DBGridEh1;
-    QLineEdit *EditBCode, *EditBName, *EditExceedDay, *Editprice, *EditExceedFund, *EditMinDay,
-        *EditMinFund, *EditRealFund, *EditTotal;
-    QLineEdit *Edityear = nullptr, *EditNo = nullptr;   // periodicals only
+    QLineEdit *EditBCode, *EditBName, *EditExceedDay, *Editprice, *EditExceedFund, *EditMinDay, *EditMinFund,
+        *EditRealFund, *EditTotal;
+    QLineEdit *Edityear = nullptr, *EditNo = nullptr; // periodicals only
     QPushButton *BtSave, *BtCancel;
 
     // Handlers.

@@ -26,4 +26,7 @@ void fillChoices(QComboBox *combo, const QString &sql)
     combo->setEditText(QString());
 }
 
-void fillDepartments(QComboBox *combo) { fillChoices(combo, QStringLiteral("select Code from Readerdept order by Code COLLATE GBK")); }
+void fillDepartments(QComboBox *combo)
+{
+    fillChoices(combo, QStringLiteral("select Code from Readerdept order by Code COLLATE GBK"));
+}

@@ -5,10 +5,10 @@
 
 namespace qj::rpt::fields {
 
-const QStringList &bookLoans();        // borrow, return and daily loan windows of books
-const QStringList &magzLoans();        // the periodical borrow query
-const QStringList &magzDayLoans();     // the periodical daily loans
-const QStringList &magzReturns();      // the periodical return queries, daily and by period
+const QStringList &bookLoans();    // borrow, return and daily loan windows of books
+const QStringList &magzLoans();    // the periodical borrow query
+const QStringList &magzDayLoans(); // the periodical daily loans
+const QStringList &magzReturns();  // the periodical return queries, daily and by period
 const QStringList &bookOperator();
 const QStringList &magzOperator();
 const QStringList &bookOverdue();

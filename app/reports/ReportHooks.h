@@ -10,8 +10,8 @@ class QWidget;
 
 /// A class chosen in the class picker: its code and, where the way of choosing tells it, its key.
 struct PickedClass {
-    QString sortCode;   ///< empty when nothing was chosen
-    QString classKey;   ///< may be empty with a code: the key is then looked up from the code
+    QString sortCode; ///< empty when nothing was chosen
+    QString classKey; ///< may be empty with a code: the key is then looked up from the code
 };
 
 struct ReportHooks {

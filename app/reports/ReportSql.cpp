@@ -25,8 +25,8 @@ SqlCondition unpaidFines() { return {QStringLiteral("IsPay=false and ExceedFund<
 
 Statement loanRows(const ReportTwin &twin, const SqlCondition &where, const QString &orderBy)
 {
-    return {QStringLiteral("select * from ") + twin.loanQuery + where.whereClause()
-                + (orderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + orderBy),
+    return {QStringLiteral("select * from ") + twin.loanQuery + where.whereClause() +
+                (orderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + orderBy),
             where.values};
 }
 
@@ -47,20 +47,22 @@ SqlCondition loansInPeriod(const ReportTwin &twin, const QString &groupColumn, c
 Statement ranking(const QString &columns, const QString &order, const QString &items, const QString &join,
                   const SqlCondition &counts, const SqlCondition &condition)
 {
-    return {QStringLiteral("select %1, row_number() over (order by %2) as OrderId from %3 a left join %4 on %5")
-                    .arg(columns, order, items, counts.text, join)
-                + condition.whereClause() + QStringLiteral(" order by ") + order,
-            counts.values + condition.values};
+    return {
+        QStringLiteral("select %1, row_number() over (order by %2) as OrderId from %3 a left join %4 on %5")
+                .arg(columns, order, items, counts.text, join) +
+            condition.whereClause() + QStringLiteral(" order by ") + order,
+        counts.values + condition.values};
 }
 
 } // namespace
 
 Statement readerRanking(const ReportTwin &twin, const SqlCondition &period, const SqlCondition &condition)
 {
-    return ranking(QStringLiteral("a.Code, a.Name, a.SortCode as Sortcode, a.BorrowDate, b.BorrowQty, a.%1, a.%2")
-                       .arg(twin.onLoanField, twin.overdueField),
-                   QStringLiteral("coalesce(a.%1,0) desc, a.Code").arg(twin.onLoanField), QStringLiteral("Readerinfo"),
-                   QStringLiteral("a.Code=b.Rcode"), loansInPeriod(twin, QStringLiteral("Rcode"), period), condition);
+    return ranking(
+        QStringLiteral("a.Code, a.Name, a.SortCode as Sortcode, a.BorrowDate, b.BorrowQty, a.%1, a.%2")
+            .arg(twin.onLoanField, twin.overdueField),
+        QStringLiteral("coalesce(a.%1,0) desc, a.Code").arg(twin.onLoanField), QStringLiteral("Readerinfo"),
+        QStringLiteral("a.Code=b.Rcode"), loansInPeriod(twin, QStringLiteral("Rcode"), period), condition);
 }
 
 Statement itemRanking(const ReportTwin &twin, const SqlCondition &period, const SqlCondition &condition)
@@ -69,10 +71,12 @@ Statement itemRanking(const ReportTwin &twin, const SqlCondition &period, const 
         twin.periodical
             ? QStringLiteral("a.Code, a.Name, a.Orderyear, a.BookIsbn, a.PeriodNo, a.ZPeriodNo, a.PeriodSt, "
                              "a.BorrowDate, a.Times, b.BorrowQty")
-            : QStringLiteral("a.Code, a.Name, a.CodeSet, a.BookIsbn, a.YName, a.SortCode, a.BorrowDate, a.Times, "
-                             "b.BorrowQty");
+            : QStringLiteral(
+                  "a.Code, a.Name, a.CodeSet, a.BookIsbn, a.YName, a.SortCode, a.BorrowDate, a.Times, "
+                  "b.BorrowQty");
     return ranking(columns, QStringLiteral("coalesce(b.BorrowQty,0) desc, a.Id"), twin.itemTable,
-                   QStringLiteral("a.Code=b.Code"), loansInPeriod(twin, QStringLiteral("Code"), period), condition);
+                   QStringLiteral("a.Code=b.Code"), loansInPeriod(twin, QStringLiteral("Code"), period),
+                   condition);
 }
 
 SqlCondition atLeastLoans(int count) { return {QStringLiteral("coalesce(b.BorrowQty,0) >= ?"), {count}}; }
@@ -90,7 +94,8 @@ Statement dailyRows(const ReportTwin &twin, DailyKind kind, const QDate &date)
     case DailyKind::Loans:
         return {QStringLiteral("select * from %1 where BorrowDate=?").arg(twin.loanQuery), {date}};
     case DailyKind::Returns:
-        return {QStringLiteral("select * from %1 where State='已还' and ReturnDate=?").arg(twin.loanQuery), {date}};
+        return {QStringLiteral("select * from %1 where State='已还' and ReturnDate=?").arg(twin.loanQuery),
+                {date}};
     case DailyKind::Rejects:
         return {QStringLiteral("select * from %1 where RejectDate=?").arg(twin.rejectQuery), {date}};
     }
@@ -122,8 +127,8 @@ namespace {
 /// Rows of the classes in scope, each with the aggregates of the source rows "s" whose class key
 /// begins with the class's key: the first 4 characters at the top level, L + 4 below a class of
 /// key length L. A class without source rows shows 0 in every count.
-Statement perClass(const ClassScope &scope, const QString &counts, const QString &aggregates, const QString &source,
-                   SqlCondition filter)
+Statement perClass(const ClassScope &scope, const QString &counts, const QString &aggregates,
+                   const QString &source, SqlCondition filter)
 {
     const int length = scope.topLevel ? 4 : int(scope.key.size()) + 4;
     SqlCondition classes = scope.topLevel ? SqlCondition{QStringLiteral("ParentKey='00'"), {}}
@@ -131,9 +136,10 @@ Statement perClass(const ClassScope &scope, const QString &counts, const QString
     if (!scope.topLevel)
         filter.andAlso(QStringLiteral("s.sKey like ? || '%'"), {scope.key});
     const QString group = QStringLiteral("substr(s.sKey,1,%1)").arg(length);
-    return {QStringLiteral("select a.SortCode as Sortcode, a.SortName as Sortname, %1 from (select sKey, SortCode, "
-                           "SortName from Type where %2) a left join (select %3 as ClassKey, %4 from %5 s%6 "
-                           "group by %3) b on a.sKey=b.ClassKey order by a.sKey")
+    return {QStringLiteral(
+                "select a.SortCode as Sortcode, a.SortName as Sortname, %1 from (select sKey, SortCode, "
+                "SortName from Type where %2) a left join (select %3 as ClassKey, %4 from %5 s%6 "
+                "group by %3) b on a.sKey=b.ClassKey order by a.sKey")
                 .arg(counts, classes.text, group, aggregates, source, filter.whereClause()),
             classes.values + filter.values};
 }
@@ -143,9 +149,12 @@ SqlCondition statePiece(ItemState state)
     switch (state) {
     case ItemState::InStock:
         return {QStringLiteral("(s.IsOut is null or (s.IsOut <> '外借' and s.IsOut <> '报废'))"), {}};
-    case ItemState::OnLoan: return {QStringLiteral("s.IsOut = '外借'"), {}};
-    case ItemState::Discarded: return {QStringLiteral("s.IsOut = '报废'"), {}};
-    case ItemState::Any: break;
+    case ItemState::OnLoan:
+        return {QStringLiteral("s.IsOut = '外借'"), {}};
+    case ItemState::Discarded:
+        return {QStringLiteral("s.IsOut = '报废'"), {}};
+    case ItemState::Any:
+        break;
     }
     return {};
 }
@@ -154,20 +163,22 @@ SqlCondition statePiece(ItemState state)
 
 Statement holdings(const ReportTwin &twin, const ClassScope &scope, ItemState state)
 {
-    return perClass(scope, QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BookSum,0.0) as BookSum"),
+    return perClass(scope,
+                    QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BookSum,0.0) as BookSum"),
                     QStringLiteral("count(*) as BookQty, sum(s.BookPrice) as BookSum"), twin.holdingsQuery,
                     statePiece(state));
 }
 
 Statement loanStats(const ReportTwin &twin, const ClassScope &scope, const QDate &from, const QDate &to)
 {
-    return perClass(scope,
-                    QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BeQty,0) as BeQty, "
-                                   "coalesce(b.NotQty,0) as NotQty"),
-                    // A sum of counts stays a whole number on both engines.
-                    QStringLiteral("cast(sum(s.BookQty) as integer) as BookQty, cast(sum(s.beQty) as integer) as BeQty, "
-                                   "cast(sum(s.NotQty) as integer) as NotQty"),
-                    twin.loanSortQuery, dateRange(QStringLiteral("s.BorrowDate"), from, to));
+    return perClass(
+        scope,
+        QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BeQty,0) as BeQty, "
+                       "coalesce(b.NotQty,0) as NotQty"),
+        // A sum of counts stays a whole number on both engines.
+        QStringLiteral("cast(sum(s.BookQty) as integer) as BookQty, cast(sum(s.beQty) as integer) as BeQty, "
+                       "cast(sum(s.NotQty) as integer) as NotQty"),
+        twin.loanSortQuery, dateRange(QStringLiteral("s.BorrowDate"), from, to));
 }
 
 } // namespace qj::rpt

@@ -3,7 +3,6 @@
 // periodicals alike (a ReportTwin tells them apart). Each answers the whole statement with its
 // values in order: a typed value is always bound, never part of the text.
 #include "app/reports/ReportProfile.h"
-
 #include "platform/db/SqlCondition.h"
 
 #include <QDate>
@@ -58,7 +57,7 @@ Statement overdueLoans(const ReportTwin &twin, const QDate &date, bool dueOnDate
 /// Which classes a statistic lists: the top level, or the sub-classes of one class.
 struct ClassScope {
     bool topLevel = true;
-    QString key;   // the chosen class's key (empty when its code matched no class)
+    QString key; // the chosen class's key (empty when its code matched no class)
     static ClassScope top() { return {}; }
     static ClassScope under(const QString &key) { return {false, key}; }
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
+
 #include <functional>
 
 namespace {
@@ -110,22 +111,27 @@ void registerReportWindows(TFrmMain &main)
         {"NBorrowList1", [](QWidget *o) { launchRanking<TFrmBorrowOrderCond1, TFrmQryBorrowOrder1>(o); }},
         {"NQryBookSort", launchQueried<TFrmQryBookDataS>},
         {"NQryBorrows", launchSelfQuerying<TFrmQryBorrowS>},
-        {"NQryOperator", [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator>(o, kBorrowPeriod); }},
+        {"NQryOperator",
+         [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator>(o, kBorrowPeriod); }},
         {"NDayIn", launchQueried<TFrmQryDayIn>},
         {"NDayBorrow", launchQueried<TFrmQryDayBorrow>},
         {"NDayLent", launchQueried<TFrmQryDayLent>},
         {"NDayReject", launchQueried<TFrmQryDayReject>},
         {"NDest", launchBookReservations},
         // 【期刊报表】
-        {"NQryBorrow1", [](QWidget *o) { launchWithDialog<TFrmBorrowCond, TFrmQryBorrow1>(o, kBorrowPeriod); }},
+        {"NQryBorrow1",
+         [](QWidget *o) { launchWithDialog<TFrmBorrowCond, TFrmQryBorrow1>(o, kBorrowPeriod); }},
         {"NQryLent1", [](QWidget *o) { launchWithDialog<TFrmLentCond, TFrmQryLent1>(o, kReturnPeriod); }},
         {"NQryExceed1", launchSelfQuerying<TFrmQryBorrowList1>},
         {"NBorrowListq",
-         [](QWidget *o) { launchRanking<TFrmBorrowOrderCond, TFrmQryBorrowOrderq>(o, readerRankingOfPeriodicals); }},
+         [](QWidget *o) {
+             launchRanking<TFrmBorrowOrderCond, TFrmQryBorrowOrderq>(o, readerRankingOfPeriodicals);
+         }},
         {"NBorrowListq1", [](QWidget *o) { launchRanking<TFrmBorrowOrderCond1, TFrmQryBorrowOrderq1>(o); }},
         {"NQryMagzSort", launchQueried<TFrmQryMagzDataS>},
         {"NQryBorrowqs", launchSelfQuerying<TFrmQryBorrowqS>},
-        {"NQryOperator1", [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator1>(o, kBorrowPeriod); }},
+        {"NQryOperator1",
+         [](QWidget *o) { launchWithDialog<TFrmOperCond, TFrmQryOperator1>(o, kBorrowPeriod); }},
         {"N37", launchQueried<TFrmQryDayIn1>},
         {"N38", launchQueried<TFrmQryDayBorrow1>},
         {"N40", launchQueried<TFrmQryDayLent1>},

@@ -18,11 +18,13 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
+
 #include <cmath>
 
-TFrmBaseChart::TFrmBaseChart(QWidget *parent) : TFrmBaseD(parent)
+TFrmBaseChart::TFrmBaseChart(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmBaseChart"));
     setWindowTitle(QStringLiteral("统计图"));
@@ -113,7 +115,8 @@ QList<QPair<QString, double>> TFrmBaseChart::points() const
     if (!labels || !values)
         return result;
     for (int row = 0; row < DsChart->recordCount(); ++row)
-        result.append({DsChart->value(row, labels->index()).toString(), DsChart->value(row, values->index()).toDouble()});
+        result.append({DsChart->value(row, labels->index()).toString(),
+                       DsChart->value(row, values->index()).toDouble()});
     return result;
 }
 
@@ -139,10 +142,12 @@ void TFrmBaseChart::fitPieLegend()
 {
     if (!PieLegend->isVisibleTo(this) || PieLegend->count() == 0)
         return;
-    const QSize entry = PieLegend->sizeHintForIndex(PieLegend->model()->index(0, 0)) + QSize(PieLegend->spacing() * 2, PieLegend->spacing() * 2);
+    const QSize entry = PieLegend->sizeHintForIndex(PieLegend->model()->index(0, 0)) +
+                        QSize(PieLegend->spacing() * 2, PieLegend->spacing() * 2);
     int widest = entry.width();
     for (int i = 0; i < PieLegend->count(); ++i)
-        widest = std::max(widest, PieLegend->sizeHintForIndex(PieLegend->model()->index(i, 0)).width() + PieLegend->spacing() * 2);
+        widest = std::max(widest, PieLegend->sizeHintForIndex(PieLegend->model()->index(i, 0)).width() +
+                                      PieLegend->spacing() * 2);
     const int height = std::max(entry.height(), DBChart->height() - 16);
     const int perColumn = std::max(1, height / std::max(1, entry.height()));
     const int columns = (PieLegend->count() + perColumn - 1) / perColumn;
@@ -160,7 +165,7 @@ void TFrmBaseChart::fitBarLabels()
     for (int i = 0; i < set->count(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(QString::number(set->at(i))));
     const qreal plot = DBChart->chart()->plotArea().width() > 0 ? DBChart->chart()->plotArea().width()
-                                                                 : DBChart->width() * 0.85;
+                                                                : DBChart->width() * 0.85;
     const qreal perBar = set->count() > 0 ? plot / set->count() : plot;
     // A label wider than its bar's place would run into its neighbours': it stands upright.
     BarSeries->setLabelsAngle(widest + 4 > perBar ? -90 : 0);
@@ -196,9 +201,8 @@ void TFrmBaseChart::draw(int kind)
             total += value;
         for (const auto &[label, value] : data) {
             const double percent = total > 0 ? value * 100.0 / total : 0.0;
-            QPieSlice *slice = PieSeries->append(label + QStringLiteral(" ") + QString::number(percent, 'f', 1)
-                                                     + QLatin1Char('%'),
-                                                 value);
+            QPieSlice *slice = PieSeries->append(
+                label + QStringLiteral(" ") + QString::number(percent, 'f', 1) + QLatin1Char('%'), value);
             slice->setLabelVisible(value > 0);
         }
         chart->addSeries(PieSeries);

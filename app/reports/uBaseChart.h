@@ -30,14 +30,14 @@ public:
     void InitForm() override;
 
     QWidget *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;        // "统计项目："
+    QLabel *Label1 = nullptr; // "统计项目："
     QComboBox *CmbItem = nullptr;
     QChartView *DBChart = nullptr;
     /// The pie's legend beside the chart: one entry per class (colour, label, percent), in as
     /// many columns as the height needs, so that no class falls off its end.
     QListWidget *PieLegend = nullptr;
-    QToolButton *SbtType1 = nullptr, *SbtType2 = nullptr, *SbtType3 = nullptr;   // 饼形, 柱形, 线形
-    QPushButton *BtExit = nullptr;   // "退出(&E)"
+    QToolButton *SbtType1 = nullptr, *SbtType2 = nullptr, *SbtType3 = nullptr; // 饼形, 柱形, 线形
+    QPushButton *BtExit = nullptr;                                             // "退出(&E)"
 
     /// The rows charted (the caller's dataset; the chart only reads it).
     qj::db::Dataset *DsChart = nullptr;

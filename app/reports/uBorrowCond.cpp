@@ -3,13 +3,14 @@
 #include "app/reports/ReportSql.h"
 #include "app/shell/uPublic.h"
 
-#include <QDateEdit>
-#include <QPushButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+
 #include <stdexcept>
 
 QStringList isbnSearchForms(const QString &typed)
@@ -22,17 +23,17 @@ QStringList isbnSearchForms(const QString &typed)
             a1 = Isbn13To10(typed);
             a2 = FormatIsbn13(typed);
             a3 = FormatIsbn10(a1);
-        } else if (n == 17) {   // an ISBN-13 with its hyphens
+        } else if (n == 17) { // an ISBN-13 with its hyphens
             a1 = Isbn13To10(typed);
             a2 = StripHyphens(typed);
             a3 = FormatIsbn10(a1);
-        } else if (n == 10 || n == 13) {   // 13 characters without 978: an ISBN-10 with hyphens
+        } else if (n == 10 || n == 13) { // 13 characters without 978: an ISBN-10 with hyphens
             a1 = Isbn10To13(typed);
             a2 = FormatIsbn13(a1);
             a3 = n == 10 ? FormatIsbn10(typed) : StripHyphens(typed);
         }
     } catch (const std::invalid_argument &) {
-        return forms;   // not an ISBN the converters read: as typed only
+        return forms; // not an ISBN the converters read: as typed only
     }
     for (const QString &form : {a1, a2, a3})
         if (!form.isEmpty())
@@ -40,11 +41,14 @@ QStringList isbnSearchForms(const QString &typed)
     return forms;
 }
 
-TFrmBorrowCond::TFrmBorrowCond(QWidget *parent) : TFrmReportCond(parent)
+TFrmBorrowCond::TFrmBorrowCond(QWidget *parent)
+    : TFrmReportCond(parent)
 {
     setObjectName(QStringLiteral("FrmBorrowCond"));
-    EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"), QStringLiteral("SpeedButton1"), true);
-    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"), QStringLiteral("SpeedButton2"), false);
+    EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"),
+                            QStringLiteral("SpeedButton1"), true);
+    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"),
+                            QStringLiteral("SpeedButton2"), false);
     addPeriod(2, QStringLiteral("借书日期：从"));
     auto *states = new QHBoxLayout;
     Rb1 = new QRadioButton(QStringLiteral("全部"), Panel1);

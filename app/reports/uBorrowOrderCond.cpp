@@ -3,10 +3,11 @@
 #include "app/reports/ReportSql.h"
 
 #include <QDateEdit>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 
-TFrmBorrowOrderCond::TFrmBorrowOrderCond(QWidget *parent) : TFrmReportCond(parent)
+TFrmBorrowOrderCond::TFrmBorrowOrderCond(QWidget *parent)
+    : TFrmReportCond(parent)
 {
     setObjectName(QStringLiteral("FrmBorrowOrderCond"));
     addPeriod(0, QStringLiteral("借书日期：从"));
@@ -32,7 +33,8 @@ void TFrmBorrowOrderCond::BtConfirmClick()
 
 qj::db::SqlCondition TFrmBorrowOrderCond::BuildCondition() const
 {
-    const qj::rpt::ReportTwin &twin = Periodical ? qj::rpt::ReportTwin::periodicals() : qj::rpt::ReportTwin::books();
+    const qj::rpt::ReportTwin &twin =
+        Periodical ? qj::rpt::ReportTwin::periodicals() : qj::rpt::ReportTwin::books();
     qj::db::SqlCondition c = qj::rpt::atLeastLoans(countOf(EditQty1));
     c.andAlso(qj::rpt::atLeastOverdue(twin, countOf(EditQty2)));
     return c;

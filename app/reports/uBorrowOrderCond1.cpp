@@ -3,10 +3,11 @@
 #include "app/reports/ReportSql.h"
 
 #include <QDateEdit>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 
-TFrmBorrowOrderCond1::TFrmBorrowOrderCond1(QWidget *parent) : TFrmReportCond(parent)
+TFrmBorrowOrderCond1::TFrmBorrowOrderCond1(QWidget *parent)
+    : TFrmReportCond(parent)
 {
     setObjectName(QStringLiteral("FrmBorrowOrderCond1"));
     EditQty = addCount(0, QStringLiteral("借阅次数  大于等于："), QStringLiteral("EditQty"));
@@ -25,4 +26,7 @@ void TFrmBorrowOrderCond1::BtConfirmClick()
     TFrmReportCond::BtConfirmClick();
 }
 
-qj::db::SqlCondition TFrmBorrowOrderCond1::BuildCondition() const { return qj::rpt::atLeastLoans(countOf(EditQty)); }
+qj::db::SqlCondition TFrmBorrowOrderCond1::BuildCondition() const
+{
+    return qj::rpt::atLeastLoans(countOf(EditQty));
+}

@@ -5,7 +5,8 @@
 #include <QComboBox>
 #include <QToolButton>
 
-TFrmBorrowStatChart::TFrmBorrowStatChart(QWidget *parent) : TFrmBaseChart(parent)
+TFrmBorrowStatChart::TFrmBorrowStatChart(QWidget *parent)
+    : TFrmBaseChart(parent)
 {
     setObjectName(QStringLiteral("FrmBorrowStatChart"));
     CmbItem->setEditable(true);
@@ -13,7 +14,8 @@ TFrmBorrowStatChart::TFrmBorrowStatChart(QWidget *parent) : TFrmBaseChart(parent
     CmbItem->addItems({QStringLiteral("借书数"), QStringLiteral("已还数"), QStringLiteral("未还数")});
     CmbItem->setCurrentIndex(-1);
     CmbItem->setEditText(QString());
-    connect(CmbItem, &QComboBox::currentTextChanged, this, [this] { qj::guarded([this] { CmbItemChange(); }, this); });
+    connect(CmbItem, &QComboBox::currentTextChanged, this,
+            [this] { qj::guarded([this] { CmbItemChange(); }, this); });
 }
 
 void TFrmBorrowStatChart::CmbItemChange()

@@ -2,16 +2,19 @@
 
 #include "app/reports/ReportSql.h"
 
-#include <QDateEdit>
-#include <QPushButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 
-TFrmLentCond::TFrmLentCond(QWidget *parent) : TFrmReportCond(parent)
+TFrmLentCond::TFrmLentCond(QWidget *parent)
+    : TFrmReportCond(parent)
 {
     setObjectName(QStringLiteral("FrmLentCond"));
-    EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"), QStringLiteral("SpeedButton1"), true);
-    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"), QStringLiteral("SpeedButton2"), false);
+    EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"),
+                            QStringLiteral("SpeedButton1"), true);
+    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"),
+                            QStringLiteral("SpeedButton2"), false);
     addPeriod(2, QStringLiteral("还书日期：从"));
     CmbDepartment = addDepartment(3);
     setTabOrder(EditRcode, EditBcode);

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmOperCond::TFrmOperCond(QWidget *parent) : TFrmReportCond(parent)
+TFrmOperCond::TFrmOperCond(QWidget *parent)
+    : TFrmReportCond(parent)
 {
     setObjectName(QStringLiteral("FrmOperCond"));
     CbxOper = addCombo(0, 0, QStringLiteral("操作员："), QStringLiteral("CbxOper"));
-    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"), QStringLiteral("SpeedButton2"), false);
+    EditBcode = addCodeEdit(1, QStringLiteral("图书编号："), QStringLiteral("EditBcode"),
+                            QStringLiteral("SpeedButton2"), false);
     addPeriod(2, QStringLiteral("借书日期：从"));
     setTabOrder(CbxOper, EditBcode);
     setTabOrder(EditBcode, DateFrom);

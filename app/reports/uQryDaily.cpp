@@ -19,8 +19,8 @@ TFrmQryDaily::TFrmQryDaily(DailyKind kind, const ReportTwin &twin, const QString
               p.find = [](TMDIBaseQuery &w) { return static_cast<TFrmQryDaily &>(w).find(); };
               return p;
           }(),
-          twin, std::move(fieldSet), parent),
-      m_kind(kind)
+          twin, std::move(fieldSet), parent)
+    , m_kind(kind)
 {
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
     DTPDate->setDate(ProgramSession().businessDate);
@@ -35,7 +35,10 @@ void TFrmQryDaily::InitForm()
     BtFind->click();
 }
 
-qj::db::SqlCondition TFrmQryDaily::statement() const { return qj::rpt::dailyRows(twin(), m_kind, DTPDate->date()); }
+qj::db::SqlCondition TFrmQryDaily::statement() const
+{
+    return qj::rpt::dailyRows(twin(), m_kind, DTPDate->date());
+}
 
 bool TFrmQryDaily::find()
 {
@@ -45,8 +48,8 @@ bool TFrmQryDaily::find()
 }
 
 TFrmQryDayIn::TFrmQryDayIn(QWidget *parent)
-    : TFrmQryDaily(DailyKind::NewItems, ReportTwin::books(), QStringLiteral("FrmQryDayIn"), QStringLiteral("每日进书"),
-                   fields::newItems(false), parent)
+    : TFrmQryDaily(DailyKind::NewItems, ReportTwin::books(), QStringLiteral("FrmQryDayIn"),
+                   QStringLiteral("每日进书"), fields::newItems(false), parent)
 {
 }
 
@@ -57,8 +60,8 @@ TFrmQryDayIn1::TFrmQryDayIn1(QWidget *parent)
 }
 
 TFrmQryDayBorrow::TFrmQryDayBorrow(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Loans, ReportTwin::books(), QStringLiteral("FrmQryDayBorrow"), QStringLiteral("每日借阅"),
-                   fields::bookLoans(), parent)
+    : TFrmQryDaily(DailyKind::Loans, ReportTwin::books(), QStringLiteral("FrmQryDayBorrow"),
+                   QStringLiteral("每日借阅"), fields::bookLoans(), parent)
 {
 }
 
@@ -69,8 +72,8 @@ TFrmQryDayBorrow1::TFrmQryDayBorrow1(QWidget *parent)
 }
 
 TFrmQryDayLent::TFrmQryDayLent(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Returns, ReportTwin::books(), QStringLiteral("FrmQryDayLent"), QStringLiteral("每日还书"),
-                   fields::bookLoans(), parent)
+    : TFrmQryDaily(DailyKind::Returns, ReportTwin::books(), QStringLiteral("FrmQryDayLent"),
+                   QStringLiteral("每日还书"), fields::bookLoans(), parent)
 {
 }
 
@@ -81,8 +84,8 @@ TFrmQryDayLent1::TFrmQryDayLent1(QWidget *parent)
 }
 
 TFrmQryDayReject::TFrmQryDayReject(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Rejects, ReportTwin::books(), QStringLiteral("FrmQryDayReject"), QStringLiteral("每日报损"),
-                   fields::rejects(false), parent)
+    : TFrmQryDaily(DailyKind::Rejects, ReportTwin::books(), QStringLiteral("FrmQryDayReject"),
+                   QStringLiteral("每日报损"), fields::rejects(false), parent)
 {
 }
 

@@ -36,7 +36,10 @@ TFrmQryHoldings::TFrmQryHoldings(const ReportTwin &twin, const QString &componen
     addToPanel(CmbState);
 }
 
-qj::db::SqlCondition TFrmQryHoldings::statement() const { return qj::rpt::holdings(twin(), shownScope(), m_state); }
+qj::db::SqlCondition TFrmQryHoldings::statement() const
+{
+    return qj::rpt::holdings(twin(), shownScope(), m_state);
+}
 
 bool TFrmQryHoldings::find()
 {
@@ -52,12 +55,13 @@ bool TFrmQryHoldings::find()
 }
 
 TFrmQryBookDataS::TFrmQryBookDataS(QWidget *parent)
-    : TFrmQryHoldings(ReportTwin::books(), QStringLiteral("FrmQryBookDataS"), QStringLiteral("馆藏图书分类统计"), parent)
+    : TFrmQryHoldings(ReportTwin::books(), QStringLiteral("FrmQryBookDataS"),
+                      QStringLiteral("馆藏图书分类统计"), parent)
 {
 }
 
 TFrmQryMagzDataS::TFrmQryMagzDataS(QWidget *parent)
-    : TFrmQryHoldings(ReportTwin::periodicals(), QStringLiteral("FrmQryMagzDataS"), QStringLiteral("馆藏期刊分类统计"),
-                      parent)
+    : TFrmQryHoldings(ReportTwin::periodicals(), QStringLiteral("FrmQryMagzDataS"),
+                      QStringLiteral("馆藏期刊分类统计"), parent)
 {
 }

@@ -16,8 +16,8 @@ public:
     /// The counts of the classes and state of the last search (the first: top level, every state).
     qj::db::SqlCondition statement() const override;
 
-    QLabel *Label12 = nullptr;       // "状态:"
-    QComboBox *CmbState = nullptr;   // "在馆", "外借", "报废"; another text is no filter
+    QLabel *Label12 = nullptr;     // "状态:"
+    QComboBox *CmbState = nullptr; // "在馆", "外借", "报废"; another text is no filter
 
 private:
     bool find();

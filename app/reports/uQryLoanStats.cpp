@@ -1,10 +1,10 @@
 #include "uQryLoanStats.h"
 
+#include "app/bases/uWindowParts.h"
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/reports/uBorrowStatChart.h"
 #include "app/shell/uPublic.h"
-#include "app/bases/uWindowParts.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -27,8 +27,8 @@ QLabel *newLabel(QWidget *parent, const QString &name, const QString &text)
 }
 } // namespace
 
-TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &componentName, const QString &caption,
-                                   QWidget *parent)
+TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &componentName,
+                                   const QString &caption, QWidget *parent)
     : TFrmQryPerClass(
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
@@ -44,7 +44,8 @@ TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &compon
     Label1 = newLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("到"));
     DateTo = newDatePicker(Panel1, QStringLiteral("DateTo"));
     Label3 = newLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("类别："));
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, DateFrom, Label1, DateTo, Label3, EditSort, SpeedButton1})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Label2, DateFrom, Label1, DateTo, Label3, EditSort, SpeedButton1})
         addToPanel(w);
 
     BtChart = newToolButton(ToolBar1, "BtChart", QStringLiteral("统计图"), QStringLiteral("统计图"));
@@ -63,8 +64,8 @@ void TFrmQryLoanStats::InitForm()
 
 QString TFrmQryLoanStats::periodLine() const
 {
-    return QStringLiteral("借书日期: 从") + DateFrom->date().toString(Qt::ISODate) + QStringLiteral(" 到 ")
-        + DateTo->date().toString(Qt::ISODate);
+    return QStringLiteral("借书日期: 从") + DateFrom->date().toString(Qt::ISODate) + QStringLiteral(" 到 ") +
+           DateTo->date().toString(Qt::ISODate);
 }
 
 void TFrmQryLoanStats::FormActivate()
@@ -115,12 +116,13 @@ bool TFrmQryLoanStats::event(QEvent *event)
 }
 
 TFrmQryBorrowS::TFrmQryBorrowS(QWidget *parent)
-    : TFrmQryLoanStats(ReportTwin::books(), QStringLiteral("FrmQryBorrowS"), QStringLiteral("图书借还分类统计"), parent)
+    : TFrmQryLoanStats(ReportTwin::books(), QStringLiteral("FrmQryBorrowS"),
+                       QStringLiteral("图书借还分类统计"), parent)
 {
 }
 
 TFrmQryBorrowqS::TFrmQryBorrowqS(QWidget *parent)
-    : TFrmQryLoanStats(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowqS"), QStringLiteral("期刊借还分类统计"),
-                       parent)
+    : TFrmQryLoanStats(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowqS"),
+                       QStringLiteral("期刊借还分类统计"), parent)
 {
 }

@@ -26,11 +26,11 @@ public:
     /// The chart of the rows shown, their loans first.
     void BtChartClick();
 
-    QLabel *Label2 = nullptr;   // "借书日期：从"
+    QLabel *Label2 = nullptr; // "借书日期：从"
     QDateEdit *DateFrom = nullptr;
-    QLabel *Label1 = nullptr;   // "到"
+    QLabel *Label1 = nullptr; // "到"
     QDateEdit *DateTo = nullptr;
-    QLabel *Label3 = nullptr;   // "类别："
+    QLabel *Label3 = nullptr; // "类别："
     QToolButton *BtChart = nullptr;
 
 protected:

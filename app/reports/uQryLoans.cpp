@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+
 #include <memory>
 
 using qj::rpt::ReportTwin;
@@ -25,12 +26,13 @@ TFrmQryLoans::TFrmQryLoans(LoanReport kind, const ReportTwin &twin, const QStrin
               p.find = [](TMDIBaseQuery &w) { return static_cast<TFrmQryLoans &>(w).find(); };
               return p;
           }(),
-          twin, std::move(fields), parent),
-      m_kind(kind)
+          twin, std::move(fields), parent)
+    , m_kind(kind)
 {
     if (kind == LoanReport::Operator)
         return;
-    ChkDest = new QCheckBox(kind == LoanReport::Borrow ? QStringLiteral("有预约") : QStringLiteral("未交罚款"), Panel1);
+    ChkDest = new QCheckBox(
+        kind == LoanReport::Borrow ? QStringLiteral("有预约") : QStringLiteral("未交罚款"), Panel1);
     ChkDest->setObjectName(QStringLiteral("ChkDest"));
     addToPanel(ChkDest);
     connect(ChkDest, &QCheckBox::clicked, this, [this] { qj::guarded([this] { ChkDestClick(); }, this); });
@@ -55,7 +57,8 @@ qj::db::SqlCondition TFrmQryLoans::statement() const
     where.andAlso(Condition);
     // In the order the loans were made (returned, for the return queries), as at the desk.
     return qj::rpt::loanRows(twin(), where,
-                             m_kind == LoanReport::Lent ? QStringLiteral("ReturnDate, Id") : QStringLiteral("BorrowDate, Id"));
+                             m_kind == LoanReport::Lent ? QStringLiteral("ReturnDate, Id")
+                                                        : QStringLiteral("BorrowDate, Id"));
 }
 
 void TFrmQryLoans::ChkDestClick()
@@ -63,7 +66,7 @@ void TFrmQryLoans::ChkDestClick()
     try {
         OpenWithCondition();
     } catch (...) {
-        ChkDest->setChecked(!ChkDest->isChecked());   // the box says what the rows shown are
+        ChkDest->setChecked(!ChkDest->isChecked()); // the box says what the rows shown are
         throw;
     }
 }
@@ -72,9 +75,15 @@ bool TFrmQryLoans::find()
 {
     std::unique_ptr<TFrmReportCond> dialog;
     switch (m_kind) {
-    case LoanReport::Borrow: dialog = std::make_unique<TFrmBorrowCond>(this); break;
-    case LoanReport::Lent: dialog = std::make_unique<TFrmLentCond>(this); break;
-    case LoanReport::Operator: dialog = std::make_unique<TFrmOperCond>(this); break;
+    case LoanReport::Borrow:
+        dialog = std::make_unique<TFrmBorrowCond>(this);
+        break;
+    case LoanReport::Lent:
+        dialog = std::make_unique<TFrmLentCond>(this);
+        break;
+    case LoanReport::Operator:
+        dialog = std::make_unique<TFrmOperCond>(this);
+        break;
     }
     if (qj::ui::execDialog(*dialog) != QDialog::Accepted)
         return false;
@@ -83,8 +92,8 @@ bool TFrmQryLoans::find()
 }
 
 TFrmQryBorrow::TFrmQryBorrow(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Borrow, ReportTwin::books(), QStringLiteral("FrmQryBorrow"), QStringLiteral("借书查询"),
-                   fields::bookLoans(), parent)
+    : TFrmQryLoans(LoanReport::Borrow, ReportTwin::books(), QStringLiteral("FrmQryBorrow"),
+                   QStringLiteral("借书查询"), fields::bookLoans(), parent)
 {
 }
 
@@ -95,14 +104,14 @@ TFrmQryBorrow1::TFrmQryBorrow1(QWidget *parent)
 }
 
 TFrmQryLent::TFrmQryLent(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Lent, ReportTwin::books(), QStringLiteral("FrmQryLent"), QStringLiteral("还书查询"),
-                   fields::bookLoans(), parent)
+    : TFrmQryLoans(LoanReport::Lent, ReportTwin::books(), QStringLiteral("FrmQryLent"),
+                   QStringLiteral("还书查询"), fields::bookLoans(), parent)
 {
 }
 
 TFrmQryLent1::TFrmQryLent1(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Lent, ReportTwin::periodicals(), QStringLiteral("FrmQryLent1"), QStringLiteral("还书查询"),
-                   fields::magzReturns(), parent)
+    : TFrmQryLoans(LoanReport::Lent, ReportTwin::periodicals(), QStringLiteral("FrmQryLent1"),
+                   QStringLiteral("还书查询"), fields::magzReturns(), parent)
 {
 }
 

@@ -17,7 +17,8 @@ using qj::rpt::ReportTwin;
 
 TFrmQryOverdue::TFrmQryOverdue(const ReportTwin &twin, const QString &componentName, QStringList fieldSet,
                                QWidget *parent)
-    : TFrmReportQuery(reportProfile(componentName, QStringLiteral("逾期查询")), twin, std::move(fieldSet), parent)
+    : TFrmReportQuery(reportProfile(componentName, QStringLiteral("逾期查询")), twin, std::move(fieldSet),
+                      parent)
 {
     BtFind->setVisible(false);
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
@@ -69,12 +70,13 @@ void TFrmQryOverdue::search()
 }
 
 TFrmQryBorrowList::TFrmQryBorrowList(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::books(), QStringLiteral("FrmQryBorrowList"), qj::rpt::fields::bookOverdue(), parent)
+    : TFrmQryOverdue(ReportTwin::books(), QStringLiteral("FrmQryBorrowList"), qj::rpt::fields::bookOverdue(),
+                     parent)
 {
 }
 
 TFrmQryBorrowList1::TFrmQryBorrowList1(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"), qj::rpt::fields::magzOverdue(),
-                     parent)
+    : TFrmQryOverdue(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"),
+                     qj::rpt::fields::magzOverdue(), parent)
 {
 }

@@ -23,8 +23,8 @@ public:
 
     QDateEdit *DTPDate = nullptr;
     QComboBox *CmbDepartment = nullptr;
-    QRadioButton *Rbt1 = nullptr;   // "今日超期"
-    QRadioButton *Rbt2 = nullptr;   // "今日到期"
+    QRadioButton *Rbt1 = nullptr; // "今日超期"
+    QRadioButton *Rbt2 = nullptr; // "今日到期"
 };
 
 class TFrmQryBorrowList : public TFrmQryOverdue {

@@ -21,8 +21,10 @@ TFrmQryPerClass::TFrmQryPerClass(QueryProfile profile, const qj::rpt::ReportTwin
     SpeedButton1->setText(QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
-    connect(EditSort, &QLineEdit::textChanged, this, [this] { qj::guarded([this] { EditSortChange(); }, this); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { qj::guarded([this] { SpeedButton1Click(); }, this); });
+    connect(EditSort, &QLineEdit::textChanged, this,
+            [this] { qj::guarded([this] { EditSortChange(); }, this); });
 }
 
 qj::rpt::ClassScope TFrmQryPerClass::chosenScope() const
@@ -32,9 +34,10 @@ qj::rpt::ClassScope TFrmQryPerClass::chosenScope() const
 
 void TFrmQryPerClass::SpeedButton1Click()
 {
-    const PickedClass picked = ReportWindowHooks.pickClass ? ReportWindowHooks.pickClass(this) : PickedClass{};
+    const PickedClass picked =
+        ReportWindowHooks.pickClass ? ReportWindowHooks.pickClass(this) : PickedClass{};
     if (!picked.sortCode.isEmpty()) {
-        EditSort->setText(picked.sortCode);   // looks the key up from the code
+        EditSort->setText(picked.sortCode); // looks the key up from the code
         // Some ways of choosing hand back the code alone: the key looked up then stays.
         if (!picked.classKey.isEmpty())
             m_classKey = picked.classKey;
@@ -48,7 +51,8 @@ void TFrmQryPerClass::EditSortChange()
     if (EditSort->text().isEmpty())
         return;
     qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("select sKey from Type where SortCode=? order by sKey LIMIT 1"), {EditSort->text()});
+    q.open(QStringLiteral("select sKey from Type where SortCode=? order by sKey LIMIT 1"),
+           {EditSort->text()});
     if (!q.isEmpty())
         m_classKey = q.fieldByName(QStringLiteral("sKey")).asString();
 }

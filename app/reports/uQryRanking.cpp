@@ -21,8 +21,8 @@ TFrmQryRanking::TFrmQryRanking(RankingReport kind, const ReportTwin &twin, const
           twin,
           kind == RankingReport::Readers ? qj::rpt::fields::readerRanking(twin.periodical)
                                          : qj::rpt::fields::itemRanking(twin.periodical),
-          parent),
-      m_kind(kind)
+          parent)
+    , m_kind(kind)
 {
     LbCaption1 = new QLabel(QStringLiteral("条件:"), Panel1);
     LbCaption1->setObjectName(QStringLiteral("LbCaption1"));
@@ -35,8 +35,9 @@ qj::db::SqlCondition TFrmQryRanking::statement() const
                                             : qj::rpt::itemRanking(twin(), DateCondition, Condition);
 }
 
-int TFrmQryRanking::LaunchRanking(const qj::db::SqlCondition &dateCondition, const qj::db::SqlCondition &condition,
-                                  const QString &captionText, const QString &countLine)
+int TFrmQryRanking::LaunchRanking(const qj::db::SqlCondition &dateCondition,
+                                  const qj::db::SqlCondition &condition, const QString &captionText,
+                                  const QString &countLine)
 {
     DateCondition = dateCondition;
     LbCaption1->setText(countLine);

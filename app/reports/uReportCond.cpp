@@ -1,11 +1,11 @@
 #include "uReportCond.h"
 
-#include "app/reports/ReportControls.h"
-#include "app/reports/ReportSql.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindReader.h"
-#include "app/shell/uPublic.h"
 #include "app/bases/uWindowParts.h"
+#include "app/reports/ReportControls.h"
+#include "app/reports/ReportSql.h"
+#include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -20,7 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFrmReportCond::TFrmReportCond(QWidget *parent) : TFrmBaseCond(parent)
+TFrmReportCond::TFrmReportCond(QWidget *parent)
+    : TFrmBaseCond(parent)
 {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
@@ -41,7 +42,8 @@ void TFrmReportCond::InitForm()
 
 QString TFrmReportCond::periodLine(const QString &prefix) const
 {
-    return prefix + DateFrom->date().toString(Qt::ISODate) + QStringLiteral(" 到 ") + DateTo->date().toString(Qt::ISODate);
+    return prefix + DateFrom->date().toString(Qt::ISODate) + QStringLiteral(" 到 ") +
+           DateTo->date().toString(Qt::ISODate);
 }
 
 qj::db::SqlCondition TFrmReportCond::period(const QString &column) const
@@ -130,8 +132,8 @@ void TFrmReportCond::openFinder(QLineEdit *edit, bool readerFinder)
 bool TFrmReportCond::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)
-        if (auto *count = qobject_cast<QLineEdit *>(watched); count && m_counts.contains(count)
-                                                                && count->text().isEmpty())
+        if (auto *count = qobject_cast<QLineEdit *>(watched);
+            count && m_counts.contains(count) && count->text().isEmpty())
             count->setText(QStringLiteral("0"));
     return TFrmBaseCond::eventFilter(watched, event);
 }

@@ -14,7 +14,9 @@ QueryProfile reportProfile(const QString &componentName, const QString &caption)
 
 TFrmReportQuery::TFrmReportQuery(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
                                  QWidget *parent)
-    : TMDIBaseQuery(std::move(profile), parent), m_twin(twin), m_fields(std::move(fields))
+    : TMDIBaseQuery(std::move(profile), parent)
+    , m_twin(twin)
+    , m_fields(std::move(fields))
 {
 }
 
@@ -31,10 +33,7 @@ void TFrmReportQuery::InitForm()
     }
 }
 
-void TFrmReportQuery::addToPanel(QWidget *control)
-{
-    Panel1Layout->insertWidget(m_panelCount++, control);
-}
+void TFrmReportQuery::addToPanel(QWidget *control) { Panel1Layout->insertWidget(m_panelCount++, control); }
 
 void TFrmReportQuery::runSearch(const qj::db::SqlCondition &condition, const QString &captionText)
 {

@@ -3,8 +3,8 @@
 // (its field set, which every statement it runs returns and which it shows in that order when
 // no column layout exists), runs its own statement for books or periodicals, and opens its help
 // topic "040301.html".
-#include "app/reports/ReportProfile.h"
 #include "app/bases/uMDIBaseQuery.h"
+#include "app/reports/ReportProfile.h"
 
 class TFrmReportQuery : public TMDIBaseQuery {
     Q_OBJECT
@@ -42,7 +42,7 @@ protected:
 private:
     const qj::rpt::ReportTwin &m_twin;
     QStringList m_fields;
-    int m_panelCount = 1;   // LbCaption
+    int m_panelCount = 1; // LbCaption
 };
 
 /// The profile every report window starts from: component name, caption, help topic.

@@ -7,10 +7,10 @@
 
 /// The module ids of UserModule whose windows a picker or finder stands for.
 namespace ModuleRight {
-inline constexpr int BookCatalogue = 0;         ///< "图书编目"
-inline constexpr int BookClasses = 1;           ///< "图书分类" (图书类别)
-inline constexpr int ReaderTypes = 4;           ///< "读者类别"
-inline constexpr int PeriodicalCatalogue = 23;  ///< "期刊编目"
+inline constexpr int BookCatalogue = 0;        ///< "图书编目"
+inline constexpr int BookClasses = 1;          ///< "图书分类" (图书类别)
+inline constexpr int ReaderTypes = 4;          ///< "读者类别"
+inline constexpr int PeriodicalCatalogue = 23; ///< "期刊编目"
 } // namespace ModuleRight
 
 /// Whether the logged-in operator (the program session's userCode) holds the right to module

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 
 #include <QByteArray>
+
 #include <cstring>
 #include <sodium.h>
 #include <stdexcept>
@@ -19,7 +20,10 @@ void ensureSodium()
 
 /// The UTF-8 bytes of a password, wiped when they go out of scope.
 struct SecretBytes {
-    explicit SecretBytes(const QString &text) : bytes(text.toUtf8()) {}
+    explicit SecretBytes(const QString &text)
+        : bytes(text.toUtf8())
+    {
+    }
     ~SecretBytes() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
     QByteArray bytes;
 };
@@ -31,10 +35,8 @@ QString hashPassword(const QString &password)
     ensureSodium();
     SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, secret.bytes.constData(),
-                          static_cast<unsigned long long>(secret.bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, secret.bytes.constData(), static_cast<unsigned long long>(secret.bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("the password hash could not be computed");
     return QString::fromLatin1(out);
 }
@@ -55,8 +57,8 @@ bool passwordMatches(const QVariant &stored, const QString &typed)
                                     static_cast<unsigned long long>(secret.bytes.size())) == 0;
 }
 
-bool checkOperatorPassword(qj::db::Connection &connection, const QString &code,
-                           const QString &typed, QString *storedCode)
+bool checkOperatorPassword(qj::db::Connection &connection, const QString &code, const QString &typed,
+                           QString *storedCode)
 {
     qj::db::Query q(connection);
     q.open(QStringLiteral("select UseCode, Passwords from SystemUser where UseCode=?"), {code});

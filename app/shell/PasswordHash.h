@@ -23,7 +23,7 @@ bool passwordMatches(const QVariant &stored, const QString &typed);
 /// Checks an operator's password against SystemUser, the code bound as a value. On success
 /// answers true and, when asked, the operator's code as stored (the code matches without
 /// regard to letter case, as codes always have).
-bool checkOperatorPassword(qj::db::Connection &connection, const QString &code,
-                           const QString &typed, QString *storedCode = nullptr);
+bool checkOperatorPassword(qj::db::Connection &connection, const QString &code, const QString &typed,
+                           QString *storedCode = nullptr);
 
 } // namespace qj::shell

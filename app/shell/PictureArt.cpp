@@ -13,18 +13,30 @@ namespace {
 QColor tileColor(PictureGlyph glyph)
 {
     switch (glyph) {
-    case PictureGlyph::Book: return QColor(52, 120, 198);
-    case PictureGlyph::Magazine: return QColor(30, 150, 150);
-    case PictureGlyph::Reader: return QColor(226, 132, 38);
-    case PictureGlyph::BorrowBook: return QColor(60, 156, 80);
-    case PictureGlyph::BorrowMagazine: return QColor(40, 140, 120);
-    case PictureGlyph::Query: return QColor(124, 88, 184);
-    case PictureGlyph::Overdue: return QColor(200, 64, 60);
-    case PictureGlyph::OverdueMagazine: return QColor(170, 56, 90);
-    case PictureGlyph::ClassStats: return QColor(64, 86, 176);
-    case PictureGlyph::ClassStatsMagazine: return QColor(36, 128, 170);
-    case PictureGlyph::DayCheck: return QColor(214, 160, 30);
-    case PictureGlyph::Lock: return QColor(100, 110, 124);
+    case PictureGlyph::Book:
+        return QColor(52, 120, 198);
+    case PictureGlyph::Magazine:
+        return QColor(30, 150, 150);
+    case PictureGlyph::Reader:
+        return QColor(226, 132, 38);
+    case PictureGlyph::BorrowBook:
+        return QColor(60, 156, 80);
+    case PictureGlyph::BorrowMagazine:
+        return QColor(40, 140, 120);
+    case PictureGlyph::Query:
+        return QColor(124, 88, 184);
+    case PictureGlyph::Overdue:
+        return QColor(200, 64, 60);
+    case PictureGlyph::OverdueMagazine:
+        return QColor(170, 56, 90);
+    case PictureGlyph::ClassStats:
+        return QColor(64, 86, 176);
+    case PictureGlyph::ClassStatsMagazine:
+        return QColor(36, 128, 170);
+    case PictureGlyph::DayCheck:
+        return QColor(214, 160, 30);
+    case PictureGlyph::Lock:
+        return QColor(100, 110, 124);
     }
     return Qt::gray;
 }
@@ -74,8 +86,10 @@ void drawPerson(QPainter &p, const QRectF &r)
     p.drawEllipse(QRectF(r.center().x() - head / 2, r.top(), head, head));
     QPainterPath body;
     body.moveTo(r.left() + r.width() * 0.1, r.bottom());
-    body.quadTo(r.left() + r.width() * 0.1, r.top() + r.height() * 0.45, r.center().x(), r.top() + r.height() * 0.45);
-    body.quadTo(r.right() - r.width() * 0.1, r.top() + r.height() * 0.45, r.right() - r.width() * 0.1, r.bottom());
+    body.quadTo(r.left() + r.width() * 0.1, r.top() + r.height() * 0.45, r.center().x(),
+                r.top() + r.height() * 0.45);
+    body.quadTo(r.right() - r.width() * 0.1, r.top() + r.height() * 0.45, r.right() - r.width() * 0.1,
+                r.bottom());
     body.closeSubpath();
     p.drawPath(body);
 }
@@ -86,7 +100,8 @@ void drawArrows(QPainter &p, const QRectF &r)
     QPen pen(QColor(255, 240, 160), 2.6, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const QRectF ring = r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05);
+    const QRectF ring =
+        r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05);
     p.drawArc(ring, 30 * 16, 120 * 16);
     p.drawArc(ring, 210 * 16, 120 * 16);
     auto head = [&](qreal angleDeg, qreal dir) {
@@ -164,11 +179,15 @@ void drawLock(QPainter &p, const QRectF &r)
     p.setBrush(Qt::NoBrush);
     const QRectF shackle(r.left() + r.width() * 0.22, r.top(), r.width() * 0.56, r.height() * 0.6);
     p.drawArc(shackle, 0, 180 * 16);
-    p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), r.top() + r.height() * 0.45));
-    p.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), r.top() + r.height() * 0.45));
+    p.drawLine(QPointF(shackle.left(), shackle.center().y()),
+               QPointF(shackle.left(), r.top() + r.height() * 0.45));
+    p.drawLine(QPointF(shackle.right(), shackle.center().y()),
+               QPointF(shackle.right(), r.top() + r.height() * 0.45));
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(r.left() + r.width() * 0.08, r.top() + r.height() * 0.42, r.width() * 0.84, r.height() * 0.58), 3, 3);
+    p.drawRoundedRect(
+        QRectF(r.left() + r.width() * 0.08, r.top() + r.height() * 0.42, r.width() * 0.84, r.height() * 0.58),
+        3, 3);
     p.setBrush(tileColor(PictureGlyph::Lock));
     p.drawEllipse(QRectF(r.center().x() - 3, r.top() + r.height() * 0.6, 6, 6));
 }
@@ -190,24 +209,44 @@ QPixmap drawIcon(PictureGlyph glyph, int size)
     const qreal m = size * 0.2;
     const QRectF inner = tile.adjusted(m, m, -m, -m);
     switch (glyph) {
-    case PictureGlyph::Book: drawBook(p, inner); break;
-    case PictureGlyph::Magazine: drawMagazine(p, inner); break;
-    case PictureGlyph::Reader: drawPerson(p, inner); break;
+    case PictureGlyph::Book:
+        drawBook(p, inner);
+        break;
+    case PictureGlyph::Magazine:
+        drawMagazine(p, inner);
+        break;
+    case PictureGlyph::Reader:
+        drawPerson(p, inner);
+        break;
     case PictureGlyph::BorrowBook:
-        drawBook(p, inner.adjusted(inner.width() * 0.18, inner.height() * 0.22, -inner.width() * 0.18, -inner.height() * 0.18));
+        drawBook(p, inner.adjusted(inner.width() * 0.18, inner.height() * 0.22, -inner.width() * 0.18,
+                                   -inner.height() * 0.18));
         drawArrows(p, inner);
         break;
     case PictureGlyph::BorrowMagazine:
-        drawMagazine(p, inner.adjusted(inner.width() * 0.2, inner.height() * 0.2, -inner.width() * 0.2, -inner.height() * 0.2));
+        drawMagazine(p, inner.adjusted(inner.width() * 0.2, inner.height() * 0.2, -inner.width() * 0.2,
+                                       -inner.height() * 0.2));
         drawArrows(p, inner);
         break;
-    case PictureGlyph::Query: drawMagnifier(p, inner); break;
+    case PictureGlyph::Query:
+        drawMagnifier(p, inner);
+        break;
     case PictureGlyph::Overdue:
-    case PictureGlyph::OverdueMagazine: drawClock(p, inner); break;
-    case PictureGlyph::ClassStats: drawBars(p, inner); break;
-    case PictureGlyph::ClassStatsMagazine: drawPie(p, inner); break;
-    case PictureGlyph::DayCheck: drawCalendar(p, inner); break;
-    case PictureGlyph::Lock: drawLock(p, inner); break;
+    case PictureGlyph::OverdueMagazine:
+        drawClock(p, inner);
+        break;
+    case PictureGlyph::ClassStats:
+        drawBars(p, inner);
+        break;
+    case PictureGlyph::ClassStatsMagazine:
+        drawPie(p, inner);
+        break;
+    case PictureGlyph::DayCheck:
+        drawCalendar(p, inner);
+        break;
+    case PictureGlyph::Lock:
+        drawLock(p, inner);
+        break;
     }
     return pm;
 }
@@ -260,9 +299,15 @@ QImage buttonPicture(PictureGlyph glyph, const QString &caption, bool lit)
 
 } // namespace
 
-QImage pictureButtonUp(PictureGlyph glyph, const QString &caption) { return buttonPicture(glyph, caption, false); }
+QImage pictureButtonUp(PictureGlyph glyph, const QString &caption)
+{
+    return buttonPicture(glyph, caption, false);
+}
 
-QImage pictureButtonActive(PictureGlyph glyph, const QString &caption) { return buttonPicture(glyph, caption, true); }
+QImage pictureButtonActive(PictureGlyph glyph, const QString &caption)
+{
+    return buttonPicture(glyph, caption, true);
+}
 
 QPixmap splashPicture(const QSize &size, const QString &title)
 {
@@ -281,9 +326,9 @@ QPixmap splashPicture(const QSize &size, const QString &title)
 
     // A row of book spines standing on a shelf.
     const qreal shelfY = r.height() * 0.62;
-    const QColor spines[] = {QColor(170, 60, 52), QColor(204, 150, 62), QColor(64, 120, 90),
+    const QColor spines[] = {QColor(170, 60, 52),  QColor(204, 150, 62), QColor(64, 120, 90),
                              QColor(90, 110, 170), QColor(150, 84, 120), QColor(196, 176, 120),
-                             QColor(70, 140, 160), QColor(180, 96, 60), QColor(120, 140, 80)};
+                             QColor(70, 140, 160), QColor(180, 96, 60),  QColor(120, 140, 80)};
     qreal x = r.width() * 0.52;
     int i = 0;
     while (x < r.width() - 30) {

@@ -9,8 +9,18 @@ class QPainter;
 class QRect;
 
 enum class PictureGlyph {
-    Book, Magazine, Reader, BorrowBook, BorrowMagazine, Query, Overdue, OverdueMagazine,
-    ClassStats, ClassStatsMagazine, DayCheck, Lock
+    Book,
+    Magazine,
+    Reader,
+    BorrowBook,
+    BorrowMagazine,
+    Query,
+    Overdue,
+    OverdueMagazine,
+    ClassStats,
+    ClassStatsMagazine,
+    DayCheck,
+    Lock
 };
 
 /// A picture button's icon (a rounded tile with a white glyph).

@@ -21,13 +21,13 @@ struct Session {
     QDate businessDate;
 
     // ---- Settings values (copies of the AcctInfo row) ----
-    QString libraryName;                      ///< CorpName
-    qj::db::Currency bookFinePerDay;          ///< PerFine
-    qj::db::Currency periodicalFinePerDay;    ///< PerFine1
-    bool chargeOverdueFines = false;          ///< IfFine
-    bool warnOverdueAtStart = true;           ///< IfExcced
-    bool promptReborrow = true;               ///< Ifrepeat (stored and edited; nothing depends on it)
-    int newItemDays = 30;                     ///< InDay
+    QString libraryName;                   ///< CorpName
+    qj::db::Currency bookFinePerDay;       ///< PerFine
+    qj::db::Currency periodicalFinePerDay; ///< PerFine1
+    bool chargeOverdueFines = false;       ///< IfFine
+    bool warnOverdueAtStart = true;        ///< IfExcced
+    bool promptReborrow = true;            ///< Ifrepeat (stored and edited; nothing depends on it)
+    int newItemDays = 30;                  ///< InDay
 
     /// Back to no login and the defaults of a created AcctInfo row (program end; tests): empty
     /// texts, a null business date, fines 0, the Booleans and newItemDays as above.

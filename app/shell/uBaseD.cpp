@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
-TFrmBaseD::TFrmBaseD(QWidget *parent) : QDialog(parent)
+TFrmBaseD::TFrmBaseD(QWidget *parent)
+    : QDialog(parent)
 {
     setFont(QFont(QStringLiteral("宋体"), 9));
 }

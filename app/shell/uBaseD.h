@@ -15,11 +15,11 @@ public:
     virtual void InitForm() {}
 
     // The window colours of the application, as the windows set them in InitForm.
-    static QColor dialogColor();        // dialogs, condition dialogs, finders, login
-    static QColor listPanelColor();     // list windows' panels, exit-backup window
-    static QColor listToolbarColor();   // list windows' tool bar and grid fixed cells
-    static QColor editDialogColor();    // edit dialogs
-    static QColor queryToolbarColor();  // query windows' tool bar and grid, finders' grid
+    static QColor dialogColor();       // dialogs, condition dialogs, finders, login
+    static QColor listPanelColor();    // list windows' panels, exit-backup window
+    static QColor listToolbarColor();  // list windows' tool bar and grid fixed cells
+    static QColor editDialogColor();   // edit dialogs
+    static QColor queryToolbarColor(); // query windows' tool bar and grid, finders' grid
     /// Paints a widget's background in a colour (autoFillBackground with the window role).
     static void setBackground(QWidget *widget, const QColor &color);
 

@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmChangePassword::TFrmChangePassword(QWidget *parent) : TFrmBaseD(parent)
+TFrmChangePassword::TFrmChangePassword(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmChangePassword"));
     setWindowTitle(QStringLiteral("更改口令"));

@@ -16,8 +16,8 @@ public:
     QLineEdit *EditOld;
     QLineEdit *EditNew;
     QLineEdit *EditNew1;
-    QPushButton *BtSave;    // 确定
-    QPushButton *BtClose;   // 取消
+    QPushButton *BtSave;  // 确定
+    QPushButton *BtClose; // 取消
 
     void BtSaveClick();
 

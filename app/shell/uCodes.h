@@ -14,9 +14,11 @@
 
 /// `Borrowinfo.State`, `Borrowinfo1.State`.
 namespace LoanState {
-inline const QString Open = QStringLiteral("未还");      ///< open loan, written when a loan is saved
-inline const QString Returned = QStringLiteral("已还");  ///< set at return with ReturnDate, ExceedDay, ExceedFund
-inline const QString Reserved = QStringLiteral("预约");  ///< reservation: BorrowDate = day reserved, no due date
+inline const QString Open = QStringLiteral("未还"); ///< open loan, written when a loan is saved
+inline const QString Returned =
+    QStringLiteral("已还"); ///< set at return with ReturnDate, ExceedDay, ExceedFund
+inline const QString Reserved =
+    QStringLiteral("预约"); ///< reservation: BorrowDate = day reserved, no due date
 } // namespace LoanState
 
 /// Row states of a lending desk's unsaved working list; never stored. Rows loaded from the
@@ -25,14 +27,14 @@ namespace DeskRowState {
 inline const QString Lend = QStringLiteral("新借");
 inline const QString Renew = QStringLiteral("续借");
 inline const QString Return = QStringLiteral("新还");
-inline const QString Loaded = QStringLiteral("未还");    ///< = LoanState::Open
-inline const QString Reserved = QStringLiteral("预约");  ///< = LoanState::Reserved
+inline const QString Loaded = QStringLiteral("未还");   ///< = LoanState::Open
+inline const QString Reserved = QStringLiteral("预约"); ///< = LoanState::Reserved
 } // namespace DeskRowState
 
 /// `Bookinfo.IsOut`, `Magzinfo.IsOut`: exactly three values.
 namespace ItemOutState {
-inline const QString InStock = QString();              ///< empty (set at return)
-inline const QString OnLoan = QStringLiteral("外借");  ///< set when a loan is saved
+inline const QString InStock = QString();                ///< empty (set at return)
+inline const QString OnLoan = QStringLiteral("外借");    ///< set when a loan is saved
 inline const QString Discarded = QStringLiteral("报废"); ///< set when a discard is saved
 
 inline bool isOnLoan(const QString &isOut) { return isOut == OnLoan; }
@@ -62,8 +64,8 @@ inline constexpr bool Paid = true;
 
 /// `Magzinfo.IsNew` (Yes/No).
 namespace IssueIsCurrent {
-inline constexpr bool Current = true;   ///< "现刊"
-inline constexpr bool Back = false;     ///< "过刊", the default
+inline constexpr bool Current = true; ///< "现刊"
+inline constexpr bool Back = false;   ///< "过刊", the default
 inline const QString CurrentText = QStringLiteral("现刊");
 inline const QString BackText = QStringLiteral("过刊");
 } // namespace IssueIsCurrent
@@ -83,7 +85,7 @@ inline constexpr bool Denied = false;
 
 /// `Type.sKey`: hierarchical key, four characters per level below the root "00".
 namespace ClassKey {
-inline const QString Root = QStringLiteral("00");          ///< the tree root; ParentKey of top-level classes
+inline const QString Root = QStringLiteral("00"); ///< the tree root; ParentKey of top-level classes
 inline constexpr int LevelWidth = 4;
 inline constexpr int LastCounter = 9999;
 
@@ -114,10 +116,7 @@ inline std::optional<QString> nextChildKey(const QString &parentKey, const QStri
 /// `Scode` and `SortNum` of books, pre-catalogue records and periodicals.
 namespace CallNumber {
 /// 1 + the largest SortNum of the records with the same class code, 1 when there is none.
-inline int nextSortNum(std::optional<int> largestSortNum)
-{
-    return largestSortNum ? *largestSortNum + 1 : 1;
-}
+inline int nextSortNum(std::optional<int> largestSortNum) { return largestSortNum ? *largestSortNum + 1 : 1; }
 /// class code + "/" + SortNum.
 inline QString make(const QString &classCode, int sortNum)
 {

@@ -2,9 +2,7 @@
 
 #include "ConSqlIni.h"
 
-
 #include "platform/db/Maintenance.h"
-
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/Prompt.h"

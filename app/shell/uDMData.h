@@ -7,12 +7,12 @@
 class TDMData {
 public:
     TDMData() = default;
-    ~TDMData();   // DataModuleDestroy: closes the connection
+    ~TDMData(); // DataModuleDestroy: closes the connection
 
     enum class CreateResult { Ok, MissingIni, ConnectFailed };
     /// DataModuleCreate without the message boxes: reads ConSQL.ini beside the program,
-    /// resolves the database (DataPath, or the server) and opens the connection. A failure writes its reason (missing,
-    /// unreadable, not this system's, locked, read-only) to the program's log.
+    /// resolves the database (DataPath, or the server) and opens the connection. A failure writes its reason
+    /// (missing, unreadable, not this system's, locked, read-only) to the program's log.
     CreateResult open();
     /// Why the last open() could not connect.
     qj::db::DbErrorKind failureKind() const { return m_failure; }

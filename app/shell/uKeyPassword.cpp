@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmKeyPassword::TFrmKeyPassword(QWidget *parent) : QDialog(parent)
+TFrmKeyPassword::TFrmKeyPassword(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmKeyPassword"));
     setFont(QFont(QStringLiteral("宋体"), 9));

@@ -12,15 +12,15 @@ public:
     explicit TFrmKeyPassword(QWidget *parent = nullptr);
 
     QLineEdit *EditPass;
-    QPushButton *BtOK;     // 重新进入
-    QPushButton *BtExit;   // 退出系统
+    QPushButton *BtOK;   // 重新进入
+    QPushButton *BtExit; // 退出系统
 
     void BtOKClick();
     void BtExitClick();
     /// True once the right password was typed.
     bool unlocked() const { return m_unlocked; }
 
-    void reject() override;   // Esc: the lock stays
+    void reject() override; // Esc: the lock stays
     /// However the lock is left, the password edit is emptied.
     void done(int result) override;
 

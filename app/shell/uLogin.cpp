@@ -18,7 +18,8 @@
 
 QString LoginResult;
 
-TFrmLogin::TFrmLogin(QWidget *parent) : TFrmBaseD(parent)
+TFrmLogin::TFrmLogin(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("用户登陆"));

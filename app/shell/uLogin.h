@@ -22,8 +22,8 @@ public:
     QComboBox *CmbId;
     QLineEdit *EditName;
     QLineEdit *EditPassword;
-    QPushButton *BitBtn1;   // 确定
-    QPushButton *BitBtn2;   // 取消
+    QPushButton *BitBtn1; // 确定
+    QPushButton *BitBtn2; // 取消
 
     void BitBtn1Click();
     void BitBtn2Click();

@@ -61,23 +61,45 @@ protected:
 const std::vector<std::pair<int, QStringList>> &TFrmMain::moduleItems()
 {
     static const std::vector<std::pair<int, QStringList>> items = {
-        {0, {"NBookSet"}},        {1, {"NBookSortSet"}},   {2, {"NBookWordSet"}},
-        {3, {"NReaderSet"}},      {4, {"NReaderSortSet"}}, {5, {"NReaderWordSet"}},
-        {6, {"NBookReject"}},     {7, {"NBookShort"}},     {9, {"NBorrow"}},
-        {10, {"NFine"}},          {12, {"NQryBorrow"}},    {13, {"NQtyLent"}},
-        {14, {"NQryExcced"}},     {15, {"NQrystat"}},      {16, {"NDayCheck"}},
-        {17, {"NOperatorRight"}}, {18, {"NParameter"}},    {19, {"NBackup"}},
-        {20, {"NRestore", "Nupdate"}},                     {21, {"NClearData"}},
-        {22, {"NQryOperator"}},   {23, {"NMagzSet"}},      {24, {"NMagzOrder"}},
-        {25, {"NMagzReject"}},    {26, {"NBorrowMagz"}},   {27, {"NFineMagz"}},
-        {28, {"NQryBorrow1"}},    {29, {"NQryLent1"}},     {30, {"NQryExceed1"}},
-        {31, {"NQryStat1"}},      {32, {"NDayCheck1"}},    {33, {"NQryOperator1"}},
+        {0, {"NBookSet"}},
+        {1, {"NBookSortSet"}},
+        {2, {"NBookWordSet"}},
+        {3, {"NReaderSet"}},
+        {4, {"NReaderSortSet"}},
+        {5, {"NReaderWordSet"}},
+        {6, {"NBookReject"}},
+        {7, {"NBookShort"}},
+        {9, {"NBorrow"}},
+        {10, {"NFine"}},
+        {12, {"NQryBorrow"}},
+        {13, {"NQtyLent"}},
+        {14, {"NQryExcced"}},
+        {15, {"NQrystat"}},
+        {16, {"NDayCheck"}},
+        {17, {"NOperatorRight"}},
+        {18, {"NParameter"}},
+        {19, {"NBackup"}},
+        {20, {"NRestore", "Nupdate"}},
+        {21, {"NClearData"}},
+        {22, {"NQryOperator"}},
+        {23, {"NMagzSet"}},
+        {24, {"NMagzOrder"}},
+        {25, {"NMagzReject"}},
+        {26, {"NBorrowMagz"}},
+        {27, {"NFineMagz"}},
+        {28, {"NQryBorrow1"}},
+        {29, {"NQryLent1"}},
+        {30, {"NQryExceed1"}},
+        {31, {"NQryStat1"}},
+        {32, {"NDayCheck1"}},
+        {33, {"NQryOperator1"}},
         {34, {"NBookPreSet"}},
     };
     return items;
 }
 
-TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget *parent)
+    : QMainWindow(parent)
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
@@ -114,7 +136,7 @@ QMenu *TFrmMain::addMenu(QMenu *parent, const QString &caption, const QString &n
 {
     QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
     menu->setObjectName(name);
-    menu->setFont(font());   // pop-ups are windows of their own and do not inherit it
+    menu->setFont(font()); // pop-ups are windows of their own and do not inherit it
     menu->menuAction()->setObjectName(name);
     m_actions.insert(name, menu->menuAction());
     return menu;
@@ -228,8 +250,8 @@ void TFrmMain::buildMenus()
 
     // The shortcut keys belong to the items' own actions, so a module right governs them too.
     const std::pair<const char *, QKeyCombination> shortcuts[] = {
-        {"NBookSet", Qt::CTRL | Qt::Key_F2},   {"NMagzSet", Qt::CTRL | Qt::Key_F3},
-        {"NReaderSet", Qt::CTRL | Qt::Key_F4}, {"NBorrow", Qt::CTRL | Qt::Key_F5},
+        {"NBookSet", Qt::CTRL | Qt::Key_F2},    {"NMagzSet", Qt::CTRL | Qt::Key_F3},
+        {"NReaderSet", Qt::CTRL | Qt::Key_F4},  {"NBorrow", Qt::CTRL | Qt::Key_F5},
         {"NBorrowMagz", Qt::CTRL | Qt::Key_F6}, {"NQryBorrow", Qt::CTRL | Qt::Key_F7},
     };
     for (const auto &[name, key] : shortcuts)
@@ -291,7 +313,8 @@ qj::controls::tXJGifButton *TFrmMain::makeButton(const QString &name, QAction *a
     return button;
 }
 
-qj::controls::tXJGifButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &target, int glyph)
+qj::controls::tXJGifButton *TFrmMain::makeOwnActionButton(const QString &name, const QString &target,
+                                                          int glyph)
 {
     // The periodical overdue button is under no module right, while its menu item is: it has an
     // action of its own that runs whatever the item runs, enabled whatever the item's state.
@@ -341,7 +364,8 @@ void TFrmMain::buildPictureButtons()
     top->setContextMenuPolicy(Qt::PreventContextMenu);
     top->setIconSize(QSize(32, 32));
     for (const Def &d : quick)
-        top->addWidget(makeButton(QString::fromLatin1(d.name), findAction(QString::fromLatin1(d.target)), iconOf(d.glyph)));
+        top->addWidget(makeButton(QString::fromLatin1(d.name), findAction(QString::fromLatin1(d.target)),
+                                  iconOf(d.glyph)));
     top->addSeparator();
     top->addWidget(makeButton(QStringLiteral("GbtReaderSet"), findAction(QStringLiteral("NReaderSet")),
                               iconOf(PictureGlyph::Reader)));
@@ -440,10 +464,7 @@ qj::controls::tXJGifButton *TFrmMain::pictureButton(const QString &componentName
     return m_buttons.value(componentName, nullptr);
 }
 
-QLabel *TFrmMain::statusPanel(int index) const
-{
-    return index >= 0 && index < 3 ? m_panels[index] : nullptr;
-}
+QLabel *TFrmMain::statusPanel(int index) const { return index >= 0 && index < 3 ? m_panels[index] : nullptr; }
 
 QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory)
 {
@@ -495,7 +516,8 @@ void TFrmMain::centreMdiChild(QWidget *child)
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         if (sub->widget() == child) {
             const QSize area = m_mdiArea->viewport()->size();
-            sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+            sub->move(qMax(0, (area.width() - sub->width()) / 2),
+                      qMax(0, (area.height() - sub->height()) / 2));
             return;
         }
     }
@@ -538,7 +560,8 @@ void LoadAcctInfo(qj::db::Connection &connection)
     Session &session = ProgramSession();
     session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
     session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
-    session.periodicalFinePerDay = qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
+    session.periodicalFinePerDay =
+        qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
     session.chargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
     session.warnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
     session.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
@@ -586,7 +609,8 @@ void TFrmMain::ApplyUserRights()
     disableGovernedItems();
 
     qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {ProgramSession().userCode});
+    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"),
+           {ProgramSession().userCode});
     for (q.first(); !q.eof(); q.next()) {
         const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
         const bool allowed = q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
@@ -601,8 +625,8 @@ QString TFrmMain::dateLine(const QDate &date)
 {
     if (!date.isValid())
         return QString();
-    return QStringLiteral("今天是 %1年%2月%3日 ").arg(date.year()).arg(date.month()).arg(date.day())
-           + QStringLiteral(" 星期") + WeekdayName(date.dayOfWeek() % 7);
+    return QStringLiteral("今天是 %1年%2月%3日 ").arg(date.year()).arg(date.month()).arg(date.day()) +
+           QStringLiteral(" 星期") + WeekdayName(date.dayOfWeek() % 7);
 }
 
 void TFrmMain::Timer1Timer() { m_panels[2]->setText(dateLine(ProgramSession().businessDate)); }
@@ -684,8 +708,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     if (qj::ui::message(this, QStringLiteral("提示！"), QStringLiteral("确定退出青简图书馆管理系统？"),
-                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes) {
+                        qj::ui::PromptIcon::Question,
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         event->ignore();
         return;
     }

@@ -7,12 +7,13 @@
 // three together (a picture button follows its action's enabled state and triggers it). The one
 // exception is GbtQryExceed1, under no right: it has its own action
 // that runs the periodical overdue item's handlers. Governed items are disabled from the
-// start and enabled only by the rights read for the operator. The windows of the other subsystems are wired to these actions by their
-// register functions (see app/main.cpp).
+// start and enabled only by the rights read for the operator. The windows of the other subsystems are wired
+// to these actions by their register functions (see app/main.cpp).
 #include <QHash>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
 #include <functional>
 #include <vector>
 
@@ -29,7 +30,7 @@ namespace qj::controls {
 class TXJXPMenu;
 class TXjHint;
 class tXJGifButton;
-}
+} // namespace qj::controls
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -106,7 +107,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;   // FormKeyDown: Esc does not close
+    void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: Esc does not close
 
 private:
     QMenu *addMenu(QMenu *parent, const QString &caption, const QString &name);

@@ -11,10 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
-static QWidget *boxParent(QWidget *parent)
-{
-    return parent ? parent : QApplication::activeWindow();
-}
+static QWidget *boxParent(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
 
 void ShowInfo(const QString &text, QWidget *parent)
 {
@@ -26,8 +23,7 @@ bool ConfirmExitUnsaved(QWidget *parent)
 {
     return qj::ui::message(boxParent(parent), QStringLiteral("提示！"),
                            QStringLiteral("数据未存盘，是否退出？"), qj::ui::PromptIcon::Question,
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool IsAllDigits(const QString &text)
@@ -50,7 +46,7 @@ QString WeekdayName(int n)
 
 namespace {
 
-constexpr int PosWubi = 7;     // 1-based byte positions of a dictionary line
+constexpr int PosWubi = 7; // 1-based byte positions of a dictionary line
 constexpr int PosStroke = 13;
 constexpr int PosPinyin = 37;
 
@@ -228,8 +224,8 @@ QString Isbn10To13(const QString &isbn10)
 QString FormatIsbn13(const QString &s)
 {
     const QChar hyphen = QLatin1Char('-');
-    return s.mid(0, 3) + hyphen + s.mid(3, 1) + hyphen + s.mid(4, 4) + hyphen + s.mid(8, 4)
-           + hyphen + s.mid(12, 1);
+    return s.mid(0, 3) + hyphen + s.mid(3, 1) + hyphen + s.mid(4, 4) + hyphen + s.mid(8, 4) + hyphen +
+           s.mid(12, 1);
 }
 
 QString FormatIsbn10(const QString &s)

@@ -28,9 +28,9 @@ QString WeekdayName(int n);
 
 /// The three search codes of a name, from "Ime.DCT".
 struct NameCodes {
-    QString py;    ///< pinyin initials (position 37) -> Py / PY
-    QString wb;    ///< wubi letters (position 7)     -> Wb / WB
-    QString wbh;   ///< stroke letters (position 13)  -> Wbh / WBH
+    QString py;  ///< pinyin initials (position 37) -> Py / PY
+    QString wb;  ///< wubi letters (position 7)     -> Wb / WB
+    QString wbh; ///< stroke letters (position 13)  -> Wbh / WBH
     bool operator==(const NameCodes &) const = default;
 };
 

@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmSysDate::TFrmSysDate(QWidget *parent) : TFrmBaseD(parent)
+TFrmSysDate::TFrmSysDate(QWidget *parent)
+    : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmSysDate"));
     setWindowTitle(QStringLiteral("业务日期"));

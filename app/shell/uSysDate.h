@@ -16,7 +16,7 @@ public:
 
     QWidget *Panel1;
     QDateEdit *DTPDate;
-    QPushButton *BitBtn1;   // 确认
+    QPushButton *BitBtn1; // 确认
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

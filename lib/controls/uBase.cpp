@@ -8,7 +8,8 @@
 
 namespace qj::controls {
 
-TFrmBase::TFrmBase(QWidget *parent) : QDialog(parent)
+TFrmBase::TFrmBase(QWidget *parent)
+    : QDialog(parent)
 {
     setFont(QFont(QStringLiteral("宋体"), 9));
     previewKeysOf(this);
@@ -47,7 +48,7 @@ void TFrmBase::previewKeysOf(QObject *object)
 {
     if (!object || !object->isWidgetType())
         return;
-    object->installEventFilter(this);   // installing twice keeps one filter
+    object->installEventFilter(this); // installing twice keeps one filter
     for (QObject *child : object->children())
         previewKeysOf(child);
 }
@@ -55,7 +56,7 @@ void TFrmBase::previewKeysOf(QObject *object)
 bool TFrmBase::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:   // controls made later (an in-place editor) are previewed too
+    case QEvent::ChildAdded: // controls made later (an in-place editor) are previewed too
         previewKeysOf(static_cast<QChildEvent *>(event)->child());
         break;
     case QEvent::KeyRelease:
@@ -66,8 +67,8 @@ bool TFrmBase::eventFilter(QObject *watched, QEvent *event)
         if (!w || w->window() != this)
             break;
         // An ignored key travels from the control up to the form: preview it only once.
-        if (event == m_previewEvent && m_previewAt && m_previewAt->isWidgetType()
-            && static_cast<QWidget *>(m_previewAt.data())->parentWidget() == w) {
+        if (event == m_previewEvent && m_previewAt && m_previewAt->isWidgetType() &&
+            static_cast<QWidget *>(m_previewAt.data())->parentWidget() == w) {
             m_previewAt = watched;
             break;
         }

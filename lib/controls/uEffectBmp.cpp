@@ -1,6 +1,7 @@
 #include "uEffectBmp.h"
 
 #include <QPainter>
+
 #include <cstring>
 
 namespace qj::controls {
@@ -18,13 +19,17 @@ QImage blendable(const QImage &bitmap)
     case QImage::Format_RGB888:
         return bitmap;
     default:
-        return bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        return bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                               : QImage::Format_RGB888);
     }
 }
 
 } // namespace
 
-TEffectBmp::TEffectBmp(const QImage &bitmap) : m_image(blendable(bitmap)) {}
+TEffectBmp::TEffectBmp(const QImage &bitmap)
+    : m_image(blendable(bitmap))
+{
+}
 
 void TEffectBmp::GetLine(int row, uchar *buffer) const
 {
@@ -43,8 +48,9 @@ void TEffectBmp::Blend(const TEffectBmp &other, double t)
     if (other.Width() != Width() || other.Height() != Height())
         return;
     t = qBound(0.0, t, 1.0);
-    const QImage theirs = other.m_image.format() == m_image.format() ? other.m_image
-                                                                      : other.m_image.convertToFormat(m_image.format());
+    const QImage theirs = other.m_image.format() == m_image.format()
+                              ? other.m_image
+                              : other.m_image.convertToFormat(m_image.format());
     // (1 - t) * own and t * other by table, in 16.16 fixed point, so a byte costs two look-ups,
     // an addition and a shift; the sum is rounded half up, as the rule rounds it.
     qint32 mine[256], oth[256];

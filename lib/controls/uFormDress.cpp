@@ -84,10 +84,7 @@ QString TranslateCaption(const QString &text)
     return LanguageMode == 3 ? ConvertCaptionToBig5(text) : text;
 }
 
-QString ConvertCaptionToBig5(const QString &text)
-{
-    return GbToBig5Text(TXJGB2BIG::shared(), text);
-}
+QString ConvertCaptionToBig5(const QString &text) { return GbToBig5Text(TXJGB2BIG::shared(), text); }
 
 QString TXJLanguageMemory::Apply(const QString &caption)
 {

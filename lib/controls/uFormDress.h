@@ -34,8 +34,8 @@ private:
 
 /// What the dressing reads from the library data module's settings component.
 struct TXJDressSettings {
-    QColor LineColor;    // lines of grids, labelled edits and labelled combo boxes
-    QColor LabelColor;   // replaces the design-time colour marker clGreen
+    QColor LineColor;  // lines of grids, labelled edits and labelled combo boxes
+    QColor LabelColor; // replaces the design-time colour marker clGreen
 };
 
 /// The library data module's settings, or null while it is not assigned (this system never
@@ -46,7 +46,7 @@ void SetDressSettings(const TXJDressSettings *settings);
 
 /// What a control that dresses itself is given.
 struct TXJDressContext {
-    const TXJDressSettings *settings = nullptr;   // null: no library data module
+    const TXJDressSettings *settings = nullptr; // null: no library data module
     QString translate(const QString &text) const { return TranslateCaption(text); }
 };
 

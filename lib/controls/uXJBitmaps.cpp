@@ -16,7 +16,7 @@ QPixmap drawCalculator()
     p.setPen(ink);
     p.setBrush(QColor(0xC0, 0xC0, 0xC0));
     p.drawRect(1, 0, 9, 11);
-    p.fillRect(3, 2, 6, 2, QColor(0x00, 0x80, 0x00));   // the display
+    p.fillRect(3, 2, 6, 2, QColor(0x00, 0x80, 0x00)); // the display
     for (int y = 6; y <= 9; y += 2)
         for (int x = 3; x <= 8; x += 2)
             p.fillRect(x, y, 1, 1, ink);

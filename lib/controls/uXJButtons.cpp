@@ -56,7 +56,8 @@ QPixmap EmbossedGlyph(const QPixmap &glyph, const QPalette &palette)
 
 // ---------------------------------------------------------------- TXJCustomButton
 
-TXJCustomButton::TXJCustomButton(QWidget *parent) : QAbstractButton(parent)
+TXJCustomButton::TXJCustomButton(QWidget *parent)
+    : QAbstractButton(parent)
 {
     resize(32, 22);
     setAttribute(Qt::WA_Hover);
@@ -257,12 +258,14 @@ void TXJCustomButton::paintContents(QPainter &p, const QRect &main, bool enabled
         drawCaption(main.adjusted(0, 0, 0, -2), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, 1);
         break;
     case TSWLayOut::GlyphBottom:
-        p.drawPixmap(QPoint(main.left() + (main.width() - gw) / 2, main.bottom() - 4 - gh + 1) + shift, glyph);
+        p.drawPixmap(QPoint(main.left() + (main.width() - gw) / 2, main.bottom() - 4 - gh + 1) + shift,
+                     glyph);
         drawCaption(main.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, 1);
         break;
     case TSWLayOut::GlyphLeft:
         p.drawPixmap(QPoint(main.left() + 5, main.top() + (main.height() - gh) / 2) + shift, glyph);
-        drawCaption(main.adjusted(gw + 10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, 1);
+        drawCaption(main.adjusted(gw + 10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    1);
         break;
     case TSWLayOut::GlyphRight: {
         drawCaption(main.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, 1);
@@ -275,7 +278,10 @@ void TXJCustomButton::paintContents(QPainter &p, const QRect &main, bool enabled
 
 // ---------------------------------------------------------------- TXJCheckBox
 
-TXJCheckBox::TXJCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent) {}
+TXJCheckBox::TXJCheckBox(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
+{
+}
 
 void TXJCheckBox::paintEvent(QPaintEvent *)
 {
@@ -295,7 +301,8 @@ void TXJCheckBox::paintEvent(QPaintEvent *)
         p.drawLine(QPoint(c.x() - 3, c.y()), QPoint(c.x() - 1, c.y() + 2));
         p.drawLine(QPoint(c.x() - 1, c.y() + 2), QPoint(c.x() + 3, c.y() - 2));
     }
-    p.setPen(isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText));
+    p.setPen(isEnabled() ? pal.color(QPalette::WindowText)
+                         : pal.color(QPalette::Disabled, QPalette::WindowText));
     const QRect textRect = rect().adjusted(size + 4, 0, 0, 0);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
     if (hasFocus()) {
@@ -317,8 +324,8 @@ void TXJCheckBox::keyPressEvent(QKeyEvent *event)
         focusPreviousChild();
         return;
     }
-    if (((key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) || key == Qt::Key_Control)
-        && isEnabled()) {
+    if (((key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) || key == Qt::Key_Control) &&
+        isEnabled()) {
         event->accept();
         toggle();
         return;
@@ -328,7 +335,8 @@ void TXJCheckBox::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- TXJBitBtn
 
-TXJBitBtn::TXJBitBtn(const QString &text, QWidget *parent) : QPushButton(text, parent)
+TXJBitBtn::TXJBitBtn(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
 {
     setAutoDefault(false);
     setFlat(true);

@@ -2,14 +2,14 @@
 // The library's standard buttons and tick box (unit uXJStdCtrls, the button half): a flat
 // owner-drawn button with an optional drop-down part, a flat bitmap button and a flat tick box
 // that moves the focus with the arrow keys.
+#include "uFormDress.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
-#include <QMenu>
 #include <QPushButton>
-
-#include "uFormDress.h"
 
 class QMenu;
 

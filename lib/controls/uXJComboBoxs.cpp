@@ -7,14 +7,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace qj::controls {
 
 // ---------------------------------------------------------------- TXJCustomComboBox
 
-TXJCustomComboBox::TXJCustomComboBox(QWidget *parent) : QComboBox(parent)
+TXJCustomComboBox::TXJCustomComboBox(QWidget *parent)
+    : QComboBox(parent)
 {
     m_color = palette().color(QPalette::Base);
     setEditable(true);
@@ -101,14 +102,15 @@ void TXJCustomComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        focusNextChild();   // and the key still goes on to the box
+        focusNextChild(); // and the key still goes on to the box
     QComboBox::keyPressEvent(event);
 }
 
 void TXJCustomComboBox::paintContents(QPainter &painter, const QRect &area)
 {
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(area.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
+    painter.drawText(area.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     currentText());
 }
 
 void TXJCustomComboBox::paintEvent(QPaintEvent *event)
@@ -124,7 +126,8 @@ void TXJCustomComboBox::paintEvent(QPaintEvent *event)
         opt.currentIcon = QIcon();
         sp.drawComplexControl(QStyle::CC_ComboBox, opt);
         if (isEnabled()) {
-            const QRect area = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+            const QRect area =
+                style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
             paintContents(sp, area);
         }
     }
@@ -148,7 +151,11 @@ void TXJCustomComboBox::paintEvent(QPaintEvent *event)
 
 class TXJComboBox::Delegate : public QStyledItemDelegate {
 public:
-    explicit Delegate(TXJComboBox *box) : QStyledItemDelegate(box), m_box(box) {}
+    explicit Delegate(TXJComboBox *box)
+        : QStyledItemDelegate(box)
+        , m_box(box)
+    {
+    }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         m_box->DrawItem(*p, option.rect, index.row(), option.state & QStyle::State_Selected);
@@ -165,7 +172,8 @@ private:
     TXJComboBox *m_box;
 };
 
-TXJComboBox::TXJComboBox(QWidget *parent) : TXJCustomComboBox(parent)
+TXJComboBox::TXJComboBox(QWidget *parent)
+    : TXJCustomComboBox(parent)
 {
     SetStyle(TComboBoxStyle::csOwnerDrawFixed);
     setItemDelegate(new Delegate(this));
@@ -222,7 +230,7 @@ void TXJComboBox::paintContents(QPainter &painter, const QRect &area)
 void TXJComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->text() == QStringLiteral("+") && !(event->modifiers() & Qt::KeypadModifier)) {
-        event->accept();   // never typed
+        event->accept(); // never typed
         return;
     }
     TXJCustomComboBox::keyPressEvent(event);

@@ -8,7 +8,8 @@
 
 namespace qj::controls {
 
-TXJDBComboBox::TXJDBComboBox(QWidget *parent) : TXJComboBox(parent)
+TXJDBComboBox::TXJDBComboBox(QWidget *parent)
+    : TXJComboBox(parent)
 {
     SetStyle(TComboBoxStyle::csDropDown);
     m_link.OnDataChange = [this] { dataChange(); };
@@ -58,8 +59,8 @@ void TXJDBComboBox::SetItems(const QStringList &items)
 
 bool TXJDBComboBox::listStyle() const
 {
-    return Style() == TComboBoxStyle::csDropDownList || Style() == TComboBoxStyle::csOwnerDrawFixed
-           || Style() == TComboBoxStyle::csOwnerDrawVariable;
+    return Style() == TComboBoxStyle::csDropDownList || Style() == TComboBoxStyle::csOwnerDrawFixed ||
+           Style() == TComboBoxStyle::csOwnerDrawVariable;
 }
 
 QString TXJDBComboBox::RecordText() const
@@ -87,7 +88,7 @@ void TXJDBComboBox::dataChange()
     } else {
         setCurrentIndex(-1);
         if (!listStyle())
-            setEditText(text);   // a typed value not in the list still shows
+            setEditText(text); // a typed value not in the list still shows
     }
     setUpdatesEnabled(true);
     m_loading = false;
@@ -106,7 +107,7 @@ void TXJDBComboBox::changed()
     if (m_link.Edit())
         m_link.SetModified();
     else
-        dataChange();   // a dataset that cannot edit keeps the field's text
+        dataChange(); // a dataset that cannot edit keeps the field's text
 }
 
 void TXJDBComboBox::selected(int index)
@@ -136,7 +137,7 @@ void TXJDBComboBox::hidePopup()
 {
     TXJComboBox::hidePopup();
     if (!m_editedInList && !m_link.Modified())
-        dataChange();   // closed without a choice: the field's text again
+        dataChange(); // closed without a choice: the field's text again
 }
 
 void TXJDBComboBox::keyPressEvent(QKeyEvent *event)
@@ -151,10 +152,10 @@ void TXJDBComboBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Backspace || (key >= 32 && key <= 255) || key == Qt::Key_Up || key == Qt::Key_Down
-        || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Delete) {
+    if (key == Qt::Key_Backspace || (key >= 32 && key <= 255) || key == Qt::Key_Up || key == Qt::Key_Down ||
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Delete) {
         if (!m_link.Edit() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            event->accept();   // the list may not move the value
+            event->accept(); // the list may not move the value
             return;
         }
     }

@@ -10,7 +10,8 @@ using qj::db::FieldKind;
 
 namespace qj::controls {
 
-TXJDBEDIT::TXJDBEDIT(QWidget *parent) : TXJEdit(parent)
+TXJDBEDIT::TXJDBEDIT(QWidget *parent)
+    : TXJEdit(parent)
 {
     setReadOnly(true);
     m_link.OnDataChange = [this] { dataChange(); };
@@ -40,7 +41,8 @@ void TXJDBEDIT::SetDataSource(qj::db::DataSource *source)
 
 void TXJDBEDIT::SetDataField(const QString &name)
 {
-    if (const qj::db::Field *f = m_link.Field(); f && f->kind() == FieldKind::Text && m_maxLength == f->size())
+    if (const qj::db::Field *f = m_link.Field();
+        f && f->kind() == FieldKind::Text && m_maxLength == f->size())
         SetMaxLength(0);
     m_link.SetFieldName(name);
 }
@@ -137,7 +139,8 @@ void TXJDBEDIT::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     const QChar ch = typed.isEmpty() ? QChar() : typed.at(0);
-    const bool printable = !ch.isNull() && ch.unicode() >= 32 && ch.unicode() != 127 && !(mods & Qt::ControlModifier);
+    const bool printable =
+        !ch.isNull() && ch.unicode() >= 32 && ch.unicode() != 127 && !(mods & Qt::ControlModifier);
     // A character the field cannot hold is refused with a beep ("+" belongs to a showing button).
     if (printable && !(ch == u'+' && Button()->ButtonWidth() > 0))
         if (const qj::db::Field *f = m_link.Field(); f && !FieldAcceptsChar(*f, ch)) {
@@ -145,11 +148,12 @@ void TXJDBEDIT::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-    const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (mods & Qt::ShiftModifier))
-                               || key == Qt::Key_Backspace || event->matches(QKeySequence::Paste)
-                               || event->matches(QKeySequence::Cut) || printable;
+    const bool startsEditing = key == Qt::Key_Delete ||
+                               (key == Qt::Key_Insert && (mods & Qt::ShiftModifier)) ||
+                               key == Qt::Key_Backspace || event->matches(QKeySequence::Paste) ||
+                               event->matches(QKeySequence::Cut) || printable;
     if (startsEditing)
-        m_link.Edit();   // a dataset that cannot edit leaves the edit read-only: the key does nothing
+        m_link.Edit(); // a dataset that cannot edit leaves the edit read-only: the key does nothing
     TXJEdit::keyPressEvent(event);
 }
 

@@ -61,7 +61,7 @@ private:
     TXJLookupField m_lookup;
     Qt::Alignment m_fieldAlignment = Qt::AlignLeft;
     int m_maxLength = 0;
-    bool m_loading = false;   // text being set from the field
+    bool m_loading = false; // text being set from the field
     bool m_loaded = false;
 };
 

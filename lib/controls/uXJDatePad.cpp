@@ -3,6 +3,7 @@
 #include "uXJBitmaps.h"
 #include "uXJGraphics.h"
 #include "uXJStdUtils.h"
+
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -39,10 +40,11 @@ void etchedLine(QPainter &p, const QPoint &a, const QPoint &b, const QPalette &p
 // ---------------------------------------------------------------- TXJCalendarColors
 
 TXJCalendarColors::TXJCalendarColors()
-    : Titles(QApplication::palette().color(QPalette::WindowText)), WeekEnd(0x80, 0x00, 0x00),
-      Inactive(QApplication::palette().color(QPalette::Midlight)),
-      InactiveWeekEnd(QApplication::palette().color(QPalette::ToolTipBase)),
-      Select(QApplication::palette().color(QPalette::Highlight))
+    : Titles(QApplication::palette().color(QPalette::WindowText))
+    , WeekEnd(0x80, 0x00, 0x00)
+    , Inactive(QApplication::palette().color(QPalette::Midlight))
+    , InactiveWeekEnd(QApplication::palette().color(QPalette::ToolTipBase))
+    , Select(QApplication::palette().color(QPalette::Highlight))
 {
 }
 
@@ -64,7 +66,8 @@ void TXJCalendarColors::Assign(const void *other)
 
 // ---------------------------------------------------------------- TXJCustomCalendar
 
-TXJCustomCalendar::TXJCustomCalendar(QWidget *parent, Qt::WindowFlags flags) : TXjTransControl(parent, flags)
+TXJCustomCalendar::TXJCustomCalendar(QWidget *parent, Qt::WindowFlags flags)
+    : TXjTransControl(parent, flags)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -73,10 +76,7 @@ TXJCustomCalendar::TXJCustomCalendar(QWidget *parent, Qt::WindowFlags flags) : T
     m_selCell = m_date.CurrentCell();
 }
 
-TXJCustomCalendar::~TXJCustomCalendar()
-{
-    m_date.OnChange = nullptr;
-}
+TXJCustomCalendar::~TXJCustomCalendar() { m_date.OnChange = nullptr; }
 
 QString TXJCustomCalendar::DateText() const
 {
@@ -144,7 +144,8 @@ QRect TXJCustomCalendar::RegionRect(TCalendarRegion region) const
     const int fullWidth = units * m_colUnit;
     const int gridTop = m_top + 2 * m_rowHeight + 2;
     switch (region) {
-    case TCalendarRegion::PrevArrow: return QRect(outerLeft, m_top, m_rowHeight, m_rowHeight);
+    case TCalendarRegion::PrevArrow:
+        return QRect(outerLeft, m_top, m_rowHeight, m_rowHeight);
     case TCalendarRegion::NextArrow:
         return QRect(outerLeft + fullWidth - m_rowHeight, m_top, m_rowHeight, m_rowHeight);
     case TCalendarRegion::Title:
@@ -164,13 +165,18 @@ QRect TXJCustomCalendar::RegionRect(TCalendarRegion region) const
             return QRect(start, title.top(), monthWidth, title.height());
         return QRect(start + monthWidth, title.top(), total - monthWidth, title.height());
     }
-    case TCalendarRegion::WeekDays: return QRect(m_left, m_top + m_rowHeight, 21 * m_colUnit, m_rowHeight);
-    case TCalendarRegion::Grid: return QRect(m_left, gridTop, 21 * m_colUnit, 6 * m_rowHeight);
+    case TCalendarRegion::WeekDays:
+        return QRect(m_left, m_top + m_rowHeight, 21 * m_colUnit, m_rowHeight);
+    case TCalendarRegion::Grid:
+        return QRect(m_left, gridTop, 21 * m_colUnit, 6 * m_rowHeight);
     case TCalendarRegion::Weeks:
-        return (m_options & coShowWeeks) ? QRect(outerLeft, gridTop, 4 * m_colUnit - 2, 6 * m_rowHeight) : QRect();
+        return (m_options & coShowWeeks) ? QRect(outerLeft, gridTop, 4 * m_colUnit - 2, 6 * m_rowHeight)
+                                         : QRect();
     case TCalendarRegion::TodayBar:
-        return (m_options & coShowTodayBtn) ? QRect(outerLeft, gridTop + 6 * m_rowHeight + 2, fullWidth, 20) : QRect();
-    default: return {};
+        return (m_options & coShowTodayBtn) ? QRect(outerLeft, gridTop + 6 * m_rowHeight + 2, fullWidth, 20)
+                                            : QRect();
+    default:
+        return {};
     }
 }
 
@@ -180,7 +186,8 @@ QRect TXJCustomCalendar::CellRect(int cell) const
         return {};
     const QRect grid = RegionRect(TCalendarRegion::Grid);
     const int row = (cell - 1) / 7, col = (cell - 1) % 7;
-    return QRect(grid.left() + col * 3 * m_colUnit, grid.top() + row * m_rowHeight, 3 * m_colUnit, m_rowHeight);
+    return QRect(grid.left() + col * 3 * m_colUnit, grid.top() + row * m_rowHeight, 3 * m_colUnit,
+                 m_rowHeight);
 }
 
 int TXJCustomCalendar::CellAt(const QPoint &pos) const
@@ -194,9 +201,10 @@ int TXJCustomCalendar::CellAt(const QPoint &pos) const
 
 TCalendarRegion TXJCustomCalendar::RegionAt(const QPoint &pos) const
 {
-    for (TCalendarRegion r : {TCalendarRegion::PrevArrow, TCalendarRegion::NextArrow, TCalendarRegion::TitleMonth,
-                              TCalendarRegion::TitleYear, TCalendarRegion::Title, TCalendarRegion::WeekDays,
-                              TCalendarRegion::Grid, TCalendarRegion::Weeks, TCalendarRegion::TodayBar})
+    for (TCalendarRegion r :
+         {TCalendarRegion::PrevArrow, TCalendarRegion::NextArrow, TCalendarRegion::TitleMonth,
+          TCalendarRegion::TitleYear, TCalendarRegion::Title, TCalendarRegion::WeekDays,
+          TCalendarRegion::Grid, TCalendarRegion::Weeks, TCalendarRegion::TodayBar})
         if (RegionRect(r).contains(pos))
             return r;
     return TCalendarRegion::None;
@@ -207,7 +215,8 @@ QString TXJCustomCalendar::TitleText() const
     const int month = m_date.PageMonth(), year = m_date.PageYear();
     if (month < 1)
         return QStringLiteral(" , ");
-    const QString wide = QStringLiteral(" %1, %2 ").arg(chineseLocale().monthName(month, QLocale::LongFormat)).arg(year);
+    const QString wide =
+        QStringLiteral(" %1, %2 ").arg(chineseLocale().monthName(month, QLocale::LongFormat)).arg(year);
     QFont bold = font();
     bold.setBold(true);
     if (QFontMetrics(bold).horizontalAdvance(wide) <= RegionRect(TCalendarRegion::Title).width())
@@ -286,7 +295,9 @@ bool TXJCustomCalendar::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             switch (key->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: applyYearSpin(); return true;
+            case Qt::Key_Enter:
+                applyYearSpin();
+                return true;
             case Qt::Key_Escape:
                 closeYearSpin();
                 DoCancel();
@@ -295,8 +306,10 @@ bool TXJCustomCalendar::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Down:
             case Qt::Key_PageUp:
             case Qt::Key_PageDown:
-            case Qt::Key_Insert: return false;
-            default: return true;   // typed characters and other keys do nothing
+            case Qt::Key_Insert:
+                return false;
+            default:
+                return true; // typed characters and other keys do nothing
             }
         }
         if (event->type() == QEvent::FocusOut && m_yearSpin->isVisible()) {
@@ -375,7 +388,7 @@ void TXJCustomCalendar::mousePressEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     if (yearSpinOpen()) {
-        applyYearSpin();   // a click on the calendar sets the year
+        applyYearSpin(); // a click on the calendar sets the year
         return;
     }
     const TCalendarRegion region = RegionAt(pos);
@@ -413,7 +426,8 @@ void TXJCustomCalendar::mousePressEvent(QMouseEvent *event)
         if (m_options & coShowPopups)
             showYearSpin();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -486,13 +500,18 @@ void TXJCustomCalendar::mouseReleaseEvent(QMouseEvent *event)
     if (!RegionRect(pressed).contains(pos))
         return;
     switch (pressed) {
-    case TCalendarRegion::PrevArrow: ctrl ? m_date.PrevYear() : m_date.PrevMonth(); break;
-    case TCalendarRegion::NextArrow: ctrl ? m_date.NextYear() : m_date.NextMonth(); break;
+    case TCalendarRegion::PrevArrow:
+        ctrl ? m_date.PrevYear() : m_date.PrevMonth();
+        break;
+    case TCalendarRegion::NextArrow:
+        ctrl ? m_date.NextYear() : m_date.NextMonth();
+        break;
     case TCalendarRegion::TodayBar:
         m_date.SetToday();
         DoAccept();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -500,17 +519,37 @@ void TXJCustomCalendar::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_PageUp: ctrl ? m_date.PrevYear() : m_date.PrevMonth(); break;
-    case Qt::Key_PageDown: ctrl ? m_date.NextYear() : m_date.NextMonth(); break;
-    case Qt::Key_Home: m_date.SetToday(); break;
-    case Qt::Key_Left: m_date.PrevDay(); break;
-    case Qt::Key_Right: m_date.NextDay(); break;
-    case Qt::Key_Up: m_date.PrevWeek(); break;
-    case Qt::Key_Down: m_date.NextWeek(); break;
+    case Qt::Key_PageUp:
+        ctrl ? m_date.PrevYear() : m_date.PrevMonth();
+        break;
+    case Qt::Key_PageDown:
+        ctrl ? m_date.NextYear() : m_date.NextMonth();
+        break;
+    case Qt::Key_Home:
+        m_date.SetToday();
+        break;
+    case Qt::Key_Left:
+        m_date.PrevDay();
+        break;
+    case Qt::Key_Right:
+        m_date.NextDay();
+        break;
+    case Qt::Key_Up:
+        m_date.PrevWeek();
+        break;
+    case Qt::Key_Down:
+        m_date.NextWeek();
+        break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: DoAccept(); break;
-    case Qt::Key_Escape: DoCancel(); break;
-    default: TXjTransControl::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+        DoAccept();
+        break;
+    case Qt::Key_Escape:
+        DoCancel();
+        break;
+    default:
+        TXjTransControl::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
@@ -520,7 +559,8 @@ QColor TXJCustomCalendar::dayColor(int cell) const
     if (!isEnabled())
         return palette().color(QPalette::Disabled, QPalette::WindowText);
     const TWeekDay wd = m_date.CellWeekDay(cell);
-    const bool weekend = (wd == TWeekDay::Sat && (m_weekEnds & weSat)) || (wd == TWeekDay::Sun && (m_weekEnds & weSun));
+    const bool weekend =
+        (wd == TWeekDay::Sat && (m_weekEnds & weSat)) || (wd == TWeekDay::Sun && (m_weekEnds & weSun));
     if (m_date.CellKind(cell) != 0)
         return weekend ? m_colors.InactiveWeekEnd : m_colors.Inactive;
     return weekend ? m_colors.WeekEnd : palette().color(QPalette::WindowText);
@@ -538,7 +578,8 @@ void TXJCustomCalendar::paintArrow(QPainter &p, const QRect &r, bool left) const
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(tri.translated(1, 1));
     p.setPen(m_colors.Titles);
-    p.setBrush(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setBrush(isEnabled() ? palette().color(QPalette::WindowText)
+                           : palette().color(QPalette::Disabled, QPalette::WindowText));
     p.drawPolygon(tri);
 }
 
@@ -590,7 +631,8 @@ void TXJCustomCalendar::paintEvent(QPaintEvent *)
         if (m_options & coShowToday) {
             QImage today = XJControlBitmap(QStringLiteral("TodayBmp")).toImage();
             const int h = bar.height() - 4, w = today.width() * h / today.height();
-            StretchDrawBitmap(p, today, TXJTransparentColor::color(Qt::white), 0, 0, 0, 0, x, bar.top() + 2, w, h);
+            StretchDrawBitmap(p, today, TXJTransparentColor::color(Qt::white), 0, 0, 0, 0, x, bar.top() + 2,
+                              w, h);
             x += w;
         }
         p.setFont(bold);
@@ -608,7 +650,8 @@ void TXJCustomCalendar::paintEvent(QPaintEvent *)
         if (!inMonth && !full)
             continue;
         const QRect r = CellRect(cell);
-        const bool selected = cell == m_selCell && m_select != TSelectStyle::ssNone && m_date.CurrentCell() != 0;
+        const bool selected =
+            cell == m_selCell && m_select != TSelectStyle::ssNone && m_date.CurrentCell() != 0;
         QFont f = font();
         f.setBold(selected);
         p.setFont(f);
@@ -625,7 +668,8 @@ void TXJCustomCalendar::paintEvent(QPaintEvent *)
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::number(m_date.CellDay(cell)));
         if (selected && m_select == TSelectStyle::ssFrame)
             Frame3D(p, r, false);
-        else if (!selected && m_hilight == THilightStyle::hsFrame && cell == m_hoverCell && m_pressed == TCalendarRegion::None)
+        else if (!selected && m_hilight == THilightStyle::hsFrame && cell == m_hoverCell &&
+                 m_pressed == TCalendarRegion::None)
             Frame3D(p, r, true);
         if ((m_options & coShowToday) && cell == m_date.TodayCell()) {
             const QImage today = XJControlBitmap(QStringLiteral("TodayBmp")).toImage();
@@ -639,7 +683,8 @@ void TXJCustomCalendar::paintEvent(QPaintEvent *)
     if (!weeks.isNull()) {
         p.setFont(font());
         for (int row = 0; row < 6; ++row) {
-            const bool outside = (row == 0 && m_date.CellKind(7) != 0) || (row >= 4 && m_date.CellKind(row * 7 + 1) != 0);
+            const bool outside =
+                (row == 0 && m_date.CellKind(7) != 0) || (row >= 4 && m_date.CellKind(row * 7 + 1) != 0);
             if (outside && !full)
                 continue;
             p.setPen(outside ? m_colors.Inactive : pal.color(QPalette::WindowText));
@@ -652,7 +697,8 @@ void TXJCustomCalendar::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- TXJCalendar
 
-TXJCalendar::TXJCalendar(QWidget *parent) : TXJCustomCalendar(parent)
+TXJCalendar::TXJCalendar(QWidget *parent)
+    : TXJCustomCalendar(parent)
 {
     resize(155, 141);
     CalcLayout(height(), width());
@@ -675,7 +721,8 @@ void TXJCalendar::CalcLayout(int height, int width)
 
 // ---------------------------------------------------------------- TXJDatePad
 
-TXJDatePad::TXJDatePad(QWidget *parent) : TXJCustomCalendar(parent, Qt::Popup | Qt::FramelessWindowHint)
+TXJDatePad::TXJDatePad(QWidget *parent)
+    : TXJCustomCalendar(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     SetBevel(TCalendarBevelStyle::bsRaised);
     CalcLayout(height(), width());
@@ -701,10 +748,7 @@ void TXJDatePad::CalcLayout(int height, int width)
     setLayout(rowHeight, colUnit, 2);
 }
 
-void TXJDatePad::changeEvent(QEvent *event)
-{
-    TXJCustomCalendar::changeEvent(event);
-}
+void TXJDatePad::changeEvent(QEvent *event) { TXJCustomCalendar::changeEvent(event); }
 
 void TXJDatePad::ShowAt(int x, int y)
 {
@@ -743,7 +787,7 @@ void TXJDatePad::DoCancel()
 void TXJDatePad::hideEvent(QHideEvent *event)
 {
     TXJCustomCalendar::hideEvent(event);
-    if (!m_closing) {   // the desktop took the pad away: a cancel
+    if (!m_closing) { // the desktop took the pad away: a cancel
         m_closing = true;
         TXJCustomCalendar::DoCancel();
         m_closing = false;

@@ -9,6 +9,7 @@
 #include <QFlags>
 #include <QPointer>
 #include <QRect>
+
 #include <functional>
 #include <stdexcept>
 
@@ -21,8 +22,13 @@ enum class TCalendarBevelStyle { bsNone, bsLowered, bsRaised };
 enum class THilightStyle { hsNone, hsMoving, hsRaising, hsFlushing, hsUnderline, hsColor, hsFrame };
 enum class TSelectStyle { ssNone, ssFrame, ssOval };
 enum TCalendarOption {
-    coFullDisplay = 1, coShowPopups = 2, coMonthSwitch = 4, coCancelIfOut = 8, coShowWeeks = 16,
-    coShowToday = 32, coShowTodayBtn = 64
+    coFullDisplay = 1,
+    coShowPopups = 2,
+    coMonthSwitch = 4,
+    coCancelIfOut = 8,
+    coShowWeeks = 16,
+    coShowToday = 32,
+    coShowTodayBtn = 64
 };
 Q_DECLARE_FLAGS(TCalendarOptions, TCalendarOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCalendarOptions)
@@ -36,7 +42,10 @@ constexpr int XJ_ENABLEDCHANGED = 1126;
 /// Raised when calendar colours are assigned from something that is not calendar colours.
 class EConvertError : public std::runtime_error {
 public:
-    explicit EConvertError(const QString &caption) : std::runtime_error(caption.toStdString()) {}
+    explicit EConvertError(const QString &caption)
+        : std::runtime_error(caption.toStdString())
+    {
+    }
 };
 
 /// The colours of a calendar.
@@ -52,7 +61,18 @@ public:
 };
 
 /// The parts of a calendar the mouse can be on.
-enum class TCalendarRegion { None, PrevArrow, NextArrow, TitleMonth, TitleYear, Title, WeekDays, Grid, Weeks, TodayBar };
+enum class TCalendarRegion {
+    None,
+    PrevArrow,
+    NextArrow,
+    TitleMonth,
+    TitleYear,
+    Title,
+    WeekDays,
+    Grid,
+    Weeks,
+    TodayBar
+};
 
 class TXJCustomCalendar : public TXjTransControl {
     Q_OBJECT
@@ -147,15 +167,15 @@ private:
     TWeekEnds m_weekEnds = TWeekEnds(weSat | weSun);
     int m_rowHeight = 0;
     int m_colUnit = 0;
-    int m_left = 0;      // the left edge of the day grid (after the week column)
-    int m_top = 0;       // the top of the title row
+    int m_left = 0; // the left edge of the day grid (after the week column)
+    int m_top = 0;  // the top of the title row
     int m_border = 0;
     TCalendarRegion m_hover = TCalendarRegion::None;
     TCalendarRegion m_pressed = TCalendarRegion::None;
     bool m_onPressed = false;
     int m_hoverCell = 0;
     int m_selCell = 0;
-    int m_pressCell = 0;   // the cell remembered when the grid was pressed
+    int m_pressCell = 0; // the cell remembered when the grid was pressed
     QSpinBox *m_yearSpin = nullptr;
     QMenu *m_monthPopup = nullptr;
 };

@@ -39,7 +39,9 @@ TXjIMEPad *SharedImePad() { return g_imePad; }
 
 // ---------------------------------------------------------------- TXJEditButton
 
-TXJEditButton::TXJEditButton(TXJCustomLinkEdit *edit) : QWidget(edit), m_edit(edit)
+TXJEditButton::TXJEditButton(TXJCustomLinkEdit *edit)
+    : QWidget(edit)
+    , m_edit(edit)
 {
     setObjectName(QStringLiteral("Button"));
     setCursor(Qt::PointingHandCursor);
@@ -107,7 +109,8 @@ void TXJEditButton::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- TXJCustomEdit
 
-TXJCustomEdit::TXJCustomEdit(QWidget *parent) : QLineEdit(parent)
+TXJCustomEdit::TXJCustomEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setFrame(false);
     setFont(QFont(QStringLiteral("Times New Roman"), 9));
@@ -254,7 +257,8 @@ void TXJCustomEdit::keyPressEvent(QKeyEvent *event)
         // Never typed: the form decides what Esc does.
         event->ignore();
         return;
-    default: break;
+    default:
+        break;
     }
     // Only printable characters are weighed: Backspace and the editing keys always work.
     const QString text = event->text();
@@ -274,7 +278,8 @@ void TXJCustomEdit::resizeEvent(QResizeEvent *event)
 
 // ---------------------------------------------------------------- TXJCustomLinkEdit
 
-TXJCustomLinkEdit::TXJCustomLinkEdit(QWidget *parent) : TXJCustomEdit(parent)
+TXJCustomLinkEdit::TXJCustomLinkEdit(QWidget *parent)
+    : TXJCustomEdit(parent)
 {
     m_button = new TXJEditButton(this);
     m_button->SetVisible(false);
@@ -369,13 +374,18 @@ void TXJCustomLinkEdit::resizeEvent(QResizeEvent *event)
 
 // ---------------------------------------------------------------- TXJEdit
 
-TXJEdit::TXJEdit(QWidget *parent) : TXJCustomLinkEdit(parent) {}
+TXJEdit::TXJEdit(QWidget *parent)
+    : TXJCustomLinkEdit(parent)
+{
+}
 
 void TXJEdit::SetDataType(TEditDataType type)
 {
     m_dataType = type;
     switch (type) {
-    case TEditDataType::edtText: Button()->SetVisible(false); break;
+    case TEditDataType::edtText:
+        Button()->SetVisible(false);
+        break;
     case TEditDataType::edtNumber:
         Button()->SetGlyph(XJControlBitmap(QStringLiteral("XJCALBMP")));
         Button()->SetVisible(true);
@@ -388,7 +398,8 @@ void TXJEdit::SetDataType(TEditDataType type)
         Button()->SetGlyph(XJControlBitmap(QStringLiteral("XJFINDBMP")));
         Button()->SetVisible(true);
         break;
-    case TEditDataType::edtPickList: break;
+    case TEditDataType::edtPickList:
+        break;
     }
 }
 
@@ -401,10 +412,17 @@ void TXJEdit::ButtonClick()
         return;
     }
     switch (m_dataType) {
-    case TEditDataType::edtNumber: openNumPad(); break;
-    case TEditDataType::edtDate: openDatePad(); break;
-    case TEditDataType::edtFind: runFind(); break;
-    default: break;
+    case TEditDataType::edtNumber:
+        openNumPad();
+        break;
+    case TEditDataType::edtDate:
+        openDatePad();
+        break;
+    case TEditDataType::edtFind:
+        runFind();
+        break;
+    default:
+        break;
     }
 }
 
@@ -417,13 +435,22 @@ void TXJEdit::openNumPad()
         adopt(g_numPad, this);
         QPointer<TXJEdit> self(this);
         TXJNumPad *pad = g_numPad;
-        pad->OnAccept = [self](QObject *) { if (self) self->AcceptPad(); };
-        pad->OnCancel = [self](QObject *) { if (self) self->CancelPad(); };
-        pad->OnChange = [self, pad](QObject *) { if (self) self->setText(pad->Text()); };
+        pad->OnAccept = [self](QObject *) {
+            if (self)
+                self->AcceptPad();
+        };
+        pad->OnCancel = [self](QObject *) {
+            if (self)
+                self->CancelPad();
+        };
+        pad->OnChange = [self, pad](QObject *) {
+            if (self)
+                self->setText(pad->Text());
+        };
         pad->OwnsPress = [self](const QPoint &at) {
             if (!self || !self->OnButton(at))
                 return false;
-            self->ButtonClick();   // the second press closes the pad
+            self->ButtonClick(); // the second press closes the pad
             return true;
         };
         DropDown(!pad->isVisible());
@@ -443,8 +470,14 @@ void TXJEdit::openDatePad()
         QPointer<TXJEdit> self(this);
         TXJDatePad *pad = g_datePad;
         pad->SetCaller(this);
-        pad->OnAccept = [self](QObject *) { if (self) self->AcceptPad(); };
-        pad->OnCancel = [self](QObject *) { if (self) self->CancelPad(); };
+        pad->OnAccept = [self](QObject *) {
+            if (self)
+                self->AcceptPad();
+        };
+        pad->OnCancel = [self](QObject *) {
+            if (self)
+                self->CancelPad();
+        };
         pad->OnValueChange = [self, pad](QObject *) {
             if (self && self->PadOpen())
                 self->setText(pad->DateText());

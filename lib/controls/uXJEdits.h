@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+
 #include <functional>
 
 namespace qj::controls {
@@ -93,7 +94,7 @@ public:
     /// released (but Enter) and every input-method commit with text, OnImeTextChange fills it.
     bool ImePadVisible() const { return m_imePadVisible; }
     void SetImePadVisible(bool on) { m_imePadVisible = on; }
-    QString ImeText;   ///< kept only
+    QString ImeText; ///< kept only
     /// Fills the candidate pad for the text (the handler may create the pad).
     std::function<void(QObject *sender, const QString &text, TXjIMEPad *&imePad)> OnImeTextChange;
     /// Enter with ImePadVisible: the handler turns the text into a code; a non-empty code

@@ -97,7 +97,7 @@ void TFieldDataLink::updateData()
     if (!m_modified)
         return;
     if (OnUpdateData)
-        OnUpdateData();   // a refused text throws and stays pending
+        OnUpdateData(); // a refused text throws and stays pending
     m_modified = false;
 }
 
@@ -108,8 +108,10 @@ bool FieldIsNumber(const qj::db::Field &field)
     case FieldKind::Short:
     case FieldKind::Double:
     case FieldKind::Currency:
-    case FieldKind::AutoNumber: return true;
-    default: return false;
+    case FieldKind::AutoNumber:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -117,15 +119,19 @@ bool FieldAcceptsChar(const qj::db::Field &field, QChar key)
 {
     switch (field.kind()) {
     case FieldKind::Boolean:
-    case FieldKind::Binary: return false;
+    case FieldKind::Binary:
+        return false;
     case FieldKind::Long:
     case FieldKind::Short:
-    case FieldKind::AutoNumber: return key.isDigit() || key == u'-' || key == u'+';
+    case FieldKind::AutoNumber:
+        return key.isDigit() || key == u'-' || key == u'+';
     case FieldKind::Double:
     case FieldKind::Currency:
         return key.isDigit() || key == u'-' || key == u'+' || key == u'.' || key == u'e' || key == u'E';
-    case FieldKind::Date: return key.isDigit() || key == u'-' || key == u'/';
-    default: return true;
+    case FieldKind::Date:
+        return key.isDigit() || key == u'-' || key == u'/';
+    default:
+        return true;
     }
 }
 
@@ -135,12 +141,18 @@ QString FieldEditText(const qj::db::Field &field)
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.kind()) {
-    case FieldKind::Date: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldKind::Currency: return value.value<qj::db::Currency>().toString(2);
-    case FieldKind::Double: return QString::number(value.toDouble(), 'g', 15);
-    case FieldKind::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldKind::Binary: return QStringLiteral("(BLOB)");
-    default: return value.toString();
+    case FieldKind::Date:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldKind::Currency:
+        return value.value<qj::db::Currency>().toString(2);
+    case FieldKind::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case FieldKind::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldKind::Binary:
+        return QStringLiteral("(BLOB)");
+    default:
+        return value.toString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/DataSource.h"
 
 #include <QString>
+
 #include <functional>
 
 namespace qj::controls {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextCodec>
+
 #include <stdexcept>
 #include <vector>
 
@@ -24,7 +25,7 @@ QTextCodec *gbk()
 /// An INI file as its lines, each with its own line end, so that writing one value leaves the
 /// rest of the file exactly as it was.
 struct IniLines {
-    std::vector<QByteArray> lines;   // with their line ends
+    std::vector<QByteArray> lines; // with their line ends
 
     static IniLines read(const QString &fileName)
     {
@@ -104,7 +105,8 @@ struct IniLines {
 
 [[noreturn]] void notConvertible(const QString &text, const char *kind)
 {
-    throw std::invalid_argument(QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(kind)).toStdString());
+    throw std::invalid_argument(
+        QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(kind)).toStdString());
 }
 
 } // namespace
@@ -170,8 +172,7 @@ QVariant IniReadValue(const QString &fileName, const QString &section, const QSt
     }
 }
 
-bool IniWriteValue(const QString &fileName, const QString &section, const QString &key,
-                   const QString &value)
+bool IniWriteValue(const QString &fileName, const QString &section, const QString &key, const QString &value)
 {
     IniLines ini = IniLines::read(fileName);
     const QByteArray newLine = gbk()->fromUnicode(key + QLatin1Char('=') + value);
@@ -184,7 +185,9 @@ bool IniWriteValue(const QString &fileName, const QString &section, const QStrin
         ini.lines.push_back(newLine + crlf);
     } else if (const qsizetype at = IniLines::findKey(ini.lines, first, end, key, nullptr); at >= 0) {
         QByteArray &line = ini.lines[size_t(at)];
-        const QByteArray ending = line.endsWith("\r\n") ? crlf : line.endsWith('\n') ? QByteArray("\n") : crlf;
+        const QByteArray ending = line.endsWith("\r\n") ? crlf
+                                  : line.endsWith('\n') ? QByteArray("\n")
+                                                        : crlf;
         line = newLine + ending;
     } else {
         // After the section's last line that is not blank.

@@ -24,8 +24,7 @@ QVariant IniReadValue(const QString &fileName, const QString &section, const QSt
 /// byte (a new key goes at the end of its section, a new section at the end of the file; a
 /// missing file is created). The file is GBK text with CR LF line ends. False when the file
 /// cannot be written.
-bool IniWriteValue(const QString &fileName, const QString &section, const QString &key,
-                   const QString &value);
+bool IniWriteValue(const QString &fileName, const QString &section, const QString &key, const QString &value);
 
 /// The search codes of a text from "Ime.DCT" in the program's folder, read again on every
 /// call: for each two bytes of the text's GBK form, the first dictionary line starting with

@@ -17,9 +17,15 @@ static QByteArray loadEmbeddedTable()
     return f.readAll();
 }
 
-TXJGB2BIG::TXJGB2BIG() : m_table(loadEmbeddedTable()) {}
+TXJGB2BIG::TXJGB2BIG()
+    : m_table(loadEmbeddedTable())
+{
+}
 
-TXJGB2BIG::TXJGB2BIG(QByteArray table) : m_table(std::move(table)) {}
+TXJGB2BIG::TXJGB2BIG(QByteArray table)
+    : m_table(std::move(table))
+{
+}
 
 const TXJGB2BIG &TXJGB2BIG::shared()
 {
@@ -39,7 +45,7 @@ QByteArray GbToBig5(const TXJGB2BIG &converter, const QByteArray &gbText)
             out.append(char(lead));
             continue;
         }
-        if (i + 1 >= n) {   // a lead byte with no trail byte
+        if (i + 1 >= n) { // a lead byte with no trail byte
             out.append(' ');
             break;
         }

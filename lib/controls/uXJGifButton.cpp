@@ -12,11 +12,12 @@ QImage KeyedByBottomLeft(const QImage &image)
 {
     if (image.isNull())
         return image;
-    QImage out = image.format() == QImage::Format_ARGB32_Premultiplied ? image
-                                                                        : image.convertToFormat(QImage::Format_ARGB32);
+    QImage out = image.format() == QImage::Format_ARGB32_Premultiplied
+                     ? image
+                     : image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = out.pixel(0, out.height() - 1);
     if (key == 0)
-        return out;   // already clear where the key is
+        return out; // already clear where the key is
     const int w = out.width(), h = out.height();
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
@@ -27,7 +28,8 @@ QImage KeyedByBottomLeft(const QImage &image)
     return out;
 }
 
-TEffectGControl::TEffectGControl(QWidget *parent) : QWidget(parent)
+TEffectGControl::TEffectGControl(QWidget *parent)
+    : QWidget(parent)
 {
     m_color = palette().color(QPalette::Window);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -63,7 +65,8 @@ void TEffectGControl::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, m_offscreen);
 }
 
-tXJGifButton::tXJGifButton(QWidget *parent) : TEffectGControl(parent)
+tXJGifButton::tXJGifButton(QWidget *parent)
+    : TEffectGControl(parent)
 {
     resize(100, 100);
     setFocusPolicy(Qt::NoFocus);

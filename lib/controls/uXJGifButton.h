@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 namespace qj::controls {
@@ -52,7 +53,7 @@ public:
     /// The fade timer's interval as stored; the timer never runs faster than every 10 ms.
     uint Interval() const { return m_interval; }
     void SetInterval(uint ms);
-    QString Caption() const { return m_caption; }   ///< stored only: nothing draws it
+    QString Caption() const { return m_caption; } ///< stored only: nothing draws it
     void SetCaption(const QString &caption) { m_caption = caption; }
     int VersionID() const { return m_versionID; }
     void SetVersionID(int id) { m_versionID = id; }
@@ -86,7 +87,7 @@ protected:
 private:
     void repaintNow();
     QImage m_up, m_active, m_down;
-    QImage m_activeCut;   ///< the active picture cut to the up picture's size and format
+    QImage m_activeCut; ///< the active picture cut to the up picture's size and format
     bool m_glyphsTransparent = false;
     uint m_interval = 100;
     QString m_caption;

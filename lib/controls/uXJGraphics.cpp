@@ -8,7 +8,7 @@ void DrawButtonFrame(QPainter &painter, const QRect &rect, bool down, const QPal
 {
     if (rect.isEmpty())
         return;
-    const QPalette &pal = palette;   // a default QPalette is the application's
+    const QPalette &pal = palette; // a default QPalette is the application's
     painter.fillRect(rect, pal.color(QPalette::Button));
     const QColor topLeft = down ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light);
     const QColor bottomRight = down ? pal.color(QPalette::Midlight) : pal.color(QPalette::Dark);
@@ -34,7 +34,7 @@ void DrawFrame3D(QPainter &painter, const QRect &rect, bool raised, const QPalet
 
 void PaintFlatFrame(QPainter &painter, const QRect &outer, bool buttonFace, const QPalette &palette)
 {
-    const QPalette &pal = palette;   // a default QPalette is the application's
+    const QPalette &pal = palette; // a default QPalette is the application's
     const QColor c = pal.color(buttonFace ? QPalette::Button : QPalette::Base);
     const int band = 2;
     painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), band), c);
@@ -44,8 +44,8 @@ void PaintFlatFrame(QPainter &painter, const QRect &outer, bool buttonFace, cons
 }
 
 void StretchDrawBitmap(QPainter &painter, const QImage &bitmap, const TXJTransparentColor &transparent,
-                       int srcLeft, int srcTop, int srcWidth, int srcHeight,
-                       int dstLeft, int dstTop, int dstWidth, int dstHeight)
+                       int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstLeft, int dstTop,
+                       int dstWidth, int dstHeight)
 {
     if (bitmap.isNull())
         return;
@@ -75,9 +75,8 @@ void StretchDrawBitmap(QPainter &painter, const QImage &bitmap, const TXJTranspa
     painter.restore();
 }
 
-void StretchDrawBitmapRect(QPainter &painter, int dstLeft, int dstTop,
-                           const TXJTransparentColor &transparent, const QImage &bitmap,
-                           const QRect &source, int dstHeight, int dstWidth)
+void StretchDrawBitmapRect(QPainter &painter, int dstLeft, int dstTop, const TXJTransparentColor &transparent,
+                           const QImage &bitmap, const QRect &source, int dstHeight, int dstWidth)
 {
     StretchDrawBitmap(painter, bitmap, transparent, source.left(), source.top(), source.width(),
                       source.height(), dstLeft, dstTop, dstWidth, dstHeight);

@@ -15,8 +15,7 @@ namespace qj::controls {
 /// Fills the rectangle with the button face and draws a 1-pixel inner edge around it: raised
 /// (light top-left, shadow bottom-right) or, when down, sunken (dark shadow top-left, light
 /// bottom-right), as the platform's inner edges are drawn.
-void DrawButtonFrame(QPainter &painter, const QRect &rect, bool down,
-                     const QPalette &palette = QPalette());
+void DrawButtonFrame(QPainter &painter, const QRect &rect, bool down, const QPalette &palette = QPalette());
 
 /// A 1-pixel 3-D frame on the rectangle's edge (no fill): highlight top-left and shadow
 /// bottom-right when raised, the other way round when sunken.
@@ -42,7 +41,11 @@ public:
 
 private:
     enum class Kind { None, Default, Rgb };
-    TXJTransparentColor(Kind k, QColor c) : m_kind(k), m_color(c) {}
+    TXJTransparentColor(Kind k, QColor c)
+        : m_kind(k)
+        , m_color(c)
+    {
+    }
     Kind m_kind;
     QColor m_color;
 };
@@ -53,13 +56,12 @@ private:
 /// monochrome bitmap; clDefault means the bottom-left pixel). Stretching is pixel-exact (no
 /// smoothing), as the platform's colour-on-colour stretch mode.
 void StretchDrawBitmap(QPainter &painter, const QImage &bitmap, const TXJTransparentColor &transparent,
-                       int srcLeft, int srcTop, int srcWidth, int srcHeight,
-                       int dstLeft, int dstTop, int dstWidth, int dstHeight);
+                       int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstLeft, int dstTop,
+                       int dstWidth, int dstHeight);
 
 /// StretchDrawBitmap with the sides of a source rectangle.
-void StretchDrawBitmapRect(QPainter &painter, int dstLeft, int dstTop,
-                           const TXJTransparentColor &transparent, const QImage &bitmap,
-                           const QRect &source, int dstHeight, int dstWidth);
+void StretchDrawBitmapRect(QPainter &painter, int dstLeft, int dstTop, const TXJTransparentColor &transparent,
+                           const QImage &bitmap, const QRect &source, int dstHeight, int dstWidth);
 
 /// Copies the source rectangle of an image stretched onto the destination rectangle, leaving the
 /// pixels of the key colour transparent. (The platform's palette argument has no use with Qt's

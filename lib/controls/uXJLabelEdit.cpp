@@ -6,7 +6,9 @@
 
 namespace qj::controls {
 
-TXJControlLabel::TXJControlLabel(QWidget *control) : QObject(control), m_control(control)
+TXJControlLabel::TXJControlLabel(QWidget *control)
+    : QObject(control)
+    , m_control(control)
 {
     m_label = new QLabel(control->parentWidget());
     m_label->setBuddy(control);
@@ -65,17 +67,28 @@ bool TXJControlLabel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_control && m_label) {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize: Place(); break;
+        case QEvent::Resize:
+            Place();
+            break;
         case QEvent::ParentChange:
             m_label->setParent(m_control->parentWidget());
             Place();
             m_label->setVisible(m_control->isVisibleTo(m_control->parentWidget()));
             break;
-        case QEvent::Show: m_label->show(); break;
-        case QEvent::Hide: m_label->hide(); break;
-        case QEvent::EnabledChange: m_label->setEnabled(m_control->isEnabled()); break;
-        case QEvent::LayoutDirectionChange: m_label->setLayoutDirection(m_control->layoutDirection()); break;
-        default: break;
+        case QEvent::Show:
+            m_label->show();
+            break;
+        case QEvent::Hide:
+            m_label->hide();
+            break;
+        case QEvent::EnabledChange:
+            m_label->setEnabled(m_control->isEnabled());
+            break;
+        case QEvent::LayoutDirectionChange:
+            m_label->setLayoutDirection(m_control->layoutDirection());
+            break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -83,7 +96,11 @@ bool TXJControlLabel::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- the two controls
 
-tXJDBLabelEdit::tXJDBLabelEdit(QWidget *parent) : TXJDBEDIT(parent), m_label(this) {}
+tXJDBLabelEdit::tXJDBLabelEdit(QWidget *parent)
+    : TXJDBEDIT(parent)
+    , m_label(this)
+{
+}
 
 void tXJDBLabelEdit::DressControl(const TXJDressContext &context)
 {
@@ -93,7 +110,11 @@ void tXJDBLabelEdit::DressControl(const TXJDressContext &context)
         SetLabelCaption(context.translate(LabelCaption()));
 }
 
-TXJDBLabelComboBox::TXJDBLabelComboBox(QWidget *parent) : TXJDBComboBox(parent), m_label(this) {}
+TXJDBLabelComboBox::TXJDBLabelComboBox(QWidget *parent)
+    : TXJDBComboBox(parent)
+    , m_label(this)
+{
+}
 
 void TXJDBLabelComboBox::DressControl(const TXJDressContext &context)
 {

@@ -3,6 +3,7 @@
 // dialog, the type-ahead lookup and the field lookup. Until that framework sets them they are
 // empty, and the edits that call them do nothing.
 #include <QString>
+
 #include <functional>
 #include <optional>
 

@@ -28,7 +28,8 @@ void frame3D(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomRi
 
 } // namespace
 
-TXJOutBar::TXJOutBar(QWidget *parent) : QWidget(parent)
+TXJOutBar::TXJOutBar(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("XJOutBar"));
     resize(150, height());
@@ -111,7 +112,8 @@ void TXJOutBar::layoutPage()
         const int top = pg.top() + 2 + (i - m_first) * rowHeight;
         b.ItemRect = box(pg.left() + 2, top, right - 2, top + rowHeight - 1);
         if (panel.SmallImages) {
-            b.ImageRect = box(b.ItemRect.left() + 2, top + 2, b.ItemRect.left() + img.width() + 6, top + img.height() + 6);
+            b.ImageRect = box(b.ItemRect.left() + 2, top + 2, b.ItemRect.left() + img.width() + 6,
+                              top + img.height() + 6);
         } else {
             const int x = b.ItemRect.left() + (pg.width() - img.width() - 10) / 2;
             b.ImageRect = box(x, top + 4, x + img.width() + 10, top + img.height() + 12);
@@ -190,13 +192,16 @@ void TXJOutBar::paintEvent(QPaintEvent *)
             else
                 frame3D(p, b.ImageRect, Gray80, Gray80, 1);
             QImage image = list ? list->Image(b.ImageIndex) : QImage();
-            const QSize s = list ? list->Size() : QSize(panel.SmallImages ? 16 : 24, panel.SmallImages ? 16 : 24);
+            const QSize s =
+                list ? list->Size() : QSize(panel.SmallImages ? 16 : 24, panel.SmallImages ? 16 : 24);
             if (!image.isNull())
-                p.drawImage(QRect(b.ImageRect.center() - QPoint(s.width() / 2, s.height() / 2) + QPoint(1, 1), s), image);
+                p.drawImage(
+                    QRect(b.ImageRect.center() - QPoint(s.width() / 2, s.height() / 2) + QPoint(1, 1), s),
+                    image);
             p.setPen(White);
             if (panel.SmallImages)
-                p.drawText(QRect(b.ImageRect.right() + 1 + 4, b.ItemRect.top(), b.ItemRect.right() - b.ImageRect.right() - 4,
-                                 b.ItemRect.height()),
+                p.drawText(QRect(b.ImageRect.right() + 1 + 4, b.ItemRect.top(),
+                                 b.ItemRect.right() - b.ImageRect.right() - 4, b.ItemRect.height()),
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, b.Text);
             else
                 p.drawText(QRect(b.ItemRect.left(), b.ImageRect.bottom() + 1 + 2, b.ItemRect.width(),
@@ -301,7 +306,8 @@ void TXJOutBar::mouseReleaseEvent(QMouseEvent *e)
         m_pressedTab = -1;
         SetPanelIndex(tab);
         update();
-        if (m_panelIndex >= 0 && m_panelIndex < int(m_panels.size()) && m_panels[size_t(m_panelIndex)].onClick)
+        if (m_panelIndex >= 0 && m_panelIndex < int(m_panels.size()) &&
+            m_panels[size_t(m_panelIndex)].onClick)
             m_panels[size_t(m_panelIndex)].onClick();
     } else if (m_pressedButton >= 0) {
         const int button = m_pressedButton;

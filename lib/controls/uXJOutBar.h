@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 #include <vector>
 
@@ -18,14 +19,21 @@ namespace qj::controls {
 class TXJOutImages : public QObject {
     Q_OBJECT
 public:
-    explicit TXJOutImages(const QSize &size, QObject *parent = nullptr) : QObject(parent), m_size(size) {}
+    explicit TXJOutImages(const QSize &size, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_size(size)
+    {
+    }
     QSize Size() const { return m_size; }
     int Add(const QImage &image)
     {
         m_images.append(image);
         return int(m_images.size()) - 1;
     }
-    QImage Image(int index) const { return index >= 0 && index < m_images.size() ? m_images.at(index) : QImage(); }
+    QImage Image(int index) const
+    {
+        return index >= 0 && index < m_images.size() ? m_images.at(index) : QImage();
+    }
     int Count() const { return int(m_images.size()); }
 
 private:
@@ -34,8 +42,8 @@ private:
 };
 
 struct TSWOutButton {
-    QRect ItemRect;    ///< set by the layout: the whole row
-    QRect ImageRect;   ///< set by the layout: the framed picture
+    QRect ItemRect;  ///< set by the layout: the whole row
+    QRect ImageRect; ///< set by the layout: the framed picture
     QString Text;
     int ImageIndex = -1;
     std::function<void()> onClick;
@@ -43,11 +51,11 @@ struct TSWOutButton {
 };
 
 struct TSWOutPanel {
-    QRect TabRect;     ///< set by the layout
+    QRect TabRect; ///< set by the layout
     QString Text;
     std::vector<TSWOutButton> Buttons;
     std::function<void()> onClick;
-    bool SmallImages = false;   ///< small pictures left of the text, else large ones above it
+    bool SmallImages = false; ///< small pictures left of the text, else large ones above it
     int VersionIndex = 0;
     int IsService = 0;
 };

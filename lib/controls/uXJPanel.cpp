@@ -20,7 +20,8 @@ void bevelFrame(QPainter &p, QRect &r, TPanelBevel bevel, int width, const QPale
 
 } // namespace
 
-TXJPanel::TXJPanel(QWidget *parent) : QFrame(parent)
+TXJPanel::TXJPanel(QWidget *parent)
+    : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
     updateMargins();
@@ -128,14 +129,24 @@ void TXJPanel::updateMargins()
     }
     // In splitter mode the frames stand only as lines on the inner edge: one pixel each for the
     // outer bevel, the border and the inner bevel that are absent.
-    const int lines = (m_bevelOuter == TPanelBevel::bvNone) + (m_borderWidth == 0) + (m_bevelInner == TPanelBevel::bvNone);
+    const int lines =
+        (m_bevelOuter == TPanelBevel::bvNone) + (m_borderWidth == 0) + (m_bevelInner == TPanelBevel::bvNone);
     QMargins m;
     switch (m_align) {
-    case TAlign::alTop: m.setBottom(lines); break;
-    case TAlign::alBottom: m.setTop(lines); break;
-    case TAlign::alLeft: m.setRight(lines); break;
-    case TAlign::alRight: m.setLeft(lines); break;
-    default: break;
+    case TAlign::alTop:
+        m.setBottom(lines);
+        break;
+    case TAlign::alBottom:
+        m.setTop(lines);
+        break;
+    case TAlign::alLeft:
+        m.setRight(lines);
+        break;
+    case TAlign::alRight:
+        m.setLeft(lines);
+        break;
+    default:
+        break;
     }
     setContentsMargins(m);
 }
@@ -167,11 +178,16 @@ bool TXJPanel::InSizingStrip(const QPoint &pos) const
         return false;
     const int strip = m_borderWidth > 0 ? m_borderWidth + 2 : 3;
     switch (m_align) {
-    case TAlign::alTop: return pos.y() >= height() - strip;
-    case TAlign::alBottom: return pos.y() < strip;
-    case TAlign::alLeft: return pos.x() >= width() - strip;
-    case TAlign::alRight: return pos.x() < strip;
-    default: return false;
+    case TAlign::alTop:
+        return pos.y() >= height() - strip;
+    case TAlign::alBottom:
+        return pos.y() < strip;
+    case TAlign::alLeft:
+        return pos.x() >= width() - strip;
+    case TAlign::alRight:
+        return pos.x() < strip;
+    default:
+        return false;
     }
 }
 
@@ -185,7 +201,8 @@ void TXJPanel::paintEvent(QPaintEvent *)
         m_drawing->render(&p, QRectF(contentsRect()));
     } else if (bg.owner) {
         const QPixmap &tile = bg.owner->m_picture;
-        p.drawTiledPixmap(rect(), tile, QPoint(bg.offset.x() % tile.width(), bg.offset.y() % qMax(1, tile.height())));
+        p.drawTiledPixmap(rect(), tile,
+                          QPoint(bg.offset.x() % tile.width(), bg.offset.y() % qMax(1, tile.height())));
     } else {
         p.fillRect(rect(), pal.color(QPalette::Button));
     }
@@ -220,11 +237,20 @@ void TXJPanel::paintEvent(QPaintEvent *)
         for (int i = 0; i < lines.size(); ++i) {
             p.setPen(lines[i]);
             switch (m_align) {
-            case TAlign::alTop: p.drawLine(0, height() - 1 - i, width() - 1, height() - 1 - i); break;
-            case TAlign::alBottom: p.drawLine(0, i, width() - 1, i); break;
-            case TAlign::alLeft: p.drawLine(width() - 1 - i, 0, width() - 1 - i, height() - 1); break;
-            case TAlign::alRight: p.drawLine(i, 0, i, height() - 1); break;
-            default: break;
+            case TAlign::alTop:
+                p.drawLine(0, height() - 1 - i, width() - 1, height() - 1 - i);
+                break;
+            case TAlign::alBottom:
+                p.drawLine(0, i, width() - 1, i);
+                break;
+            case TAlign::alLeft:
+                p.drawLine(width() - 1 - i, 0, width() - 1 - i, height() - 1);
+                break;
+            case TAlign::alRight:
+                p.drawLine(i, 0, i, height() - 1);
+                break;
+            default:
+                break;
             }
         }
     }
@@ -258,11 +284,20 @@ void TXJPanel::mouseMoveEvent(QMouseEvent *event)
         const QPoint d = event->globalPosition().toPoint() - m_dragStart;
         int extent = m_startExtent;
         switch (m_align) {
-        case TAlign::alTop: extent += d.y(); break;
-        case TAlign::alBottom: extent -= d.y(); break;
-        case TAlign::alLeft: extent += d.x(); break;
-        case TAlign::alRight: extent -= d.x(); break;
-        default: break;
+        case TAlign::alTop:
+            extent += d.y();
+            break;
+        case TAlign::alBottom:
+            extent -= d.y();
+            break;
+        case TAlign::alLeft:
+            extent += d.x();
+            break;
+        case TAlign::alRight:
+            extent -= d.x();
+            break;
+        default:
+            break;
         }
         extent = qMax(0, extent);
         if (m_align == TAlign::alTop || m_align == TAlign::alBottom)
@@ -270,13 +305,14 @@ void TXJPanel::mouseMoveEvent(QMouseEvent *event)
         else
             setFixedWidth(extent);
         if (parentWidget())
-            parentWidget()->updateGeometry();   // the neighbours take the rest
+            parentWidget()->updateGeometry(); // the neighbours take the rest
         event->accept();
         return;
     }
     if (m_splitter) {
         if (InSizingStrip(pos))
-            setCursor(m_align == TAlign::alTop || m_align == TAlign::alBottom ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+            setCursor(m_align == TAlign::alTop || m_align == TAlign::alBottom ? Qt::SizeVerCursor
+                                                                              : Qt::SizeHorCursor);
         else
             unsetCursor();
     }

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QPixmap>
+
 #include <memory>
 
 class QSvgRenderer;
@@ -46,12 +47,12 @@ public:
     void SetCaption(const QString &caption);
     Qt::Alignment Alignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment alignment);
-    QString ParentName;   ///< kept only
+    QString ParentName; ///< kept only
 
     /// The offset of this panel's picture pattern: the insets and positions of the picture-less
     /// panels between it and the nearest enclosing panel with a picture (and that panel).
     struct Background {
-        const TXJPanel *owner = nullptr;   // the panel whose picture is tiled; nullptr: none
+        const TXJPanel *owner = nullptr; // the panel whose picture is tiled; nullptr: none
         QPoint offset;
     };
     Background FindBackground() const;

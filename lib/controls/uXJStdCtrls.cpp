@@ -37,8 +37,8 @@ void drawFlatCheck(QPainter &p, const QRect &box, TCheckBoxState state, bool act
         p.drawLine(box.topRight(), box.bottomRight());
     }
     if (state != TCheckBoxState::cbUnchecked) {
-        const QColor tick = state == TCheckBoxState::cbGrayed || !active ? QColor(0x80, 0x80, 0x80)
-                                                                           : QColor(Qt::black);
+        const QColor tick =
+            state == TCheckBoxState::cbGrayed || !active ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
         QPen pen(tick, 2);
         p.setPen(pen);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -55,7 +55,11 @@ void drawFlatCheck(QPainter &p, const QRect &box, TCheckBoxState state, bool act
 /// Draws an item: tick box, picture, text; grey text for a disabled item.
 class TXJListBox::Delegate : public QStyledItemDelegate {
 public:
-    explicit Delegate(TXJListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit Delegate(TXJListBox *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -79,8 +83,10 @@ public:
         const bool itemEnabled = m_list->ItemEnabled(row);
         if (m_list->ListBoxStyle() & lbsCheckBox) {
             const QRect area = takeStrip(CheckWidth);
-            const QRect box(area.left(), area.top() + (area.height() - CheckWidth) / 2, CheckWidth, CheckWidth);
-            drawFlatCheck(*p, box, m_list->State(row), m_list->isEnabled() && itemEnabled, m_list->Flat(), pal);
+            const QRect box(area.left(), area.top() + (area.height() - CheckWidth) / 2, CheckWidth,
+                            CheckWidth);
+            drawFlatCheck(*p, box, m_list->State(row), m_list->isEnabled() && itemEnabled, m_list->Flat(),
+                          pal);
         }
         if ((m_list->ListBoxStyle() & lbsBitmap) && !m_list->ImageList().isEmpty()) {
             const QRect area = takeStrip(m_list->ImageList().first().width());
@@ -96,7 +102,8 @@ public:
         p->save();
         p->setPen(text);
         p->setFont(option.font);
-        p->drawText(rest.adjusted(2, 0, -2, 0), int(Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
+        p->drawText(rest.adjusted(2, 0, -2, 0),
+                    int(Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
                     index.data(Qt::DisplayRole).toString());
         p->restore();
         if (option.state & QStyle::State_HasFocus) {
@@ -115,7 +122,8 @@ public:
             width += CheckWidth;
         if ((m_list->ListBoxStyle() & lbsBitmap) && !m_list->ImageList().isEmpty())
             width += m_list->ImageList().first().width();
-        const int height = m_list->ItemHeight() > 0 ? m_list->ItemHeight() : fm.boundingRect(QStringLiteral("Wg")).height();
+        const int height =
+            m_list->ItemHeight() > 0 ? m_list->ItemHeight() : fm.boundingRect(QStringLiteral("Wg")).height();
         return {width, height};
     }
 
@@ -123,7 +131,8 @@ private:
     TXJListBox *m_list;
 };
 
-TXJListBox::TXJListBox(QWidget *parent) : QListWidget(parent)
+TXJListBox::TXJListBox(QWidget *parent)
+    : QListWidget(parent)
 {
     setItemDelegate(new Delegate(this));
     setUniformItemSizes(true);
@@ -186,7 +195,10 @@ void TXJListBox::SetItemEnabled(int index, bool enabled)
         item(index)->setData(DisabledRole, !enabled);
 }
 
-int TXJListBox::ItemData(int index) const { return validIndex(index) ? item(index)->data(DataRole).toInt() : 0; }
+int TXJListBox::ItemData(int index) const
+{
+    return validIndex(index) ? item(index)->data(DataRole).toInt() : 0;
+}
 
 void TXJListBox::SetItemData(int index, int data)
 {
@@ -216,8 +228,12 @@ void TXJListBox::ToggleItem(int index)
     case TCheckBoxState::cbUnchecked:
         SetState(index, m_allowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
         break;
-    case TCheckBoxState::cbChecked: SetState(index, TCheckBoxState::cbUnchecked); break;
-    case TCheckBoxState::cbGrayed: SetState(index, TCheckBoxState::cbChecked); break;
+    case TCheckBoxState::cbChecked:
+        SetState(index, TCheckBoxState::cbUnchecked);
+        break;
+    case TCheckBoxState::cbGrayed:
+        SetState(index, TCheckBoxState::cbChecked);
+        break;
     }
     if (OnClickCheck)
         OnClickCheck(this);
@@ -274,7 +290,8 @@ void TXJListBox::changeEvent(QEvent *event)
 
 // ---------------------------------------------------------------- TXJPopupMenu
 
-TXJPopupMenu::TXJPopupMenu(QWidget *parent) : QMenu(parent)
+TXJPopupMenu::TXJPopupMenu(QWidget *parent)
+    : QMenu(parent)
 {
     // Desktops that add accelerators to menu captions leave this one alone.
     setProperty("_kde_no_accel", true);
@@ -296,7 +313,8 @@ void TXJPopupMenu::showEvent(QShowEvent *event)
 
 // ---------------------------------------------------------------- TXJLabel
 
-TXJLabel::TXJLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+TXJLabel::TXJLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
 {
     m_shadowColor = QApplication::palette().color(QPalette::Dark);
 }
@@ -332,8 +350,8 @@ void TXJLabel::paintEvent(QPaintEvent *)
     if (autoFillBackground())
         p.fillRect(rect(), palette().color(backgroundRole()));
     // Vertically centred on one line, aligned as the label says.
-    const int flags = int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine
-                          | Qt::TextExpandTabs);
+    const int flags = int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine |
+                          Qt::TextExpandTabs);
     const QString t = text();
     const int d = m_shadowDepth;
     auto drawAt = [&](int dx, int dy, const QColor &colour) {
@@ -350,8 +368,11 @@ void TXJLabel::paintEvent(QPaintEvent *)
         drawAt(d, d, light);
         drawAt(-d, -d, shadow);
         break;
-    case TTextStyle::tsShadow: drawAt(d, d, m_shadowColor); break;
-    default: break;
+    case TTextStyle::tsShadow:
+        drawAt(d, d, m_shadowColor);
+        break;
+    default:
+        break;
     }
     const QColor fontColour = isEnabled() ? palette().color(foregroundRole())
                                           : palette().color(QPalette::Disabled, QPalette::WindowText);
@@ -414,7 +435,8 @@ void TXJGroupBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         focusPreviousChild();
         return;
-    default: QGroupBox::keyPressEvent(event);
+    default:
+        QGroupBox::keyPressEvent(event);
     }
 }
 

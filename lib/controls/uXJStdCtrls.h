@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+
 #include <functional>
 
 namespace qj::controls {
@@ -153,7 +154,10 @@ private:
 class TXJGroupBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit TXJGroupBox(const QString &title = {}, QWidget *parent = nullptr) : QGroupBox(title, parent) {}
+    explicit TXJGroupBox(const QString &title = {}, QWidget *parent = nullptr)
+        : QGroupBox(title, parent)
+    {
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -39,7 +39,7 @@ int GetGBKTextWidth(const QFontMetrics &metrics, const QByteArray &gbkText)
         if (doubleByte)
             ++i;
         QString text = gbk ? gbk->toUnicode(piece) : QString::fromLatin1(piece);
-        if (text.isEmpty())   // a byte that is no character alone: measured as a replacement
+        if (text.isEmpty()) // a byte that is no character alone: measured as a replacement
             text = QString(QChar::ReplacementCharacter);
         width += metrics.horizontalAdvance(text);
     }
@@ -67,7 +67,7 @@ void GetFontTextMetrics(const QFont &font, TXJTextMetrics &metrics)
 int GetFontLineHeight(const QFont &font)
 {
     const int h = QFontMetrics(font).height();
-    return int(std::nearbyint(h + h / 8.0));   // the default rounding mode: halves to even
+    return int(std::nearbyint(h + h / 8.0)); // the default rounding mode: halves to even
 }
 
 int GetFontAvgCharWidth(const QFont &font) { return QFontMetrics(font).averageCharWidth(); }

@@ -27,11 +27,11 @@ int GetGBKTextWidth(const QFontMetrics &metrics, const QString &text);
 
 /// The platform's text metrics of a font, in pixels.
 struct TXJTextMetrics {
-    int tmHeight = 0;            // ascent + descent
+    int tmHeight = 0; // ascent + descent
     int tmAscent = 0;
     int tmDescent = 0;
-    int tmInternalLeading = 0;   // room for accents inside tmHeight
-    int tmExternalLeading = 0;   // room between lines
+    int tmInternalLeading = 0; // room for accents inside tmHeight
+    int tmExternalLeading = 0; // room between lines
     int tmAveCharWidth = 0;
     int tmMaxCharWidth = 0;
 };
@@ -55,7 +55,12 @@ inline void SwapWords(quint16 &a, quint16 &b) { std::swap(a, b); }
 class TXJBroadcastEvent : public QEvent {
 public:
     TXJBroadcastEvent(int message, QWidget *sender, qintptr param)
-        : QEvent(type()), message(message), sender(sender), param(param) {}
+        : QEvent(type())
+        , message(message)
+        , sender(sender)
+        , param(param)
+    {
+    }
     static QEvent::Type type();
     int message;
     QWidget *sender;

@@ -6,8 +6,11 @@
 namespace qj::controls {
 
 TXJWizardTree::TXJWizardTree(QWidget *parent)
-    : QWidget(parent), m_color(0x00, 0x80, 0x80), m_lineColor(0xFF, 0x00, 0x00),
-      m_selectedBoxColor(0x00, 0xFF, 0x00), m_boxColor(0xFF, 0xFF, 0x00)
+    : QWidget(parent)
+    , m_color(0x00, 0x80, 0x80)
+    , m_lineColor(0xFF, 0x00, 0x00)
+    , m_selectedBoxColor(0x00, 0xFF, 0x00)
+    , m_boxColor(0xFF, 0xFF, 0x00)
 {
     resize(133, 140);
     QPalette pal = palette();
@@ -60,7 +63,8 @@ QRect TXJWizardTree::ItemRect(int index) const
     f.setBold(index == m_itemIndex);
     const int textWidth = QFontMetrics(f).horizontalAdvance(m_items[index]);
     const int x = boxLeft(index);
-    return QRect(QPoint(x, rowTop(index)), QPoint(x + textWidth + m_boxWidth + m_h, rowTop(index) + m_boxHeight));
+    return QRect(QPoint(x, rowTop(index)),
+                 QPoint(x + textWidth + m_boxWidth + m_h, rowTop(index) + m_boxHeight));
 }
 
 void TXJWizardTree::DressControl(const TXJDressContext &context)
@@ -76,7 +80,7 @@ void TXJWizardTree::paintEvent(QPaintEvent *)
     p.fillRect(rect(), m_color);
     const int n = int(m_items.size());
     if (n == 0)
-        return;   // nothing but the background
+        return; // nothing but the background
     const int W = m_boxWidth, B = m_boxHeight, V = m_v, H = m_h;
     // Lines first, so the boxes stand on them.
     if (n > 1) {

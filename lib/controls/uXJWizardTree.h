@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
 #include <functional>
 
 namespace qj::controls {
@@ -60,7 +61,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    template <class T> void setValue(T &member, const T &value)
+    template <class T>
+    void setValue(T &member, const T &value)
     {
         if (member == value)
             return;

@@ -115,7 +115,10 @@ int TControlSubClass::KindOf(const QWidget *c)
 }
 
 TControlSubClass::TControlSubClass(QWidget *control, TXJXPMenu *menu, TXPControl kind)
-    : QObject(menu), m_control(control), m_menu(menu), m_kind(kind)
+    : QObject(menu)
+    , m_control(control)
+    , m_menu(menu)
+    , m_kind(kind)
 {
     m_ownStyle = control->testAttribute(Qt::WA_SetStyle) ? control->style() : nullptr;
     m_savedHover = control->testAttribute(Qt::WA_Hover);
@@ -268,8 +271,8 @@ bool TControlSubClass::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonDblClick:
         // A double click on a button or check box is a second press.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-            && (m_kind == xcButton || m_kind == xcBitBtn || m_kind == xcSpeedButton || m_kind == xcCheckBox)) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+            (m_kind == xcButton || m_kind == xcBitBtn || m_kind == xcSpeedButton || m_kind == xcCheckBox)) {
             m_pressed = true;
             paint();
         }
@@ -364,7 +367,8 @@ void PaintXPComboBox(QPainter &p, const TControlSubClass &sub, const QStyleOptio
     } else {
         p.fillRect(button, fill);
         p.fillRect(QRect(button.left(), button.top(), 1, button.height()), frame);
-        const int x = option.rect.right() + 1 - 10 - 3, y = option.rect.top() + (option.rect.height() - 3) / 2;
+        const int x = option.rect.right() + 1 - 10 - 3,
+                  y = option.rect.top() + (option.rect.height() - 3) / 2;
         p.fillRect(QRect(x, y, 5, 1), arrow);
         p.fillRect(QRect(x + 1, y + 1, 3, 1), arrow);
         p.fillRect(QRect(x + 2, y + 2, 1, 1), arrow);
@@ -462,7 +466,8 @@ void PaintXPCheckBox(QPainter &p, const TControlSubClass &sub, const QStyleOptio
         const int x = box.left() + (sub.TrueXPStyle() ? 1 : 0);
         const int y = box.bottom() + 1;
         if (grayed) {
-            fillBox(p, box.left() + 2, box.top() + 3, box.right() + 1 - 3, y - 3, sub.XPMenu()->RdoChkControlChkColor);
+            fillBox(p, box.left() + 2, box.top() + 3, box.right() + 1 - 3, y - 3,
+                    sub.XPMenu()->RdoChkControlChkColor);
         } else {
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(mark, 1));
@@ -490,8 +495,9 @@ void PaintXPRadioButton(QPainter &p, const TControlSubClass &sub, const QStyleOp
     if (checked) {
         const int in = sub.TrueXPStyle() ? 4 : 2;
         QColor dot = sub.TrueXPStyle() ? sub.XPMenu()->RdoChkControlChkColor
-                                       : (sub.Control()->isEnabled() ? TXPSystemColours::from(QApplication::palette()).Highlight
-                                                                     : w.WorkDisabledColor);
+                                       : (sub.Control()->isEnabled()
+                                              ? TXPSystemColours::from(QApplication::palette()).Highlight
+                                              : w.WorkDisabledColor);
         ellipse(p, box.adjusted(in, in, -in, -in), dot, dot);
     }
     p.restore();
@@ -500,8 +506,8 @@ void PaintXPRadioButton(QPainter &p, const TControlSubClass &sub, const QStyleOp
 namespace {
 
 /// Steps 2 and 3 of a button: the rounded surface in its state.
-void paintButtonSurface(QPainter &p, const TControlSubClass &sub, const TXPWorkPalette &w, const QRect &r, bool bitBtn,
-                        bool down)
+void paintButtonSurface(QPainter &p, const TControlSubClass &sub, const TXPWorkPalette &w, const QRect &r,
+                        bool bitBtn, bool down)
 {
     const TXJXPMenu &m = *sub.XPMenu();
     const bool enabled = sub.Control()->isEnabled();
@@ -519,18 +525,22 @@ void paintButtonSurface(QPainter &p, const TControlSubClass &sub, const TXPWorkP
         roundRect(p, r, arc, LightenColor(line, 30), m.BtnSurfaceNormalColor);
         if (enabled)
             roundRect(p, r, arc, m.BtnOutLineBorderColor, QColor());
-        p.fillRect(QRect(r.left() + arc, r.bottom() - 2, r.width() - 2 * arc, 1), m.BtnSurfaceBottomLineColor);
+        p.fillRect(QRect(r.left() + arc, r.bottom() - 2, r.width() - 2 * arc, 1),
+                   m.BtnSurfaceBottomLineColor);
         if (enabled) {
             const QRect inner = r.adjusted(1, 1, -1, -1);
             if (pressed || space) {
                 roundRect(p, r, arc, m.BtnOutLineBorderColor, m.BtnSurfaceDownColor);
-                p.fillRect(QRect(r.left() + arc, r.bottom() - 2, r.width() - 2 * arc, 1), m.BtnSurfaceDownBottomLineColor);
+                p.fillRect(QRect(r.left() + arc, r.bottom() - 2, r.width() - 2 * arc, 1),
+                           m.BtnSurfaceDownBottomLineColor);
             } else if (hot) {
                 roundRect(p, inner, arc / 2, m.BtnInnerBorderMoveColor, QColor());
-                roundRect(p, inner.adjusted(0, 0, 0, -2), arc / 2, plus(m.BtnInnerBorderMoveColor, 0, 2, 2), QColor());
+                roundRect(p, inner.adjusted(0, 0, 0, -2), arc / 2, plus(m.BtnInnerBorderMoveColor, 0, 2, 2),
+                          QColor());
             } else if (sub.Focused()) {
                 roundRect(p, inner, arc / 2, m.BtnInnerBorderFocusColor, QColor());
-                roundRect(p, inner.adjusted(0, 0, 0, -2), arc / 2, plus(m.BtnInnerBorderFocusColor, 2, 2, 2), QColor());
+                roundRect(p, inner.adjusted(0, 0, 0, -2), arc / 2, plus(m.BtnInnerBorderFocusColor, 2, 2, 2),
+                          QColor());
             }
         }
     } else {
@@ -550,14 +560,15 @@ void paintButtonSurface(QPainter &p, const TControlSubClass &sub, const TXPWorkP
 
 /// A glyph and a caption laid out side by side (or one above the other), centred in r.
 void paintGlyphAndCaption(QPainter &p, const TControlSubClass &sub, const TXPWorkPalette &w, const QRect &r,
-                          const QIcon &icon, const QSize &iconSize, const QString &text, Qt::ToolButtonStyle layout,
-                          bool down, bool isDefault)
+                          const QIcon &icon, const QSize &iconSize, const QString &text,
+                          Qt::ToolButtonStyle layout, bool down, bool isDefault)
 {
     const QWidget *c = sub.Control();
     const bool enabled = c->isEnabled();
-    const QImage image = icon.isNull() || layout == Qt::ToolButtonTextOnly
-                             ? QImage()
-                             : icon.pixmap(iconSize, 1.0, enabled ? QIcon::Normal : QIcon::Disabled).toImage();
+    const QImage image =
+        icon.isNull() || layout == Qt::ToolButtonTextOnly
+            ? QImage()
+            : icon.pixmap(iconSize, 1.0, enabled ? QIcon::Normal : QIcon::Disabled).toImage();
     const QString caption = layout == Qt::ToolButtonIconOnly ? QString() : text;
     const QFontMetrics fm(c->font());
     const int spacing = image.isNull() || caption.isEmpty() ? 0 : 4;
@@ -639,8 +650,8 @@ void PaintXPSpeedButton(QPainter &p, const TControlSubClass &sub, const QStyleOp
             p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
         }
     }
-    paintGlyphAndCaption(p, sub, w, option.rect, option.icon, option.iconSize, option.text, option.toolButtonStyle,
-                         down, false);
+    paintGlyphAndCaption(p, sub, w, option.rect, option.icon, option.iconSize, option.text,
+                         option.toolButtonStyle, down, false);
     p.restore();
 }
 
@@ -664,7 +675,8 @@ void PaintXPGroupBox(QPainter &p, const TControlSubClass &sub, const QStyleOptio
         p.setPen(c->isEnabled() ? c->palette().color(QPalette::WindowText)
                                 : c->palette().color(QPalette::Disabled, QPalette::WindowText));
         p.setFont(c->font());
-        p.drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.text);
+        p.drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                   option.text);
     }
     p.restore();
 }
@@ -687,7 +699,9 @@ void PaintXPPanel(QPainter &p, const TControlSubClass &sub)
         borderWidth = panel->BorderWidth();
     } else if (auto *frame = qobject_cast<const QFrame *>(c)) {
         if (frame->frameShape() != QFrame::NoFrame)
-            outer = frame->frameShadow() == QFrame::Sunken ? Lowered : frame->frameShadow() == QFrame::Raised ? Raised : None;
+            outer = frame->frameShadow() == QFrame::Sunken   ? Lowered
+                    : frame->frameShadow() == QFrame::Raised ? Raised
+                                                             : None;
         bevelWidth = frame->lineWidth();
     }
     auto bevel = [&](QRect r, Bevel kind) {

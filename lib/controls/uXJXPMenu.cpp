@@ -14,10 +14,7 @@
 
 namespace qj::controls {
 
-int TagOf(const QObject *object)
-{
-    return object ? object->property(TagProperty).toInt() : 0;
-}
+int TagOf(const QObject *object) { return object ? object->property(TagProperty).toInt() : 0; }
 
 QColor LightenColor(const QColor &colour, int percent)
 {
@@ -92,7 +89,9 @@ TXPSystemColours TXPSystemColours::from(const QPalette &palette)
     return s;
 }
 
-TXJXPMenu::TXJXPMenu(QWidget *owner) : QObject(owner), m_owner(owner)
+TXJXPMenu::TXJXPMenu(QWidget *owner)
+    : QObject(owner)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("XJXPMenu"));
     const TXPSystemColours sys = TXPSystemColours::from(QApplication::palette());
@@ -208,10 +207,7 @@ void TXJXPMenu::redrawMenuBar()
         bar->update();
 }
 
-QFont TXJXPMenu::ItemFont() const
-{
-    return m_useSystemColors ? QApplication::font("QMenu") : m_font;
-}
+QFont TXJXPMenu::ItemFont() const { return m_useSystemColors ? QApplication::font("QMenu") : m_font; }
 
 QColor TXJXPMenu::ItemFontColor(const QPalette &system) const
 {
@@ -397,7 +393,8 @@ int containerKind(const QWidget *parent)
         // A scroll area's contents sit in its viewport; a tab page in the tab widget's stack.
         if (up && up->objectName() == QLatin1String("qt_scrollarea_viewport"))
             return xccScrollBox;
-        if (up && up->inherits("QStackedWidget") && up->parentWidget() && up->parentWidget()->inherits("QTabWidget"))
+        if (up && up->inherits("QStackedWidget") && up->parentWidget() &&
+            up->parentWidget()->inherits("QTabWidget"))
             return xccTabSheet;
         return xccFrame;
     }

@@ -28,13 +28,35 @@ class TControlSubClass;
 /// The kinds of container whose controls the walk may dress (bits 0..9). Cool bars, control
 /// bars and page scrollers have no Qt kind: they are accepted in the set and never matched.
 enum TXPContainer {
-    xccForm, xccFrame, xccToolbar, xccCoolbar, xccControlbar, xccPanel, xccScrollBox, xccGroupBox,
-    xccTabSheet, xccPageScroller
+    xccForm,
+    xccFrame,
+    xccToolbar,
+    xccCoolbar,
+    xccControlbar,
+    xccPanel,
+    xccScrollBox,
+    xccGroupBox,
+    xccTabSheet,
+    xccPageScroller
 };
 /// The kinds of menu, bar and control the walk may dress (bits 0..15).
 enum TXPControl {
-    xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcEdit, xcMaskEdit, xcMemo,
-    xcRichEdit, xcCheckBox, xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcPanel, xcGroupBox
+    xcMainMenu,
+    xcPopupMenu,
+    xcToolbar,
+    xcControlbar,
+    xcCombo,
+    xcEdit,
+    xcMaskEdit,
+    xcMemo,
+    xcRichEdit,
+    xcCheckBox,
+    xcRadioButton,
+    xcButton,
+    xcBitBtn,
+    xcSpeedButton,
+    xcPanel,
+    xcGroupBox
 };
 using TXPContainers = quint32;
 using TXPControls = quint32;
@@ -71,11 +93,10 @@ QColor ContrastTextColor(const QColor &colour, const QColor &fontColour);
 /// The colours the look paints with, computed before every paint from the component's
 /// properties, the system palette and the colour depth of the device painted on.
 struct TXPWorkPalette {
-    QColor WorkColor, WorkIconBackColor, WorkSelectColor, WorkSelectBorderColor,
-        WorkSelectFontColor, WorkCheckedBackColor, WorkCheckedHotBackColor, WorkCheckedColor,
-        WorkMenuBarColor, WorkDisabledColor, WorkSeparatorColor, WorkFlatBorderColor,
-        WorkFlatShadowColor;
-    bool HighColour = true;   ///< the device shows more than 15 bits per pixel
+    QColor WorkColor, WorkIconBackColor, WorkSelectColor, WorkSelectBorderColor, WorkSelectFontColor,
+        WorkCheckedBackColor, WorkCheckedHotBackColor, WorkCheckedColor, WorkMenuBarColor, WorkDisabledColor,
+        WorkSeparatorColor, WorkFlatBorderColor, WorkFlatShadowColor;
+    bool HighColour = true; ///< the device shows more than 15 bits per pixel
 };
 
 /// The system colours the look reads, by their platform names, from a palette.
@@ -130,7 +151,7 @@ public:
     bool FlatMenu() const { return m_flatMenu; }
     void SetFlatMenu(bool on) { m_flatMenu = on; }
     bool AutoDetect() const { return m_autoDetect; }
-    void SetAutoDetect(bool on) { m_autoDetect = on; }   ///< stored only
+    void SetAutoDetect(bool on) { m_autoDetect = on; } ///< stored only
     TXPContainers XPContainers() const { return m_containers; }
     void SetXPContainers(TXPContainers set);
     TXPControls XPControls() const { return m_controls; }
@@ -145,10 +166,9 @@ public:
     /// Setting it on puts the corner and the twelve control colours back to their defaults.
     void SetControlUseTrueXPStyle(bool on);
     int BtnRoundArc = 5;
-    QColor BtnOutLineBorderColor, BtnInnerBorderMoveColor, BtnInnerBorderFocusColor,
-        BtnSurfaceNormalColor, BtnSurfaceDownColor, BtnSurfaceBottomLineColor,
-        BtnSurfaceDownBottomLineColor, RdoChkControlChkColor, ComboBoxChkColor,
-        ComboboxSurfaceMoveColor, DroppedDownColor, ControlDisabledBorderColor;
+    QColor BtnOutLineBorderColor, BtnInnerBorderMoveColor, BtnInnerBorderFocusColor, BtnSurfaceNormalColor,
+        BtnSurfaceDownColor, BtnSurfaceBottomLineColor, BtnSurfaceDownBottomLineColor, RdoChkControlChkColor,
+        ComboBoxChkColor, ComboboxSurfaceMoveColor, DroppedDownColor, ControlDisabledBorderColor;
 
     /// The working palette for a device of the given colour depth (bits per pixel); a question
     /// of the properties and the palette only.
@@ -185,8 +205,8 @@ private:
     bool m_active = false;
     QFont m_font;
     QColor m_fontColor;
-    QColor m_color, m_iconBackColor, m_menuBarColor, m_checkedColor, m_separatorColor,
-        m_selectBorderColor, m_selectColor, m_disabledColor, m_selectFontColor;
+    QColor m_color, m_iconBackColor, m_menuBarColor, m_checkedColor, m_separatorColor, m_selectBorderColor,
+        m_selectColor, m_disabledColor, m_selectFontColor;
     int m_iconWidth = 24;
     bool m_drawSelect = true;
     bool m_useSystemColors = true;

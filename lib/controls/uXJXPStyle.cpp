@@ -43,11 +43,15 @@ void polyline(QPainter &p, std::initializer_list<QPoint> points, const QColor &c
     const QPoint *prev = nullptr;
     for (const QPoint &pt : points) {
         if (prev) {
-            const QPoint d(pt.x() > prev->x() ? 1 : pt.x() < prev->x() ? -1 : 0,
-                           pt.y() > prev->y() ? 1 : pt.y() < prev->y() ? -1 : 0);
-            const QPoint end = (qAbs(pt.x() - prev->x()) == qAbs(pt.y() - prev->y()) || d.x() == 0 || d.y() == 0)
-                                   ? pt - d
-                                   : pt;
+            const QPoint d(pt.x() > prev->x()   ? 1
+                           : pt.x() < prev->x() ? -1
+                                                : 0,
+                           pt.y() > prev->y()   ? 1
+                           : pt.y() < prev->y() ? -1
+                                                : 0);
+            const QPoint end =
+                (qAbs(pt.x() - prev->x()) == qAbs(pt.y() - prev->y()) || d.x() == 0 || d.y() == 0) ? pt - d
+                                                                                                   : pt;
             if (end == *prev)
                 p.drawPoint(*prev);
             else
@@ -115,8 +119,8 @@ QRect MenuCheckBox(const TXJXPMenu &menu, const TXPMenuItemDraw &item)
     return box;
 }
 
-void DrawCheckMark(QPainter &p, const TXPWorkPalette &w, const QRect &box, bool selected, bool enabled, bool radio,
-                   bool hasIcon)
+void DrawCheckMark(QPainter &p, const TXPWorkPalette &w, const QRect &box, bool selected, bool enabled,
+                   bool radio, bool hasIcon)
 {
     const QColor fill = selected ? w.WorkCheckedHotBackColor : w.WorkCheckedBackColor;
     const int x1 = box.left(), y1 = box.top(), x2 = box.right() + 1, y2 = box.bottom() + 1;
@@ -153,7 +157,8 @@ void DrawBarTab(QPainter &p, const TXPWorkPalette &w, const QRect &rect, const Q
     p.setRenderHint(QPainter::Antialiasing, false);
     if (simple) {
         fillBox(p, L, T, R - 3, B, w.WorkSelectColor);
-        polyline(p, {QPoint(L, B), QPoint(L, T), QPoint(R - 3, T), QPoint(R - 3, B)}, w.WorkSelectBorderColor);
+        polyline(p, {QPoint(L, B), QPoint(L, T), QPoint(R - 3, T), QPoint(R - 3, B)},
+                 w.WorkSelectBorderColor);
         fillBox(p, R - 2, T + 2, R, B, DarkenColor(c, 70));
         fillBox(p, R - 2, T, R, T + 2, c);
         p.restore();
@@ -168,8 +173,9 @@ void DrawBarTab(QPainter &p, const TXPWorkPalette &w, const QRect &rect, const Q
     fillBox(p, R - 7, T + 6, R - 5, B, DarkenColor(m, 100));
     polyline(p, {QPoint(R - 5, T + 1), QPoint(R - 1, T + 1), QPoint(R - 1, T + 6)}, m);
     polyline(p, {QPoint(R - 3, T + 2), QPoint(R - 2, T + 2), QPoint(R - 2, T + 3), QPoint(R - 3, T + 3)}, m);
-    polyline(p, {QPoint(R - 6, T + 3), QPoint(R - 3, T + 3), QPoint(R - 3, T + 6), QPoint(R - 4, T + 6),
-                 QPoint(R - 4, T + 3)},
+    polyline(p,
+             {QPoint(R - 6, T + 3), QPoint(R - 3, T + 3), QPoint(R - 3, T + 6), QPoint(R - 4, T + 6),
+              QPoint(R - 4, T + 3)},
              DarkenColor(m, 10));
     polyline(p, {QPoint(R - 5, T + 5), QPoint(R - 4, T + 5), QPoint(R - 4, T + 9)}, DarkenColor(m, 30));
     polyline(p, {QPoint(R - 6, T + 5), QPoint(R - 6, T + 7)}, DarkenColor(m, 40));
@@ -299,7 +305,8 @@ void DrawMenuItem(QPainter &p, const TXJXPMenu &menu, const TXPWorkPalette &w, c
 
     // Check mark, then the icon.
     if (item.checked)
-        DrawCheckMark(p, w, MenuCheckBox(menu, item), item.selected, item.enabled, item.radio, !item.icon.isNull());
+        DrawCheckMark(p, w, MenuCheckBox(menu, item), item.selected, item.enabled, item.radio,
+                      !item.icon.isNull());
     if (!item.icon.isNull()) {
         const int y = T + 3;
         int x;
@@ -329,7 +336,8 @@ void DrawMenuItem(QPainter &p, const TXJXPMenu &menu, const TXPWorkPalette &w, c
             colour = w.WorkDisabledColor;
         if (item.selected && item.barItem && menu.UseSystemColors())
             colour = ContrastTextColor(w.WorkIconBackColor, menu.ItemFontColor(QApplication::palette()));
-        const QColor background = item.selected ? w.WorkSelectColor : (item.barItem ? w.WorkMenuBarColor : w.WorkColor);
+        const QColor background =
+            item.selected ? w.WorkSelectColor : (item.barItem ? w.WorkMenuBarColor : w.WorkColor);
         DrawXPCaption(p, w, textRect.adjusted(3, 0, 0, 0), item.caption, item.shortcut, colour,
                       item.isDefault && item.enabled, background);
         if (item.subMenu) {
@@ -346,8 +354,9 @@ void DrawMenuItem(QPainter &p, const TXJXPMenu &menu, const TXPWorkPalette &w, c
 }
 
 TXJXPStyle::TXJXPStyle(TXJXPMenu *menu)
-    : QProxyStyle(QStyleFactory::create(QApplication::style() ? QApplication::style()->name() : QStringLiteral("Fusion"))),
-      m_menu(menu)
+    : QProxyStyle(QStyleFactory::create(QApplication::style() ? QApplication::style()->name()
+                                                              : QStringLiteral("Fusion")))
+    , m_menu(menu)
 {
     if (!baseStyle())
         setBaseStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -398,11 +407,13 @@ QSize TXJXPStyle::sizeFromContents(ContentsType type, const QStyleOption *option
 {
     const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
     const auto *opt = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-    if (!opt || (type != CT_MenuItem && type != CT_MenuBarItem) || !m_menu || !m_menu->Active()
-        || !m_menu->IsHooked(widget))
+    if (!opt || (type != CT_MenuItem && type != CT_MenuBarItem) || !m_menu || !m_menu->Active() ||
+        !m_menu->IsHooked(widget))
         return base;
-    if (opt->menuItemType != QStyleOptionMenuItem::Normal && opt->menuItemType != QStyleOptionMenuItem::DefaultItem
-        && opt->menuItemType != QStyleOptionMenuItem::SubMenu && opt->menuItemType != QStyleOptionMenuItem::Separator)
+    if (opt->menuItemType != QStyleOptionMenuItem::Normal &&
+        opt->menuItemType != QStyleOptionMenuItem::DefaultItem &&
+        opt->menuItemType != QStyleOptionMenuItem::SubMenu &&
+        opt->menuItemType != QStyleOptionMenuItem::Separator)
         return base;
     if (QAction *a = measuredAction(widget, opt); a && TagOf(a) == TagKeepLook)
         return base;
@@ -453,9 +464,9 @@ void TXJXPStyle::drawControl(ControlElement element, const QStyleOption *option,
     case CE_MenuItem:
     case CE_MenuBarItem:
         if (auto *opt = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-            opt && on && drawsMenuItem(widget, opt->rect)
-            && opt->menuItemType != QStyleOptionMenuItem::Scroller
-            && opt->menuItemType != QStyleOptionMenuItem::TearOff) {
+            opt && on && drawsMenuItem(widget, opt->rect) &&
+            opt->menuItemType != QStyleOptionMenuItem::Scroller &&
+            opt->menuItemType != QStyleOptionMenuItem::TearOff) {
             drawMenuItemOption(opt, painter, widget, element == CE_MenuBarItem);
             // Items added since the walk are drawn in the look too: their sub-menus take it now.
             if (QAction *a = menuActionAt(widget, opt->rect); a && a->menu())
@@ -474,7 +485,8 @@ void TXJXPStyle::drawControl(ControlElement element, const QStyleOption *option,
         if (on && m_menu->IsHooked(widget)) {
             const TXPWorkPalette w = m_menu->WorkPalette(QApplication::palette(), PainterDepth(*painter));
             painter->fillRect(option->rect, w.WorkColor);
-            const int x = pixelMetric(PM_MenuPanelWidth, option, widget) + pixelMetric(PM_MenuHMargin, option, widget);
+            const int x =
+                pixelMetric(PM_MenuPanelWidth, option, widget) + pixelMetric(PM_MenuHMargin, option, widget);
             painter->fillRect(QRect(option->rect.left() + x, option->rect.top(), m_menu->IconWidth(),
                                     option->rect.height()),
                               w.WorkIconBackColor);
@@ -580,8 +592,8 @@ void TXJXPStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void TXJXPStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                                    const QWidget *widget) const
+void TXJXPStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const
 {
     const bool on = m_menu && m_menu->Active();
     TControlSubClass *sub = on && widget ? m_menu->SubClassOf(widget) : nullptr;
@@ -602,7 +614,8 @@ void TXJXPStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 PaintXPSpeedButton(*painter, *sub, *opt);
                 return;
             }
-            if (on && m_menu->IsHooked(widget) && widget && qobject_cast<QToolBar *>(widget->parentWidget())) {
+            if (on && m_menu->IsHooked(widget) && widget &&
+                qobject_cast<QToolBar *>(widget->parentWidget())) {
                 drawToolBarButton(opt, painter, widget);
                 return;
             }
@@ -637,15 +650,16 @@ int TXJXPStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
             // circle two larger in the true XP style.
             if ((metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) && sub->Kind() == xcCheckBox)
                 return 16 + (sub->TrueXPStyle() ? 1 : 0);
-            if ((metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
-                && sub->Kind() == xcRadioButton)
+            if ((metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) &&
+                sub->Kind() == xcRadioButton)
                 return 15 + (sub->TrueXPStyle() ? 2 : 0);
         }
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-void TXJXPStyle::drawToolBarButton(const QStyleOptionToolButton *opt, QPainter *painter, const QWidget *widget) const
+void TXJXPStyle::drawToolBarButton(const QStyleOptionToolButton *opt, QPainter *painter,
+                                   const QWidget *widget) const
 {
     const TXPWorkPalette w = m_menu->WorkPalette(QApplication::palette(), PainterDepth(*painter));
     const QWidget *bar = widget->parentWidget();
@@ -655,8 +669,9 @@ void TXJXPStyle::drawToolBarButton(const QStyleOptionToolButton *opt, QPainter *
     const bool checked = opt->state & State_On;
     const bool down = opt->state & State_Sunken;
     const bool hasMenu = opt->features & (QStyleOptionToolButton::Menu | QStyleOptionToolButton::HasMenu);
-    const QColor hotColour = w.HighColour && !m_menu->UseSystemColors() ? LightenColor(m_menu->SelectColor(), 68)
-                                                                         : w.WorkSelectColor;
+    const QColor hotColour = w.HighColour && !m_menu->UseSystemColors()
+                                 ? LightenColor(m_menu->SelectColor(), 68)
+                                 : w.WorkSelectColor;
     const QRect r = opt->rect;
     painter->save();
     painter->fillRect(r, w.HighColour ? LightenColor(barColour, 16) : barColour);
@@ -682,9 +697,10 @@ void TXJXPStyle::drawToolBarButton(const QStyleOptionToolButton *opt, QPainter *
         painter->fillRect(QRect(x + 1, y + 1, 3, 1), Qt::black);
         painter->fillRect(QRect(x + 2, y + 2, 1, 1), Qt::black);
     }
-    const QImage image = opt->icon.isNull()
-                             ? QImage()
-                             : opt->icon.pixmap(opt->iconSize, 1.0, enabled ? QIcon::Normal : QIcon::Disabled).toImage();
+    const QImage image =
+        opt->icon.isNull()
+            ? QImage()
+            : opt->icon.pixmap(opt->iconSize, 1.0, enabled ? QIcon::Normal : QIcon::Disabled).toImage();
     const bool listMode = opt->toolButtonStyle == Qt::ToolButtonTextBesideIcon;
     const bool captionShown = opt->toolButtonStyle != Qt::ToolButtonIconOnly && !opt->text.isEmpty();
     int ix = listMode ? r.left() + 3 : r.left() + (r.width() - image.width()) / 2;
@@ -702,17 +718,18 @@ void TXJXPStyle::drawToolBarButton(const QStyleOptionToolButton *opt, QPainter *
         DrawXPIcon(*painter, *m_menu, w, image, ix, iy, s);
     }
     if (captionShown && opt->toolButtonStyle != Qt::ToolButtonTextOnly) {
-        QRect textRect = listMode ? QRect(ix + image.width() + 2, r.top(), r.right() - ix - image.width(), r.height())
-                                  : QRect(r.left(), iy + image.height(), r.width(), r.bottom() - iy - image.height());
+        QRect textRect =
+            listMode ? QRect(ix + image.width() + 2, r.top(), r.right() - ix - image.width(), r.height())
+                     : QRect(r.left(), iy + image.height(), r.width(), r.bottom() - iy - image.height());
         painter->setFont(widget->font());
         DrawXPCaption(*painter, w, textRect, opt->text, QString(),
-                      enabled ? widget->palette().color(QPalette::ButtonText) : w.WorkDisabledColor, false, brush,
-                      listMode ? Qt::AlignLeft : Qt::AlignHCenter);
+                      enabled ? widget->palette().color(QPalette::ButtonText) : w.WorkDisabledColor, false,
+                      brush, listMode ? Qt::AlignLeft : Qt::AlignHCenter);
     } else if (opt->toolButtonStyle == Qt::ToolButtonTextOnly) {
         painter->setFont(widget->font());
         DrawXPCaption(*painter, w, r, opt->text, QString(),
-                      enabled ? widget->palette().color(QPalette::ButtonText) : w.WorkDisabledColor, false, brush,
-                      Qt::AlignHCenter);
+                      enabled ? widget->palette().color(QPalette::ButtonText) : w.WorkDisabledColor, false,
+                      brush, Qt::AlignHCenter);
     }
     painter->restore();
 }

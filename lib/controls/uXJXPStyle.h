@@ -18,12 +18,12 @@ namespace qj::controls {
 
 /// What measuring a menu item needs.
 struct TXPMenuItemMeasure {
-    QString caption;       ///< with its "&"
-    QString shortcut;      ///< the shortcut's text, empty for none
+    QString caption;  ///< with its "&"
+    QString shortcut; ///< the shortcut's text, empty for none
     bool separator = false;
-    QSize icon;            ///< the item's icon size, empty for none
-    bool barItem = false;  ///< a top-level item of the form's menu bar
-    QSize base;            ///< the size the base style measured
+    QSize icon;           ///< the item's icon size, empty for none
+    bool barItem = false; ///< a top-level item of the form's menu bar
+    QSize base;           ///< the size the base style measured
 };
 
 /// The size of a menu item in the look: text + 5 (less the width of "&"), "WWW" after a
@@ -37,7 +37,7 @@ struct TXPMenuItemDraw {
     QRect rect;
     QString caption;
     QString shortcut;
-    QImage icon;              ///< null for none
+    QImage icon; ///< null for none
     bool separator = false;
     bool barItem = false;
     bool selected = false;
@@ -45,8 +45,8 @@ struct TXPMenuItemDraw {
     bool checked = false;
     bool radio = false;
     bool isDefault = false;
-    bool subMenu = false;     ///< draws the platform's sub-menu arrow
-    bool flatSelection = false;   ///< the selection stops one pixel short of the right (FlatMenu)
+    bool subMenu = false;       ///< draws the platform's sub-menu arrow
+    bool flatSelection = false; ///< the selection stops one pixel short of the right (FlatMenu)
 };
 
 /// Draws a menu item in the look (background or gradient, selection or bar tab, check mark,
@@ -73,9 +73,9 @@ struct TXPIconState {
     bool enabled = true;
     bool checked = false;
     bool barItem = false;
-    bool menuItem = true;       ///< menu items always move when selected
-    bool ownerPressed = false;  ///< a pressed button keeps its icon in place
-    QColor shadowShade;         ///< the shade of the selection (its shadow is that darkened by 50)
+    bool menuItem = true;      ///< menu items always move when selected
+    bool ownerPressed = false; ///< a pressed button keeps its icon in place
+    QColor shadowShade;        ///< the shade of the selection (its shadow is that darkened by 50)
 };
 
 /// Draws an icon at (x, y) as the look does: moved up and left with a shadow when selected,
@@ -115,7 +115,8 @@ public:
 private:
     void drawMenuItemOption(const QStyleOptionMenuItem *option, QPainter *painter, const QWidget *widget,
                             bool barItem) const;
-    void drawToolBarButton(const QStyleOptionToolButton *option, QPainter *painter, const QWidget *widget) const;
+    void drawToolBarButton(const QStyleOptionToolButton *option, QPainter *painter,
+                           const QWidget *widget) const;
     QPointer<TXJXPMenu> m_menu;
 };
 

@@ -12,10 +12,14 @@ TDateOrder DateOrderOf(const QString &format)
 {
     for (const QChar ch : format) {
         switch (ch.toUpper().unicode()) {
-        case u'D': return TDateOrder::doDMY;
-        case u'M': return TDateOrder::doMDY;
-        case u'Y': return TDateOrder::doYMD;
-        default: break;
+        case u'D':
+            return TDateOrder::doDMY;
+        case u'M':
+            return TDateOrder::doMDY;
+        case u'Y':
+            return TDateOrder::doYMD;
+        default:
+            break;
         }
     }
     return TDateOrder::doDMY;
@@ -23,7 +27,8 @@ TDateOrder DateOrderOf(const QString &format)
 
 // ---------------------------------------------------------------- TxjDate
 
-TxjDate::TxjDate() : m_order(DateOrderOf(XJShortDateFormat()))
+TxjDate::TxjDate()
+    : m_order(DateOrderOf(XJShortDateFormat()))
 {
     const QDate today = qj::clockToday();
     m_year = today.year();
@@ -127,7 +132,7 @@ void TxjDate::shift(int months, int years, int days, bool runOver)
         d = DaysIn(y, m);
     }
     if (y <= 0)
-        return;   // no date before year 1
+        return; // no date before year 1
     assign(y, m, d, months != 0 || years != 0);
 }
 
@@ -155,9 +160,12 @@ QString TxjDate::AsText() const
     const QString y = QString::number(m_year), m = QString::number(m_month), d = QString::number(m_day);
     const QString sep = QStringLiteral("-");
     switch (m_order) {
-    case TDateOrder::doMDY: return m + sep + d + sep + y;
-    case TDateOrder::doYMD: return y + sep + m + sep + d;
-    default: return d + sep + m + sep + y;
+    case TDateOrder::doMDY:
+        return m + sep + d + sep + y;
+    case TDateOrder::doYMD:
+        return y + sep + m + sep + d;
+    default:
+        return d + sep + m + sep + y;
     }
 }
 
@@ -249,7 +257,7 @@ void TXJCalendarDate::build()
     m_pageYear = m_year;
     m_pageMonth = m_month;
     const QDate first(m_year, m_month, 1);
-    const int begin = int(m_beginOfWeek) + 1;   // Qt's day of week: Monday 1 … Sunday 7
+    const int begin = int(m_beginOfWeek) + 1; // Qt's day of week: Monday 1 … Sunday 7
     m_firstCell = (first.dayOfWeek() - begin + 7) % 7 + 1;
     m_cell1 = first.addDays(1 - m_firstCell);
     m_lastCell = m_firstCell + DaysIn(m_year, m_month) - 1;
@@ -263,7 +271,7 @@ void TXJCalendarDate::build()
         m_weeks[0] = 1;
         count = 0;
     } else {
-        m_weeks[0] = int(std::nearbyint(double(days) / 7.0)) + 1;   // halves to even
+        m_weeks[0] = int(std::nearbyint(double(days) / 7.0)) + 1; // halves to even
         count = days + 7;
     }
     for (size_t row = 1; row < 6; ++row) {

@@ -4,6 +4,7 @@
 // shows (6 weeks of 7 days, cells numbered 1 to 42).
 #include <QDate>
 #include <QString>
+
 #include <array>
 #include <functional>
 

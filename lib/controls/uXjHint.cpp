@@ -49,18 +49,22 @@ QPoint TFlatHintWindow::PlaceFor(const QPoint &p, const QSize &size, int arrow)
     const int g = arrow == 1 ? 12 : 5;
     const int w = size.width(), h = size.height();
     switch (arrow) {
-    case 0: return QPoint(p.x() - w - g, p.y() + g);
-    case 1: return QPoint(p.x() + g, p.y() + g);
-    case 3: return QPoint(p.x() + g, p.y() - h - g);
-    default: return QPoint(p.x() - w - g, p.y() - h - g);
+    case 0:
+        return QPoint(p.x() - w - g, p.y() + g);
+    case 1:
+        return QPoint(p.x() + g, p.y() + g);
+    case 3:
+        return QPoint(p.x() + g, p.y() - h - g);
+    default:
+        return QPoint(p.x() - w - g, p.y() - h - g);
     }
 }
 
 QSize TFlatHintWindow::SizeFor(const QString &hint, const TXjHintSettings &settings)
 {
     const QFontMetrics fm(settings.Font);
-    const QRect text = fm.boundingRect(QRect(0, 0, qMax(1, settings.MaxHintWidth - 22), 100000),
-                                       Qt::TextWordWrap, hint);
+    const QRect text =
+        fm.boundingRect(QRect(0, 0, qMax(1, settings.MaxHintWidth - 22), 100000), Qt::TextWordWrap, hint);
     return QSize(text.width() + 22, text.height() + 6);
 }
 
@@ -77,10 +81,14 @@ QPoint TFlatHintWindow::ArrowPoint() const
     const QRect s = StripFor(size(), m_arrow);
     const int right = s.right() + 1, bottom = s.bottom() + 1;
     switch (m_arrow) {
-    case 0: return QPoint(right - 3, s.top() + 2);
-    case 1: return QPoint(s.left() + 2, s.top() + 2);
-    case 3: return QPoint(s.left() + 2, bottom - 3);
-    default: return QPoint(right - 3, bottom - 3);
+    case 0:
+        return QPoint(right - 3, s.top() + 2);
+    case 1:
+        return QPoint(s.left() + 2, s.top() + 2);
+    case 3:
+        return QPoint(s.left() + 2, bottom - 3);
+    default:
+        return QPoint(right - 3, bottom - 3);
     }
 }
 
@@ -104,8 +112,9 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect strip = StripFor(size(), m_arrow);
-    const QRect text = (m_arrow == 1 || m_arrow == 3) ? QRect(QPoint(15, 1), QPoint(width() - 2, height() - 2))
-                                                      : QRect(QPoint(1, 1), QPoint(width() - 15 - 1, height() - 2));
+    const QRect text = (m_arrow == 1 || m_arrow == 3)
+                           ? QRect(QPoint(15, 1), QPoint(width() - 2, height() - 2))
+                           : QRect(QPoint(1, 1), QPoint(width() - 15 - 1, height() - 2));
     p.fillRect(strip, m_settings.ColorArrowBackground);
     p.fillRect(text, m_settings.ColorBackground);
     p.setPen(m_settings.ColorBorder);
@@ -130,7 +139,8 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
     p.drawText(text.adjusted(3, 1, -3, -1), Qt::TextWordWrap, m_hint);
 }
 
-TXjHint::TXjHint(QObject *owner) : QObject(owner)
+TXjHint::TXjHint(QObject *owner)
+    : QObject(owner)
 {
     setObjectName(QStringLiteral("XjHint"));
     m_settings.Font = QFont();

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 namespace qj::controls {
@@ -21,7 +22,7 @@ namespace qj::controls {
 /// What a show-hint handler may read and change about the hint to come.
 struct THintInfo {
     QWidget *HintControl = nullptr;
-    QPoint CursorPos;     ///< the pointer, in screen coordinates
+    QPoint CursorPos; ///< the pointer, in screen coordinates
     int HintMaxWidth = 200;
     int HideTimeout = 5000;
 };

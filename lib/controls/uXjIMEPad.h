@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
 #include <functional>
 
 namespace qj::controls {

@@ -1,7 +1,8 @@
 #include "uXjMsgDlg.h"
 
-#include "platform/ui/Prompt.h"
 #include "uFormDress.h"
+
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,7 +19,10 @@ namespace {
 /// The dialog form of Execute: on show, focuses the default button and beeps.
 class MsgDlgForm : public QDialog {
 public:
-    MsgDlgForm() : QDialog(nullptr) {}
+    MsgDlgForm()
+        : QDialog(nullptr)
+    {
+    }
     int defaultIndex = 0;
     TWAV wav = wavCustom;
     QList<QPushButton *> buttons;
@@ -32,7 +36,7 @@ protected:
             buttons[defaultIndex]->setFocus(Qt::OtherFocusReason);
         }
         update();
-        if (wav != wavCustom)   // wavCustom has no sound of its own
+        if (wav != wavCustom) // wavCustom has no sound of its own
             QApplication::beep();
     }
 };
@@ -51,18 +55,31 @@ int screenWidth()
 
 } // namespace
 
-TXJMsgdlg::TXJMsgdlg(QObject *owner) : QObject(owner), Font(QStringLiteral("宋体"), 9) {}
+TXJMsgdlg::TXJMsgdlg(QObject *owner)
+    : QObject(owner)
+    , Font(QStringLiteral("宋体"), 9)
+{
+}
 
 QPixmap TXJMsgdlg::IconPixmap(TDefaultIcons icon)
 {
     QStyle::StandardPixmap sp;
     switch (icon) {
-    case icWarning: sp = QStyle::SP_MessageBoxWarning; break;
-    case icError: sp = QStyle::SP_MessageBoxCritical; break;
-    case icInformation: sp = QStyle::SP_MessageBoxInformation; break;
-    case icConfirmation: sp = QStyle::SP_MessageBoxQuestion; break;
+    case icWarning:
+        sp = QStyle::SP_MessageBoxWarning;
+        break;
+    case icError:
+        sp = QStyle::SP_MessageBoxCritical;
+        break;
+    case icInformation:
+        sp = QStyle::SP_MessageBoxInformation;
+        break;
+    case icConfirmation:
+        sp = QStyle::SP_MessageBoxQuestion;
+        break;
     case icNone:
-    default: return QPixmap();
+    default:
+        return QPixmap();
     }
     return QApplication::style()->standardIcon(sp).pixmap(32, 32);
 }
@@ -73,14 +90,14 @@ int TXJMsgdlg::Execute()
     form.setObjectName(QStringLiteral("XJMsgDlg"));
     form.setFont(Font);
     form.setWindowTitle(Title);
-    form.setBackgroundRole(QPalette::Button);   // clBtnFace
+    form.setBackgroundRole(QPalette::Button); // clBtnFace
     form.setAutoFillBackground(true);
     int width = PlainWidth;
     int height = PlainHeight;
 
     auto *label = new QLabel(&form);
     label->setObjectName(QStringLiteral("lblMessage"));
-    label->setTextFormat(Qt::PlainText);   // a message is shown as written, "<" and all
+    label->setTextFormat(Qt::PlainText); // a message is shown as written, "<" and all
     label->move(8, 8);
     auto *image = new QLabel(&form);
     image->setObjectName(QStringLiteral("imgIcon"));
@@ -109,8 +126,9 @@ int TXJMsgdlg::Execute()
     if (width > limit) {
         const int labelWidth = std::max(1, widest - (width - limit));
         label->setWordWrap(true);
-        textHeight = fm.boundingRect(QRect(0, 0, labelWidth, 1 << 20),
-                                     Qt::TextWordWrap | Qt::AlignLeft, label->text()).height();
+        textHeight =
+            fm.boundingRect(QRect(0, 0, labelWidth, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, label->text())
+                .height();
         label->resize(labelWidth, textHeight);
         width = limit;
     } else {
@@ -132,8 +150,7 @@ int TXJMsgdlg::Execute()
         auto *button = new QPushButton(Buttons[i], &form);
         button->setObjectName(QStringLiteral("btn%1").arg(i));
         button->setAutoDefault(true);
-        button->setGeometry(Margin + i * (ButtonWidth + ButtonGap), height, ButtonWidth,
-                            ButtonHeight);
+        button->setGeometry(Margin + i * (ButtonWidth + ButtonGap), height, ButtonWidth, ButtonHeight);
         connect(button, &QPushButton::clicked, &form, [this, &form, i] {
             m_lastIndex = i;
             form.done(QDialog::Accepted);
@@ -161,10 +178,10 @@ int TXJMsgdlg::AskOKCancel(const QString &text, const QString &title, int kind)
 {
     if (kind != 1 && kind != 2)
         return 0;
-    const auto answer = qj::ui::message(
-        nullptr, title.isEmpty() ? applicationTitle() : title, TranslateCaption(text),
-        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
-        kind == 1 ? QMessageBox::Ok : QMessageBox::Cancel);
+    const auto answer =
+        qj::ui::message(nullptr, title.isEmpty() ? applicationTitle() : title, TranslateCaption(text),
+                        qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                        kind == 1 ? QMessageBox::Ok : QMessageBox::Cancel);
     return answer == QMessageBox::Ok ? 1 : 2;
 }
 
@@ -172,10 +189,10 @@ int TXJMsgdlg::AskYesNo(const QString &text, const QString &title, int kind)
 {
     if (kind != 1 && kind != 2)
         return 0;
-    const auto answer = qj::ui::message(
-        nullptr, title.isEmpty() ? applicationTitle() : title, TranslateCaption(text),
-        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
-        kind == 1 ? QMessageBox::Yes : QMessageBox::No);
+    const auto answer =
+        qj::ui::message(nullptr, title.isEmpty() ? applicationTitle() : title, TranslateCaption(text),
+                        qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
+                        kind == 1 ? QMessageBox::Yes : QMessageBox::No);
     return answer == QMessageBox::Yes ? 6 : 7;
 }
 

@@ -25,13 +25,13 @@ class TXJMsgdlg : public QObject {
 public:
     explicit TXJMsgdlg(QObject *owner = nullptr);
 
-    QStringList Buttons;   ///< captions of the buttons, left to right
-    QStringList Message;   ///< the message, one line per item
-    QString Title;         ///< the dialog's caption
+    QStringList Buttons; ///< captions of the buttons, left to right
+    QStringList Message; ///< the message, one line per item
+    QString Title;       ///< the dialog's caption
     TWAV WAV = wavCustom;
-    QFont Font;            ///< "宋体", 9 points
+    QFont Font; ///< "宋体", 9 points
     TDefaultIcons Icon = icNone;
-    int Default = 0;       ///< index of the button that gets the focus when the dialog shows
+    int Default = 0; ///< index of the button that gets the focus when the dialog shows
 
     /// Builds and shows the dialog; returns the index of the button pressed. Closing it with the
     /// window's close box (or Esc) presses no button: the index of the previous press is returned
@@ -56,7 +56,7 @@ public:
     static constexpr int ButtonHeight = 25;
     static constexpr int ButtonGap = 5;
     static constexpr int Margin = 8;
-    static constexpr int PlainWidth = 320;    // a new form's size, kept when there is no message
+    static constexpr int PlainWidth = 320; // a new form's size, kept when there is no message
     static constexpr int PlainHeight = 240;
 
 private:

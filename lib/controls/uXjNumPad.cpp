@@ -18,7 +18,7 @@ constexpr QChar EnterKey(u'\r');
 
 // Row by row: 7 8 9 / | 4 5 6 * | 1 2 3 - | 0 . ± + | C <- =
 const char16_t KeyChars[TXJNumPad::KeyCount] = {u'7', u'8', u'9', u'/', u'4', u'5', u'6', u'*', u'1', u'2',
-                                                u'3', u'-', u'0', u'.', u'_', u'+', u'C', 8, u'\r'};
+                                                u'3', u'-', u'0', u'.', u'_', u'+', u'C', 8,    u'\r'};
 
 } // namespace
 
@@ -27,10 +27,14 @@ QChar TXJNumPad::KeyChar(int key) { return key >= 0 && key < KeyCount ? QChar(Ke
 QString TXJNumPad::KeyCaption(int key)
 {
     switch (key) {
-    case 14: return QStringLiteral("±");
-    case 17: return QStringLiteral("<-");
-    case 18: return QStringLiteral("=");
-    default: return key >= 0 && key < KeyCount ? QString(KeyChar(key)) : QString();
+    case 14:
+        return QStringLiteral("±");
+    case 17:
+        return QStringLiteral("<-");
+    case 18:
+        return QStringLiteral("=");
+    default:
+        return key >= 0 && key < KeyCount ? QString(KeyChar(key)) : QString();
     }
 }
 
@@ -44,11 +48,16 @@ QRect TXJNumPad::KeyRect(int key)
 int TXJNumPad::KeyOfChar(QChar ch)
 {
     switch (ch.unicode()) {
-    case u',': return 13;
-    case u'c': return 16;
-    case u'=': return 18;
-    case u'\n': return 18;
-    default: break;
+    case u',':
+        return 13;
+    case u'c':
+        return 16;
+    case u'=':
+        return 18;
+    case u'\n':
+        return 18;
+    default:
+        break;
     }
     for (int k = 0; k < KeyCount; ++k)
         if (KeyChars[k] == ch.unicode())
@@ -56,7 +65,8 @@ int TXJNumPad::KeyOfChar(QChar ch)
     return NoKey;
 }
 
-TXJNumPad::TXJNumPad(QWidget *parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+TXJNumPad::TXJNumPad(QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(84, 104);
@@ -92,7 +102,7 @@ void TXJNumPad::SetValue(double value)
         return;
     }
     if (value == 0)
-        value = 0;   // no "-0"
+        value = 0; // no "-0"
     // At most 16 decimals, as many as a double holds beyond the whole part (15 significant
     // digits): 12 + 0.36 shows 12.36, not the binary neighbour 12.3599999999999994.
     const int whole = std::fabs(value) >= 1 ? int(std::floor(std::log10(std::fabs(value)))) + 1 : 0;
@@ -112,7 +122,7 @@ void TXJNumPad::startNumber()
     if (m_state != StNew)
         return;
     m_state = StEntering;
-    m_text = QStringLiteral("0");   // no change event: the digit that follows makes one
+    m_text = QStringLiteral("0"); // no change event: the digit that follows makes one
 }
 
 void TXJNumPad::ProcessKey(QChar ch)
@@ -142,8 +152,8 @@ void TXJNumPad::ProcessKey(QChar ch)
         SetValueText(text + ch);
         return;
     }
-    if (ch == u'+' || ch == u'-' || ch == u'*' || ch == u'/' || ch == u'%' || ch == u'=' || ch == EnterKey
-        || ch == u'\n') {
+    if (ch == u'+' || ch == u'-' || ch == u'*' || ch == u'/' || ch == u'%' || ch == u'=' || ch == EnterKey ||
+        ch == u'\n') {
         if (ch == u'\n')
             ch = EnterKey;
         if (m_state == StEntering) {
@@ -156,9 +166,15 @@ void TXJNumPad::ProcessKey(QChar ch)
                     v = m_accumulator * v / 100;
             }
             switch (m_pending.unicode()) {
-            case u'*': SetValue(m_accumulator * v); break;
-            case u'+': SetValue(m_accumulator + v); break;
-            case u'-': SetValue(m_accumulator - v); break;
+            case u'*':
+                SetValue(m_accumulator * v);
+                break;
+            case u'+':
+                SetValue(m_accumulator + v);
+                break;
+            case u'-':
+                SetValue(m_accumulator - v);
+                break;
             case u'/':
                 if (v == 0) {
                     m_state = StError;
@@ -167,7 +183,9 @@ void TXJNumPad::ProcessKey(QChar ch)
                     SetValue(m_accumulator / v);
                 }
                 break;
-            default: SetValue(v); break;
+            default:
+                SetValue(v);
+                break;
             }
         }
         m_pending = ch;

@@ -2,6 +2,7 @@
 // TXJNumPad: the drop-down calculator of the number edit (unit uXjNumPad). It draws nineteen keys
 // and keeps a running result; the edit that opened it shows that result as its text.
 #include <QWidget>
+
 #include <functional>
 
 namespace qj::controls {
@@ -32,8 +33,8 @@ public:
     void SetValueText(const QString &text);
     /// The display text, trimmed, as a number; 0 when empty, in error or not a number.
     double Value() const;
-    /// Shows V with at most 16 decimals (15 significant digits), trailing zeros and a trailing separator removed. A
-    /// value that is not finite (an overflow) shows "Error" as division by zero does.
+    /// Shows V with at most 16 decimals (15 significant digits), trailing zeros and a trailing separator
+    /// removed. A value that is not finite (an overflow) shows "Error" as division by zero does.
     void SetValue(double value);
 
     /// Runs one key of the calculator (a key's character, or a typed one); in the error state

@@ -5,7 +5,8 @@
 
 namespace qj::controls {
 
-TXjTransControl::TXjTransControl(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+TXjTransControl::TXjTransControl(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     m_color = QApplication::palette().color(QPalette::Button);
     // The calendars draw their Chinese names in "Times New Roman": it takes the CJK face "宋体" has.
@@ -27,7 +28,10 @@ void TXjTransControl::SetColor(const QColor &color)
     update();
 }
 
-void TXjTransControl::FillRect(QPainter &painter, const QRect &rect) const { painter.fillRect(rect, m_color); }
+void TXjTransControl::FillRect(QPainter &painter, const QRect &rect) const
+{
+    painter.fillRect(rect, m_color);
+}
 
 void TXjTransControl::EraseFrame(QPainter &painter, const QRect &rect, int n) const
 {

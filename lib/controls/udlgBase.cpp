@@ -14,9 +14,10 @@ static TXJPanel *panel(QWidget *parent, const char *name)
     return p;
 }
 
-TFrmDlgBase::TFrmDlgBase(QWidget *parent) : TFrmBase(parent)
+TFrmDlgBase::TFrmDlgBase(QWidget *parent)
+    : TFrmBase(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);   // FormClose: Action := free
+    setAttribute(Qt::WA_DeleteOnClose); // FormClose: Action := free
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +46,7 @@ TFrmDlgBase::TFrmDlgBase(QWidget *parent) : TFrmBase(parent)
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     BtnClose->setText(QStringLiteral("退出"));
     BtnClose->setToolTip(QStringLiteral("退出当前模块"));
-    BtnClose->SetLayout(TSWLayOut::GlyphTop);   // the glyph above the caption
+    BtnClose->SetLayout(TSWLayOut::GlyphTop); // the glyph above the caption
     BtnClose->SetButtonStyle(TXjButtonStyle::sbsNormal);
     BtnClose->SetGlyph(style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(16, 16));
     BtnClose->SetVersionIndex(0);

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QTemporaryFile>
 #include <QtEndian>
+
 #include <atomic>
 #include <canberra.h>
 #include <chrono>
@@ -181,7 +182,8 @@ struct TepWavePlayer::Sound {
     }
 };
 
-TepWavePlayer::TepWavePlayer(QObject *owner) : QObject(owner)
+TepWavePlayer::TepWavePlayer(QObject *owner)
+    : QObject(owner)
 {
     m_wave.OnChange = [this] { m_fileStale = true; };
 }
@@ -215,7 +217,8 @@ bool TepWavePlayer::IsPlaying() const
 QString TepWavePlayer::soundFile()
 {
     if (!m_file || m_fileStale) {
-        m_file = std::make_unique<QTemporaryFile>(QStringLiteral("%1/kelpo-wave-XXXXXX.wav").arg(QDir::tempPath()));
+        m_file = std::make_unique<QTemporaryFile>(
+            QStringLiteral("%1/kelpo-wave-XXXXXX.wav").arg(QDir::tempPath()));
         if (!m_file->open())
             return QString();
         m_file->write(m_wave.Data());
@@ -241,10 +244,13 @@ void TepWavePlayer::startSound()
         // either the post reaches a living player or there is none.
         std::lock_guard<std::mutex> lock(sound->mutex);
         if (sound->loop && !sound->stopped)
-            QMetaObject::invokeMethod(self, [sound, self] {
-                if (self->m_sound == sound && !sound->stopped)
-                    self->startSound();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [sound, self] {
+                    if (self->m_sound == sound && !sound->stopped)
+                        self->startSound();
+                },
+                Qt::QueuedConnection);
     });
     if (!started) {
         std::lock_guard<std::mutex> lock(sound->mutex);

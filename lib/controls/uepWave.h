@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -72,7 +73,7 @@ class TepWavePlayer : public QObject {
     Q_OBJECT
 public:
     explicit TepWavePlayer(QObject *owner = nullptr);
-    ~TepWavePlayer() override;   ///< stops its sound
+    ~TepWavePlayer() override; ///< stops its sound
 
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }

@@ -3,6 +3,7 @@
 #include "lib/grid/uXJDBGridColumns.h"
 
 #include <QTableView>
+
 #include <algorithm>
 
 using qj::db::Currency;
@@ -12,10 +13,7 @@ using qj::db::FieldKind;
 namespace {
 
 /// A default column's width: the field's width in characters at about seven pixels each.
-int defaultWidth(const qj::db::Field &field)
-{
-    return std::clamp(FieldDisplayWidth(field) * 7 + 8, 40, 240);
-}
+int defaultWidth(const qj::db::Field &field) { return std::clamp(FieldDisplayWidth(field) * 7 + 8, 40, 240); }
 
 /// A value by its own type, as the record lists show it.
 QString valueText(const QVariant &value)
@@ -25,21 +23,26 @@ QString valueText(const QVariant &value)
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>().toString();
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    default: return value.toString();
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default:
+        return value.toString();
     }
 }
 
 } // namespace
 
 DatasetTableModel::DatasetTableModel(Display display, QObject *parent)
-    : QAbstractTableModel(parent), m_display(display)
+    : QAbstractTableModel(parent)
+    , m_display(display)
 {
 }
-
 
 DatasetTableModel::~DatasetTableModel()
 {
@@ -93,11 +96,11 @@ void DatasetTableModel::rebuild(bool columnsChanged)
                 if (f.isVisible())
                     columns.push_back({f.name(), f.displayLabel(), defaultWidth(f)});
             }
-        columnsChanged = columnsChanged || columns.size() != m_columns.size()
-                         || !std::equal(columns.begin(), columns.end(), m_columns.begin(),
-                                        [](const DatasetColumn &a, const DatasetColumn &b) {
-                                            return a.field == b.field && a.title == b.title;
-                                        });
+        columnsChanged = columnsChanged || columns.size() != m_columns.size() ||
+                         !std::equal(columns.begin(), columns.end(), m_columns.begin(),
+                                     [](const DatasetColumn &a, const DatasetColumn &b) {
+                                         return a.field == b.field && a.title == b.title;
+                                     });
     }
     const int rows = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
     if (columnsChanged) {
@@ -185,7 +188,7 @@ void DatasetTableModel::computeSums() const
             break;
         }
         default:
-            break;   // only numbers add up
+            break; // only numbers add up
         }
     }
 }
@@ -227,8 +230,10 @@ bool DatasetTableModel::rightAligned(const qj::db::Field &field) const
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::Double:
-    case FieldKind::Currency: return true;
-    default: return false;
+    case FieldKind::Currency:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -238,10 +243,7 @@ void DatasetTableModel::applyWidths(QTableView &view) const
         view.setColumnWidth(i, m_columns[size_t(i)].width);
 }
 
-int DatasetTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rowCount;
-}
+int DatasetTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
 int DatasetTableModel::columnCount(const QModelIndex &parent) const
 {
@@ -268,10 +270,14 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
                    ? QVariant()
                    : QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
-    case Qt::DisplayRole: return m_columns[size_t(section)].title;
-    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-    case FooterRole: return footerText(section);
-    default: return {};
+    case Qt::DisplayRole:
+        return m_columns[size_t(section)].title;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case FooterRole:
+        return footerText(section);
+    default:
+        return {};
     }
 }
 
@@ -307,4 +313,3 @@ void DatasetTableModel::datasetEvent(qj::db::Dataset &dataset, DatasetEvent even
         break;
     }
 }
-

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+
 #include <vector>
 
 class QTableView;
@@ -39,7 +40,10 @@ public:
     /// Horizontal header data of this role is the footer cell's text.
     static constexpr int FooterRole = Qt::UserRole + 40;
 
-    explicit DatasetTableModel(QObject *parent = nullptr) : DatasetTableModel(Display::QueryGrid, parent) {}
+    explicit DatasetTableModel(QObject *parent = nullptr)
+        : DatasetTableModel(Display::QueryGrid, parent)
+    {
+    }
     explicit DatasetTableModel(Display display, QObject *parent = nullptr);
     ~DatasetTableModel() override;
 
@@ -104,7 +108,7 @@ private:
     std::vector<DatasetColumn> m_columns;
     bool m_ownColumns = false;
     int m_rowCount = 0;
-    std::vector<int> m_fieldIndex;   // per column; -1 when the dataset lacks the field
+    std::vector<int> m_fieldIndex; // per column; -1 when the dataset lacks the field
     QStringList m_sumFields;
     mutable std::vector<QVariant> m_sums;
     mutable bool m_sumsValid = false;

@@ -75,7 +75,8 @@ double totalOf(const TGridChartSeries &s)
     return total;
 }
 
-QToolButton *flatButton(QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap icon)
+QToolButton *flatButton(QWidget *parent, const char *name, const QString &caption,
+                        QStyle::StandardPixmap icon)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -111,7 +112,9 @@ std::optional<TGridChartKind> ChartKindOf(const QString &text)
     return std::nullopt;
 }
 
-TFrmdbGridChart::TFrmdbGridChart(TXJCustomDBGrid *grid, QWidget *parent) : QDialog(parent), m_grid(grid)
+TFrmdbGridChart::TFrmdbGridChart(TXJCustomDBGrid *grid, QWidget *parent)
+    : QDialog(parent)
+    , m_grid(grid)
 {
     setObjectName(QStringLiteral("FrmdbGridChart"));
     setWindowTitle(QStringLiteral("图形分析表"));
@@ -139,11 +142,13 @@ TFrmdbGridChart::TFrmdbGridChart(TXJCustomDBGrid *grid, QWidget *parent) : QDial
     auto makeList = [](QWidget *parent, const char *name, bool ticks) {
         auto *list = new TXJListBox(parent);
         list->setObjectName(QString::fromLatin1(name));
-        list->SetListBoxStyle(ticks ? qj::controls::TXJListBoxStyle(qj::controls::lbsCheckBox | qj::controls::lbsBitmap)
-                                    : qj::controls::TXJListBoxStyle());
+        list->SetListBoxStyle(
+            ticks ? qj::controls::TXJListBoxStyle(qj::controls::lbsCheckBox | qj::controls::lbsBitmap)
+                  : qj::controls::TXJListBoxStyle());
         list->SetImageList(GridToolImages());
         list->SetItemHeight(20);
-        list->setSelectionMode(ticks ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        list->setSelectionMode(ticks ? QAbstractItemView::ExtendedSelection
+                                     : QAbstractItemView::SingleSelection);
         return list;
     };
     auto makeLabel = [](QWidget *parent, const char *name, const QString &caption) {
@@ -169,7 +174,8 @@ TFrmdbGridChart::TFrmdbGridChart(TXJCustomDBGrid *grid, QWidget *parent) : QDial
     way1->addLayout(lists1, 1);
     auto *bottom1 = new QHBoxLayout;
     bottom1->addWidget(new QLabel(QStringLiteral("图表类型："), XJGroupBox2));
-    cbxGType1 = typeCombo(XJGroupBox2, "cbxGType1", {QStringLiteral("柱形"), QStringLiteral("线形"), QStringLiteral("饼形")},
+    cbxGType1 = typeCombo(XJGroupBox2, "cbxGType1",
+                          {QStringLiteral("柱形"), QStringLiteral("线形"), QStringLiteral("饼形")},
                           QStringLiteral("柱形"));
     bottom1->addWidget(cbxGType1);
     bottom1->addStretch(1);
@@ -185,7 +191,8 @@ TFrmdbGridChart::TFrmdbGridChart(TXJCustomDBGrid *grid, QWidget *parent) : QDial
     way2->addWidget(lbxCurr, 1);
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(new QLabel(QStringLiteral("图表类型："), XJGroupBox1));
-    cbxGType = typeCombo(XJGroupBox1, "cbxGType", {QStringLiteral("柱形"), QStringLiteral("线形"), QStringLiteral("饼形")},
+    cbxGType = typeCombo(XJGroupBox1, "cbxGType",
+                         {QStringLiteral("柱形"), QStringLiteral("线形"), QStringLiteral("饼形")},
                          QStringLiteral("饼形"));
     typeRow->addWidget(cbxGType, 1);
     way2->addLayout(typeRow);
@@ -325,8 +332,9 @@ double TFrmdbGridChart::columnValue(int column, const QString &how)
         for (int row = 0; row < ds->recordCount(); ++row) {
             const QVariant v = ds->value(row, field->index());
             if (!v.isNull())
-                total += field->kind() == qj::db::FieldKind::Currency ? v.value<qj::db::Currency>()
-                                                                       : qj::db::Currency::fromDouble(v.toDouble());
+                total += field->kind() == qj::db::FieldKind::Currency
+                             ? v.value<qj::db::Currency>()
+                             : qj::db::Currency::fromDouble(v.toDouble());
         }
         ds->last();
         return total.toDouble();
@@ -401,7 +409,7 @@ void TFrmdbGridChart::showSeries(TGridChartKind kind, const QList<TGridChartSeri
                 const qsizetype run = (n + MaxSingleBars - 1) / MaxSingleBars;
                 for (qsizetype first = 0; first < n; first += run) {
                     const qsizetype last = std::min(n, first + run) - 1;
-                    double most = 0, least = 0;   // every bar stands on the axis
+                    double most = 0, least = 0; // every bar stands on the axis
                     for (qsizetype i = first; i <= last; ++i) {
                         most = std::max(most, s.Values[i]);
                         least = std::min(least, s.Values[i]);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+
 #include <optional>
 
 class QComboBox;
@@ -17,7 +18,7 @@ namespace qj::controls {
 class TXJGroupBox;
 class TXJLabel;
 class TXJListBox;
-}
+} // namespace qj::controls
 
 QT_BEGIN_NAMESPACE
 class QChart;

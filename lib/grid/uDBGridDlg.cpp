@@ -16,7 +16,8 @@ using qj::controls::TXJListBox;
 
 namespace {
 
-const QString kListHint = QStringLiteral("通过此功能，您可以设定那些数据显示，那些数据不显示.并可以设定输入时光标只在您选定的列上来回跳动。");
+const QString kListHint = QStringLiteral(
+    "通过此功能，您可以设定那些数据显示，那些数据不显示.并可以设定输入时光标只在您选定的列上来回跳动。");
 
 /// The dialog open now (one at a time).
 QPointer<TFrmDBGridDlg> FrmDBGridDlg;
@@ -59,12 +60,14 @@ qj::controls::TXJImageList GridToolImages()
 }
 
 TFrmDBGridDlg::TFrmDBGridDlg(TXJCustomDBGrid *grid, int mode, QWidget *parent)
-    : TFrmBase(parent), m_grid(grid), m_mode(mode)
+    : TFrmBase(parent)
+    , m_grid(grid)
+    , m_mode(mode)
 {
     setObjectName(QStringLiteral("FrmDBGridDlg"));
     setWindowTitle(QStringLiteral("数据编辑框参数设定"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto makeList = [&](const char *name) {
         auto *list = new TXJListBox(this);

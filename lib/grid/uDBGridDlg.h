@@ -38,10 +38,10 @@ public:
     QLabel *SPLabel1 = nullptr;
     qj::controls::TXJListBox *LbxTabStop = nullptr;
     QMenu *PMColumn = nullptr;
-    QAction *N1 = nullptr;   // "全部选定"
-    QAction *N3 = nullptr;   // "设为默认值"
-    QAction *N4 = nullptr;   // separator
-    QAction *N2 = nullptr;   // "清除所选列表"
+    QAction *N1 = nullptr; // "全部选定"
+    QAction *N3 = nullptr; // "设为默认值"
+    QAction *N4 = nullptr; // separator
+    QAction *N2 = nullptr; // "清除所选列表"
     QPushButton *BtnOk = nullptr;
     QPushButton *BtnCancel = nullptr;
     QFrame *Bevel1 = nullptr;

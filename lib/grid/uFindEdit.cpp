@@ -24,7 +24,9 @@ bool isMoveKey(int key)
 
 } // namespace
 
-TFindEdit::TFindEdit(TXJCustomDBGrid *grid, QWidget *parent) : QLineEdit(parent), m_grid(grid)
+TFindEdit::TFindEdit(TXJCustomDBGrid *grid, QWidget *parent)
+    : QLineEdit(parent)
+    , m_grid(grid)
 {
     setObjectName(QStringLiteral("FindEdit"));
     setFont(grid->TitleFont());
@@ -124,7 +126,8 @@ void TFindEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
         QLineEdit::keyPressEvent(event);
         return;
-    default: break;
+    default:
+        break;
     }
     if (isMoveKey(key)) {
         // The record moves from the box; the box keeps the focus and its text.

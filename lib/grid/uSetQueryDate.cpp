@@ -17,7 +17,8 @@ QPointer<TFrmSetQueryDate> FrmSetQueryDate;
 
 } // namespace
 
-TFrmSetQueryDate::TFrmSetQueryDate(QWidget *parent) : TFrmDlgBase(parent)
+TFrmSetQueryDate::TFrmSetQueryDate(QWidget *parent)
+    : TFrmDlgBase(parent)
 {
     setObjectName(QStringLiteral("FrmSetQueryDate"));
     setWindowTitle(QStringLiteral("选择日期"));
@@ -38,7 +39,8 @@ void TFrmSetQueryDate::DoAfterShow() { MonthCalendar->setSelectedDate(qj::clockT
 
 void TFrmSetQueryDate::FormKeyDown(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         event->accept();
         TakeDate();
         return;

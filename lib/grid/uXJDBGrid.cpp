@@ -2,9 +2,8 @@
 // the editing hooks. Moving, keys, mouse and focus are in uXJDBGridInput.cpp.
 #include "uXJDBGrid.h"
 
-#include "lib/controls/uXJFieldLink.h"
-
 #include "lib/controls/XJColors.h"
+#include "lib/controls/uXJFieldLink.h"
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
@@ -13,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+
 #include <algorithm>
 
 using qj::db::Dataset;
@@ -28,14 +28,22 @@ const QColor kReceiptFixed(0xF0, 0xF0, 0xF0);
 TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
 {
     TSWGridOptions g;
-    if (o & dgEditing) g |= goEditing;
-    if (o & dgAlwaysShowEditor) g |= goAlwaysShowEditor;
-    if (o & dgColumnResize) g |= goColSizing | goColMoving;
-    if (o & dgColLines) g |= goFixedVertLine | goVertLine;
-    if (o & dgRowLines) g |= goFixedHorzLine | goHorzLine;
-    if (o & dgTabs) g |= goTabs;
-    if (o & dgRowSelect) g |= goRowSelect;
-    if (o & dgReceiptMode) g |= goReceiptMode;
+    if (o & dgEditing)
+        g |= goEditing;
+    if (o & dgAlwaysShowEditor)
+        g |= goAlwaysShowEditor;
+    if (o & dgColumnResize)
+        g |= goColSizing | goColMoving;
+    if (o & dgColLines)
+        g |= goFixedVertLine | goVertLine;
+    if (o & dgRowLines)
+        g |= goFixedHorzLine | goHorzLine;
+    if (o & dgTabs)
+        g |= goTabs;
+    if (o & dgRowSelect)
+        g |= goRowSelect;
+    if (o & dgReceiptMode)
+        g |= goReceiptMode;
     return g;
 }
 
@@ -57,7 +65,11 @@ void drawRaisedEdge(QPainter &p, const QRect &r, const QPalette &pal, bool left 
 
 // ---------------------------------------------------------------- TGridDataLink
 
-void TGridDataLink::activeChanged() { m_grid->LinkActive(active()); m_modified = false; }
+void TGridDataLink::activeChanged()
+{
+    m_grid->LinkActive(active());
+    m_modified = false;
+}
 
 void TGridDataLink::dataSetChanged()
 {
@@ -66,7 +78,7 @@ void TGridDataLink::dataSetChanged()
     m_grid->updateScrollBar();
     m_grid->updateActive();
     if (m_grid->editorShowing())
-        m_grid->InvalidateEditor();   // the records changed under it: show what is there now
+        m_grid->InvalidateEditor(); // the records changed under it: show what is there now
     m_grid->InvalidateGrid();
 }
 
@@ -116,7 +128,7 @@ void TGridDataLink::updateData()
         return;
     Field *f = m_grid->SelectedField();
     if (f && f->kind() != FieldKind::Boolean)
-        f->setValue(m_grid->m_editText);   // a refused text stays pending (DbError)
+        f->setValue(m_grid->m_editText); // a refused text stays pending (DbError)
     m_modified = false;
 }
 
@@ -183,12 +195,15 @@ void TBookmarkList::Refresh()
 bool TXJCustomDBGrid::IsTimeField(const Field *field) { return field && field->kind() == FieldKind::Date; }
 
 TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
-    : TXJCustomGrid(parent), m_columns(this), m_dataLink(this), m_bookmarks(this),
-      m_titleRoot(std::make_unique<THeadTreeNode>(QStringLiteral("根接点"), 10, 0))
+    : TXJCustomGrid(parent)
+    , m_columns(this)
+    , m_dataLink(this)
+    , m_bookmarks(this)
+    , m_titleRoot(std::make_unique<THeadTreeNode>(QStringLiteral("根接点"), 10, 0))
 {
     m_titleFont = font();
-    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
-                | dgConfirmDelete | dgCancelOnExit;
+    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                dgConfirmDelete | dgCancelOnExit;
     TXJCustomGrid::setOptions(baseOptionsFor(m_options));
     setScrollBars(TScrollStyle::ssHorizontal);
     setColCount(2);
@@ -206,10 +221,7 @@ TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
     InstallGridTools(*this);
 }
 
-TXJCustomDBGrid::~TXJCustomDBGrid()
-{
-    m_dataLink.setDataSource(nullptr);
-}
+TXJCustomDBGrid::~TXJCustomDBGrid() { m_dataLink.setDataSource(nullptr); }
 
 void TXJCustomDBGrid::setDataSource(qj::db::DataSource *source)
 {
@@ -224,8 +236,8 @@ void TXJCustomDBGrid::setOptions(TXJDBGridOptions options)
 {
     if (options & dgRowSelect)
         options &= ~TXJDBGridOptions(dgEditing | dgAlwaysShowEditor);
-    const TXJDBGridOptions relayout = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator
-                                      | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
+    const TXJDBGridOptions relayout = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColLines |
+                                      dgRowLines | dgRowSelect | dgAlwaysShowSelection;
     const TXJDBGridOptions changed = options ^ m_options;
     if (!changed)
         return;
@@ -310,10 +322,7 @@ QString TXJCustomDBGrid::GridKeyHint()
     return QStringLiteral(" [+键]: 选择当前记录 ") + QStringLiteral(" [CTRL键] + [F键]: 查找当前列 ");
 }
 
-void TXJCustomDBGrid::BeginLayout()
-{
-    ++m_layoutLock;
-}
+void TXJCustomDBGrid::BeginLayout() { ++m_layoutLock; }
 
 void TXJCustomDBGrid::EndLayout()
 {
@@ -355,8 +364,8 @@ QString TXJCustomDBGrid::buildTitles(int titleRow)
         for (int c = 0; c < m_columns.Count(); ++c) {
             m_leaves[size_t(c)].FColumn = m_columns[c];
             if (m_columns[c]->Showing())
-                m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(m_titleRoot.get(), m_columns[c]->Title()->Caption(),
-                                                             titleRow, m_columns[c]->Width());
+                m_leaves[size_t(c)].FLeaf = m_titleRoot->Add(
+                    m_titleRoot.get(), m_columns[c]->Title()->Caption(), titleRow, m_columns[c]->Width());
         }
         return e.text();
     }
@@ -412,11 +421,12 @@ void TXJCustomDBGrid::internalLayout()
     const int frozen = std::max(0, std::min(m_frozenCols, shown));
     BeginUpdate();
     setColCount(std::max(1, m_columns.Count() + m_indicatorOffset));
-    int fixed = m_indicatorOffset + ((active || m_columns.State() == TXJDBGridColumnsState::csCustomized)
-                                         ? frozen + hidden : hidden);
+    int fixed =
+        m_indicatorOffset +
+        ((active || m_columns.State() == TXJDBGridColumnsState::csCustomized) ? frozen + hidden : hidden);
     fixed = std::min(fixed, ColCount() - 1);
     if (frozen == 0 && hidden > 0 && m_frozenCols == 0)
-        fixed = m_indicatorOffset;   // nothing is frozen: hidden leading columns need not be fixed
+        fixed = m_indicatorOffset; // nothing is frozen: hidden leading columns need not be fixed
     setFixedCols(std::max(0, fixed));
 
     // Rows: titles, then the records of the link's window.
@@ -456,8 +466,8 @@ void TXJCustomDBGrid::SetColumnAttributes()
     for (int i = 0; i < m_columns.Count(); ++i) {
         TXJColumn *c = m_columns[i];
         Field *f = c->Field();
-        const bool stop = c->Showing() && !c->ReadOnly() && linkActive() && f && !f->isReadOnly()
-                          && ds && c->TabStop();
+        const bool stop =
+            c->Showing() && !c->ReadOnly() && linkActive() && f && !f->isReadOnly() && ds && c->TabStop();
         setTabStops(i + m_indicatorOffset, stop);
         setColWidths(i + m_indicatorOffset, c->Showing() ? std::max(0, c->Width()) : 0);
     }
@@ -597,10 +607,20 @@ void TXJCustomDBGrid::vertScrollAction(int action)
     if (!linkActive() || !ds || m_settingBar)
         return;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: moveRecord(1, false); break;
-    case QAbstractSlider::SliderSingleStepSub: moveRecord(-1, false); break;
-    case QAbstractSlider::SliderPageStepAdd: clearSelection(); moveRecord(m_dataLink.bufferCount(), false); break;
-    case QAbstractSlider::SliderPageStepSub: clearSelection(); moveRecord(-m_dataLink.bufferCount(), false); break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        moveRecord(1, false);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        moveRecord(-1, false);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        clearSelection();
+        moveRecord(m_dataLink.bufferCount(), false);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        clearSelection();
+        moveRecord(-m_dataLink.bufferCount(), false);
+        break;
     case QAbstractSlider::SliderToMinimum:
         if (allowColExit())
             ds->first();
@@ -615,7 +635,8 @@ void TXJCustomDBGrid::vertScrollAction(int action)
             ds->setRecNo(target);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     updateScrollBar();
 }
@@ -647,12 +668,12 @@ bool TXJCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString &val
         if (b && m_bookmarks.Contains(b))
             return true;
     }
-    return (state & gdSelected) && ((m_options & dgAlwaysShowSelection) || hasFocus() || editorShowing())
-           && (m_updateLock == 0 || (m_options & dgRowSelect));
+    return (state & gdSelected) && ((m_options & dgAlwaysShowSelection) || hasFocus() || editorShowing()) &&
+           (m_updateLock == 0 || (m_options & dgRowSelect));
 }
 
-void TXJCustomDBGrid::WriteText(QPainter &painter, const QRect &rect, int dx, int dy,
-                                const QString &text, Qt::Alignment alignment)
+void TXJCustomDBGrid::WriteText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text,
+                                Qt::Alignment alignment)
 {
     (void)dy;
     const QFontMetrics fm(painter.font());
@@ -786,7 +807,7 @@ void TXJCustomDBGrid::DrawIndicatorCell(QPainter &painter, int row, const QRect 
         return;
     QString picture;
     if (selected)
-        picture = QStringLiteral("SWDBMULTIDOT");   // the current row of a selection too
+        picture = QStringLiteral("SWDBMULTIDOT"); // the current row of a selection too
     else if (ds->state() == qj::db::Dataset::State::Edit)
         picture = QStringLiteral("SWDBEDIT");
     else if (ds->state() == qj::db::Dataset::State::Insert)
@@ -834,8 +855,9 @@ void TXJCustomDBGrid::DrawTitleCell(QPainter &painter, int dataCol, const QRect 
     TGridDrawInfo info;
     CalcDrawInfo(info);
     const bool fixedCol = rawCol < FixedCols();
-    const QRect area(QPoint(fixedCol ? 0 : info.Horz.FixedBoundary, rect.top()),
-                     QPoint((fixedCol ? info.Horz.FixedBoundary : info.Horz.GridBoundary) - 1, rect.bottom()));
+    const QRect area(
+        QPoint(fixedCol ? 0 : info.Horz.FixedBoundary, rect.top()),
+        QPoint((fixedCol ? info.Horz.FixedBoundary : info.Horz.GridBoundary) - 1, rect.bottom()));
     const QRect reach(rect.left(), rect.top(), rect.width() + lw, rect.height());
     const int indicatorRight = m_indicatorOffset > 0 ? CellRect(0, 0).right() : -1;
     auto rawColumnOf = [this](const THeadTreeNode *node, bool last) {
@@ -893,7 +915,8 @@ void TXJCustomDBGrid::DrawDataCell(const QRect &rect, Field *field, TSWGridDrawS
         OnDrawDataCell(this, rect, field, state);
 }
 
-void TXJCustomDBGrid::DrawColumnCell(const QRect &rect, int dataCol, TXJColumn *column, TSWGridDrawState state)
+void TXJCustomDBGrid::DrawColumnCell(const QRect &rect, int dataCol, TXJColumn *column,
+                                     TSWGridDrawState state)
 {
     if (OnDrawColumnCell)
         OnDrawColumnCell(this, rect, dataCol, column, state);
@@ -1008,10 +1031,7 @@ void TXJCustomDBGrid::ShowPopupEditor(TXJColumn *column, int x, int y)
 
 // ---------------------------------------------------------------- editing hooks
 
-bool TXJCustomDBGrid::editorShowing() const
-{
-    return InplaceEditor() && InplaceEditor()->IsVisible();
-}
+bool TXJCustomDBGrid::editorShowing() const { return InplaceEditor() && InplaceEditor()->IsVisible(); }
 
 bool TXJCustomDBGrid::datasetCanModify() const
 {
@@ -1031,7 +1051,7 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     Field *f = SelectedField();
     if (!f || !linkActive())
         return false;
-    return qj::controls::FieldAcceptsChar(*f, key);   // the data-aware edits' rule too
+    return qj::controls::FieldAcceptsChar(*f, key); // the data-aware edits' rule too
 }
 
 bool TXJCustomDBGrid::CanEditModify()
@@ -1121,7 +1141,7 @@ void TXJCustomDBGrid::ColWidthsChanged()
     EndLayout();
     if (m_options & dgTitles) {
         m_inLayout = true;
-        buildTitles(RowHeights(0));   // a width never makes a grouping error of its own
+        buildTitles(RowHeights(0)); // a width never makes a grouping error of its own
         setRowHeights(0, std::max(RowHeights(0), CalcTitleHeights(m_titleRoot.get(), m_titleFont) - 1));
         m_inLayout = false;
         invalidateTitles();

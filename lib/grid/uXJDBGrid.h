@@ -11,6 +11,7 @@
 #include "platform/db/DataSource.h"
 
 #include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -43,7 +44,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TXJDBGridOptions)
 /// The grid's end of its data source: passes the dataset's events to the grid.
 class TGridDataLink : public qj::db::DataLink {
 public:
-    explicit TGridDataLink(TXJCustomDBGrid *grid) : m_grid(grid) {}
+    explicit TGridDataLink(TXJCustomDBGrid *grid)
+        : m_grid(grid)
+    {
+    }
     bool Modified() const { return m_modified; }
     void Modified(bool on) { m_modified = on; }
     /// Writes the editor's text into the selected field when it was changed.
@@ -67,7 +71,10 @@ private:
 /// The selected rows: the bookmarks of their records, kept sorted.
 class TBookmarkList {
 public:
-    explicit TBookmarkList(TXJCustomDBGrid *grid) : m_grid(grid) {}
+    explicit TBookmarkList(TXJCustomDBGrid *grid)
+        : m_grid(grid)
+    {
+    }
     int Count() const { return int(m_items.size()); }
     qj::db::Dataset::Bookmark Items(int index) const { return m_items.at(size_t(index)); }
     /// Whether the current record is selected; setting it adds or removes it and repaints.
@@ -136,7 +143,11 @@ public:
     void BeginLayout();
     void EndLayout();
     void BeginUpdate() { ++m_updateLock; }
-    void EndUpdate() { if (m_updateLock > 0) --m_updateLock; }
+    void EndUpdate()
+    {
+        if (m_updateLock > 0)
+            --m_updateLock;
+    }
     /// Lays the grid out again from its columns and data source.
     void LayoutChanged();
 
@@ -145,7 +156,8 @@ public:
     std::function<void(TXJColumn *column)> OnTitleClick;
     std::function<void(QObject *sender)> OnColEnter;
     std::function<void(QObject *sender, bool &canExit, QString &err)> OnColExit;
-    std::function<void(QObject *sender, const QString &cellText, qj::controls::TXjIMEPad *&imePad)> OnCellTextChange;
+    std::function<void(QObject *sender, const QString &cellText, qj::controls::TXjIMEPad *&imePad)>
+        OnCellTextChange;
     std::function<void(QObject *sender, const QString &hint)> OnHotKeyHint;
     std::function<void(QObject *sender, int itemIndex, QString &code)> OnCellImeCode;
     std::function<void(QObject *sender, const QString &fieldName, QString &text, QColor &color)>
@@ -154,7 +166,8 @@ public:
     std::function<void(QObject *sender, const QRect &rect, qj::db::Field *field, TSWGridDrawState state)>
         OnDrawDataCell;
     std::function<void(QObject *sender, const QRect &rect, int dataCol, TXJColumn *column,
-                       TSWGridDrawState state)> OnDrawColumnCell;
+                       TSWGridDrawState state)>
+        OnDrawColumnCell;
     std::function<void(QObject *sender)> OnEditButtonClick;
     std::function<void(QObject *sender)> OnSaveTitleClick;
     /// Filled by the title-row menu and find box: show the menu at a point, open the find box.
@@ -315,18 +328,21 @@ private:
     bool m_updatingCell = false;
     int m_gridStateAtPress = 0;
     QScrollBar *m_vertBar = nullptr;
-    qj::controls::TXjIMEPad *m_imePad = nullptr;   // owned as a child: freed with the grid
+    qj::controls::TXjIMEPad *m_imePad = nullptr; // owned as a child: freed with the grid
     void imePadPressed();
     bool m_settingBar = false;
-    QString m_titleError;        // of the last layout
-    QString m_titleErrorShown;   // told to the operator once, not at every layout
+    QString m_titleError;      // of the last layout
+    QString m_titleErrorShown; // told to the operator once, not at every layout
 };
 
 /// The data grid as windows place it; all of its logic is in TXJCustomDBGrid.
 class TXJDBGrid : public TXJCustomDBGrid, public qj::controls::IXJDressable {
     Q_OBJECT
 public:
-    explicit TXJDBGrid(QWidget *parent = nullptr) : TXJCustomDBGrid(parent) {}
+    explicit TXJDBGrid(QWidget *parent = nullptr)
+        : TXJCustomDBGrid(parent)
+    {
+    }
 
     /// The grid's share of the dialog dressing: its title captions are translated and the grid
     /// is laid out again so that the heading bands show them; a title font in the colour marker

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+
 #include <algorithm>
 
 using qj::db::Field;
@@ -35,14 +36,21 @@ int FieldDisplayWidth(const Field &field)
     if (field.displayWidth() > 0)
         return field.displayWidth();
     switch (field.kind()) {
-    case FieldKind::Text: return field.size() > 0 ? field.size() : 20;
-    case FieldKind::Date: return 10;
+    case FieldKind::Text:
+        return field.size() > 0 ? field.size() : 20;
+    case FieldKind::Date:
+        return 10;
     case FieldKind::Long:
-    case FieldKind::AutoNumber: return 11;
-    case FieldKind::Short: return 6;
-    case FieldKind::Boolean: return 5;
-    case FieldKind::Currency: return 12;
-    default: return 10;
+    case FieldKind::AutoNumber:
+        return 11;
+    case FieldKind::Short:
+        return 6;
+    case FieldKind::Boolean:
+        return 5;
+    case FieldKind::Currency:
+        return 12;
+    default:
+        return 10;
     }
 }
 
@@ -51,13 +59,20 @@ QString FieldDisplayText(const Field &field, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.kind()) {
-    case FieldKind::Date: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldKind::Currency: return value.value<qj::db::Currency>().toString(2);
-    case FieldKind::Double: return QString::number(value.toDouble(), 'g', 15);
-    case FieldKind::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldKind::Binary: return QStringLiteral("(BLOB)");
-    case FieldKind::Memo: return value.toString().section(QLatin1Char('\n'), 0, 0);
-    default: return value.toString();
+    case FieldKind::Date:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldKind::Currency:
+        return value.value<qj::db::Currency>().toString(2);
+    case FieldKind::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case FieldKind::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldKind::Binary:
+        return QStringLiteral("(BLOB)");
+    case FieldKind::Memo:
+        return value.toString().section(QLatin1Char('\n'), 0, 0);
+    default:
+        return value.toString();
     }
 }
 
@@ -167,8 +182,8 @@ void TXJColumnTitle::Assign(const TXJColumnTitle &other)
 
 void TXJColumnTitle::RestoreDefaults()
 {
-    m_column->m_assigned &= ~unsigned(TXJColumn::cvTitleColor | TXJColumn::cvTitleCaption
-                                      | TXJColumn::cvTitleAlignment | TXJColumn::cvTitleFont);
+    m_column->m_assigned &= ~unsigned(TXJColumn::cvTitleColor | TXJColumn::cvTitleCaption |
+                                      TXJColumn::cvTitleAlignment | TXJColumn::cvTitleFont);
     m_caption.clear();
     m_font.reset();
     m_fontColor.reset();
@@ -178,7 +193,8 @@ void TXJColumnTitle::RestoreDefaults()
 // ---------------------------------------------------------------- TXJColumn
 
 TXJColumn::TXJColumn(TXJDBGridColumns *collection)
-    : m_collection(collection), m_title(nullptr)
+    : m_collection(collection)
+    , m_title(nullptr)
 {
     m_title.reset(CreateTitle());
 }
@@ -416,13 +432,35 @@ void TXJColumn::Assign(const TXJColumn &other)
     m_fieldName = other.m_fieldName;
     m_field = other.m_field;
     const unsigned a = other.m_assigned;
-    if (a & cvColor) { m_color = other.m_color; m_assigned |= cvColor; }
-    if (a & cvWidth) { m_width = other.m_width; m_assigned |= cvWidth; }
-    if (a & cvFont) { m_font = other.m_font; m_fontColor = other.m_fontColor; m_assigned |= cvFont; }
-    if (a & cvImeMode) { m_imeMode = other.m_imeMode; m_assigned |= cvImeMode; }
-    if (a & cvImeName) { m_imeName = other.m_imeName; m_assigned |= cvImeName; }
-    if (a & cvAlignment) { m_alignment = other.m_alignment; m_assigned |= cvAlignment; }
-    if (a & cvReadOnly) { m_readOnly = other.m_readOnly; m_assigned |= cvReadOnly; }
+    if (a & cvColor) {
+        m_color = other.m_color;
+        m_assigned |= cvColor;
+    }
+    if (a & cvWidth) {
+        m_width = other.m_width;
+        m_assigned |= cvWidth;
+    }
+    if (a & cvFont) {
+        m_font = other.m_font;
+        m_fontColor = other.m_fontColor;
+        m_assigned |= cvFont;
+    }
+    if (a & cvImeMode) {
+        m_imeMode = other.m_imeMode;
+        m_assigned |= cvImeMode;
+    }
+    if (a & cvImeName) {
+        m_imeName = other.m_imeName;
+        m_assigned |= cvImeName;
+    }
+    if (a & cvAlignment) {
+        m_alignment = other.m_alignment;
+        m_assigned |= cvAlignment;
+    }
+    if (a & cvReadOnly) {
+        m_readOnly = other.m_readOnly;
+        m_assigned |= cvReadOnly;
+    }
     m_title->Assign(*other.m_title);
     m_dropDownRows = other.m_dropDownRows;
     m_buttonStyle = other.m_buttonStyle;
@@ -508,7 +546,7 @@ void TXJDBGridColumns::Move(int from, int to)
 TXJDBGridColumnsState TXJDBGridColumns::State() const
 {
     return !m_items.empty() && m_items.front()->IsStored() ? TXJDBGridColumnsState::csCustomized
-                                                          : TXJDBGridColumnsState::csDefault;
+                                                           : TXJDBGridColumnsState::csDefault;
 }
 
 void TXJDBGridColumns::SetState(TXJDBGridColumnsState state)
@@ -637,7 +675,7 @@ THeadTreeNode *THeadTreeNode::Group(THeadTreeNode *first, THeadTreeNode *last, i
 
     auto *g = new THeadTreeNode(text, height, 0);
     g->Host = parent;
-    if (after == first) {   // the run is the whole ring
+    if (after == first) { // the run is the whole ring
         g->Next = g;
         parent->Child = g;
     } else {
@@ -714,8 +752,8 @@ static std::pair<QString, int> firstWord(const QString &text)
     return {text.left(u), p};
 }
 
-void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves,
-                    const TXJDBGridColumns &columns, int leafHeight)
+void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves, const TXJDBGridColumns &columns,
+                    int leafHeight)
 {
     root->FreeAllChild();
     leaves.assign(size_t(columns.Count()), {});
@@ -769,8 +807,7 @@ static int calcHeights(THeadTreeNode *node, const QFontMetrics &fm, int margin)
         int measure = sub[i];
         if (!c->Text.isEmpty()) {
             const int w = std::max(1, c->Width - c->Indent - 4);
-            measure += fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, c->Text).height()
-                       + margin;
+            measure += fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, c->Text).height() + margin;
         }
         height = std::max(height, measure);
     }
@@ -796,7 +833,7 @@ static QPixmap drawBitmap(const QString &name)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QColor ink(Qt::black);
-    auto arrow = [&](int x) {   // a solid triangle pointing right
+    auto arrow = [&](int x) { // a solid triangle pointing right
         QPainterPath path;
         path.moveTo(x, 2);
         path.lineTo(x + 4, 6);
@@ -837,7 +874,7 @@ static QPixmap drawBitmap(const QString &name)
         p.drawRect(2, 1, 7, 10);
         for (int y = 3; y <= 9; y += 2)
             p.drawLine(4, y, 7, y);
-    } else {   // XJBUTTONBMP: the three dots of "more"
+    } else { // XJBUTTONBMP: the three dots of "more"
         for (int x = 2; x <= 8; x += 3)
             p.fillRect(x, 8, 2, 2, ink);
     }

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,7 +48,10 @@ public:
 
 class TXJColumnTitle {
 public:
-    explicit TXJColumnTitle(TXJColumn *column) : m_column(column) {}
+    explicit TXJColumnTitle(TXJColumn *column)
+        : m_column(column)
+    {
+    }
 
     TXJColumn *Column() const { return m_column; }
     Qt::Alignment Alignment() const;
@@ -81,9 +85,17 @@ class TXJColumn {
 public:
     /// The values a column remembers as assigned; the rest follow their defaults.
     enum AssignedValue {
-        cvColor = 1 << 0, cvWidth = 1 << 1, cvFont = 1 << 2, cvAlignment = 1 << 3,
-        cvReadOnly = 1 << 4, cvTitleColor = 1 << 5, cvTitleCaption = 1 << 6,
-        cvTitleAlignment = 1 << 7, cvTitleFont = 1 << 8, cvImeMode = 1 << 9, cvImeName = 1 << 10,
+        cvColor = 1 << 0,
+        cvWidth = 1 << 1,
+        cvFont = 1 << 2,
+        cvAlignment = 1 << 3,
+        cvReadOnly = 1 << 4,
+        cvTitleColor = 1 << 5,
+        cvTitleCaption = 1 << 6,
+        cvTitleAlignment = 1 << 7,
+        cvTitleFont = 1 << 8,
+        cvImeMode = 1 << 9,
+        cvImeName = 1 << 10,
     };
 
     explicit TXJColumn(TXJDBGridColumns *collection);
@@ -157,7 +169,7 @@ protected:
 private:
     friend class TXJColumnTitle;
     friend class TXJDBGridColumns;
-    friend class TXJCustomDBGrid;   // binds fields and visibility while it lays itself out
+    friend class TXJCustomDBGrid; // binds fields and visibility while it lays itself out
     TXJDBGridColumns *m_collection;
     qj::db::Field *m_field = nullptr;
     QString m_fieldName;
@@ -188,7 +200,10 @@ enum class TXJDBGridColumnsState { csDefault, csCustomized };
 
 class TXJDBGridColumns {
 public:
-    explicit TXJDBGridColumns(ColumnHost *grid) : m_grid(grid) {}
+    explicit TXJDBGridColumns(ColumnHost *grid)
+        : m_grid(grid)
+    {
+    }
     ~TXJDBGridColumns();
 
     ColumnHost *Grid() const { return m_grid; }
@@ -226,7 +241,10 @@ private:
 class ETitleTreeError : public std::runtime_error {
 public:
     explicit ETitleTreeError(const QString &text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
     QString text() const { return m_text; }
 
 private:
@@ -238,14 +256,18 @@ private:
 class THeadTreeNode {
 public:
     THeadTreeNode(const QString &text, int height, int width)
-        : Text(text), Height(height), Width(width) {}
+        : Text(text)
+        , Height(height)
+        , Width(width)
+    {
+    }
     ~THeadTreeNode() { FreeAllChild(); }
     THeadTreeNode(const THeadTreeNode &) = delete;
     THeadTreeNode &operator=(const THeadTreeNode &) = delete;
 
-    THeadTreeNode *Host = nullptr;    // parent
-    THeadTreeNode *Child = nullptr;   // first child
-    THeadTreeNode *Next = nullptr;    // next sibling in the ring
+    THeadTreeNode *Host = nullptr;  // parent
+    THeadTreeNode *Child = nullptr; // first child
+    THeadTreeNode *Next = nullptr;  // next sibling in the ring
     QString Text;
     int Height = 0;
     int Width = 0;
@@ -268,15 +290,15 @@ public:
 };
 
 struct TXJLeafCol {
-    THeadTreeNode *FLeaf = nullptr;   // null for a column that is not showing
+    THeadTreeNode *FLeaf = nullptr; // null for a column that is not showing
     TXJColumn *FColumn = nullptr;
 };
 
 /// Builds the tree under root for the columns: one leaf per showing column, then one band per run
 /// of adjacent captions that share a first word, level by level. leafHeight is title row 0's
 /// height. Throws ETitleTreeError when a run cannot be placed.
-void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves,
-                    const TXJDBGridColumns &columns, int leafHeight);
+void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves, const TXJDBGridColumns &columns,
+                    int leafHeight);
 /// Gives every node its height, the wrapped caption at its width in the title font; returns the
 /// root's height (title row 0 is one pixel less).
 int CalcTitleHeights(THeadTreeNode *root, const QFont &titleFont, int titleMargin = 5);

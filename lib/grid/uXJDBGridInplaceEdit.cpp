@@ -21,11 +21,12 @@ static QColor infoBackground() { return QColor(0xFF, 0xFF, 0xE1); }
 // ---------------------------------------------------------------- TPopupListbox
 
 TPopupListbox::TPopupListbox(TXJDBGridInplaceEdit *editor)
-    : QListWidget(editor), m_editor(editor)
+    : QListWidget(editor)
+    , m_editor(editor)
 {
     // A top-most tool window that never takes the focus from the editor.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
@@ -80,8 +81,8 @@ void TPopupListbox::mouseReleaseEvent(QMouseEvent *event)
 // ---------------------------------------------------------------- TXJDBGridInplaceEdit
 
 TXJDBGridInplaceEdit::TXJDBGridInplaceEdit(TXJCustomDBGrid *grid)
-    : TXJInplaceEdit(grid),
-      m_buttonWidth(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent))
+    : TXJInplaceEdit(grid)
+    , m_buttonWidth(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent))
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, infoBackground());
@@ -101,10 +102,7 @@ bool TXJDBGridInplaceEdit::isBooleanCell() const
     return f && f->kind() == FieldKind::Boolean;
 }
 
-bool TXJDBGridInplaceEdit::booleanModifiable() const
-{
-    return isBooleanCell() && dbGrid()->CanEditModify();
-}
+bool TXJDBGridInplaceEdit::booleanModifiable() const { return isBooleanCell() && dbGrid()->CanEditModify(); }
 
 void TXJDBGridInplaceEdit::toggleBoolean()
 {
@@ -285,8 +283,8 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
 
     // The drop-down keys of the list styles come first.
     if (m_editStyle == esPickList || m_editStyle == esDataList) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
-            && !(mods & Qt::AltModifier) && m_listVisible) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) &&
+            !(mods & Qt::AltModifier) && m_listVisible) {
             CloseUp(key != Qt::Key_Escape);
             return;
         }
@@ -313,11 +311,11 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Delete && (mods & Qt::ControlModifier)) {
-        grid->KeyDown(event);   // deletes records (after the question), never a word
+        grid->KeyDown(event); // deletes records (after the question), never a word
         return;
     }
-    if (isBooleanCell() && (key == Qt::Key_Space || key == Qt::Key_Control || keypadPlus)
-        && booleanModifiable()) {
+    if (isBooleanCell() && (key == Qt::Key_Space || key == Qt::Key_Control || keypadPlus) &&
+        booleanModifiable()) {
         toggleBoolean();
         return;
     }
@@ -336,7 +334,7 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
             return;
     }
     if (isBooleanCell() && !event->text().isEmpty() && event->text()[0].isPrint())
-        return;   // a check box takes no text
+        return; // a check box takes no text
     TXJInplaceEdit::keyPressEvent(event);
 }
 
@@ -345,9 +343,9 @@ void TXJDBGridInplaceEdit::keyReleaseEvent(QKeyEvent *event)
     TXJInplaceEdit::keyReleaseEvent(event);
     TXJColumn *c = column();
     const int key = event->key();
-    const bool typing = key == Qt::Key_Insert || key == Qt::Key_Delete
-                        || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)
-                        || (key >= Qt::Key_F1 && key <= Qt::Key_F11);
+    const bool typing = key == Qt::Key_Insert || key == Qt::Key_Delete ||
+                        (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                        (key >= Qt::Key_F1 && key <= Qt::Key_F11);
     if (c && c->IMEControl() && typing) {
         // The window's handler fills the candidate pad from the cell text; the pad shows under
         // the editor, which keeps the focus.

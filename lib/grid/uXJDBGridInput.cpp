@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
 #include <algorithm>
 
 using qj::db::Field;
@@ -50,16 +51,17 @@ bool TXJCustomDBGrid::postEditorText()
 void TXJCustomDBGrid::resetLink()
 {
     qj::db::Dataset *ds = Dataset();
-    const bool cellTyped = m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
+    const bool cellTyped =
+        m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
     if (cellTyped) {
         m_dataLink.Modified(false);
         if (editorShowing())
-            InvalidateEditor();   // the editor shows the field's own value again
+            InvalidateEditor(); // the editor shows the field's own value again
         else
             GetEditText(Col(), Row());
         InvalidateRow(Row());
-    } else if (ds && (ds->state() == qj::db::Dataset::State::Edit
-                      || ds->state() == qj::db::Dataset::State::Insert)) {
+    } else if (ds && (ds->state() == qj::db::Dataset::State::Edit ||
+                      ds->state() == qj::db::Dataset::State::Insert)) {
         ds->cancel();
     }
 }
@@ -212,7 +214,8 @@ void TXJCustomDBGrid::tabMove(bool back)
     auto stop = [&](int c) { return TabStops(c) && ColWidths(c) > 0; };
     int c = Col();
     if (!back) {
-        for (++c; c <= last && !stop(c); ++c) {}
+        for (++c; c <= last && !stop(c); ++c) {
+        }
         if (c <= last) {
             moveCol(c, 1);
             return;
@@ -226,14 +229,16 @@ void TXJCustomDBGrid::tabMove(bool back)
             return;
         if (ds->recNo() == row && Col() == col)
             return;
-        for (c = first; c <= last && !stop(c); ++c) {}
+        for (c = first; c <= last && !stop(c); ++c) {
+        }
         if (c <= last) {
             m_inColExit = true;
             moveCol(c, 1);
             m_inColExit = false;
         }
     } else {
-        for (--c; c >= first && !stop(c); --c) {}
+        for (--c; c >= first && !stop(c); --c) {
+        }
         if (c >= first) {
             moveCol(c, -1);
             return;
@@ -244,7 +249,8 @@ void TXJCustomDBGrid::tabMove(bool back)
         moveRecord(-1, false);
         if (ds->recNo() == row)
             return;
-        for (c = last; c >= first && !stop(c); --c) {}
+        for (c = last; c >= first && !stop(c); --c) {
+        }
         if (c >= first) {
             m_inColExit = true;
             moveCol(c, -1);
@@ -267,8 +273,8 @@ void TXJCustomDBGrid::deleteRecords(bool fromEditor)
         return;
     if ((!fromEditor && editorShowing()) || m_readOnly || ds->isEmpty() || !ds->canModify())
         return;
-    if ((m_options & dgConfirmDelete)
-        && !qj::controls::MsgDlgOKCancel(QStringLiteral("询问"), QStringLiteral("您是否确定删除?"), 2))
+    if ((m_options & dgConfirmDelete) &&
+        !qj::controls::MsgDlgOKCancel(QStringLiteral("询问"), QStringLiteral("您是否确定删除?"), 2))
         return;
     if (m_bookmarks.Count() > 0) {
         std::vector<qj::db::Dataset::Bookmark> marks;
@@ -312,11 +318,13 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
     const bool keypad = mods & Qt::KeypadModifier;
     int key = event->key();
     if (layoutDirection() == Qt::RightToLeft) {
-        if (key == Qt::Key_Left) key = Qt::Key_Right;
-        else if (key == Qt::Key_Right) key = Qt::Key_Left;
+        if (key == Qt::Key_Left)
+            key = Qt::Key_Right;
+        else if (key == Qt::Key_Right)
+            key = Qt::Key_Left;
     }
-    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp
-                 || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End))
+    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                 key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End))
         clearSelection();
 
     const bool rowSelect = m_options & dgRowSelect;
@@ -352,7 +360,7 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
         const int page = m_dataLink.bufferCount();
         if (ctrl) {
             moveRecord(key == Qt::Key_PageUp ? -m_dataLink.activeRecord()
-                                              : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
+                                             : m_dataLink.recordCount() - 1 - m_dataLink.activeRecord(),
                        false);
         } else {
             clearSelection();
@@ -372,8 +380,7 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
                 return true;
             key == Qt::Key_Home ? ds->first() : ds->last();
         } else {
-            moveCol(key == Qt::Key_Home ? m_indicatorOffset : ColCount() - 1,
-                    key == Qt::Key_Home ? 1 : -1);
+            moveCol(key == Qt::Key_Home ? m_indicatorOffset : ColCount() - 1, key == Qt::Key_Home ? 1 : -1);
         }
         updateScrollBar();
         return true;
@@ -398,8 +405,8 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
         }
         return true;
     case Qt::Key_Insert:
-        if ((m_options & dgEditing) && (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly
-            && !ctrl && !shift) {
+        if ((m_options & dgEditing) && (m_options & dgAllowAdd) && ds->canModify() && !m_readOnly && !ctrl &&
+            !shift) {
             if (!allowColExit())
                 return true;
             clearSelection();
@@ -519,8 +526,8 @@ void TXJCustomDBGrid::mousePressEvent(QMouseEvent *event)
             m_bookmarks.setCurrentRowSelected(true);
         }
     }
-    if (event->button() == Qt::LeftButton && (sameCell || (m_options & dgAlwaysShowEditor))
-        && !(m_options & dgRowSelect))
+    if (event->button() == Qt::LeftButton && (sameCell || (m_options & dgAlwaysShowEditor)) &&
+        !(m_options & dgRowSelect))
         ShowEditor();
 }
 
@@ -541,8 +548,8 @@ void TXJCustomDBGrid::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const TGridState state = GridState();
-    const bool sized = m_gridStateAtPress == 1 || state == TGridState::gsColSizing
-                       || state == TGridState::gsRowSizing;
+    const bool sized =
+        m_gridStateAtPress == 1 || state == TGridState::gsColSizing || state == TGridState::gsRowSizing;
     TXJCustomGrid::mouseReleaseEvent(event);
     if (sized)
         return;
@@ -600,8 +607,8 @@ void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
     if (!leaving || !linkActive() || !ds)
         return;
     // Leaving the grid: an untouched new record goes, typed text is written into the record.
-    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()
-        && !m_dataLink.Modified()) {
+    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() &&
+        !m_dataLink.Modified()) {
         ds->cancel();
         return;
     }
@@ -614,8 +621,8 @@ bool TXJCustomDBGrid::event(QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         // Tab belongs to the grid (next column), not to the window's focus chain.
-        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (m_options & dgTabs)
-            && !(ke->modifiers() & Qt::AltModifier)) {
+        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && (m_options & dgTabs) &&
+            !(ke->modifiers() & Qt::AltModifier)) {
             keyPressEvent(ke);
             return true;
         }

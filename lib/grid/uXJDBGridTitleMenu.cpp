@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+
 #include <algorithm>
 
 namespace {
@@ -20,10 +21,11 @@ struct MenuItem {
 };
 
 // In the order the menu shows them.
-const MenuItem kItems[] = {{tmColumns, "输入及显示控制"}, {tmTransfer, "数据转入转出"}, {tmFind, "数据定位"},
-                           {tmSelectAll, "全部选定"},   {tmClearSelection, "清除所选"}, {tmSeparator1, "-"},
-                           {tmSaveTitles, "保存设置"},  {tmRestoreTitles, "恢复设置"},  {tmSeparator2, "-"},
-                           {tmExport, "数据输出"},      {tmChart, "数据图表"}};
+const MenuItem kItems[] = {
+    {tmColumns, "输入及显示控制"}, {tmTransfer, "数据转入转出"},   {tmFind, "数据定位"},
+    {tmSelectAll, "全部选定"},     {tmClearSelection, "清除所选"}, {tmSeparator1, "-"},
+    {tmSaveTitles, "保存设置"},    {tmRestoreTitles, "恢复设置"},  {tmSeparator2, "-"},
+    {tmExport, "数据输出"},        {tmChart, "数据图表"}};
 
 } // namespace
 
@@ -65,22 +67,33 @@ void TitleMenuClick(TXJCustomDBGrid &grid, int tag)
 {
     switch (tag) {
     case tmColumns:
-    case tmTransfer: ShowDBGridDlg(&grid, tag); break;
+    case tmTransfer:
+        ShowDBGridDlg(&grid, tag);
+        break;
     case tmFind: {
         // As if the operator pressed Ctrl+F in the grid: the same checks, then the find box.
         QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
         grid.KeyDown(&ctrlF);
         break;
     }
-    case tmSelectAll: SelectAllRecords(grid); break;
-    case tmClearSelection: grid.SelectedRows().Clear(); break;
+    case tmSelectAll:
+        SelectAllRecords(grid);
+        break;
+    case tmClearSelection:
+        grid.SelectedRows().Clear();
+        break;
     case tmSaveTitles:
         if (grid.OnSaveTitleClick)
             grid.OnSaveTitleClick(&grid);
         break;
-    case tmExport: ShowTranOut(&grid); break;
-    case tmChart: ShowGridChart(&grid); break;
-    default: break;   // "恢复设置" and the separators do nothing
+    case tmExport:
+        ShowTranOut(&grid);
+        break;
+    case tmChart:
+        ShowGridChart(&grid);
+        break;
+    default:
+        break; // "恢复设置" and the separators do nothing
     }
 }
 

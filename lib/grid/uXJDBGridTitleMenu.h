@@ -9,16 +9,16 @@ class TXJCustomDBGrid;
 
 /// The tags of the title menu's items.
 enum TTitleMenuTag {
-    tmColumns = 0,      // "输入及显示控制"
-    tmTransfer = 1,     // "数据转入转出" (the same column dialog)
-    tmFind = 2,         // "数据定位"
-    tmSelectAll = 3,    // "全部选定"
-    tmClearSelection = 4,   // "清除所选"
-    tmSaveTitles = 5,   // "保存设置"
-    tmRestoreTitles = 6,    // "恢复设置"
+    tmColumns = 0,        // "输入及显示控制"
+    tmTransfer = 1,       // "数据转入转出" (the same column dialog)
+    tmFind = 2,           // "数据定位"
+    tmSelectAll = 3,      // "全部选定"
+    tmClearSelection = 4, // "清除所选"
+    tmSaveTitles = 5,     // "保存设置"
+    tmRestoreTitles = 6,  // "恢复设置"
     tmSeparator2 = 7,
-    tmExport = 8,       // "数据输出"
-    tmChart = 9,        // "数据图表"
+    tmExport = 8, // "数据输出"
+    tmChart = 9,  // "数据图表"
     tmSeparator1 = 10,
 };
 

@@ -6,6 +6,7 @@
 #include "platform/office/XlsxGrid.h"
 
 #include <QString>
+
 #include <vector>
 
 class QWidget;

@@ -37,7 +37,8 @@ constexpr int SizingZone = 7;
 // TXJCustomGrid: construction and properties
 // ====================================================================================
 
-TXJCustomGrid::TXJCustomGrid(QWidget *parent) : QAbstractScrollArea(parent)
+TXJCustomGrid::TXJCustomGrid(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     m_options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     m_color = palette().color(QPalette::Base);
@@ -47,8 +48,8 @@ TXJCustomGrid::TXJCustomGrid(QWidget *parent) : QAbstractScrollArea(parent)
     m_current = m_topLeft;
     m_anchor = m_current;
 
-    setFocusPolicy(Qt::StrongFocus);   // TabStop
-    setAttribute(Qt::WA_InputMethodEnabled);   // a composition may start in any cell
+    setFocusPolicy(Qt::StrongFocus);         // TabStop
+    setAttribute(Qt::WA_InputMethodEnabled); // a composition may start in any cell
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
@@ -60,8 +61,7 @@ TXJCustomGrid::TXJCustomGrid(QWidget *parent) : QAbstractScrollArea(parent)
         bar->setRange(0, 0);
         connect(bar, &QAbstractSlider::actionTriggered, this,
                 [this, vertical](int action) { scrollBarAction(vertical, action); });
-        connect(bar, &QAbstractSlider::sliderReleased, this,
-                [this, vertical] { applyThumb(vertical); });
+        connect(bar, &QAbstractSlider::sliderReleased, this, [this, vertical] { applyThumb(vertical); });
     }
     m_dragTimer.setInterval(DragTimerInterval);
     connect(&m_dragTimer, &QTimer::timeout, this, [this] { dragTimerTick(); });
@@ -73,8 +73,7 @@ TXJCustomGrid::~TXJCustomGrid() = default;
 void TXJCustomGrid::setBorderStyle(TBorderStyle value)
 {
     m_borderStyle = value;
-    setFrameStyle(value == TBorderStyle::bsSingle ? QFrame::StyledPanel | QFrame::Sunken
-                                                  : QFrame::NoFrame);
+    setFrameStyle(value == TBorderStyle::bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
 }
 
 void TXJCustomGrid::setColor(const QColor &value)
@@ -284,7 +283,7 @@ void TXJCustomGrid::setExtent(bool rows, int index, int value)
     const int def = rows ? m_defaultRowHeight : m_defaultColWidth;
     if (v.empty()) {
         if (value == def)
-            return;   // a size equal to the default is not stored
+            return; // a size equal to the default is not stored
         v.assign(size_t(count), def);
     }
     if (v[size_t(index)] == value)
@@ -383,8 +382,8 @@ void TXJCustomGrid::setEditorMode(bool value)
 
 void TXJCustomGrid::calcAxis(TGridAxisDrawInfo &axis, bool rows) const
 {
-    const TSWGridOptions lineOptions = rows ? TSWGridOptions(goFixedHorzLine | goHorzLine)
-                                            : TSWGridOptions(goFixedVertLine | goVertLine);
+    const TSWGridOptions lineOptions =
+        rows ? TSWGridOptions(goFixedHorzLine | goHorzLine) : TSWGridOptions(goFixedVertLine | goVertLine);
     axis.EffectiveLineWidth = (m_options & lineOptions) ? m_gridLineWidth : 0;
     axis.FixedCellCount = rows ? m_fixedRows : m_fixedCols;
     axis.FirstGridCell = rows ? m_topLeft.Y : m_topLeft.X;
@@ -507,8 +506,8 @@ QRect TXJCustomGrid::BoxRect(int left, int top, int right, int bottom) const
         return end > start;
     };
     int x0, x1, y0, y1;
-    if (!axisBox(info.Horz, std::min(left, right), std::max(left, right), x0, x1)
-        || !axisBox(info.Vert, std::min(top, bottom), std::max(top, bottom), y0, y1))
+    if (!axisBox(info.Horz, std::min(left, right), std::max(left, right), x0, x1) ||
+        !axisBox(info.Vert, std::min(top, bottom), std::max(top, bottom), y0, y1))
         return QRect();
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
@@ -583,8 +582,8 @@ void TXJCustomGrid::CalcSizingState(int x, int y, TGridState &state, int &index,
             }
             line += a.EffectiveLineWidth;
         }
-        if (a.GridBoundary == a.GridExtent && pos >= a.GridExtent - back && pos <= a.GridExtent
-            && a.LastFullVisibleCell + 1 < a.GridCellCount) {
+        if (a.GridBoundary == a.GridExtent && pos >= a.GridExtent - back && pos <= a.GridExtent &&
+            a.LastFullVisibleCell + 1 < a.GridCellCount) {
             state = newState;
             sizingPos = a.GridExtent;
             sizingOfs = a.GridExtent - pos;
@@ -606,11 +605,11 @@ void TXJCustomGrid::CalcSizingState(int x, int y, TGridState &state, int &index,
 // Painting
 // ====================================================================================
 
-void TXJCustomGrid::paintLines(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0,
-                               int row0, int row1, int y0, bool fixedCols, bool fixedRows)
+void TXJCustomGrid::paintLines(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0,
+                               int row1, int y0, bool fixedCols, bool fixedRows)
 {
-    const int lwH = info.Horz.EffectiveLineWidth;   // width of the vertical lines
-    const int lwV = info.Vert.EffectiveLineWidth;   // height of the horizontal lines
+    const int lwH = info.Horz.EffectiveLineWidth; // width of the vertical lines
+    const int lwV = info.Vert.EffectiveLineWidth; // height of the horizontal lines
     const bool fixedBlock = fixedCols || fixedRows;
     const bool vertOn = fixedBlock ? bool(m_options & goFixedVertLine) : bool(m_options & goVertLine);
     const bool horzOn = fixedBlock ? bool(m_options & goFixedHorzLine) : bool(m_options & goHorzLine);
@@ -642,9 +641,8 @@ void TXJCustomGrid::paintLines(QPainter &p, const TGridDrawInfo &info, int col0,
     }
 }
 
-void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0,
-                               int row0, int row1, int y0, const QColor &fill,
-                               TSWGridDrawState base, const QRect &clip)
+void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0,
+                               int row1, int y0, const QColor &fill, TSWGridDrawState base, const QRect &clip)
 {
     const int lwH = info.Horz.EffectiveLineWidth;
     const int lwV = info.Vert.EffectiveLineWidth;
@@ -687,9 +685,8 @@ void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0,
                                 gridFont = p.font();
                             }
                             const bool highlighted =
-                                (state & gdSelected)
-                                && (!(state & gdFocused)
-                                    || (m_options & (goDrawFocusSelected | goRowSelect)));
+                                (state & gdSelected) &&
+                                (!(state & gdFocused) || (m_options & (goDrawFocusSelected | goRowSelect)));
                             const QColor &back = highlighted ? highlight : fill;
                             const QColor &fore = highlighted ? highlightText : text;
                             p.fillRect(cell, back);
@@ -699,13 +696,12 @@ void TXJCustomGrid::paintCells(QPainter &p, const TGridDrawInfo &info, int col0,
                                 p.setPen(fore);
                         }
                         DrawCell(p, col, row, cell, state);
-                        if (m_defaultDrawing && (state & gdFocused)
-                            && !((m_options & goEditing) && (m_options & goAlwaysShowEditor))
-                            && !(m_options & goRowSelect)) {
+                        if (m_defaultDrawing && (state & gdFocused) &&
+                            !((m_options & goEditing) && (m_options & goAlwaysShowEditor)) &&
+                            !(m_options & goRowSelect)) {
                             // The focus rectangle: a 2-pixel frame in the selection colour
                             // (darker on a highlighted cell, so that it still shows).
-                            const QColor frame = (state & gdSelected)
-                                                         && (m_options & goDrawFocusSelected)
+                            const QColor frame = (state & gdSelected) && (m_options & goDrawFocusSelected)
                                                      ? highlight.darker(160)
                                                      : highlight;
                             p.fillRect(QRect(x, y, w, 2), frame);
@@ -748,8 +744,7 @@ void TXJCustomGrid::paintEvent(QPaintEvent *event)
         {0, m_fixedCols - 1, 0, TopRow(), lastRow, scrollY0, true, false,
          QRect(QPoint(0, V.FixedBoundary), QPoint(H.FixedBoundary - 1, V.GridBoundary - 1))},
         {LeftCol(), lastCol, scrollX0, TopRow(), lastRow, scrollY0, false, false,
-         QRect(QPoint(H.FixedBoundary, V.FixedBoundary),
-               QPoint(H.GridBoundary - 1, V.GridBoundary - 1))},
+         QRect(QPoint(H.FixedBoundary, V.FixedBoundary), QPoint(H.GridBoundary - 1, V.GridBoundary - 1))},
     };
     for (const Block &b : blocks) {
         const QRect area = b.area & clip;
@@ -758,12 +753,9 @@ void TXJCustomGrid::paintEvent(QPaintEvent *event)
         const bool fixed = b.fixedCols || b.fixedRows;
         p.setClipRect(area);
         if (m_gridLineWidth > 0)
-            paintLines(p, info, b.col0, b.col1, b.x0, b.row0, b.row1, b.y0, b.fixedCols,
-                       b.fixedRows);
-        paintCells(p, info, b.col0, b.col1, b.x0, b.row0, b.row1, b.y0,
-                   fixed ? m_fixedColor : m_color, fixed ? TSWGridDrawState(gdFixed)
-                                                         : TSWGridDrawState(),
-                   area);
+            paintLines(p, info, b.col0, b.col1, b.x0, b.row0, b.row1, b.y0, b.fixedCols, b.fixedRows);
+        paintCells(p, info, b.col0, b.col1, b.x0, b.row0, b.row1, b.y0, fixed ? m_fixedColor : m_color,
+                   fixed ? TSWGridDrawState(gdFixed) : TSWGridDrawState(), area);
     }
     p.setClipping(false);
 
@@ -780,11 +772,14 @@ void TXJCustomGrid::paintEvent(QPaintEvent *event)
 
     // The client area right of and below the last cell.
     if (H.GridBoundary < viewport()->width())
-        p.fillRect(QRect(H.GridBoundary, 0, viewport()->width() - H.GridBoundary,
-                         viewport()->height()) & clip, m_color);
+        p.fillRect(QRect(H.GridBoundary, 0, viewport()->width() - H.GridBoundary, viewport()->height()) &
+                       clip,
+                   m_color);
     if (V.GridBoundary < viewport()->height())
-        p.fillRect(QRect(0, V.GridBoundary, std::max(0, H.GridBoundary),
-                         viewport()->height() - V.GridBoundary) & clip, m_color);
+        p.fillRect(
+            QRect(0, V.GridBoundary, std::max(0, H.GridBoundary), viewport()->height() - V.GridBoundary) &
+                clip,
+            m_color);
 
     paintDragMarker(p, info);
 }
@@ -823,7 +818,7 @@ void TXJCustomGrid::paintDragMarker(QPainter &p, const TGridDrawInfo &info)
 }
 
 struct TXJCustomGrid::TextCache {
-    int dpi = 0;   // of the device the glyphs were sized for
+    int dpi = 0; // of the device the glyphs were sized for
     QRawFont raw;
     qreal ascent = 0;
     qreal descent = 0;
@@ -839,15 +834,15 @@ namespace {
 /// full-width forms. Anything else (combining marks, complex scripts, surrogates) is shaped.
 bool isSimpleChar(char16_t c)
 {
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0x24F && c != 0xAD)
-           || (c >= 0x2000 && c <= 0x206F && (c < 0x200B || c > 0x200F) && (c < 0x202A || c > 0x202E))
-           || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF)
-           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFFEF);
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0x24F && c != 0xAD) ||
+           (c >= 0x2000 && c <= 0x206F && (c < 0x200B || c > 0x200F) && (c < 0x202A || c > 0x202E)) ||
+           (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xFF01 && c <= 0xFFEF);
 }
 } // namespace
 
-void TXJCustomGrid::DrawCellText(QPainter &p, const QRect &rect, const QString &text,
-                                 Qt::Alignment align, int margin)
+void TXJCustomGrid::DrawCellText(QPainter &p, const QRect &rect, const QString &text, Qt::Alignment align,
+                                 int margin)
 {
     if (text.isEmpty())
         return;
@@ -878,7 +873,7 @@ void TXJCustomGrid::DrawCellText(QPainter &p, const QRect &rect, const QString &
             TextCache::Glyph glyph{g.value(0), a.isEmpty() ? 0 : qRound(a[0].x())};
             it = m_textCache->glyphs.insert(c, glyph);
         }
-        if (it->index == 0) {   // the font has no such glyph: Qt's font fallback draws it
+        if (it->index == 0) { // the font has no such glyph: Qt's font fallback draws it
             simple = false;
             break;
         }
@@ -991,10 +986,7 @@ void TXJCustomGrid::MoveColRow(int col, int row, bool moveAnchor, bool show)
     moveCurrent(col, row, moveAnchor, show);
 }
 
-void TXJCustomGrid::MoveCurrentExtending(const TGridCoord &cell)
-{
-    moveCurrent(cell.X, cell.Y, false, true);
-}
+void TXJCustomGrid::MoveCurrentExtending(const TGridCoord &cell) { moveCurrent(cell.X, cell.Y, false, true); }
 
 void TXJCustomGrid::FocusCell(int col, int row, bool moveAnchor)
 {
@@ -1009,8 +1001,7 @@ void TXJCustomGrid::selectionMoved(const TGridRect &oldSelection)
     if (now == oldSelection)
         return;
     // Repaint the union of both blocks: simple, and only visible cells are painted anyway.
-    invalidateRect(TGridRect{std::min(now.Left, oldSelection.Left),
-                             std::min(now.Top, oldSelection.Top),
+    invalidateRect(TGridRect{std::min(now.Left, oldSelection.Left), std::min(now.Top, oldSelection.Top),
                              std::max(now.Right, oldSelection.Right),
                              std::max(now.Bottom, oldSelection.Bottom)});
 }
@@ -1019,8 +1010,8 @@ void TXJCustomGrid::ClampInView(const TGridCoord &cell)
 {
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    if (cell.X > info.Horz.LastFullVisibleCell || cell.Y > info.Vert.LastFullVisibleCell
-        || cell.X < LeftCol() || cell.Y < TopRow()) {
+    if (cell.X > info.Horz.LastFullVisibleCell || cell.Y > info.Vert.LastFullVisibleCell ||
+        cell.X < LeftCol() || cell.Y < TopRow()) {
         const TGridCoord maxTopLeft = CalcMaxTopLeft(cell, info);
         TGridCoord topLeft = m_topLeft;
         if (cell.X < LeftCol())
@@ -1216,17 +1207,15 @@ void TXJCustomGrid::updateScrollRange()
     TGridDrawInfo info;
     CalcDrawInfo(info);
     const TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, info);
-    const bool hAllowed = m_scrollBars == TScrollStyle::ssHorizontal
-                          || m_scrollBars == TScrollStyle::ssBoth;
-    const bool vAllowed = m_scrollBars == TScrollStyle::ssVertical
-                          || m_scrollBars == TScrollStyle::ssBoth;
+    const bool hAllowed = m_scrollBars == TScrollStyle::ssHorizontal || m_scrollBars == TScrollStyle::ssBoth;
+    const bool vAllowed = m_scrollBars == TScrollStyle::ssVertical || m_scrollBars == TScrollStyle::ssBoth;
 
     QScrollBar *v = verticalScrollBar();
     if (vAllowed && maxTopLeft.Y > m_fixedRows) {
         v->setRange(0, ScrollBarMax);
         const int visible = std::max(1, info.Vert.LastFullVisibleCell - TopRow() + 1);
-        v->setPageStep(std::clamp(int(qint64(ScrollBarMax) * visible
-                                      / std::max(1, maxTopLeft.Y - m_fixedRows)), 1, ScrollBarMax));
+        v->setPageStep(std::clamp(
+            int(qint64(ScrollBarMax) * visible / std::max(1, maxTopLeft.Y - m_fixedRows)), 1, ScrollBarMax));
     } else {
         v->setRange(0, 0);
     }
@@ -1244,8 +1233,8 @@ void TXJCustomGrid::updateScrollRange()
         m_colOffset = 0;
         h->setRange(0, ScrollBarMax);
         const int visible = std::max(1, info.Horz.LastFullVisibleCell - LeftCol() + 1);
-        h->setPageStep(std::clamp(int(qint64(ScrollBarMax) * visible
-                                      / std::max(1, maxTopLeft.X - m_fixedCols)), 1, ScrollBarMax));
+        h->setPageStep(std::clamp(
+            int(qint64(ScrollBarMax) * visible / std::max(1, maxTopLeft.X - m_fixedCols)), 1, ScrollBarMax));
     } else {
         m_colOffset = 0;
         h->setRange(0, 0);
@@ -1313,16 +1302,25 @@ void TXJCustomGrid::scrollBarAction(bool vertical, int action)
         while (next > fixed && axis.GetExtent(next) <= 0)
             --next;
         break;
-    case QAbstractSlider::SliderPageStepAdd: next = first + page; break;
-    case QAbstractSlider::SliderPageStepSub: next = first - page; break;
-    case QAbstractSlider::SliderToMinimum: next = fixed; break;
-    case QAbstractSlider::SliderToMaximum: next = maxTop; break;
+    case QAbstractSlider::SliderPageStepAdd:
+        next = first + page;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        next = first - page;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        next = fixed;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        next = maxTop;
+        break;
     case QAbstractSlider::SliderMove:
         if (!(m_options & goThumbTracking))
-            return;   // the view follows when the thumb is released
+            return; // the view follows when the thumb is released
         next = fixed + int(qint64(bar->sliderPosition()) * (maxTop - fixed) / ScrollBarMax);
         break;
-    default: return;
+    default:
+        return;
     }
     next = std::clamp(next, fixed, maxTop);
     if (vertical)
@@ -1378,7 +1376,7 @@ void TXJCustomGrid::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
     updateScrollRange();
-    updateEdit();   // with goAlwaysShowEditor the editor shows with the grid
+    updateEdit(); // with goAlwaysShowEditor the editor shows with the grid
 }
 
 void TXJCustomGrid::changeEvent(QEvent *event)

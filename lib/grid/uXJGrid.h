@@ -90,18 +90,18 @@ struct TGridRect {
 
 /// The layout of one axis as the grid is painted now (pixels along the axis, in the viewport).
 struct TGridAxisDrawInfo {
-    int EffectiveLineWidth = 0;  // 0 when the axis' line options are off, else GridLineWidth
-    int FixedBoundary = 0;       // end of the fixed cells (their lines included)
-    int GridBoundary = 0;        // end of the last cell drawn, at most GridExtent
-    int GridExtent = 0;          // the viewport's size along the axis
-    int LastFullVisibleCell = 0; // last scrollable cell fully in view
-    int FullVisBoundary = 0;     // end of that cell (its line included)
-    int LastVisibleCell = 0;     // last scrollable cell in view, even partly
-    int FixedCellCount = 0;      // FixedCols / FixedRows
-    int FirstGridCell = 0;       // LeftCol / TopRow
-    int GridCellCount = 0;       // ColCount / RowCount
-    int Offset = 0;              // pixels the first scrollable cell is scrolled by (one column)
-    std::function<int(int)> GetExtent;   // width / height of a cell
+    int EffectiveLineWidth = 0;        // 0 when the axis' line options are off, else GridLineWidth
+    int FixedBoundary = 0;             // end of the fixed cells (their lines included)
+    int GridBoundary = 0;              // end of the last cell drawn, at most GridExtent
+    int GridExtent = 0;                // the viewport's size along the axis
+    int LastFullVisibleCell = 0;       // last scrollable cell fully in view
+    int FullVisBoundary = 0;           // end of that cell (its line included)
+    int LastVisibleCell = 0;           // last scrollable cell in view, even partly
+    int FixedCellCount = 0;            // FixedCols / FixedRows
+    int FirstGridCell = 0;             // LeftCol / TopRow
+    int GridCellCount = 0;             // ColCount / RowCount
+    int Offset = 0;                    // pixels the first scrollable cell is scrolled by (one column)
+    std::function<int(int)> GetExtent; // width / height of a cell
 };
 
 struct TGridDrawInfo {
@@ -164,7 +164,7 @@ class TXJCustomGrid : public QAbstractScrollArea {
 
 public:
     static constexpr int MaxExtentCount = 134217725;
-    static constexpr int ScrollBarMax = 127;   // a scroll bar runs from 0 to 127
+    static constexpr int ScrollBarMax = 127; // a scroll bar runs from 0 to 127
     static constexpr int DragTimerInterval = 60;
 
     explicit TXJCustomGrid(QWidget *parent = nullptr);
@@ -205,9 +205,9 @@ public:
     int FixedRows() const { return m_fixedRows; }
     void setFixedRows(int value);
     int DefaultColWidth() const { return m_defaultColWidth; }
-    void setDefaultColWidth(int value);   // forgets the stored widths
+    void setDefaultColWidth(int value); // forgets the stored widths
     int DefaultRowHeight() const { return m_defaultRowHeight; }
-    void setDefaultRowHeight(int value);  // forgets the stored heights
+    void setDefaultRowHeight(int value); // forgets the stored heights
     int ColWidths(int index) const;
     void setColWidths(int index, int value);
     int RowHeights(int index) const;
@@ -236,8 +236,8 @@ public:
     int ColOffset() const { return m_colOffset; }
 
     /// The event fired by DrawFooter (never called by this grid or the data grid).
-    std::function<void(TXJCustomGrid *sender, int col, int row, QRect &rect,
-                        TSWGridDrawState state)> OnDrawFooter;
+    std::function<void(TXJCustomGrid *sender, int col, int row, QRect &rect, TSWGridDrawState state)>
+        OnDrawFooter;
 
     // ----- operations -----
     /// The cell under a viewport point; (-1, -1) outside the cells.
@@ -290,8 +290,8 @@ protected:
     /// Decides whether a viewport point is on a sizable line: a zone at least 7 pixels wide
     /// centred on a line between scrollable columns (in the fixed rows, with goColSizing) or
     /// rows (in the fixed columns, with goRowSizing).
-    virtual void CalcSizingState(int x, int y, TGridState &state, int &index, int &sizingPos,
-                                 int &sizingOfs, const TGridDrawInfo &info) const;
+    virtual void CalcSizingState(int x, int y, TGridState &state, int &index, int &sizingPos, int &sizingOfs,
+                                 const TGridDrawInfo &info) const;
     /// Makes the in-place editor; the base makes a TXJInplaceEdit.
     virtual TXJInplaceEdit *CreateEditor();
     /// Whether the editor may show now: goEditing without goRowSelect, EditorMode on, and either
@@ -299,8 +299,7 @@ protected:
     virtual bool CanEditShow() const;
     /// Draws one cell. The painter's font, pen (text colour) and brush (fill) are set, the cell
     /// is already filled (with DefaultDrawing) and the painter is clipped to the cell.
-    virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect,
-                          TSWGridDrawState state) = 0;
+    virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state) = 0;
     /// Whether a cell may become current; the base allows every cell.
     virtual bool SelectCell(int col, int row) { return true; }
     /// Moves the column / row to the end and lowers the count by one.
@@ -439,10 +438,10 @@ private:
     TGridCoord calcCoordFromPoint(int x, int y, const TGridDrawInfo &info) const;
     int maxTopLeftOf(const TGridAxisDrawInfo &axis) const;
 
-    void paintLines(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0,
-                    int row1, int y0, bool fixedCols, bool fixedRows);
-    void paintCells(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0,
-                    int row1, int y0, const QColor &fill, TSWGridDrawState base, const QRect &clip);
+    void paintLines(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0, int row1,
+                    int y0, bool fixedCols, bool fixedRows);
+    void paintCells(QPainter &p, const TGridDrawInfo &info, int col0, int col1, int x0, int row0, int row1,
+                    int y0, const QColor &fill, TSWGridDrawState base, const QRect &clip);
     void paintDragMarker(QPainter &p, const TGridDrawInfo &info);
 
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
@@ -470,8 +469,8 @@ private:
     TBorderStyle m_borderStyle = TBorderStyle::bsSingle;
     bool m_canEditModify = true;
     int m_colCount = 5;
-    std::vector<int> m_colWidths;    // empty, or one width per column
-    std::vector<int> m_tabStops;     // empty, or one flag per column
+    std::vector<int> m_colWidths; // empty, or one width per column
+    std::vector<int> m_tabStops;  // empty, or one flag per column
     TGridCoord m_current;
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 30;
@@ -501,12 +500,12 @@ private:
     TGridState m_gridState = TGridState::gsNormal;
     QTimer m_dragTimer;
     bool m_focusFromEditor = false;
-    bool m_imeComposing = false;   // a composition is being carried to the editor
+    bool m_imeComposing = false; // a composition is being carried to the editor
     TImeMode m_imeMode = imDontCare;
     QString m_imeName;
     bool m_settingScrollBars = false;
     int m_wheelPending = 0;
     struct TextCache;
-    std::unique_ptr<TextCache> m_textCache;   // glyphs of the grid's font, for DrawCellText
-    QFont m_paintFont;                        // the font set on the painter for the cells
+    std::unique_ptr<TextCache> m_textCache; // glyphs of the grid's font, for DrawCellText
+    QFont m_paintFont;                      // the font set on the painter for the cells
 };

@@ -14,11 +14,13 @@
 // TXJInplaceEdit
 // ====================================================================================
 
-TXJInplaceEdit::TXJInplaceEdit(TXJCustomGrid *grid) : QLineEdit(grid->viewport()), m_grid(grid)
+TXJInplaceEdit::TXJInplaceEdit(TXJCustomGrid *grid)
+    : QLineEdit(grid->viewport())
+    , m_grid(grid)
 {
     setFrame(false);
-    setFocusPolicy(Qt::ClickFocus);   // no tab stop
-    setContextMenuPolicy(Qt::NoContextMenu);   // paste and cut go through the keys' checks
+    setFocusPolicy(Qt::ClickFocus);          // no tab stop
+    setContextMenuPolicy(Qt::NoContextMenu); // paste and cut go through the keys' checks
     setAutoFillBackground(true);
     // The grid hears of every change the operator makes, as it is made: Esc can then tell a
     // typed cell from an untouched one.
@@ -92,8 +94,8 @@ bool TXJInplaceEdit::event(QEvent *event)
     // them for a move to the next control.
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_grid->Options() & goTabs)
-            && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_grid->Options() & goTabs) &&
+            !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
             QCoreApplication::sendEvent(m_grid, k);
             return true;
         }
@@ -103,8 +105,7 @@ bool TXJInplaceEdit::event(QEvent *event)
 
 bool TXJInplaceEdit::isEditingKey(const QKeyEvent *e) const
 {
-    if (e->key() == Qt::Key_Backspace || e->matches(QKeySequence::Paste)
-        || e->matches(QKeySequence::Cut))
+    if (e->key() == Qt::Key_Backspace || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
         return true;
     const QString t = e->text();
     return !t.isEmpty() && (t.at(0).isPrint() || t.at(0).unicode() > 0x7F);
@@ -200,8 +201,8 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
-    } else if ((e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-               && !m_grid->StartEditModify()) {
+    } else if ((e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) &&
+               !m_grid->StartEditModify()) {
         e->accept();
         return;
     }
@@ -238,7 +239,7 @@ void TXJInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
     m_grid->DblClick();
 }
 
-void TXJInplaceEdit::wheelEvent(QWheelEvent *event) { event->ignore(); }   // the grid's wheel
+void TXJInplaceEdit::wheelEvent(QWheelEvent *event) { event->ignore(); } // the grid's wheel
 
 void TXJInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
@@ -268,8 +269,8 @@ bool TXJCustomGrid::IsActiveControl() const
 
 bool TXJCustomGrid::CanEditShow() const
 {
-    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode && isVisible()
-           && ((m_options & goAlwaysShowEditor) || IsActiveControl());
+    return (m_options & goEditing) && !(m_options & goRowSelect) && m_editorMode && isVisible() &&
+           ((m_options & goAlwaysShowEditor) || IsActiveControl());
 }
 
 void TXJCustomGrid::ShowEditor()
@@ -342,16 +343,16 @@ QVariant TXJCustomGrid::inputMethodQuery(Qt::InputMethodQuery query) const
     }
     switch (query) {
     case Qt::ImEnabled:
-        return (m_options & goEditing) && !(m_options & goRowSelect)
-               && ImeModeAcceptsInput(CurrentImeMode());
+        return (m_options & goEditing) && !(m_options & goRowSelect) && ImeModeAcceptsInput(CurrentImeMode());
     case Qt::ImHints:
         return int(inputMethodHints() | ImeModeHints(CurrentImeMode()));
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: {
         // A caret at the start of the current cell: the input method's window opens beside it.
         const QRect cell = CellRect(Col(), Row());
-        const QRect caret = cell.isEmpty() ? QRect(0, 0, 1, fontMetrics().height())
-                                           : QRect(cell.left() + 2, cell.top() + 2, 1, std::max(1, cell.height() - 4));
+        const QRect caret = cell.isEmpty()
+                                ? QRect(0, 0, 1, fontMetrics().height())
+                                : QRect(cell.left() + 2, cell.top() + 2, 1, std::max(1, cell.height() - 4));
         return caret.translated(viewport()->geometry().topLeft());
     }
     case Qt::ImInputItemClipRectangle:
@@ -392,7 +393,7 @@ void TXJCustomGrid::inputMethodEvent(QInputMethodEvent *e)
     m_imeComposing = composing;
     QCoreApplication::sendEvent(m_inplaceEdit, e);
     if (!composing && hasFocus() && m_inplaceEdit->isVisible())
-        m_inplaceEdit->setFocus(Qt::OtherFocusReason);   // the rest is typed in the editor
+        m_inplaceEdit->setFocus(Qt::OtherFocusReason); // the rest is typed in the editor
     e->accept();
 }
 
@@ -425,7 +426,7 @@ void TXJCustomGrid::focusLeftGrid()
     stopDragging();
     invalidateRect(Selection());
     InvalidateGrid();
-    hideEdit();   // the text goes to SetEditText; EditorMode stays
+    hideEdit(); // the text goes to SetEditText; EditorMode stays
 }
 
 void TXJCustomGrid::focusInEvent(QFocusEvent *event)

@@ -22,8 +22,8 @@ bool TXJCustomGrid::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (m_options & goTabs)) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
             keyPressEvent(k);
             return true;
         }
@@ -35,16 +35,16 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
 {
     int key = e->key();
     Qt::KeyboardModifiers shift = e->modifiers() & ~Qt::KeypadModifier;
-    static const int handled[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+    static const int handled[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
                                   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
-                                  Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_F2};
+                                  Qt::Key_Tab,    Qt::Key_Backtab,  Qt::Key_F2};
     if (std::find(std::begin(handled), std::end(handled), key) == std::end(handled))
         return false;
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        && (!(m_options & goTabs) || (shift & Qt::AltModifier)))
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        (!(m_options & goTabs) || (shift & Qt::AltModifier)))
         return false;
     if (!CanGridAcceptKey(key, shift))
-        return true;   // dropped
+        return true; // dropped
 
     TGridDrawInfo info;
     CalcDrawInfo(info);
@@ -61,8 +61,12 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
     TGridCoord topLeft = m_topLeft;
     if (shift & Qt::ControlModifier) {
         switch (key) {
-        case Qt::Key_Up: --topLeft.Y; break;
-        case Qt::Key_Down: ++topLeft.Y; break;
+        case Qt::Key_Up:
+            --topLeft.Y;
+            break;
+        case Qt::Key_Down:
+            ++topLeft.Y;
+            break;
         case Qt::Key_Left:
             if (!rowSelect) {
                 cur.X -= pageWidth;
@@ -75,8 +79,12 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
                 topLeft.X += pageWidth;
             }
             break;
-        case Qt::Key_PageUp: cur.Y = TopRow(); break;
-        case Qt::Key_PageDown: cur.Y = info.Vert.LastFullVisibleCell; break;
+        case Qt::Key_PageUp:
+            cur.Y = TopRow();
+            break;
+        case Qt::Key_PageDown:
+            cur.Y = info.Vert.LastFullVisibleCell;
+            break;
         case Qt::Key_Home:
             cur.X = m_fixedCols;
             cur.Y = m_fixedRows;
@@ -85,12 +93,17 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
             cur.X = m_colCount - 1;
             cur.Y = m_rowCount - 1;
             break;
-        default: break;
+        default:
+            break;
         }
     } else {
         switch (key) {
-        case Qt::Key_Up: --cur.Y; break;
-        case Qt::Key_Down: ++cur.Y; break;
+        case Qt::Key_Up:
+            --cur.Y;
+            break;
+        case Qt::Key_Down:
+            ++cur.Y;
+            break;
         case Qt::Key_Left:
             if (rowSelect)
                 --cur.Y;
@@ -140,11 +153,14 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
                         cur.Y = m_fixedRows;
                 }
             } while (!TabStops(cur.X) && cur.X != startX);
-            shift = Qt::NoModifier;   // Shift+Tab does not extend the selection
+            shift = Qt::NoModifier; // Shift+Tab does not extend the selection
             break;
         }
-        case Qt::Key_F2: setEditorMode(true); break;
-        default: break;
+        case Qt::Key_F2:
+            setEditorMode(true);
+            break;
+        default:
+            break;
         }
     }
     const TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, info);
@@ -162,7 +178,7 @@ bool TXJCustomGrid::KeyDown(QKeyEvent *e)
 bool TXJCustomGrid::KeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))
-        return true;   // the keypad "+" selects; it is never typed into a cell
+        return true; // the keypad "+" selects; it is never typed into a cell
     if (IsEnterKey(e) && !(m_options & goAlwaysShowEditor)) {
         if (m_editorMode)
             HideEditor();
@@ -180,8 +196,8 @@ void TXJCustomGrid::keyPressEvent(QKeyEvent *e)
         return;
     }
     const QString t = e->text();
-    if ((m_options & goEditing) && !t.isEmpty() && !(e->modifiers() & Qt::ControlModifier)
-        && (e->key() == Qt::Key_Backspace || t.at(0) >= QLatin1Char(' '))) {
+    if ((m_options & goEditing) && !t.isEmpty() && !(e->modifiers() & Qt::ControlModifier) &&
+        (e->key() == Qt::Key_Backspace || t.at(0) >= QLatin1Char(' '))) {
         ShowEditorChar(e->key() == Qt::Key_Backspace ? QStringLiteral("\b") : t);
         e->accept();
         return;
@@ -234,11 +250,9 @@ void TXJCustomGrid::mousePressEvent(QMouseEvent *e)
             else
                 moveCurrent(cell.X, cell.Y, true, true);
         }
-    } else if ((m_options & goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols
-               && cell.Y >= m_fixedRows) {
+    } else if ((m_options & goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols && cell.Y >= m_fixedRows) {
         beginMoving(true, cell.Y, pt);
-    } else if ((m_options & goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows
-               && cell.X >= m_fixedCols) {
+    } else if ((m_options & goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows && cell.X >= m_fixedCols) {
         beginMoving(false, cell.X, pt);
     }
 }
@@ -259,8 +273,8 @@ void TXJCustomGrid::moveAndScroll(TGridDrawInfo &info, bool rows, const QPoint &
     const TGridAxisDrawInfo *axis = rows ? &info.Vert : &info.Horz;
     const int mouse = rows ? pt.y() : pt.x();
     int cellHit = coordFromPos(*axis, mouse);
-    if (cellHit == m_movePos || (m_movePos == axis->FixedCellCount && mouse < axis->FixedBoundary)
-        || (m_movePos == axis->GridCellCount - 1 && mouse > axis->GridBoundary))
+    if (cellHit == m_movePos || (m_movePos == axis->FixedCellCount && mouse < axis->FixedBoundary) ||
+        (m_movePos == axis->GridCellCount - 1 && mouse > axis->GridBoundary))
         return;
     // Beyond either end of the view, the view scrolls one row or column toward the pointer.
     auto scrollBy = [&](int step) {
@@ -283,8 +297,7 @@ void TXJCustomGrid::moveAndScroll(TGridDrawInfo &info, bool rows, const QPoint &
     } else if (cellHit < 0) {
         cellHit = m_movePos;
     }
-    const bool ok = rows ? CheckRowDrag(m_moveIndex, cellHit, pt)
-                         : CheckColumnDrag(m_moveIndex, cellHit, pt);
+    const bool ok = rows ? CheckRowDrag(m_moveIndex, cellHit, pt) : CheckColumnDrag(m_moveIndex, cellHit, pt);
     if (ok)
         m_movePos = cellHit;
     viewport()->update();
@@ -302,17 +315,15 @@ void TXJCustomGrid::mouseMoveEvent(QMouseEvent *e)
             TGridState state;
             int index, pos, ofs;
             CalcSizingState(pt.x(), pt.y(), state, index, pos, ofs, info);
-            viewport()->setCursor(state == TGridState::gsColSizing ? Qt::SplitHCursor
-                                                                   : Qt::SplitVCursor);
+            viewport()->setCursor(state == TGridState::gsColSizing ? Qt::SplitHCursor : Qt::SplitVCursor);
         } else {
             viewport()->unsetCursor();
         }
         break;
     case TGridState::gsSelecting: {
         const TGridCoord cell = calcCoordFromPoint(pt.x(), pt.y(), info);
-        if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows
-            && cell.X <= info.Horz.LastFullVisibleCell + 1
-            && cell.Y <= info.Vert.LastFullVisibleCell + 1 && !(cell == m_current))
+        if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows && cell.X <= info.Horz.LastFullVisibleCell + 1 &&
+            cell.Y <= info.Vert.LastFullVisibleCell + 1 && !(cell == m_current))
             MoveCurrentExtending(cell);
         break;
     }
@@ -371,8 +382,8 @@ void TXJCustomGrid::mouseReleaseEvent(QMouseEvent *e)
         const bool rows = state == TGridState::gsRowMoving;
         m_dragTimer.stop();
         m_gridState = TGridState::gsNormal;
-        const bool ok = rows ? EndRowDrag(m_moveIndex, m_movePos, pt)
-                             : EndColumnDrag(m_moveIndex, m_movePos, pt);
+        const bool ok =
+            rows ? EndRowDrag(m_moveIndex, m_movePos, pt) : EndColumnDrag(m_moveIndex, m_movePos, pt);
         if (ok && m_moveIndex != m_movePos) {
             if (rows)
                 MoveRow(m_moveIndex, m_movePos);
@@ -397,7 +408,7 @@ void TXJCustomGrid::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TXJCustomGrid::wheelEvent(QWheelEvent *e)
 {
-    int &pending = m_wheelPending;   // high-resolution wheels send parts of a notch
+    int &pending = m_wheelPending; // high-resolution wheels send parts of a notch
     pending += e->angleDelta().y();
     while (pending <= -120) {
         pending += 120;
@@ -414,8 +425,8 @@ void TXJCustomGrid::wheelEvent(QWheelEvent *e)
 
 void TXJCustomGrid::dragTimerTick()
 {
-    if (m_gridState != TGridState::gsSelecting && m_gridState != TGridState::gsColMoving
-        && m_gridState != TGridState::gsRowMoving)
+    if (m_gridState != TGridState::gsSelecting && m_gridState != TGridState::gsColMoving &&
+        m_gridState != TGridState::gsRowMoving)
         return;
     const QPoint pt = m_hitTest;
     TGridDrawInfo info;

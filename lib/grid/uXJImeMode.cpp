@@ -27,7 +27,8 @@ void ApplyImeMode(QWidget *control, TImeMode mode)
         return;
     const auto *edit = qobject_cast<const QLineEdit *>(control);
     const bool enabled = ImeModeAcceptsInput(mode) && !(edit && edit->isReadOnly());
-    const Qt::InputMethodHints hints = (control->inputMethodHints() & ~Qt::ImhPreferLatin) | ImeModeHints(mode);
+    const Qt::InputMethodHints hints =
+        (control->inputMethodHints() & ~Qt::ImhPreferLatin) | ImeModeHints(mode);
     if (control->testAttribute(Qt::WA_InputMethodEnabled) == enabled && control->inputMethodHints() == hints)
         return;
     control->setAttribute(Qt::WA_InputMethodEnabled, enabled);

@@ -2,16 +2,16 @@
 // A control's input-method mode: whether a cell takes compositions of an input method, and
 // whether the input method starts in Latin letters or in the native script.
 enum TImeMode {
-    imDisable,   // no input method: compositions are not taken
-    imClose,     // the input method starts closed (Latin letters); the operator may open it
-    imOpen,      // the input method starts open
-    imDontCare,  // as the control's owner has it
-    imSAlpha,    // half-width Latin letters
-    imAlpha,     // full-width Latin letters
+    imDisable,  // no input method: compositions are not taken
+    imClose,    // the input method starts closed (Latin letters); the operator may open it
+    imOpen,     // the input method starts open
+    imDontCare, // as the control's owner has it
+    imSAlpha,   // half-width Latin letters
+    imAlpha,    // full-width Latin letters
     imHira,
     imSKata,
     imKata,
-    imChinese,   // Chinese input
+    imChinese, // Chinese input
     imSHanguel,
     imHanguel,
 };

@@ -14,7 +14,9 @@ constexpr int RowHeight = 20;
 // ---- TXJQueryGrid ---------------------------------------------------------------------------
 
 TXJQueryGrid::TXJQueryGrid(QWidget *parent)
-    : QWidget(parent), m_model(new DatasetTableModel(this)), m_view(new QTableView(this))
+    : QWidget(parent)
+    , m_model(new DatasetTableModel(this))
+    , m_view(new QTableView(this))
 {
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setModel(m_model);
@@ -126,7 +128,8 @@ std::vector<TXJQueryColumn> TXJQueryGrid::visibleColumns() const
 void TXJQueryGrid::setFixedColor(const QColor &color)
 {
     m_fixedColor = color;
-    for (QWidget *w : {static_cast<QWidget *>(m_view->horizontalHeader()), static_cast<QWidget *>(m_footer)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_view->horizontalHeader()), static_cast<QWidget *>(m_footer)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Button, color);
         p.setColor(QPalette::Window, color);
@@ -149,7 +152,9 @@ void TXJQueryGrid::showRecord(int row)
 
 // ---- TXJGridFooter --------------------------------------------------------------------------
 
-TXJGridFooter::TXJGridFooter(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
+TXJGridFooter::TXJGridFooter(QTableView *view, QWidget *parent)
+    : QWidget(parent)
+    , m_view(view)
 {
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -178,8 +183,8 @@ void TXJGridFooter::paintEvent(QPaintEvent *)
         const int logical = titles->logicalIndex(visual);
         if (titles->isSectionHidden(logical))
             continue;
-        const QRect cell(origin + titles->sectionViewportPosition(logical), 1,
-                         titles->sectionSize(logical), height() - 1);
+        const QRect cell(origin + titles->sectionViewportPosition(logical), 1, titles->sectionSize(logical),
+                         height() - 1);
         if (cell.right() < origin || cell.left() > width())
             continue;
         painter.setPen(line);

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QTableView>
+
 #include <functional>
 #include <vector>
 

@@ -27,8 +27,8 @@ namespace {
 /// The dialog open now.
 QPointer<TFrmTranOut> FrmTranOut;
 
-const char *const kFormats[] = {"Word     OFFICE的Word格式", "Excel    OFFICE的Excel格式", "Txt      本文格式",
-                                "Html     网页格式", "DBF      文件数据库格式"};
+const char *const kFormats[] = {"Word     OFFICE的Word格式", "Excel    OFFICE的Excel格式",
+                                "Txt      本文格式", "Html     网页格式", "DBF      文件数据库格式"};
 
 /// What the operator is told about a failed export.
 QString reasonOf(const std::exception &error)
@@ -45,16 +45,21 @@ QString reasonOf(const std::exception &error)
 QString filterOf(int format)
 {
     switch (format) {
-    case TFrmTranOut::tfText: return QStringLiteral("文本文件 (*.txt);;所有文件 (*)");
-    case TFrmTranOut::tfHtml: return QStringLiteral("网页文件 (*.htm *.html);;所有文件 (*)");
-    case TFrmTranOut::tfDbf: return QStringLiteral("dBase 文件 (*.dbf);;所有文件 (*)");
-    default: return QStringLiteral("所有文件 (*)");
+    case TFrmTranOut::tfText:
+        return QStringLiteral("文本文件 (*.txt);;所有文件 (*)");
+    case TFrmTranOut::tfHtml:
+        return QStringLiteral("网页文件 (*.htm *.html);;所有文件 (*)");
+    case TFrmTranOut::tfDbf:
+        return QStringLiteral("dBase 文件 (*.dbf);;所有文件 (*)");
+    default:
+        return QStringLiteral("所有文件 (*)");
     }
 }
 
 } // namespace
 
-TFrmTranOut::TFrmTranOut(QWidget *parent) : QDialog(parent)
+TFrmTranOut::TFrmTranOut(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTranOut"));
     setWindowTitle(QStringLiteral("数据导出窗口"));
@@ -121,17 +126,23 @@ void TFrmTranOut::RGPSelectClick()
 {
     switch (ItemIndex()) {
     case tfWord:
-    case tfExcel: EdtFileName->setEnabled(false); break;
+    case tfExcel:
+        EdtFileName->setEnabled(false);
+        break;
     case tfText:
     case tfHtml:
-    case tfDbf: EdtFileName->setEnabled(true); break;
-    default: break;   // nothing chosen: the edit keeps its state
+    case tfDbf:
+        EdtFileName->setEnabled(true);
+        break;
+    default:
+        break; // nothing chosen: the edit keeps its state
     }
 }
 
 void TFrmTranOut::EdtFileNameButtonClick()
 {
-    const QString name = qj::ui::saveFileName(this, QStringLiteral("导出文件名"), EdtFileName->text(), filterOf(ItemIndex()));
+    const QString name =
+        qj::ui::saveFileName(this, QStringLiteral("导出文件名"), EdtFileName->text(), filterOf(ItemIndex()));
     if (!name.isEmpty())
         EdtFileName->setText(QDir::toNativeSeparators(name));
 }
@@ -156,7 +167,9 @@ void TFrmTranOut::BtnOKClick()
         return;
     }
     switch (format) {
-    case tfWord: ExportGridToWord(SourceGrid); break;
+    case tfWord:
+        ExportGridToWord(SourceGrid);
+        break;
     case tfExcel: {
         QString path = qj::ui::saveFileName(this, QStringLiteral("导出到Excel"), QString(),
                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
@@ -182,7 +195,8 @@ void TFrmTranOut::BtnOKClick()
         if (!runExport([&] { ExportDataSetToDBF(dbf, fileName); }))
             return;
         break;
-    default: break;
+    default:
+        break;
     }
     BtnCancelClick();
 }
@@ -196,12 +210,14 @@ bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path)
     try {
         qj::db::MemTable none;
         qj::office::replaceFile(path, [&](const QString &temp) {
-            qj::office::writeGridWorkbook(temp, ds ? *ds : none, grid ? ExportColumnsOf(*grid) : std::vector<qj::office::GridColumn>(),
-                                          {{}, {}, true});
+            qj::office::writeGridWorkbook(
+                temp, ds ? *ds : none, grid ? ExportColumnsOf(*grid) : std::vector<qj::office::GridColumn>(),
+                {{}, {}, true});
         });
     } catch (const std::exception &error) {
         qj::ui::message(parent, QString(),
-                        QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), reasonOf(error)),
+                        QStringLiteral("导出失败：无法写入文件“%1”。\n%2")
+                            .arg(QDir::toNativeSeparators(path), reasonOf(error)),
                         qj::ui::PromptIcon::Error);
         return false;
     }

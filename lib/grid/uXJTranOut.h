@@ -13,7 +13,7 @@ class TXJCustomDBGrid;
 namespace qj::controls {
 class TXJEdit;
 class TXJLabel;
-}
+} // namespace qj::controls
 
 class TFrmTranOut : public QDialog {
     Q_OBJECT
@@ -61,4 +61,3 @@ bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path);
 
 /// Opens the export dialog for the grid, modally; it is freed when it closes.
 void ShowTranOut(TXJCustomDBGrid *grid);
-

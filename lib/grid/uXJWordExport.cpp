@@ -9,7 +9,8 @@
 
 using qj::db::FieldKind;
 
-void WriteGridDocument(TXJCustomDBGrid *grid, const QString &path, const QString &title, const QString &footer)
+void WriteGridDocument(TXJCustomDBGrid *grid, const QString &path, const QString &title,
+                       const QString &footer)
 {
     qj::db::Dataset *ds = grid->Dataset();
     const bool open = ds && ds->isActive();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <cstdio>
 
 using qj::db::FieldKind;
@@ -37,7 +38,8 @@ std::vector<ShownColumn> shownColumns(const TXJCustomDBGrid &grid)
 /// turned into GBK and written in large pieces.
 class ExportFile {
 public:
-    explicit ExportFile(const QString &path) : m_file(path)
+    explicit ExportFile(const QString &path)
+        : m_file(path)
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             fail();
@@ -120,11 +122,20 @@ QString escapeHtml(const QString &text)
     out.reserve(text.size());
     for (const QChar ch : text) {
         switch (ch.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        default: out += ch;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -168,7 +179,8 @@ void ChangeExt(QString &fileName, const QString &extension)
     fileName += u'.' + extension;
 }
 
-TDisabledControls::TDisabledControls(qj::db::Dataset *dataset) : m_dataset(dataset)
+TDisabledControls::TDisabledControls(qj::db::Dataset *dataset)
+    : m_dataset(dataset)
 {
     if (m_dataset)
         m_dataset->disableControls();
@@ -183,8 +195,10 @@ TDisabledControls::~TDisabledControls()
 QString ExportCellText(const qj::db::Field &field, const QVariant &value)
 {
     switch (field.kind()) {
-    case FieldKind::Text: return value.toString();
-    case FieldKind::Memo: return value.isNull() ? QString() : value.toString();
+    case FieldKind::Text:
+        return value.toString();
+    case FieldKind::Memo:
+        return value.isNull() ? QString() : value.toString();
     case FieldKind::Date: {
         // "yyyy-MM-dd", as the grid shows it, without parsing a format for every cell.
         const QDate d = value.toDate();
@@ -194,7 +208,8 @@ QString ExportCellText(const qj::db::Field &field, const QVariant &value)
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
         return QString::fromLatin1(text);
     }
-    default: return FieldDisplayText(field, value);
+    default:
+        return FieldDisplayText(field, value);
     }
 }
 
@@ -228,36 +243,37 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
 
     TDisabledControls quiet(ds);
     std::vector<qj::office::FileReplacement> files;
-    files.push_back({textName, [&](const QString &temp) {
-        // Each line is JoinQuoted of the row's values, made straight in the file's buffer.
-        ExportFile text(temp);
-        QString &line = text.text();
-        for (int row = 0; row < ds->recordCount(); ++row) {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const ShownColumn &c = columns[i];
-                if (i > 0)
-                    line += converter.Delimiter;
-                if (!c.field)
-                    appendQuoted(line, QString(), u'"');
-                else if (isBlob(c))
-                    appendQuoted(line, QString::number(blobBytes(c, row).size()), u'"');
-                else
-                    appendQuoted(line, ExportCellText(*c.field, ds->value(row, c.field->index())), u'"');
-            }
-            text.endLine();
-        }
-        text.close();
-    }});
+    files.push_back(
+        {textName, [&](const QString &temp) {
+             // Each line is JoinQuoted of the row's values, made straight in the file's buffer.
+             ExportFile text(temp);
+             QString &line = text.text();
+             for (int row = 0; row < ds->recordCount(); ++row) {
+                 for (size_t i = 0; i < columns.size(); ++i) {
+                     const ShownColumn &c = columns[i];
+                     if (i > 0)
+                         line += converter.Delimiter;
+                     if (!c.field)
+                         appendQuoted(line, QString(), u'"');
+                     else if (isBlob(c))
+                         appendQuoted(line, QString::number(blobBytes(c, row).size()), u'"');
+                     else
+                         appendQuoted(line, ExportCellText(*c.field, ds->value(row, c.field->index())), u'"');
+                 }
+                 text.endLine();
+             }
+             text.close();
+         }});
     // The contents the sizes stand for, in row and column order, so a reader can split them.
     if (anyContent)
         files.push_back({memName, [&](const QString &temp) {
-            ExportFile mem(temp);
-            for (int row = 0; row < ds->recordCount(); ++row)
-                for (const ShownColumn &c : columns)
-                    if (isBlob(c))
-                        mem.write(blobBytes(c, row));
-            mem.close();
-        }});
+                             ExportFile mem(temp);
+                             for (int row = 0; row < ds->recordCount(); ++row)
+                                 for (const ShownColumn &c : columns)
+                                     if (isBlob(c))
+                                         mem.write(blobBytes(c, row));
+                             mem.close();
+                         }});
     qj::office::replaceFiles(files);
     leaveOnLastRecord(ds);
 }
@@ -270,16 +286,18 @@ void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const 
     TDisabledControls quiet(open ? ds : nullptr);
     qj::office::replaceFile(fileName, [&](const QString &temp) {
         ExportFile html(temp);
-        const QStringList header = converter.Header.isEmpty()
-                                       ? QStringList{QStringLiteral("<html>"),
-                                                     QStringLiteral("<head> <title> DataSet </title> </head>"),
-                                                     QStringLiteral("<body>")}
-                                       : converter.Header;
+        const QStringList header =
+            converter.Header.isEmpty()
+                ? QStringList{QStringLiteral("<html>"),
+                              QStringLiteral("<head> <title> DataSet </title> </head>"),
+                              QStringLiteral("<body>")}
+                : converter.Header;
         for (const QString &line : header)
             html.line(line);
-        html.line(QStringLiteral("<table border = \"1\" rows = \"%1\" bordercolor=\"#000000\" cellspacing=\"0\" "
-                                 "cellpadding=\"2\">")
-                      .arg(open ? ds->recordCount() : 0));
+        html.line(
+            QStringLiteral("<table border = \"1\" rows = \"%1\" bordercolor=\"#000000\" cellspacing=\"0\" "
+                           "cellpadding=\"2\">")
+                .arg(open ? ds->recordCount() : 0));
         html.line(QStringLiteral("<tr>"));
         QString attrs, data;
         int n = 0;
@@ -288,14 +306,16 @@ void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const 
             attrs.clear();
             if (converter.OnFormatCell)
                 converter.OnFormatCell(&converter, 1, ++n, c.fieldName, attrs, data);
-            html.line(QStringLiteral("<th ") + attrs + QStringLiteral(" >") + data + QStringLiteral(" </th>"));
+            html.line(QStringLiteral("<th ") + attrs + QStringLiteral(" >") + data +
+                      QStringLiteral(" </th>"));
         }
         html.line(QStringLiteral("</tr>"));
         for (int row = 0; open && row < ds->recordCount(); ++row) {
             html.line(QStringLiteral("<tr>"));
             n = 0;
             for (const ShownColumn &c : columns) {
-                data = c.field ? escapeHtml(ExportCellText(*c.field, ds->value(row, c.field->index()))) : QString();
+                data = c.field ? escapeHtml(ExportCellText(*c.field, ds->value(row, c.field->index())))
+                               : QString();
                 if (data.isEmpty())
                     data = QStringLiteral("&nbsp");
                 attrs.clear();

@@ -5,8 +5,9 @@
 // export keeps an older file as it was.
 #include <QChar>
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
+
 #include <functional>
 #include <stdexcept>
 
@@ -15,7 +16,7 @@ class TXJCustomDBGrid;
 namespace qj::db {
 class Dataset;
 class Field;
-}
+} // namespace qj::db
 
 /// The value between quote characters, every quote character inside it doubled.
 QString QuoteValue(const QString &value, QChar quote);
@@ -45,7 +46,11 @@ private:
 /// The text export's own failures: no grid, or a grid whose dataset is not open.
 class TXJDBToTextError : public std::runtime_error {
 public:
-    explicit TXJDBToTextError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit TXJDBToTextError(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
     QString text() const { return m_text; }
 
 private:

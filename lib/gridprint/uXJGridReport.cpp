@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +22,6 @@ using namespace qj::reports;
 namespace qj::gridprint {
 
 namespace {
-
 
 struct ExprParts {
     QString left, centre, right;
@@ -65,13 +65,16 @@ bool isNumeric(const qj::db::Field &f)
 {
     using qj::db::FieldKind;
     const FieldKind k = f.kind();
-    return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Double || k == FieldKind::Currency
-           || k == FieldKind::AutoNumber;
+    return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Double ||
+           k == FieldKind::Currency || k == FieldKind::AutoNumber;
 }
 
 double mm(double pixels) { return TPrintCustomGrid::pixelsToMm(pixels); }
 
-int textHeight(const TPrintFont &font) { return TPrintCustomGrid::TextHeight(font.font, QStringLiteral("Wg")); }
+int textHeight(const TPrintFont &font)
+{
+    return TPrintCustomGrid::TextHeight(font.font, QStringLiteral("Wg"));
+}
 
 /// A font as a template keeps it: one sized in pixels (as a window sets it) in points.
 void setPrintFont(ReportObject &o, const TPrintFont &font)
@@ -112,8 +115,8 @@ ReportObject labelObject(const QString &text, const QRectF &rect, const TPrintFo
 }
 
 /// Stacks expression lines on a band from top (pixels) down; answers the pixels they take.
-double addLines(ReportBand &band, const QStringList &lines, const TPrintFont &font, double topPx, double widthMm,
-                bool quarter)
+double addLines(ReportBand &band, const QStringList &lines, const TPrintFont &font, double topPx,
+                double widthMm, bool quarter)
 {
     const double h = textHeight(font);
     double y = topPx;
@@ -125,7 +128,8 @@ double addLines(ReportBand &band, const QStringList &lines, const TPrintFont &fo
         for (auto [text, align] : {std::pair{p.left, Qt::AlignLeft}, std::pair{p.centre, Qt::AlignHCenter},
                                    std::pair{p.right, Qt::AlignRight}}) {
             if (!text.isEmpty())
-                band.objects.push_back(expressionObject(text, QRectF(0, mm(top), widthMm, mm(h)), font, align));
+                band.objects.push_back(
+                    expressionObject(text, QRectF(0, mm(top), widthMm, mm(h)), font, align));
         }
         y += quarter ? h * 1.25 : h;
     }
@@ -143,10 +147,10 @@ QString lineValue(const QStringList &lines, const QString &field)
     return {};
 }
 
-
 } // namespace
 
-TXJPrintGrid::TXJPrintGrid(QObject *owner) : TPrintCustomGrid(owner)
+TXJPrintGrid::TXJPrintGrid(QObject *owner)
+    : TPrintCustomGrid(owner)
 {
     // The page functions this printer answers are there whoever links it (registering again
     // changes nothing).
@@ -184,8 +188,9 @@ std::vector<TPrintGridColumn> TXJPrintGrid::printedColumns() const
             TPrintGridColumn c;
             c.fieldName = name;
             c.title = f->displayLabel();
-            c.width = std::max(1, f->displayWidth() > 0 ? f->displayWidth() : std::min(f->size() > 0 ? f->size() : 10, 30))
-                      * charWidth;
+            c.width = std::max(1, f->displayWidth() > 0 ? f->displayWidth()
+                                                        : std::min(f->size() > 0 ? f->size() : 10, 30)) *
+                      charWidth;
             c.alignment = isNumeric(*f) ? Qt::AlignRight : Qt::AlignLeft;
             c.titleAlignment = Qt::AlignHCenter;
             source.push_back(c);
@@ -203,7 +208,8 @@ std::vector<TPrintGridColumn> TXJPrintGrid::printedColumns() const
         const int width = line.mid(comma + 1).trimmed().toInt(&ok);
         if (!ok || width <= 0)
             continue;
-        auto it = std::find_if(source.begin(), source.end(), [&](const TPrintGridColumn &c) { return c.fieldName == field; });
+        auto it = std::find_if(source.begin(), source.end(),
+                               [&](const TPrintGridColumn &c) { return c.fieldName == field; });
         TPrintGridColumn c;
         if (it != source.end()) {
             c = *it;
@@ -352,8 +358,8 @@ void TXJPrintGrid::buildTemplate()
         // Fixed rows: as many as fit under the header and titles above the sums and footer.
         const ReportBand *titles = t.band(BandKind::ColumnHeader, 0);
         const ReportBand *sums = t.band(BandKind::PageSum, 0);
-        const double availableMm = t.page.printable().height() - t.band(BandKind::PageHeader)->height
-                                   - footer.height - (titles ? titles->height : 0) - (sums ? sums->height : 0);
+        const double availableMm = t.page.printable().height() - t.band(BandKind::PageHeader)->height -
+                                   footer.height - (titles ? titles->height : 0) - (sums ? sums->height : 0);
         const double rowMm = mm(rowPx);
         if (RowsPerPage < 1)
             RowsPerPage = std::max(0, int(availableMm / rowMm) - 1);
@@ -386,8 +392,8 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         g.expression = GroupExpr;
         const double gh = textHeight(GroupFont);
         const double bandWidth = cols.empty() ? 0 : mm(cols.back().left + cols.back().width);
-        g.objects.push_back(expressionObject(GroupTitleExpr, QRectF(0, mm(gh * 0.25), bandWidth, mm(gh)), GroupFont,
-                                             Qt::AlignLeft));
+        g.objects.push_back(expressionObject(GroupTitleExpr, QRectF(0, mm(gh * 0.25), bandWidth, mm(gh)),
+                                             GroupFont, Qt::AlignLeft));
         titleTop = 1.5 * gh;
         g.height = mm(titleTop + titleBandPx);
         titleBand = &g;
@@ -422,8 +428,8 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
             if (group == lastGroup && !groupLabels.empty()) {
                 groupLabels.back().rect.setRight(mm(p.left + w));
             } else {
-                ReportObject g = labelObject(group, QRectF(mm(p.left), mm(titleTop), mm(w), mm(titleH)), GridHeadFont(),
-                                             Qt::AlignHCenter);
+                ReportObject g = labelObject(group, QRectF(mm(p.left), mm(titleTop), mm(w), mm(titleH)),
+                                             GridHeadFont(), Qt::AlignHCenter);
                 g.frame = FrameTop | FrameBottom | gridFrame;
                 groupLabels.push_back(g);
             }
@@ -447,8 +453,9 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         if (f && f->kind() == qj::db::FieldKind::Boolean)
             cell.format = QStringLiteral("是;否");
         else if (f && f->kind() == qj::db::FieldKind::Currency)
-            cell.format = QStringLiteral("0.00");   // money as the grid shows it
-        cell.frame = PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;
+            cell.format = QStringLiteral("0.00"); // money as the grid shows it
+        cell.frame =
+            PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;
         if (p.fixed && FixedColor() != Qt::white)
             cell.fill = FixedColor();
         data.objects.push_back(cell);
@@ -462,13 +469,15 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         const auto sumBox = [&](std::vector<ReportObject> &row, const QString &line, int frame) {
             QString expr = line.isEmpty() ? QStringLiteral("' '") : line;
             Qt::Alignment align = p.column.alignment & Qt::AlignHorizontal_Mask;
-            if (expr.startsWith(QStringLiteral("<<")) || expr.startsWith(QStringLiteral("||"))
-                || expr.startsWith(QStringLiteral(">>"))) {
-                align = expr.startsWith(u'<') ? Qt::AlignLeft : expr.startsWith(u'|') ? Qt::AlignHCenter : Qt::AlignRight;
+            if (expr.startsWith(QStringLiteral("<<")) || expr.startsWith(QStringLiteral("||")) ||
+                expr.startsWith(QStringLiteral(">>"))) {
+                align = expr.startsWith(u'<')   ? Qt::AlignLeft
+                        : expr.startsWith(u'|') ? Qt::AlignHCenter
+                                                : Qt::AlignRight;
                 expr = expr.mid(2).trimmed();
             }
-            if (!row.empty() && !line.isEmpty() && row.back().text == expr
-                && std::abs(row.back().rect.right() - mm(p.left) - mm(1)) < 0.5) {
+            if (!row.empty() && !line.isEmpty() && row.back().text == expr &&
+                std::abs(row.back().rect.right() - mm(p.left) - mm(1)) < 0.5) {
                 row.back().rect.setRight(mm(p.left + w));
                 return;
             }
@@ -481,14 +490,16 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
             row.push_back(o);
         };
         sumBox(totals, lineValue(SumTotalColumn, p.column.fieldName),
-               PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameTop | FrameBottom);
+               PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll)
+                               : FrameTop | FrameBottom);
         sumBox(pageSums, lineValue(SumPageColumn, p.column.fieldName), FrameTop | FrameBottom | gridFrame);
     }
     titleBand->objects.insert(titleBand->objects.end(), groupLabels.begin(), groupLabels.end());
     titleBand->objects.insert(titleBand->objects.end(), titleLabels.begin(), titleLabels.end());
     const double widthPx = cols.empty() ? 0 : cols.back().left + cols.back().width + 1;
     const auto anyValue = [](const std::vector<ReportObject> &row) {
-        return std::any_of(row.begin(), row.end(), [](const ReportObject &o) { return o.text != QLatin1String("' '"); });
+        return std::any_of(row.begin(), row.end(),
+                           [](const ReportObject &o) { return o.text != QLatin1String("' '"); });
     };
 
     if (groups) {
@@ -538,8 +549,8 @@ bool TXJPrintGrid::usesPageCount() const
 {
     static const QRegularExpression pageCount(QStringLiteral("(?<![N])PAGECOUNT"),
                                               QRegularExpression::CaseInsensitiveOption);
-    for (const QStringList &lines : {GridFootExpr(), GridHeadExpr(), GroupSumExpr, PageHeadExpr(), PageFootExpr(),
-                                     SumPageColumn, SumTotalColumn})
+    for (const QStringList &lines : {GridFootExpr(), GridHeadExpr(), GroupSumExpr, PageHeadExpr(),
+                                     PageFootExpr(), SumPageColumn, SumTotalColumn})
         for (const QString &line : lines)
             if (line.contains(pageCount))
                 return true;
@@ -602,7 +613,8 @@ void TXJPrintGrid::Execute(bool preview, QWidget *parent)
         built = UseMDIPreview();
     } catch (const std::exception &) {
         finish();
-        qj::ui::message(parent, QStringLiteral("错误"), QStringLiteral("建立报表时，发生错误！"), qj::ui::PromptIcon::Error);
+        qj::ui::message(parent, QStringLiteral("错误"), QStringLiteral("建立报表时，发生错误！"),
+                        qj::ui::PromptIcon::Error);
         return;
     }
     if (!built) {
@@ -679,19 +691,10 @@ void TXJPrintGrid::ExportText(const QString &fileName)
     exportPagesAsText(Report()->pages(), fileName, DataFont().font.pointSizeF());
 }
 
-void TXJPrintGrid::SetDBGrid(TXJCustomDBGrid *grid)
-{
-    m_dbGrid = grid;
-}
+void TXJPrintGrid::SetDBGrid(TXJCustomDBGrid *grid) { m_dbGrid = grid; }
 
-TXJCustomDBGrid *TXJPrintGrid::DBGrid() const
-{
-    return m_dbGrid.data();
-}
+TXJCustomDBGrid *TXJPrintGrid::DBGrid() const { return m_dbGrid.data(); }
 
-void TXJPrintGrid::ExportRTF(const QString &fileName)
-{
-    ExportGridRTF(*this, m_dbGrid, fileName);
-}
+void TXJPrintGrid::ExportRTF(const QString &fileName) { ExportGridRTF(*this, m_dbGrid, fileName); }
 
 } // namespace qj::gridprint

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,15 +49,15 @@ public:
     TPrintFont GroupFont;
     QString GroupExpr, GroupTitleExpr;
     QStringList GroupSumExpr;
-    QStringList TitleGroup;                          // "field,caption"
-    QStringList SumTotalColumn, SumPageColumn;       // "field,expression"
+    QStringList TitleGroup;                    // "field,caption"
+    QStringList SumTotalColumn, SumPageColumn; // "field,expression"
     TPrintFont SumFont;
     QColor SumBColor = Qt::white;
     /// Rows per page in fixed-rows mode; 0 computes them from the page. (It hides the base's
     /// rows-per-page estimate of the RTF export, TPrintCustomGrid::RowsPerPage().)
     int RowsPerPage = 0;
     int ExportTxtColsPerRow = 0;
-    QStringList ColumnsLayout;                       // "field,width"
+    QStringList ColumnsLayout; // "field,width"
     bool MasterForceNewPage = true;
     /// An empty dataset still prints its page header and column titles (the query windows'
     /// printout of a search that found nothing); otherwise nothing is built from it.
@@ -105,8 +106,8 @@ public:
 private:
     struct Placed {
         TPrintGridColumn column;
-        double left = 0;       // pixels on the span page
-        double width = 0;      // pixels, scaled
+        double left = 0;  // pixels on the span page
+        double width = 0; // pixels, scaled
         bool fixed = false;
     };
     std::vector<TPrintGridColumn> printedColumns() const;

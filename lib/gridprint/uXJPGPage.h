@@ -2,15 +2,41 @@
 // The paper and margins of a grid report. Paper sizes keep the numbering of the report's paper
 // list (A4 is 9), which the RTF export writes into its documents.
 #include <QSizeF>
+
 #include <optional>
 
 namespace qj::gridprint {
 
 /// The report's paper sizes, in the order that gives them their numbers.
 enum class TQRPaperSize {
-    Default, Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small,
-    A5, B4, B5, Folio, Quarto, qr10X14, qr11X17, Note, Env9, Env10, Env11, Env12, Env14, CSheet,
-    DSheet, ESheet, Custom
+    Default,
+    Letter,
+    LetterSmall,
+    Tabloid,
+    Ledger,
+    Legal,
+    Statement,
+    Executive,
+    A3,
+    A4,
+    A4Small,
+    A5,
+    B4,
+    B5,
+    Folio,
+    Quarto,
+    qr10X14,
+    qr11X17,
+    Note,
+    Env9,
+    Env10,
+    Env11,
+    Env12,
+    Env14,
+    CSheet,
+    DSheet,
+    ESheet,
+    Custom
 };
 
 enum class TPrinterOrientation { poPortrait, poLandscape };

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimeEdit>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -45,8 +46,8 @@ TExprLine splitExprLine(const QString &line)
                 quote = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
-        } else if (i + 1 < line.size() && line[i + 1] == c
-                   && (c == QLatin1Char('<') || c == QLatin1Char('|') || c == QLatin1Char('>'))) {
+        } else if (i + 1 < line.size() && line[i + 1] == c &&
+                   (c == QLatin1Char('<') || c == QLatin1Char('|') || c == QLatin1Char('>'))) {
             part = c == QLatin1Char('<') ? 0 : c == QLatin1Char('|') ? 1 : 2;
             ++i;
             continue;
@@ -88,13 +89,17 @@ int TPrintCustomGrid::TextWidth(const QFont &font, const QString &text)
 
 namespace {
 
-int lineHeight(const TPrintFont &font) { return TPrintCustomGrid::TextHeight(font.font, QStringLiteral("Wg")); }
+int lineHeight(const TPrintFont &font)
+{
+    return TPrintCustomGrid::TextHeight(font.font, QStringLiteral("Wg"));
+}
 
 int familyCode(const QString &name)
 {
     const QString n = name.toLower();
     auto has = [&](std::initializer_list<const char *> words) {
-        return std::any_of(words.begin(), words.end(), [&](const char *w) { return n.contains(QString::fromUtf8(w)); });
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char *w) { return n.contains(QString::fromUtf8(w)); });
     };
     if (has({"mono", "courier", "fixed", "仿宋"}))
         return 3;
@@ -109,7 +114,8 @@ int familyCode(const QString &name)
     return QFontDatabase::families().contains(name) && QFontDatabase::isFixedPitch(name) ? 3 : 0;
 }
 
-ReportObject printedText(const QString &expression, const TPrintFont &font, const QRectF &rectMm, Qt::Alignment align)
+ReportObject printedText(const QString &expression, const TPrintFont &font, const QRectF &rectMm,
+                         Qt::Alignment align)
 {
     ReportObject o;
     o.kind = ObjectKind::Expression;
@@ -198,7 +204,10 @@ std::optional<ControlText> controlText(const QWidget *w, bool asTextLine)
 
 // ----- the component -----
 
-TPrintCustomGrid::TPrintCustomGrid(QObject *owner) : QObject(owner) {}
+TPrintCustomGrid::TPrintCustomGrid(QObject *owner)
+    : QObject(owner)
+{
+}
 
 TPrintCustomGrid::~TPrintCustomGrid() { releaseReport(); }
 
@@ -250,8 +259,8 @@ void TPrintCustomGrid::CreateReport()
     BuildPageHeaderBand();
 }
 
-int TPrintCustomGrid::addExprLines(ReportBand &band, const QStringList &lines, const TPrintFont &font, int topPx,
-                                   bool quarterOffset)
+int TPrintCustomGrid::addExprLines(ReportBand &band, const QStringList &lines, const TPrintFont &font,
+                                   int topPx, bool quarterOffset)
 {
     const double width = bandWidthMm();
     int y = topPx;
@@ -310,18 +319,20 @@ void TPrintCustomGrid::BuildPageFooterBand()
 void TPrintCustomGrid::BuildTitleBand(ReportBand &band)
 {
     const double width = bandWidthMm();
-    for (const auto &[title, font] : {std::pair(m_pageTitle1, m_pageTitle1Font), std::pair(m_pageTitle2, m_pageTitle2Font)}) {
+    for (const auto &[title, font] :
+         {std::pair(m_pageTitle1, m_pageTitle1Font), std::pair(m_pageTitle2, m_pageTitle2Font)}) {
         if (title.trimmed().isEmpty())
             continue;
         const int h = TextHeight(font.font, title);
-        band.objects.push_back(printedText(quotedExpr(title), font, QRectF(0, band.height, width, pixelsToMm(h)),
-                                           Qt::AlignHCenter));
+        band.objects.push_back(printedText(quotedExpr(title), font,
+                                           QRectF(0, band.height, width, pixelsToMm(h)), Qt::AlignHCenter));
         band.height += pixelsToMm(h * 1.25);
     }
     if (m_gridHeadPanel) {
         PrintPanelControls(m_gridHeadPanel, m_headStartY, band, m_headEndY);
     } else if (!m_gridHeadExpr.isEmpty()) {
-        const int used = addExprLines(band, m_gridHeadExpr, m_gridHeadExprFont, mmToPixels(band.height), true);
+        const int used =
+            addExprLines(band, m_gridHeadExpr, m_gridHeadExprFont, mmToPixels(band.height), true);
         band.height += pixelsToMm(used + 3);
     }
 }
@@ -331,7 +342,8 @@ void TPrintCustomGrid::BuildSummaryBand(ReportBand &band)
     if (m_gridFootPanel) {
         PrintPanelControls(m_gridFootPanel, m_footStartY, band, m_footEndY);
     } else if (!m_gridFootExpr.isEmpty()) {
-        const int used = addExprLines(band, m_gridFootExpr, m_gridFootExprFont, mmToPixels(band.height), true);
+        const int used =
+            addExprLines(band, m_gridFootExpr, m_gridFootExprFont, mmToPixels(band.height), true);
         band.height += pixelsToMm(used + 3);
     }
 }
@@ -344,7 +356,7 @@ void TPrintCustomGrid::PrintPanelControls(QWidget *panel, int startY, ReportBand
     const int former = mmToPixels(band.height);
     const int shift = former - (whole ? 0 : startY);
     band.height += pixelsToMm(whole ? panel->height() : endY - startY);
-    std::vector<ReportObject> behind;   // shapes go to the back
+    std::vector<ReportObject> behind; // shapes go to the back
     for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!inSlice(w, startY, endY))
             continue;
@@ -391,10 +403,10 @@ void TPrintCustomGrid::PrintPanelControls(QWidget *panel, int startY, ReportBand
             continue;
         TPrintFont font{w->font(), w->palette().color(w->foregroundRole())};
         const int h = TextHeight(font.font, t->text.isEmpty() ? QStringLiteral("W") : t->text);
-        band.objects.push_back(printedText(quotedExpr(t->text), font,
-                                           QRectF(bounds.x(), pixelsToMm(w->y() + shift + t->dy), bounds.width(),
-                                                  pixelsToMm(h)),
-                                           Qt::AlignLeft));
+        band.objects.push_back(
+            printedText(quotedExpr(t->text), font,
+                        QRectF(bounds.x(), pixelsToMm(w->y() + shift + t->dy), bounds.width(), pixelsToMm(h)),
+                        Qt::AlignLeft));
     }
     band.objects.insert(band.objects.begin(), behind.begin(), behind.end());
 }

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QObject>
 #include <QStringList>
+
 #include <memory>
 #include <vector>
 

@@ -9,6 +9,7 @@
 
 #include <QSaveFile>
 #include <QTextCodec>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +40,8 @@ void appendEscaped(QByteArray &out, const QByteArray &bytes)
             const char hexed[8] = {'\\', '\'', hex[b >> 4], hex[b & 15], '\\', '\'', 0, 0};
             if (p + 1 < end) {
                 const auto t = uchar(p[1]);
-                const char pair[8] = {hexed[0], hexed[1], hexed[2], hexed[3], '\\', '\'', hex[t >> 4], hex[t & 15]};
+                const char pair[8] = {hexed[0], hexed[1], hexed[2],    hexed[3],
+                                      '\\',     '\'',     hex[t >> 4], hex[t & 15]};
                 out.append(pair, 8);
                 ++p;
             } else {
@@ -81,28 +83,32 @@ int twips(double pixels) { return int(std::lround(pixels / TPrintCustomGrid::scr
 int twipsOfMm(double mm) { return int(std::lround(mm / 25.4 * 1440)); }
 QByteArray num(long long n) { return QByteArray::number(n); }
 
-const QRgb colourTable[18] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
-                              qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(128, 128, 128),
-                              qRgb(192, 192, 192), qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(255, 255, 0),
-                              qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(192, 192, 192),
+const QRgb colourTable[18] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),    qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                              qRgb(0, 0, 128),     qRgb(128, 0, 128),  qRgb(0, 128, 128), qRgb(128, 128, 128),
+                              qRgb(192, 192, 192), qRgb(255, 0, 0),    qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                              qRgb(0, 0, 255),     qRgb(255, 0, 255),  qRgb(0, 255, 255), qRgb(192, 192, 192),
                               qRgb(128, 128, 128), qRgb(255, 255, 255)};
-const char *const familyKeywords[6] = {"\\fnil", "\\froman", "\\fswiss", "\\fmodern", "\\fscript", "\\fdecor"};
+const char *const familyKeywords[6] = {"\\fnil",    "\\froman",  "\\fswiss",
+                                       "\\fmodern", "\\fscript", "\\fdecor"};
 const QByteArray paragraphStart = "\\pard\\nowidctlpar\\cf0\\i0\\b0\\ul0\\strike0";
 const QByteArray cellBorders = "\\clbrdrt\\brdrw15\\brdrs\\clbrdrl\\brdrw15\\brdrs\\clbrdrb\\brdrw15\\brdrs"
                                "\\clbrdrr\\brdrw15\\brdrs\\cellx";
 
 /// One table of the document: the columns that fit one paper width.
 struct SpanPage {
-    std::vector<int> columns;   // indexes into the shown columns
-    std::vector<int> rights;    // right edge of each cell, pixels
-    std::vector<int> titleChars, dataChars;   // places of each cell in the title and data fonts
+    std::vector<int> columns;               // indexes into the shown columns
+    std::vector<int> rights;                // right edge of each cell, pixels
+    std::vector<int> titleChars, dataChars; // places of each cell in the title and data fonts
     QByteArray rowDefinition;
 };
 
 /// What the expression lines of a page read: the record at hand and the page and span.
 class PageEnvironment : public ExprEnvironment {
 public:
-    explicit PageEnvironment(const qj::db::Dataset &dataset) : m_dataset(dataset) {}
+    explicit PageEnvironment(const qj::db::Dataset &dataset)
+        : m_dataset(dataset)
+    {
+    }
     int row = 0;
     ReportRunValues run;
 
@@ -131,9 +137,14 @@ private:
 
 class RtfWriter {
 public:
-    RtfWriter(TPrintCustomGrid &printer, TXJCustomDBGrid &grid, qj::db::Dataset &dataset, const QString &fileName)
-        : m_printer(printer), m_grid(grid), m_dataset(dataset), m_file(fileName), m_fileName(fileName),
-          m_environment(dataset)
+    RtfWriter(TPrintCustomGrid &printer, TXJCustomDBGrid &grid, qj::db::Dataset &dataset,
+              const QString &fileName)
+        : m_printer(printer)
+        , m_grid(grid)
+        , m_dataset(dataset)
+        , m_file(fileName)
+        , m_fileName(fileName)
+        , m_environment(dataset)
     {
     }
 
@@ -174,13 +185,13 @@ private:
     QSaveFile m_file;
     QString m_fileName;
     PageEnvironment m_environment;
-    std::vector<TXJColumn *> m_columns;   // the shown ones
+    std::vector<TXJColumn *> m_columns; // the shown ones
     std::vector<SpanPage> m_spans;
     int m_fixed = 0;
-    int m_available = 0;                  // pixels
-    QStringList m_fonts;                  // the document's font table
-    QByteArray m_line;                    // the data row being written
-    QByteArray m_pending;                 // lines not yet handed to the file
+    int m_available = 0;  // pixels
+    QStringList m_fonts;  // the document's font table
+    QByteArray m_line;    // the data row being written
+    QByteArray m_pending; // lines not yet handed to the file
     // An encoder keeps its converter between texts; the codec alone opens one per text.
     mutable QTextEncoder m_encoder{gbkCodec()};
 };
@@ -282,7 +293,8 @@ QByteArray RtfWriter::lineText(const QString &line, bool &aligned)
 {
     const TExprLine parts = splitExprLine(line);
     auto value = [&](const QString &expression) {
-        return expression.isEmpty() ? QString() : qj::reports::evaluateExpression(expression, &m_environment).toText();
+        return expression.isEmpty() ? QString()
+                                    : qj::reports::evaluateExpression(expression, &m_environment).toText();
     };
     QByteArray text = rtfText(value(parts.left));
     if (!parts.centre.isEmpty() || !parts.right.isEmpty()) {
@@ -299,7 +311,8 @@ void RtfWriter::paragraphs(const QStringList &lines, const TPrintFont &font)
         const QByteArray text = lineText(line, aligned);
         if (text.isEmpty())
             continue;
-        write(paragraphStart + (aligned ? tabStops() : QByteArray()) + fontCodes(font) + " " + text + "\\f0\\par");
+        write(paragraphStart + (aligned ? tabStops() : QByteArray()) + fontCodes(font) + " " + text +
+              "\\f0\\par");
     }
 }
 
@@ -372,7 +385,8 @@ void RtfWriter::dataRow(const SpanPage &span, int row)
     for (size_t c = 0; c < span.columns.size(); ++c) {
         const TXJColumn *column = m_columns[size_t(span.columns[c])];
         const qj::db::Field *field = column->Field();
-        const QString text = field ? FieldDisplayText(*field, m_dataset.valueRef(row, field->index())) : QString();
+        const QString text =
+            field ? FieldDisplayText(*field, m_dataset.valueRef(row, field->index())) : QString();
         appendCell(m_line, text, span.dataChars[c], column->Alignment());
     }
     m_line += "\\row";
@@ -389,7 +403,8 @@ void RtfWriter::run()
     m_fixed = m_printer.FixedCols();
     const int perPage = std::abs(m_printer.RowsPerPage());
     const TPGPage &page = m_printer.Page();
-    m_available = TPrintCustomGrid::mmToPixels(page.Width() - (page.LeftMargin() + 1) - (page.RightMargin() + 1));
+    m_available =
+        TPrintCustomGrid::mmToPixels(page.Width() - (page.LeftMargin() + 1) - (page.RightMargin() + 1));
     computeSpans();
     for (SpanPage &span : m_spans)
         for (size_t c = 0; c < span.columns.size(); ++c) {
@@ -406,15 +421,15 @@ void RtfWriter::run()
     if (!file.open(QIODevice::WriteOnly))
         throw TRTFExportError(QStringLiteral("打开文件:%1出错！").arg(m_fileName));
     // Fonts are named in the order first used; the settings' fonts are all the document uses.
-    for (const TPrintFont &f : {m_printer.PageHeadFont(), m_printer.PageTitle1Font(), m_printer.PageTitle2Font(),
-                                m_printer.GridHeadExprFont(), m_printer.GridHeadFont(), m_printer.DataFont(),
-                                m_printer.GridFootExprFont()})
+    for (const TPrintFont &f : {m_printer.PageHeadFont(), m_printer.PageTitle1Font(),
+                                m_printer.PageTitle2Font(), m_printer.GridHeadExprFont(),
+                                m_printer.GridHeadFont(), m_printer.DataFont(), m_printer.GridFootExprFont()})
         fontNumber(f.font);
     if (const std::optional<QSizeF> paper = paperDimensions(page.PaperSize()))
-        head += "\\paperh" + num(twipsOfMm(paper->height())) + "\\paperw" + num(twipsOfMm(paper->width())) + "\\psz"
-                + num(paperSizeNumber(page.PaperSize()));
-    head += "\\margl" + num(twipsOfMm(page.LeftMargin())) + "\\margr" + num(twipsOfMm(page.RightMargin())) + "\\margt"
-            + num(twipsOfMm(page.TopMargin())) + "\\margb" + num(twipsOfMm(page.BottomMargin()));
+        head += "\\paperh" + num(twipsOfMm(paper->height())) + "\\paperw" + num(twipsOfMm(paper->width())) +
+                "\\psz" + num(paperSizeNumber(page.PaperSize()));
+    head += "\\margl" + num(twipsOfMm(page.LeftMargin())) + "\\margr" + num(twipsOfMm(page.RightMargin())) +
+            "\\margt" + num(twipsOfMm(page.TopMargin())) + "\\margb" + num(twipsOfMm(page.BottomMargin()));
     if (page.isLandscape())
         head += "\\landscape";
     head += "{\\fonttbl";
@@ -434,8 +449,8 @@ void RtfWriter::run()
     // whatever \\landscape says; the section states the page as it is printed (and custom paper,
     // which the header cannot name).
     if (page.isLandscape() || !paperDimensions(page.PaperSize()))
-        write("\\sectd" + QByteArray(page.isLandscape() ? "\\lndscpsxn" : "") + "\\pgwsxn" + num(twipsOfMm(page.Width()))
-              + "\\pghsxn" + num(twipsOfMm(page.Length())));
+        write("\\sectd" + QByteArray(page.isLandscape() ? "\\lndscpsxn" : "") + "\\pgwsxn" +
+              num(twipsOfMm(page.Width())) + "\\pghsxn" + num(twipsOfMm(page.Length())));
 
     const int rows = m_dataset.recordCount();
     const int pagesPerSpan = perPage > 0 ? std::max(1, (rows + perPage - 1) / perPage) : 1;

@@ -6,6 +6,7 @@
 // title row of the grid printer's settings.
 #include <QByteArray>
 #include <QString>
+
 #include <stdexcept>
 
 class TXJCustomDBGrid;
@@ -17,7 +18,11 @@ class TPrintCustomGrid;
 /// The file could not be made or written; the text names it.
 class TRTFExportError : public std::runtime_error {
 public:
-    explicit TRTFExportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit TRTFExportError(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
     QString text() const { return m_text; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTextCodec>
+
 #include <cmath>
 
 namespace qj::gridprint {
@@ -22,18 +23,19 @@ const QString &table()
 
 const QStringList &dayNames()
 {
-    static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
-                                      QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
+    static const QStringList names = {QStringLiteral("星期日"), QStringLiteral("星期一"),
+                                      QStringLiteral("星期二"), QStringLiteral("星期三"),
+                                      QStringLiteral("星期四"), QStringLiteral("星期五"),
                                       QStringLiteral("星期六")};
     return names;
 }
 
 const QStringList &monthNames()
 {
-    static const QStringList names = {QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
-                                      QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
-                                      QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
-                                      QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+    static const QStringList names = {
+        QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),   QStringLiteral("四月"),
+        QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"),   QStringLiteral("八月"),
+        QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
     return names;
 }
 
@@ -44,7 +46,7 @@ bool isInteger(const TQREvResult &v) { return v.kind == Kind::Integer; }
 /// is too large to be money.
 std::optional<qint64> fenOf(const TQREvResult &v)
 {
-    qint64 units = 0;   // ten-thousandths
+    qint64 units = 0; // ten-thousandths
     if (v.kind == Kind::Integer)
         units = qint64(v.intResult) * qj::db::Currency::Scale;
     else if (v.exact)
@@ -54,8 +56,10 @@ std::optional<qint64> fenOf(const TQREvResult &v)
     else
         return std::nullopt;
     const qint64 whole = units / 100, rest = units % 100;
-    if (rest >= 50) return whole + 1;
-    if (rest <= -50) return whole - 1;
+    if (rest >= 50)
+        return whole + 1;
+    if (rest <= -50)
+        return whole - 1;
     return whole;
 }
 
@@ -100,8 +104,9 @@ std::optional<QDateTime> readDateTime(const QString &text)
 
 std::optional<QTime> readTime(const QString &text)
 {
-    static const QRegularExpression time(QStringLiteral(
-        "^\\s*(?:\\d{1,4}[-/.]\\d{1,2}[-/.]\\d{1,2}\\s+)?(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?\\s*$"));
+    static const QRegularExpression time(
+        QStringLiteral("^\\s*(?:\\d{1,4}[-/.]\\d{1,2}[-/"
+                       ".]\\d{1,2}\\s+)?(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?\\s*$"));
     const auto m = time.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -140,33 +145,40 @@ QString formatDateTime(const QDateTime &value, const QString &format)
             break;
         case 'm':
             if (afterHour && n <= 2) {
-                out += n == 2 ? QString::number(t.minute()).rightJustified(2, QLatin1Char('0')) : QString::number(t.minute());
+                out += n == 2 ? QString::number(t.minute()).rightJustified(2, QLatin1Char('0'))
+                              : QString::number(t.minute());
                 afterHour = false;
             } else if (n >= 3) {
                 out += monthNames()[d.month() - 1];
             } else {
-                out += n == 2 ? QString::number(d.month()).rightJustified(2, QLatin1Char('0')) : QString::number(d.month());
+                out += n == 2 ? QString::number(d.month()).rightJustified(2, QLatin1Char('0'))
+                              : QString::number(d.month());
             }
             break;
         case 'd':
             if (n >= 3)
                 out += dayNames()[d.dayOfWeek() % 7];
             else
-                out += n == 2 ? QString::number(d.day()).rightJustified(2, QLatin1Char('0')) : QString::number(d.day());
+                out += n == 2 ? QString::number(d.day()).rightJustified(2, QLatin1Char('0'))
+                              : QString::number(d.day());
             break;
         case 'h':
-            out += n >= 2 ? QString::number(t.hour()).rightJustified(2, QLatin1Char('0')) : QString::number(t.hour());
+            out += n >= 2 ? QString::number(t.hour()).rightJustified(2, QLatin1Char('0'))
+                          : QString::number(t.hour());
             afterHour = true;
             i += n;
             continue;
         case 'n':
-            out += n >= 2 ? QString::number(t.minute()).rightJustified(2, QLatin1Char('0')) : QString::number(t.minute());
+            out += n >= 2 ? QString::number(t.minute()).rightJustified(2, QLatin1Char('0'))
+                          : QString::number(t.minute());
             break;
         case 's':
-            out += n >= 2 ? QString::number(t.second()).rightJustified(2, QLatin1Char('0')) : QString::number(t.second());
+            out += n >= 2 ? QString::number(t.second()).rightJustified(2, QLatin1Char('0'))
+                          : QString::number(t.second());
             break;
         case 'z':
-            out += n >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
+            out += n >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0'))
+                          : QString::number(t.msec());
             break;
         default:
             out += c;
@@ -188,8 +200,8 @@ TQREvResult TQREvYuanFunction::Calculate(const ReportCallArgs &args) const
     if (!fen)
         return TQREvResult::error(QStringLiteral("数据类型必须为整数或浮点数"));
     const qint64 a = *fen < 0 ? -*fen : *fen;
-    const QString text = groupThousands(QString::number(a / 100)) + QLatin1Char('.')
-                         + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    const QString text = groupThousands(QString::number(a / 100)) + QLatin1Char('.') +
+                         QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
     return TQREvResult::string(QStringLiteral("￥") + (*fen < 0 ? QStringLiteral("-") : QString()) + text);
 }
 
@@ -286,7 +298,8 @@ TQREvResult TQREvFormatDateTimeFunction::Calculate(const ReportCallArgs &args) c
 
 TQREvResult TQREvCalcDateFunction::Calculate(const ReportCallArgs &args) const
 {
-    if (args.count() != 4 || !isString(args[0]) || !isInteger(args[1]) || !isInteger(args[2]) || !isInteger(args[3]))
+    if (args.count() != 4 || !isString(args[0]) || !isInteger(args[1]) || !isInteger(args[2]) ||
+        !isInteger(args[3]))
         return TQREvResult::error();
     const auto dt = readDateTime(args[0].strResult);
     if (!dt)
@@ -355,7 +368,8 @@ TQREvResult TQREvMonthStringFunction::Calculate(const ReportCallArgs &args) cons
 
 TQREvResult TQREvCalcTimeFunction::Calculate(const ReportCallArgs &args) const
 {
-    if (args.count() != 4 || !isString(args[0]) || !isInteger(args[1]) || !isInteger(args[2]) || !isInteger(args[3]))
+    if (args.count() != 4 || !isString(args[0]) || !isInteger(args[1]) || !isInteger(args[2]) ||
+        !isInteger(args[3]))
         return TQREvResult::error();
     const auto t = readTime(args[0].strResult);
     if (!t)
@@ -368,8 +382,10 @@ TQREvResult TQREvCalcTimeFunction::Calculate(const ReportCallArgs &args) const
     s = ((s % 60) + 60) % 60;
     h += m >= 0 ? m / 60 : -((-m + 59) / 60);
     m = ((m % 60) + 60) % 60;
-    if (h < 0) h += 24;
-    else if (h >= 24) h -= 24;
+    if (h < 0)
+        h += 24;
+    else if (h >= 24)
+        h -= 24;
     const QTime result(int(h), int(m), int(s), t->msec());
     if (h < 0 || h > 23 || !result.isValid())
         return TQREvResult::error();
@@ -410,7 +426,7 @@ TQREvResult TQREvStretchStrFunction::Calculate(const ReportCallArgs &args) const
             out += s[++i];
         out += gap;
         if (out.size() > 300)
-            break;   // the result is cut to 255 bytes anyway
+            break; // the result is cut to 255 bytes anyway
     }
     while (out.endsWith(QLatin1Char(' ')))
         out.chop(1);
@@ -434,7 +450,8 @@ TQREvResult TQREvAbsFunction::Calculate(const ReportCallArgs &args) const
     if (v.kind == Kind::Integer)
         return TQREvResult::integer(v.intResult < 0 ? -qint64(v.intResult) : v.intResult);
     if (v.exact)
-        return TQREvResult::money(v.currency < qj::db::Currency() ? qj::db::Currency() - v.currency : v.currency);
+        return TQREvResult::money(v.currency < qj::db::Currency() ? qj::db::Currency() - v.currency
+                                                                  : v.currency);
     return TQREvResult::number(std::fabs(v.dblResult));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/reports/ReportExpr.h"
 
 #include <QDateTime>
+
 #include <optional>
 
 namespace qj::gridprint {
@@ -26,10 +27,10 @@ std::optional<QTime> readTime(const QString &text);
 /// hh h nn n ss s zzz, text in quotes kept, m after h meaning minutes.
 QString formatDateTime(const QDateTime &value, const QString &format);
 
-#define QJ_REPORT_FUNCTION(Name)                                           \
-    class Name : public TQREvElementFunction {                             \
-    public:                                                                \
-        TQREvResult Calculate(const ReportCallArgs &args) const override;  \
+#define QJ_REPORT_FUNCTION(Name)                                                                             \
+    class Name : public TQREvElementFunction {                                                               \
+    public:                                                                                                  \
+        TQREvResult Calculate(const ReportCallArgs &args) const override;                                    \
     };
 
 QJ_REPORT_FUNCTION(TQREvRmbDxFunction)

@@ -8,7 +8,9 @@ using qj::gridprint::TPrintGridColumn;
 using qj::gridprint::TXJPrintGrid;
 
 TXJQueryGridPrinter::TXJQueryGridPrinter(TXJQueryGrid *grid)
-    : m_grid(grid), m_center(HeaderLines), m_left(HeaderLines)
+    : m_grid(grid)
+    , m_center(HeaderLines)
+    , m_left(HeaderLines)
 {
     PageHeaderFont = QFont(QStringLiteral("宋体"));
     PageHeaderFont.setPixelSize(16);
@@ -47,7 +49,7 @@ TXJPrintGrid &TXJQueryGridPrinter::printer()
     page.SetRightMargin(Margin);
     page.SetBottomMargin(Margin);
     p.PrintEmpty = true;
-    p.DocumentTitle = Title;   // printed titles come from the header lines
+    p.DocumentTitle = Title; // printed titles come from the header lines
     qj::gridprint::TPrintFont headFont;
     headFont.font = PageHeaderFont;
     // The report keeps points: 16 pixels as printed are 12 points.

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QStringList>
+
 #include <memory>
 
 class QWidget;
@@ -27,7 +28,7 @@ public:
     QString centerLine(int line) const;
     QString leftLine(int line) const;
 
-    double Margin = 2;   ///< millimetres on every side
+    double Margin = 2; ///< millimetres on every side
     /// The page header's font: "宋体", 16 pixels.
     QFont PageHeaderFont;
     /// The title of the printed document (preview window, print queue).

@@ -1,11 +1,15 @@
 #include "lib/gridprint/uXJShape.h"
 
 #include <QPainter>
+
 #include <algorithm>
 
 namespace qj::gridprint {
 
-TShape::TShape(QWidget *parent) : QWidget(parent) {}
+TShape::TShape(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void TShape::SetShape(TShapeType shape)
 {
@@ -29,7 +33,8 @@ void TShape::drawInto(QPainter &painter, const QRectF &area) const
 {
     const double inset = m_pen.widthF() / 2;
     QRectF r = area.adjusted(inset, inset, -inset, -inset);
-    if (m_shape == TShapeType::stSquare || m_shape == TShapeType::stRoundSquare || m_shape == TShapeType::stCircle) {
+    if (m_shape == TShapeType::stSquare || m_shape == TShapeType::stRoundSquare ||
+        m_shape == TShapeType::stCircle) {
         const double side = std::min(r.width(), r.height());
         r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
     }

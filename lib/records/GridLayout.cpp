@@ -22,9 +22,9 @@ void SaveGridLayoutToRctStr(TXJDBGrid &grid, TXJRctStr &rctStr, const QString &c
         const int place = qMin(i, rctStr.MstSections.Count() - 1);
         rctStr.MstSections.Exchange(at, place);
         TMstSection *section = rctStr.MstSections[place];
-        if (askHidden && !column->Visible()
-            && dmDatabase->msgbox->AskYesNo(QStringLiteral("是否真的要屏蔽字段!") + column->Title()->Caption(), QString(), 1)
-                   == 6)
+        if (askHidden && !column->Visible() &&
+            dmDatabase->msgbox->AskYesNo(QStringLiteral("是否真的要屏蔽字段!") + column->Title()->Caption(),
+                                         QString(), 1) == 6)
             section->Visible = false;
         section->displaySize = column->Visible() ? column->Width() : column->DefaultWidth();
     }

@@ -11,10 +11,14 @@ namespace qj::records {
 QString imeSearchColumn(int imeType, const QString &inputCode)
 {
     switch (imeType) {
-    case 1: return QStringLiteral("WB");
-    case 2: return QStringLiteral("WBH");
-    case 3: return inputCode.mid(1);
-    default: return QStringLiteral("PY");
+    case 1:
+        return QStringLiteral("WB");
+    case 2:
+        return QStringLiteral("WBH");
+    case 3:
+        return inputCode.mid(1);
+    default:
+        return QStringLiteral("PY");
     }
 }
 

@@ -26,9 +26,9 @@ int findKeyword(const QString &sql, const QString &keyword, int from)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1]))
-                 && sql.mid(i, keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0
-                 && (i + keyword.size() >= sql.size() || !isWordChar(sql[i + keyword.size()])))
+        else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
+                 sql.mid(i, keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0 &&
+                 (i + keyword.size() >= sql.size() || !isWordChar(sql[i + keyword.size()])))
             return i;
     }
     return -1;
@@ -56,13 +56,13 @@ QString withCondition(const QString &masterSql, const QString &condition, int li
         if (where < 0) {
             const int from = findKeyword(sql, QStringLiteral("from"), 0);
             const int tail = tailStart(sql, from < 0 ? 0 : from);
-            sql = sql.left(tail).trimmed() + QStringLiteral(" where ") + condition + QLatin1Char(' ')
-                  + sql.mid(tail);
+            sql = sql.left(tail).trimmed() + QStringLiteral(" where ") + condition + QLatin1Char(' ') +
+                  sql.mid(tail);
         } else {
             const int own = where + 5;
             const int tail = tailStart(sql, own);
-            sql = sql.left(own) + QStringLiteral(" (") + condition + QStringLiteral(") and (")
-                  + sql.mid(own, tail - own).trimmed() + QStringLiteral(") ") + sql.mid(tail);
+            sql = sql.left(own) + QStringLiteral(" (") + condition + QStringLiteral(") and (") +
+                  sql.mid(own, tail - own).trimmed() + QStringLiteral(") ") + sql.mid(tail);
         }
     }
     sql = sql.trimmed();

@@ -14,7 +14,7 @@ int GetSQLValues(const QString &sql, const QVariantList &params, QVariant &value
     if (!dmDatabase)
         return 0;
     qj::db::Query query(useAltConnection ? dmDatabase->AltConnection : dmDatabase->MainConnection);
-    query.open(sql, params);   // a statement that cannot run propagates
+    query.open(sql, params); // a statement that cannot run propagates
     try {
         if (query.isEmpty())
             return 0;
@@ -44,17 +44,26 @@ QString columnType(const qj::db::Field &field, bool server)
     switch (field.kind()) {
     case FieldKind::Text: {
         const QString size = QString::number(field.size() > 0 ? field.size() : 255);
-        return server ? QStringLiteral("varchar(%1)").arg(size) : QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size);
+        return server ? QStringLiteral("varchar(%1)").arg(size)
+                      : QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size);
     }
-    case FieldKind::Memo: return server ? QStringLiteral("text") : QStringLiteral("TEXT COLLATE NOCASE");
-    case FieldKind::Date: return server ? QStringLiteral("date") : QStringLiteral("DATE");
+    case FieldKind::Memo:
+        return server ? QStringLiteral("text") : QStringLiteral("TEXT COLLATE NOCASE");
+    case FieldKind::Date:
+        return server ? QStringLiteral("date") : QStringLiteral("DATE");
     case FieldKind::Long:
-    case FieldKind::AutoNumber: return server ? QStringLiteral("integer") : QStringLiteral("LONG");
-    case FieldKind::Short: return server ? QStringLiteral("smallint") : QStringLiteral("SHORT");
-    case FieldKind::Double: return server ? QStringLiteral("double precision") : QStringLiteral("DOUBLE");
-    case FieldKind::Currency: return server ? QStringLiteral("numeric(19,4)") : QStringLiteral("CURRENCY");
-    case FieldKind::Boolean: return server ? QStringLiteral("boolean") : QStringLiteral("BOOLEAN");
-    case FieldKind::Binary: return server ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+    case FieldKind::AutoNumber:
+        return server ? QStringLiteral("integer") : QStringLiteral("LONG");
+    case FieldKind::Short:
+        return server ? QStringLiteral("smallint") : QStringLiteral("SHORT");
+    case FieldKind::Double:
+        return server ? QStringLiteral("double precision") : QStringLiteral("DOUBLE");
+    case FieldKind::Currency:
+        return server ? QStringLiteral("numeric(19,4)") : QStringLiteral("CURRENCY");
+    case FieldKind::Boolean:
+        return server ? QStringLiteral("boolean") : QStringLiteral("BOOLEAN");
+    case FieldKind::Binary:
+        return server ? QStringLiteral("bytea") : QStringLiteral("BLOB");
     }
     return {};
 }

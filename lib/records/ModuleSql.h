@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QVariant>
+
 #include <functional>
 
 namespace qj::records {

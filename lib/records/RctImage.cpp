@@ -13,17 +13,21 @@ namespace {
 QCborValue scalarToCbor(const QString &owner, const QString &key, const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return QCborValue(value.toBool());
+    case QMetaType::Bool:
+        return QCborValue(value.toBool());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
-    case QMetaType::Char: return QCborValue(value.toLongLong());
+    case QMetaType::Char:
+        return QCborValue(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return QCborValue(value.toDouble());
-    case QMetaType::QString: return QCborValue(value.toString());
+    case QMetaType::Float:
+        return QCborValue(value.toDouble());
+    case QMetaType::QString:
+        return QCborValue(value.toString());
     default:
         throw StreamError(QStringLiteral("%1 的属性 %2 不能写入结构流(类型 %3)")
                               .arg(owner, key, QString::fromLatin1(value.typeName())));
@@ -141,9 +145,10 @@ struct ImageWriter::Impl {
     QCborStreamWriter writer{&bytes};
 };
 
-ImageWriter::ImageWriter() : m(new Impl)
+ImageWriter::ImageWriter()
+    : m(new Impl)
 {
-    m->writer.startArray();   // open-ended: the break that closes it ends the list
+    m->writer.startArray(); // open-ended: the break that closes it ends the list
     m->writer.append(QLatin1StringView(kStreamSignature));
     m->writer.append(quint64(kStreamVersion));
 }

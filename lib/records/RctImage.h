@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+
 #include <stdexcept>
 
 namespace qj::records {
@@ -30,7 +31,11 @@ struct ComponentImage {
 /// or holding values of kinds a component cannot have). what() says what is wrong.
 class StreamError : public std::runtime_error {
 public:
-    explicit StreamError(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    explicit StreamError(const QString &reason)
+        : std::runtime_error(reason.toStdString())
+        , m_reason(reason)
+    {
+    }
     QString reason() const { return m_reason; }
 
 private:

@@ -4,8 +4,8 @@ namespace qj::records {
 
 QStringList selectOperators()
 {
-    return {QStringLiteral("等于"),     QStringLiteral("不等于"),       QStringLiteral("大于"),
-            QStringLiteral("小于"),     QStringLiteral("小于等于"),     QStringLiteral("大于等于"),
+    return {QStringLiteral("等于"),         QStringLiteral("不等于"),       QStringLiteral("大于"),
+            QStringLiteral("小于"),         QStringLiteral("小于等于"),     QStringLiteral("大于等于"),
             QStringLiteral("前几位字符为"), QStringLiteral("后几位字符为"), QStringLiteral("包含于")};
 }
 
@@ -19,7 +19,8 @@ qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
         const QString typed = row.FieldValue.trimmed();
         const QString type = row.FieldType.toLower();
         QVariant value;
-        if (type == QLatin1String("datetime") || type == QLatin1String("varchar") || type == QLatin1String("char")) {
+        if (type == QLatin1String("datetime") || type == QLatin1String("varchar") ||
+            type == QLatin1String("char")) {
             value = typed;
         } else if (type == QLatin1String("boolean")) {
             value = row.FieldValue == QStringLiteral("是");
@@ -31,20 +32,21 @@ qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
         static const struct {
             const char *op;
             const char *comparison;
-            const char *before, *after;   // around the text for the like forms
+            const char *before, *after; // around the text for the like forms
         } comparisons[] = {
-            {"等于", "=?", nullptr, nullptr},          {"不等于", " <>?", nullptr, nullptr},
-            {"大于", " >?", nullptr, nullptr},         {"小于", " <?", nullptr, nullptr},
-            {"小于等于", " <=?", nullptr, nullptr},    {"大于等于", " >=?", nullptr, nullptr},
-            {"前几位字符为", " like ?", "", "%"},      {"后几位字符为", " like ?", "%", ""},
+            {"等于", "=?", nullptr, nullptr},       {"不等于", " <>?", nullptr, nullptr},
+            {"大于", " >?", nullptr, nullptr},      {"小于", " <?", nullptr, nullptr},
+            {"小于等于", " <=?", nullptr, nullptr}, {"大于等于", " >=?", nullptr, nullptr},
+            {"前几位字符为", " like ?", "", "%"},   {"后几位字符为", " like ?", "%", ""},
             {"包含于", " like ?", "%", "%"},
         };
         for (const auto &c : comparisons) {
             if (row.OperateChar != QString::fromUtf8(c.op))
                 continue;
-            text += (text.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" and ")) + row.TableName + QLatin1Char('.')
-                    + row.FieldName + QLatin1String(c.comparison);
-            out.values << (c.before ? QVariant(QLatin1String(c.before) + typed + QLatin1String(c.after)) : value);
+            text += (text.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" and ")) + row.TableName +
+                    QLatin1Char('.') + row.FieldName + QLatin1String(c.comparison);
+            out.values << (c.before ? QVariant(QLatin1String(c.before) + typed + QLatin1String(c.after))
+                                    : value);
             break;
         }
     }

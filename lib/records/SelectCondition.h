@@ -10,9 +10,9 @@ namespace qj::records {
 struct ConditionRow {
     QString TableName;
     QString FieldName;
-    QString OperateChar;   // 等于, 不等于, 大于, 小于, 小于等于, 大于等于, 前几位字符为, 后几位字符为, 包含于
-    QString FieldType;     // Datetime, Varchar, Char, Boolean or a number's type
-    QString FieldValue;    // rows with an empty value are left out
+    QString OperateChar; // 等于, 不等于, 大于, 小于, 小于等于, 大于等于, 前几位字符为, 后几位字符为, 包含于
+    QString FieldType;   // Datetime, Varchar, Char, Boolean or a number's type
+    QString FieldValue;  // rows with an empty value are left out
 };
 
 /// " T.F op ?" for the first filled row and " and T.F op ?" for each further one. Text and

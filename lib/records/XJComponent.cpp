@@ -33,8 +33,9 @@ void setPublishedProperties(QObject &object, const PropertyList &properties, con
         QVariant v = value;
         if (v.metaType() != p.metaType()) {
             // Only the kinds a stored value can have, each to the same kind of property.
-            const bool number = p.metaType().id() == QMetaType::Int || p.metaType().id() == QMetaType::Double
-                                || p.metaType().id() == QMetaType::LongLong;
+            const bool number = p.metaType().id() == QMetaType::Int ||
+                                p.metaType().id() == QMetaType::Double ||
+                                p.metaType().id() == QMetaType::LongLong;
             const bool valueNumber = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
             if (!(number && valueNumber) || !v.convert(p.metaType()))
                 throw StreamError(QStringLiteral("%1 的属性 %2 的值类型不对").arg(where, key));

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+
 #include <functional>
 
 namespace qj::records {
@@ -14,7 +15,10 @@ class TXJComponent : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
 public:
-    explicit TXJComponent(QObject *owner = nullptr) : QObject(owner) {}
+    explicit TXJComponent(QObject *owner = nullptr)
+        : QObject(owner)
+    {
+    }
 
     /// The class name stored in images ("TXJRctStr").
     virtual QString className() const = 0;

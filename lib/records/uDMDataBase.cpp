@@ -7,8 +7,12 @@ namespace qj::records {
 TdmDatabase *dmDatabase = nullptr;
 
 TdmDatabase::TdmDatabase(qj::db::Connection &main, qj::db::Connection *alt, QObject *owner)
-    : QObject(owner), MainConnection(main), AltConnection(alt ? *alt : main), RecordQuery(main),
-      ScratchQuery(main), msgbox(new qj::controls::TXJMsgdlg(this))
+    : QObject(owner)
+    , MainConnection(main)
+    , AltConnection(alt ? *alt : main)
+    , RecordQuery(main)
+    , ScratchQuery(main)
+    , msgbox(new qj::controls::TXJMsgdlg(this))
 {
     qj::controls::SetDressSettings(&SysControl);
 }

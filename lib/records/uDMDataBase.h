@@ -3,16 +3,18 @@
 // structure framework and its dialogs use, and the three transaction routines. A host that uses
 // the framework makes one and sets dmDatabase; the program makes none, and every path of the
 // framework does nothing while dmDatabase is unset.
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
-#include "platform/office/uXJADODB.h"
 #include "uFormDress.h"
 #include "uXJGB2BIG.h"
 #include "uXjMsgDlg.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/office/uXJADODB.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+
 #include <memory>
 
 namespace qj::records {
@@ -20,9 +22,12 @@ namespace qj::records {
 /// The library-wide settings the dialogs read. Its line and label colours are the dressing's:
 /// while a data module is made, every dialog the dressing dresses takes them as they stand.
 struct TSysControl : qj::controls::TXJDressSettings {
-    TSysControl() : qj::controls::TXJDressSettings{Qt::black, Qt::black} {}
-    int ImeType = 0;            ///< 0 pinyin, 1 wubi, 2 wubi strokes, 3 standard
-    QStringList LimitedCodes;   ///< structure codes whose search shows at most LimitRows rows
+    TSysControl()
+        : qj::controls::TXJDressSettings{Qt::black, Qt::black}
+    {
+    }
+    int ImeType = 0;          ///< 0 pinyin, 1 wubi, 2 wubi strokes, 3 standard
+    QStringList LimitedCodes; ///< structure codes whose search shows at most LimitRows rows
     int LimitRows = 0;
     bool MatchModel = false;
 };
@@ -30,14 +35,18 @@ struct TSysControl : qj::controls::TXJDressSettings {
 /// The rights the operator is refused: a field naming one of them gets no grid column.
 struct TFieldRights {
     QStringList Withheld;
-    bool isWithheld(const QString &right) const { return Withheld.contains(right.trimmed(), Qt::CaseInsensitive); }
+    bool isWithheld(const QString &right) const
+    {
+        return Withheld.contains(right.trimmed(), Qt::CaseInsensitive);
+    }
 };
 
 class TdmDatabase : public QObject {
     Q_OBJECT
 public:
     /// alt is the second connection (the part-name type-ahead's); nullptr uses main for both.
-    explicit TdmDatabase(qj::db::Connection &main, qj::db::Connection *alt = nullptr, QObject *owner = nullptr);
+    explicit TdmDatabase(qj::db::Connection &main, qj::db::Connection *alt = nullptr,
+                         QObject *owner = nullptr);
     ~TdmDatabase() override;
 
     qj::db::Connection &MainConnection;

@@ -1,10 +1,11 @@
 #include "uXJAddItemRct.h"
 
+#include "uXJLabelEdit.h"
+#include "uXJStdUtils.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Prompt.h"
-#include "uXJLabelEdit.h"
-#include "uXJStdUtils.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -26,7 +27,9 @@ bool isEditing(const Dataset *ds)
 } // namespace
 
 TFrmAddItemRct::TFrmAddItemRct(TXJCustomDBGrid *grid)
-    : TFrmDlgBase(nullptr), m_grid(grid), m_ds(std::make_unique<qj::db::DataSource>())
+    : TFrmDlgBase(nullptr)
+    , m_grid(grid)
+    , m_ds(std::make_unique<qj::db::DataSource>())
 {
     setObjectName(QStringLiteral("FrmAddItemRct"));
     setWindowTitle(QStringLiteral("请输入数量"));
@@ -50,7 +53,8 @@ TFrmAddItemRct::~TFrmAddItemRct()
         edit->SetDataSource(nullptr);
 }
 
-qj::controls::tXJDBLabelEdit *TFrmAddItemRct::addEdit(const QString &fieldName, const QString &titleColumn, int top)
+qj::controls::tXJDBLabelEdit *TFrmAddItemRct::addEdit(const QString &fieldName, const QString &titleColumn,
+                                                      int top)
 {
     auto *edit = new qj::controls::tXJDBLabelEdit(this);
     edit->setObjectName(QStringLiteral("Edt") + fieldName);
@@ -89,10 +93,14 @@ void TFrmAddItemRct::FormShow()
         enum { Disabled, FollowsColumn, Active, Plain } kind;
     };
     const Line lines[] = {
-        {"ItemName", "ItemName", Line::Disabled}, {"Model", "Model", Line::FollowsColumn},
-        {"Qty", "Qty", Line::Active},             {"MaxQty", "maxQty", Line::Active},
-        {"minQty", "minQty", Line::Plain},        {"DisCount", "DisCount", Line::FollowsColumn},
-        {"Price", "Price", Line::FollowsColumn},  {"Bprice", "BPrice", Line::FollowsColumn},
+        {"ItemName", "ItemName", Line::Disabled},
+        {"Model", "Model", Line::FollowsColumn},
+        {"Qty", "Qty", Line::Active},
+        {"MaxQty", "maxQty", Line::Active},
+        {"minQty", "minQty", Line::Plain},
+        {"DisCount", "DisCount", Line::FollowsColumn},
+        {"Price", "Price", Line::FollowsColumn},
+        {"Bprice", "BPrice", Line::FollowsColumn},
     };
     for (const Line &line : lines) {
         TXJColumn *column = columnOf(QLatin1String(line.field));

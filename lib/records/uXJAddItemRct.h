@@ -5,6 +5,7 @@
 #include "udlgBase.h"
 
 #include <QPointer>
+
 #include <memory>
 
 class TXJCustomDBGrid;

@@ -25,18 +25,25 @@ namespace {
 TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
 {
     TSWGridOptions g;
-    if (o & dgEditing) g |= goEditing;
-    if (o & dgAlwaysShowEditor) g |= goAlwaysShowEditor;
-    if (o & dgColLines) g |= goFixedVertLine | goVertLine;
-    if (o & dgRowLines) g |= goFixedHorzLine | goHorzLine;
-    if (o & dgTabs) g |= goTabs;
-    if (o & dgReceiptMode) g |= goReceiptMode;
+    if (o & dgEditing)
+        g |= goEditing;
+    if (o & dgAlwaysShowEditor)
+        g |= goAlwaysShowEditor;
+    if (o & dgColLines)
+        g |= goFixedVertLine | goVertLine;
+    if (o & dgRowLines)
+        g |= goFixedHorzLine | goHorzLine;
+    if (o & dgTabs)
+        g |= goTabs;
+    if (o & dgReceiptMode)
+        g |= goReceiptMode;
     return g;
 }
 
 bool isEditing(const qj::db::Dataset *ds)
 {
-    return ds && (ds->state() == qj::db::Dataset::State::Edit || ds->state() == qj::db::Dataset::State::Insert);
+    return ds &&
+           (ds->state() == qj::db::Dataset::State::Edit || ds->state() == qj::db::Dataset::State::Insert);
 }
 
 bool isTimeField(const Field *f) { return f && f->kind() == FieldKind::Date; }
@@ -79,11 +86,13 @@ void TVGridDataLink::updateData()
 // ---------------------------------------------------------------- TXJCustomDBVGrid
 
 TXJCustomDBVGrid::TXJCustomDBVGrid(QWidget *parent)
-    : TXJCustomGrid(parent), m_columns(this), m_dataLink(this)
+    : TXJCustomGrid(parent)
+    , m_columns(this)
+    , m_dataLink(this)
 {
     m_titleFont = font();
-    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
-                | dgConfirmDelete | dgCancelOnExit;
+    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                dgConfirmDelete | dgCancelOnExit;
     TXJCustomGrid::setOptions(baseOptionsFor(m_options));
     setScrollBars(TScrollStyle::ssNone);
     setColor(QColor(Qt::white));
@@ -163,7 +172,8 @@ void TXJCustomDBVGrid::LayoutChanged()
     setFixedRows(fixedRows);
     setFixedCols(fixedCols);
     QFontMetrics fm(font());
-    int height = fm.boundingRect(QStringLiteral("Wg")).height() + 3 + ((m_options & dgRowLines) ? GridLineWidth() : 0);
+    int height =
+        fm.boundingRect(QStringLiteral("Wg")).height() + 3 + ((m_options & dgRowLines) ? GridLineWidth() : 0);
     if (m_options & dgTitles)
         height = qMax(height, QFontMetrics(m_titleFont).boundingRect(QStringLiteral("Wg")).height() + 4);
     setDefaultRowHeight(qMax(20, height));
@@ -181,7 +191,7 @@ void TXJCustomDBVGrid::LayoutChanged()
 void TXJCustomDBVGrid::dataChanged()
 {
     if (m_dataLink.Modified())
-        return;   // the editor keeps the text being typed
+        return; // the editor keeps the text being typed
     InvalidateEditor();
     InvalidateGrid();
 }
@@ -215,7 +225,8 @@ TVColumn *TXJCustomDBVGrid::FindColumnByFieldName(const QString &name) const
 bool TXJCustomDBVGrid::CurrentRowSelected() const
 {
     const qj::db::Dataset *ds = Dataset();
-    return ds && !ds->isEmpty() && std::find(m_selected.begin(), m_selected.end(), ds->bookmark()) != m_selected.end();
+    return ds && !ds->isEmpty() &&
+           std::find(m_selected.begin(), m_selected.end(), ds->bookmark()) != m_selected.end();
 }
 
 void TXJCustomDBVGrid::setCurrentRowSelected(bool selected)
@@ -299,7 +310,8 @@ bool TXJCustomDBVGrid::moveRecord(int distance, bool shift)
     qj::db::Dataset *ds = Dataset();
     if (!ds || !linkActive())
         return false;
-    const bool cellTyped = m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
+    const bool cellTyped =
+        m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
     if (cellTyped) {
         if (!allowColExit())
             return false;
@@ -329,7 +341,7 @@ bool TXJCustomDBVGrid::appendRecord()
     if (!allowColExit())
         return false;
     if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified())
-        return false;   // an untouched new record is not followed by another
+        return false; // an untouched new record is not followed by another
     if (isEditing(ds))
         ds->post();
     ds->append();
@@ -362,8 +374,8 @@ void TXJCustomDBVGrid::tabMove(bool back)
         i += back ? -1 : 1;
         if (i >= count) {
             // Past the last row: the next record (or a new one at the end), its first row.
-            const bool atEnd = ds->isEmpty() || ds->recNo() >= ds->recordCount() - 1
-                               || ds->state() == qj::db::Dataset::State::Insert;
+            const bool atEnd = ds->isEmpty() || ds->recNo() >= ds->recordCount() - 1 ||
+                               ds->state() == qj::db::Dataset::State::Insert;
             if (atEnd ? appendRecord() : moveRecord(1, false)) {
                 selectEdge(false);
                 return;
@@ -386,7 +398,7 @@ void TXJCustomDBVGrid::tabMove(bool back)
             continue;
         }
         if (i == start)
-            return;   // once round, no other row takes input
+            return; // once round, no other row takes input
         if (editable(i)) {
             setSelectedIndex(i);
             return;
@@ -397,7 +409,8 @@ void TXJCustomDBVGrid::tabMove(bool back)
 void TXJCustomDBVGrid::resetLink()
 {
     qj::db::Dataset *ds = Dataset();
-    const bool cellTyped = m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
+    const bool cellTyped =
+        m_dataLink.Modified() || (editorShowing() && InplaceEditor()->text() != m_editText);
     if (cellTyped) {
         m_dataLink.Modified(false);
         InvalidateEditor();
@@ -413,11 +426,10 @@ void TXJCustomDBVGrid::deleteRecords()
     if (!(m_mode & dmDelete) || !ds || ds->isEmpty() || !datasetCanModify() || m_readOnly)
         return;
     const bool several = m_selected.size() > 1;
-    if ((m_options & dgConfirmDelete)
-        && !qj::controls::MsgDlgOKCancel(QStringLiteral("Confirm"),
-                                         several ? QStringLiteral("Delete all selected records?")
-                                                 : QStringLiteral("Delete record?"),
-                                         2))
+    if ((m_options & dgConfirmDelete) &&
+        !qj::controls::MsgDlgOKCancel(
+            QStringLiteral("Confirm"),
+            several ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?"), 2))
         return;
     if (isEditing(ds))
         ds->cancel();
@@ -481,8 +493,8 @@ bool TXJCustomDBVGrid::KeyDown(QKeyEvent *event)
             setSelectedIndex(SelectedIndex() + 1);
         return true;
     case Qt::Key_Left:
-        if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() && !m_dataLink.Modified()
-            && ds->recNo() == ds->recordCount() - 1) {
+        if (ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() && !m_dataLink.Modified() &&
+            ds->recNo() == ds->recordCount() - 1) {
             ds->cancel();
             InvalidateGrid();
         } else {
@@ -522,7 +534,8 @@ bool TXJCustomDBVGrid::KeyDown(QKeyEvent *event)
             HideEditor();
         return true;
     case Qt::Key_Insert:
-        if (!ctrl && !shift && datasetCanModify() && (m_options & dgEditing) && (m_mode & dmInsert) && !m_readOnly) {
+        if (!ctrl && !shift && datasetCanModify() && (m_options & dgEditing) && (m_mode & dmInsert) &&
+            !m_readOnly) {
             if (!allowColExit())
                 return true;
             if (isEditing(ds))
@@ -592,7 +605,8 @@ void TXJCustomDBVGrid::imePadPressed()
     InvalidateEditor();
 }
 
-void TXJCustomDBVGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state)
+void TXJCustomDBVGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
+                                TSWGridDrawState state)
 {
     const qj::db::Dataset *ds = linkActive() ? Dataset() : nullptr;
     if (row < rowOffset()) {
@@ -672,7 +686,7 @@ bool TXJCustomDBVGrid::StartEditModify()
         return false;
     qj::db::Dataset *ds = Dataset();
     if (ds->isEmpty() && ds->state() == qj::db::Dataset::State::Browse)
-        ds->append();   // typing into an empty record starts one
+        ds->append(); // typing into an empty record starts one
     m_dataLink.edit();
     return m_dataLink.editing();
 }
@@ -688,8 +702,9 @@ QString TXJCustomDBVGrid::GetEditText(int, int)
 {
     Field *f = SelectedField();
     const qj::db::Dataset *ds = Dataset();
-    m_editText = f && ds && !ds->isEmpty() && f->kind() != FieldKind::Boolean ? FieldDisplayText(*f, f->value())
-                                                                             : QString();
+    m_editText = f && ds && !ds->isEmpty() && f->kind() != FieldKind::Boolean
+                     ? FieldDisplayText(*f, f->value())
+                     : QString();
     return m_editText;
 }
 
@@ -748,8 +763,8 @@ void TXJCustomDBVGrid::focusOutEvent(QFocusEvent *event)
     qj::db::Dataset *ds = Dataset();
     if (!ds || !linkActive())
         return;
-    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified()
-        && !m_dataLink.Modified()) {
+    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() &&
+        !m_dataLink.Modified()) {
         ds->cancel();
         return;
     }
@@ -759,7 +774,9 @@ void TXJCustomDBVGrid::focusOutEvent(QFocusEvent *event)
 
 // ---------------------------------------------------------------- TDBVGridInplaceEdit
 
-TDBVGridInplaceEdit::TDBVGridInplaceEdit(TXJCustomDBVGrid *grid) : TXJInplaceEdit(grid), m_list(new QListWidget(this))
+TDBVGridInplaceEdit::TDBVGridInplaceEdit(TXJCustomDBVGrid *grid)
+    : TXJInplaceEdit(grid)
+    , m_list(new QListWidget(this))
 {
     m_list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     m_list->setFocusPolicy(Qt::NoFocus);
@@ -808,7 +825,8 @@ void TDBVGridInplaceEdit::DropDown()
     m_list->clear();
     m_list->addItems(c->PickList());
     const int rows = qMin(int(c->PickList().size()), qMax(1, c->DropDownRows()));
-    const int rowHeight = m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : fontMetrics().height() + 2;
+    const int rowHeight =
+        m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : fontMetrics().height() + 2;
     int w = width();
     for (const QString &item : c->PickList())
         w = qMax(w, fontMetrics().horizontalAdvance(item) + 8);
@@ -902,8 +920,8 @@ void TDBVGridInplaceEdit::keyReleaseEvent(QKeyEvent *event)
     TXJInplaceEdit::keyReleaseEvent(event);
     TVColumn *c = vgrid()->SelectedColumn();
     const int key = event->key();
-    const bool typing = key == Qt::Key_Insert || key == Qt::Key_Delete || (key >= Qt::Key_0 && key <= Qt::Key_9)
-                        || (key >= Qt::Key_A && key <= Qt::Key_Z);
+    const bool typing = key == Qt::Key_Insert || key == Qt::Key_Delete ||
+                        (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
     if (c && c->IMEControl() && typing) {
         qj::controls::TXjIMEPad *pad = vgrid()->m_imePad;
         pad->ClearCandidates();
@@ -949,7 +967,8 @@ void TDBVGridInplaceEdit::paintEvent(QPaintEvent *event)
         for (int dx : {-4, 0, 4})
             p.drawRect(c.x() + dx - 1, c.y() + 2, 2, 2);
     } else {
-        const QPolygon arrow({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)});
+        const QPolygon arrow(
+            {QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)});
         p.drawPolygon(arrow);
     }
 }

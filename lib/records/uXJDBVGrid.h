@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QListWidget>
+
 #include <functional>
 #include <vector>
 
@@ -31,7 +32,10 @@ class TXJCustomDBVGrid;
 /// The grid's end of its data source: one record buffered.
 class TVGridDataLink : public qj::db::DataLink {
 public:
-    explicit TVGridDataLink(TXJCustomDBVGrid *grid) : m_grid(grid) {}
+    explicit TVGridDataLink(TXJCustomDBVGrid *grid)
+        : m_grid(grid)
+    {
+    }
     bool Modified() const { return m_modified; }
     void Modified(bool on) { m_modified = on; }
 
@@ -93,7 +97,8 @@ public:
     /// The candidate pad rows with IMEControl fill.
     qj::controls::TXjIMEPad *ImePad() const { return m_imePad; }
 
-    std::function<void(QObject *sender, const QString &cellText, qj::controls::TXjIMEPad *&imePad)> OnCellTextChange;
+    std::function<void(QObject *sender, const QString &cellText, qj::controls::TXjIMEPad *&imePad)>
+        OnCellTextChange;
     std::function<void(QObject *sender, int itemIndex, QString &code)> OnCellImeCode;
     std::function<void(QObject *sender, const QString &hint)> OnHotKeyHint;
     std::function<void(TVColumn *column)> OnCellClick;
@@ -220,7 +225,10 @@ private:
 class TXJDBVGrid : public TXJCustomDBVGrid {
     Q_OBJECT
 public:
-    explicit TXJDBVGrid(QWidget *parent = nullptr) : TXJCustomDBVGrid(parent) {}
+    explicit TXJDBVGrid(QWidget *parent = nullptr)
+        : TXJCustomDBVGrid(parent)
+    {
+    }
 };
 
 } // namespace qj::records

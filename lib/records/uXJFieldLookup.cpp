@@ -1,15 +1,15 @@
 #include "uXJFieldLookup.h"
 
 #include "uDMDataBase.h"
+#include "uXJDBCtrls.h"
 #include "uXJDBVGrid.h"
 #include "uXJIME.h"
+#include "uXJLookupHooks.h"
 #include "uXJRctStr.h"
 
 #include "lib/grid/uSetQueryDate.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
-#include "uXJDBCtrls.h"
-#include "uXJLookupHooks.h"
 
 namespace qj::records {
 

@@ -2,6 +2,7 @@
 // The button action of controls bound to a record structure: by the field's section it opens the
 // type-ahead dialog, the date picker or the search dialog of the section's action.
 #include <QString>
+
 #include <functional>
 
 class QWidget;

@@ -2,13 +2,13 @@
 
 #include "ImeMode.h"
 #include "uDMDataBase.h"
+#include "uXJEdits.h"
+#include "uXJPanel.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/Prompt.h"
-#include "uXJEdits.h"
-#include "uXJPanel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,10 +21,10 @@ namespace {
 
 struct ImeQuery {
     const char *code;
-    const char *columns;   // what is listed; the first is the value chosen
+    const char *columns; // what is listed; the first is the value chosen
     const char *table;
     const char *order;
-    bool alt;              // on the second connection
+    bool alt; // on the second connection
 };
 
 // One statement per input code; the text typed is a bound prefix.
@@ -54,7 +54,8 @@ QPointer<TFrmIME> g_lastIme;
 
 bool isImeInputCode(const QString &inputCode) { return queryOf(inputCode) != nullptr; }
 
-TFrmIME::TFrmIME(QWidget *parent) : TFrmDlgBase(parent)
+TFrmIME::TFrmIME(QWidget *parent)
+    : TFrmDlgBase(parent)
 {
     setObjectName(QStringLiteral("FrmIME"));
     setWindowTitle(QStringLiteral("拼音五笔输入"));
@@ -107,8 +108,9 @@ void TFrmIME::EdtIMEChange()
         return;
     qj::db::Connection &connection = q->alt ? dmDatabase->AltConnection : dmDatabase->MainConnection;
     const QString column = imeSearchColumn(dmDatabase->SysControl.ImeType, m_inputCode);
-    const QString sql = QStringLiteral("select %1 from %2 where %3 like ? order by %4 limit 20")
-                            .arg(QString::fromUtf8(q->columns), QLatin1String(q->table), column, QLatin1String(q->order));
+    const QString sql =
+        QStringLiteral("select %1 from %2 where %3 like ? order by %4 limit 20")
+            .arg(QString::fromUtf8(q->columns), QLatin1String(q->table), column, QLatin1String(q->order));
     dsIME->setDataset(nullptr);
     if (!m_query || &m_query->connection() != &connection)
         m_query = std::make_unique<TXJADOQuery>(connection);
@@ -158,7 +160,7 @@ void ShowImeLookup(const QString &inputCode, qj::db::Field *target, const QStrin
     dialog->setInputCode(inputCode);
     dialog->setTargetField(target);
     {
-        const QSignalBlocker quiet(dialog->EdtIME);   // the list is made once, when the dialog shows
+        const QSignalBlocker quiet(dialog->EdtIME); // the list is made once, when the dialog shows
         dialog->EdtIME->setText(initialText);
     }
     ImeLookupResult.clear();

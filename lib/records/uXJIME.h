@@ -4,19 +4,20 @@
 #include "udlgBase.h"
 
 #include <QPointer>
+
 #include <memory>
 
 namespace qj::db {
 class Connection;
 class DataSource;
 class Field;
-}
+} // namespace qj::db
 class TXJADOQuery;
 class TXJDBGrid;
 namespace qj::controls {
 class TXJEdit;
 class TXJPanel;
-}
+} // namespace qj::controls
 
 namespace qj::records {
 

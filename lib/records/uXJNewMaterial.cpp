@@ -3,19 +3,20 @@
 #include "uDMDataBase.h"
 #include "uXJAddItemRct.h"
 #include "uXJDBVGrid.h"
+#include "uXJFormStyle.h"
 #include "uXJRctStr.h"
 #include "uXJSelect.h"
 #include "uXJSelectItemName.h"
+#include "uXJStrFuncs.h"
+#include "uXjMsgDlg.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/ui/Prompt.h"
-#include "uXJFormStyle.h"
-#include "uXJStrFuncs.h"
-#include "uXjMsgDlg.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+
 #include <array>
 
 namespace qj::records {
@@ -55,8 +56,12 @@ QString levelCodeOf(const QString &itemCode)
 } // namespace
 
 TFrmNewMaterial::TFrmNewMaterial(Field *target, const QString &code, const QString &name)
-    : TFrmDlgBase(nullptr), TblMaterial(std::make_unique<TXJRctStr>()), m_target(target), m_code(code),
-      m_name(name), m_ds(std::make_unique<qj::db::DataSource>(TblMaterial.get()))
+    : TFrmDlgBase(nullptr)
+    , TblMaterial(std::make_unique<TXJRctStr>())
+    , m_target(target)
+    , m_code(code)
+    , m_name(name)
+    , m_ds(std::make_unique<qj::db::DataSource>(TblMaterial.get()))
 {
     setObjectName(QStringLiteral("FrmNewMaterial"));
     setWindowTitle(QStringLiteral("新件"));
@@ -94,9 +99,18 @@ TFrmNewMaterial::TFrmNewMaterial(Field *target, const QString &code, const QStri
     body->addWidget(Base2);
     body->addWidget(dbvPlus, 1);
     FormLayout()->addLayout(body, 1);
-    DBVBase->OnKeyDown = [this](QObject *, QKeyEvent *e) { gridKeyDown(DBVBase, Base2, e); return e->isAccepted(); };
-    Base2->OnKeyDown = [this](QObject *, QKeyEvent *e) { gridKeyDown(Base2, dbvPlus, e); return e->isAccepted(); };
-    dbvPlus->OnKeyDown = [this](QObject *, QKeyEvent *e) { gridKeyDown(dbvPlus, nullptr, e); return e->isAccepted(); };
+    DBVBase->OnKeyDown = [this](QObject *, QKeyEvent *e) {
+        gridKeyDown(DBVBase, Base2, e);
+        return e->isAccepted();
+    };
+    Base2->OnKeyDown = [this](QObject *, QKeyEvent *e) {
+        gridKeyDown(Base2, dbvPlus, e);
+        return e->isAccepted();
+    };
+    dbvPlus->OnKeyDown = [this](QObject *, QKeyEvent *e) {
+        gridKeyDown(dbvPlus, nullptr, e);
+        return e->isAccepted();
+    };
 
     TblMaterial->OnXJSetText = [this](Field &f, const QString &text) { TblMaterial->SetFieldText(f, text); };
     if (target && target->dataset())
@@ -142,7 +156,7 @@ void TFrmNewMaterial::DoBeforeShow()
             continue;
         auto *grid = findChild<TXJDBVGrid *>(section->DBControl.trimmed());
         if (!grid)
-            continue;   // a section may name a grid this dialog does not have
+            continue; // a section may name a grid this dialog does not have
         TVColumn *column = grid->Columns().Add();
         column->SetFieldName(section->FieldName);
         column->Title()->SetCaption(section->CFieldName);
@@ -192,7 +206,7 @@ void TFrmNewMaterial::saveMaterial()
     if (!dmDatabase || !t.isActive() || t.isEmpty())
         throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
     for (TXJDBVGrid *grid : {DBVBase, Base2, dbvPlus})
-        grid->DataLink().updateRecord();   // text still in a cell editor
+        grid->DataLink().updateRecord(); // text still in a cell editor
     if (!isEditing(t))
         t.edit();
     setTextOf(t, "itemCode", textOf(t, "itemCode").trimmed());
@@ -257,7 +271,7 @@ void TFrmNewMaterial::BtnSaveClick()
         const QString code = textOf(*TblMaterial, "ItemCode");
         auto *structure = dynamic_cast<TXJRctStr *>(&d);
         if (structure && structure->OnXJSetText)
-            structure->OnXJSetText(*m_target, code);   // its lookups fill in the name and price
+            structure->OnXJSetText(*m_target, code); // its lookups fill in the name and price
         else
             m_target->setValue(code);
     }
@@ -289,7 +303,7 @@ void TFrmNewMaterial::FormKeyDown(QKeyEvent *event)
         event->accept();
         BtnSaveClick();
     } else if (event->key() == Qt::Key_F2) {
-        event->accept();   // BtnAdd has no action
+        event->accept(); // BtnAdd has no action
     }
 }
 

@@ -4,12 +4,13 @@
 #include "udlgBase.h"
 
 #include <QPointer>
+
 #include <memory>
 
 namespace qj::db {
 class DataSource;
 class Field;
-}
+} // namespace qj::db
 
 namespace qj::records {
 

@@ -29,8 +29,8 @@ const QString kNoKey = QStringLiteral("zz90zz2121zzzzzzzz");
 
 bool isNumeric(FieldKind kind)
 {
-    return kind == FieldKind::Long || kind == FieldKind::Short || kind == FieldKind::Double
-           || kind == FieldKind::Currency || kind == FieldKind::AutoNumber;
+    return kind == FieldKind::Long || kind == FieldKind::Short || kind == FieldKind::Double ||
+           kind == FieldKind::Currency || kind == FieldKind::AutoNumber;
 }
 } // namespace
 
@@ -83,13 +83,17 @@ void TMstSections::Exchange(int a, int b)
 void registerRecordClasses()
 {
     static const bool done = [] {
-        registerComponentClass(QStringLiteral("TXJRctStr"), [](QObject *owner) { return new TXJRctStr(owner); });
+        registerComponentClass(QStringLiteral("TXJRctStr"),
+                               [](QObject *owner) { return new TXJRctStr(owner); });
         return true;
     }();
     (void)done;
 }
 
-TXJRctStr::TXJRctStr(QObject *owner) : TXJComponent(owner), MstSections(this), FindSections(this)
+TXJRctStr::TXJRctStr(QObject *owner)
+    : TXJComponent(owner)
+    , MstSections(this)
+    , FindSections(this)
 {
     registerRecordClasses();
     addObserver(this);
@@ -100,13 +104,14 @@ TXJRctStr::~TXJRctStr() { removeObserver(this); }
 void TXJRctStr::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent event)
 {
     using qj::db::DatasetEvent;
-    if (event == DatasetEvent::StateChanged || event == DatasetEvent::Opened || event == DatasetEvent::Closed) {
+    if (event == DatasetEvent::StateChanged || event == DatasetEvent::Opened ||
+        event == DatasetEvent::Closed) {
         const State was = m_seenState;
         m_seenState = state();
         if (event == DatasetEvent::StateChanged && state() == State::Insert && was != State::Insert)
             afterInsert();
-    } else if (event == DatasetEvent::DataChanged && state() == State::Browse && m_seenState == State::Browse
-               && recordCount() == m_seenCount - 1) {
+    } else if (event == DatasetEvent::DataChanged && state() == State::Browse &&
+               m_seenState == State::Browse && recordCount() == m_seenCount - 1) {
         afterDelete();
     }
     m_seenCount = recordCount();
@@ -115,13 +120,19 @@ void TXJRctStr::datasetEvent(qj::db::Dataset &, qj::db::DatasetEvent event)
 QString TXJRctStr::GetMstSQL() const
 {
     switch (RctStrMode) {
-    case 0: return SQLMstSQL;
-    case 1: return GenMstSQL;
-    default: return {};
+    case 0:
+        return SQLMstSQL;
+    case 1:
+        return GenMstSQL;
+    default:
+        return {};
     }
 }
 
-QStringList TXJRctStr::collectionNames() const { return {QStringLiteral("MstSections"), QStringLiteral("FindSections")}; }
+QStringList TXJRctStr::collectionNames() const
+{
+    return {QStringLiteral("MstSections"), QStringLiteral("FindSections")};
+}
 
 QList<QObject *> TXJRctStr::collectionItems(const QString &collection) const
 {
@@ -373,14 +384,17 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     if (single) {
         if (recNo() < 0)
             throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
-        const bool exists = !condition.isEmpty()
-            && c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
-                        condition.values).isValid();
+        const bool exists =
+            !condition.isEmpty() &&
+            c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
+                     condition.values)
+                .isValid();
         if (exists) {
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
-            c.exec(QStringLiteral("update %1 set %2 where %3").arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
+            c.exec(QStringLiteral("update %1 set %2 where %3")
+                       .arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
                    rowValues(recNo()) + condition.values);
         } else {
             c.exec(insert, rowValues(recNo()));
@@ -412,8 +426,9 @@ void TXJRctStr::SetFieldText(Field &changed, const QString &text)
     }
     const QString lookupTable = own->GetSectionLookupTable();
     const bool action = !own->ActionType.isEmpty();
-    const bool lookup = (!lookupTable.isEmpty() && lookupTable.compare(own->TableName, Qt::CaseInsensitive) != 0)
-                        || (action && text != changed.asString());
+    const bool lookup =
+        (!lookupTable.isEmpty() && lookupTable.compare(own->TableName, Qt::CaseInsensitive) != 0) ||
+        (action && text != changed.asString());
     if (action && text == changed.asString())
         return;
     if (!lookup || lookupTable.isEmpty()) {
@@ -465,9 +480,9 @@ void TXJRctStr::SetFieldText(Field &changed, const QString &text)
             target->setValue(values.toList().value(k));
         } else if (text.isEmpty()) {
             target->clear();
-        } else if (changedName.compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0
-                   || changedName.compare(QLatin1String("CCode"), Qt::CaseInsensitive) == 0
-                   || changedName.compare(QLatin1String("SCode"), Qt::CaseInsensitive) == 0) {
+        } else if (changedName.compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0 ||
+                   changedName.compare(QLatin1String("CCode"), Qt::CaseInsensitive) == 0 ||
+                   changedName.compare(QLatin1String("SCode"), Qt::CaseInsensitive) == 0) {
             changed.setValue(text);
             if (SelectItemNameHook())
                 SelectItemNameHook()(text, QString(), &changed);
@@ -480,9 +495,9 @@ void TXJRctStr::SetFieldText(Field &changed, const QString &text)
         }
         // The field just filled may be the key of further lookups; a field already on the way
         // (a loop of keys) is not entered again.
-        if (m_handlersInstalled && OnXJSetText
-            && target->name().compare(QLatin1String("ItemName"), Qt::CaseInsensitive) != 0
-            && !m_settingFields.contains(target->name().toLower()))
+        if (m_handlersInstalled && OnXJSetText &&
+            target->name().compare(QLatin1String("ItemName"), Qt::CaseInsensitive) != 0 &&
+            !m_settingFields.contains(target->name().toLower()))
             OnXJSetText(*target, target->asString());
         if (count > 0 && k + 1 >= count && count > 1)
             break;
@@ -506,7 +521,8 @@ void TXJRctStr::ApplyDefaults()
             continue;
         def = def.remove(QLatin1Char('\'')).trimmed();
         if (f.kind() == FieldKind::Boolean) {
-            f.setValue(def == QLatin1String("1") || def.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+            f.setValue(def == QLatin1String("1") ||
+                       def.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
             continue;
         }
         if (f.kind() == FieldKind::Date && def == QStringLiteral("系统时间"))
@@ -565,8 +581,8 @@ void TXJRctStr::BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure)
     qj::db::Dataset *data = grid.Dataset();
     for (int i = 0; i < s.MstSections.Count(); ++i) {
         const TMstSection *section = s.MstSections[i];
-        if (!section->RightField.trimmed().isEmpty() && dmDatabase
-            && dmDatabase->FieldRights.isWithheld(section->RightField))
+        if (!section->RightField.trimmed().isEmpty() && dmDatabase &&
+            dmDatabase->FieldRights.isWithheld(section->RightField))
             continue;
         const QString name = section->GetSectionFieldName();
         Field *f = data ? data->findField(name) : nullptr;
@@ -587,8 +603,8 @@ void TXJRctStr::BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure)
             if (section->displaySize > 0)
                 column->SetWidth(section->displaySize);
             const bool modifiable = !column->ReadOnly() && !s.isReadOnly();
-            if ((modifiable && !section->ActionType.isEmpty()) || (modifiable && f->kind() == FieldKind::Date)
-                || f->kind() == FieldKind::Memo)
+            if ((modifiable && !section->ActionType.isEmpty()) ||
+                (modifiable && f->kind() == FieldKind::Date) || f->kind() == FieldKind::Memo)
                 column->SetButtonStyle(TXJColumnButtonStyle::cbsEllipsis);
             if (itemName)
                 column->SetReadOnly(false);

@@ -3,11 +3,13 @@
 // table with captions, defaults, lookups and flags, the master SQL, the search conditions and
 // the table edited rows go back to). Structures are kept in tRctStr.RctData under a code.
 #include "XJComponent.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
 #include <QSet>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,7 +89,10 @@ public:
 template <class Item>
 class TSectionCollection {
 public:
-    explicit TSectionCollection(QObject *owner) : m_owner(owner) {}
+    explicit TSectionCollection(QObject *owner)
+        : m_owner(owner)
+    {
+    }
     QObject *GetOwner() const { return m_owner; }
     int Count() const { return int(m_items.size()); }
     Item *Add()
@@ -238,7 +243,7 @@ private:
     QString m_storedMstSQL;
     QSet<QString> m_required;
     bool m_handlersInstalled = false;
-    QSet<QString> m_settingFields;   // fields whose lookups are running (stops a cycle of keys)
+    QSet<QString> m_settingFields; // fields whose lookups are running (stops a cycle of keys)
 };
 
 /// Registers the framework's classes for reading (done by TXJRctStr's constructor too).

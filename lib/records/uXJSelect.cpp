@@ -1,27 +1,27 @@
 #include "uXJSelect.h"
 
+#include "GridLayout.h"
 #include "ImeMode.h"
 #include "SelectCondition.h"
 #include "uDMDataBase.h"
-#include "GridLayout.h"
+#include "uFormDress.h"
+#include "uXJButtons.h"
+#include "uXJDBCtrls.h"
 #include "uXJDBVGrid.h"
+#include "uXJEdits.h"
 #include "uXJFieldLookup.h"
+#include "uXJFormStyle.h"
 #include "uXJIME.h"
+#include "uXJLookupHooks.h"
+#include "uXJPanel.h"
 #include "uXJRctStr.h"
+#include "uXJStrFuncs.h"
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
-#include "uFormDress.h"
-#include "uXJButtons.h"
-#include "uXJDBCtrls.h"
-#include "uXJEdits.h"
-#include "uXJFormStyle.h"
-#include "uXJLookupHooks.h"
-#include "uXJPanel.h"
-#include "uXJStrFuncs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,7 +53,7 @@ TNewMaterial &NewMaterialHook()
 namespace {
 
 const QString kMaterialCodes = QStringLiteral("BMaterial,BStock");
-constexpr int kMenuColumnBreak = 15;   // the 15th, 30th, ... item starts a new column
+constexpr int kMenuColumnBreak = 15; // the 15th, 30th, ... item starts a new column
 
 qj::controls::TXjButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -83,9 +83,13 @@ void editing(qj::db::Dataset &d)
 
 } // namespace
 
-TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QString &code, const QString &resultField)
-    : TFrmBase(nullptr), m_control(control), m_controlStructure(controlStructure), m_code(code),
-      m_resultField(resultField)
+TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QString &code,
+                       const QString &resultField)
+    : TFrmBase(nullptr)
+    , m_control(control)
+    , m_controlStructure(controlStructure)
+    , m_code(code)
+    , m_resultField(resultField)
 {
     setObjectName(QStringLiteral("FrmSelect"));
     setWindowTitle(QStringLiteral("请选择资料"));
@@ -200,7 +204,9 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
     DBGrid->setDefaultRowHeight(20);
     DBGrid->setDataSource(m_dsTable.get());
     // The title menu's "save titles" keeps the columns as the operator arranged them.
-    DBGrid->OnSaveTitleClick = [this](QObject *) { SaveGridLayoutToRctStr(*DBGrid, *MMTCondition, m_code, true); };
+    DBGrid->OnSaveTitleClick = [this](QObject *) {
+        SaveGridLayoutToRctStr(*DBGrid, *MMTCondition, m_code, true);
+    };
     // Beside the rows, a one-record view on the same data; the form keeps it empty and hidden.
     auto *rows = new QHBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
@@ -267,9 +273,10 @@ void TFrmSelect::ReadGeometry()
     QRect r = geometry();
     for (const char *key : {"Top", "Left", "Width", "Height"}) {
         bool ok = false;
-        const int value = IniReadValue(iniFile(), section, QLatin1String(key), QString()).toString().toInt(&ok);
+        const int value =
+            IniReadValue(iniFile(), section, QLatin1String(key), QString()).toString().toInt(&ok);
         if (!ok || value <= 0)
-            continue;   // empty, or no number: the designed size
+            continue; // empty, or no number: the designed size
         const QString k = QLatin1String(key);
         if (k == QLatin1String("Top"))
             r.moveTop(value);
@@ -310,8 +317,8 @@ void TFrmSelect::FormShow()
     m_pageState = 1;
     auto *grid = qobject_cast<TXJCustomDBGrid *>(m_control.data());
     qj::db::Field *selected = grid ? grid->SelectedField() : nullptr;
-    BtnAddRct->setVisible(grid && IsInCommaList(kMaterialCodes.toLower(), m_code.toLower()) && selected
-                          && selected->name().compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0);
+    BtnAddRct->setVisible(grid && IsInCommaList(kMaterialCodes.toLower(), m_code.toLower()) && selected &&
+                          selected->name().compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0);
     MMTCondition->LoadStructure(m_code);
     MMTCondition->emptyTable();
     for (int i = 0; i < MMTCondition->FindSections.Count(); ++i) {
@@ -335,7 +342,8 @@ void TFrmSelect::FormShow()
 
 void TFrmSelect::BtnNextClick()
 {
-    if (MMTCondition->state() == qj::db::Dataset::State::Edit || MMTCondition->state() == qj::db::Dataset::State::Insert)
+    if (MMTCondition->state() == qj::db::Dataset::State::Edit ||
+        MMTCondition->state() == qj::db::Dataset::State::Insert)
         MMTCondition->post();
     QList<ConditionRow> rows;
     for (int r = 0; r < MMTCondition->recordCount(); ++r)
@@ -507,10 +515,12 @@ void TFrmSelect::BtnOkClick()
     }
     if (qj::db::Field *target = controlField()) {
         writeInto(*target, target->name());
-        if (m_code.compare(QLatin1String("BStock"), Qt::CaseInsensitive) == 0 && qobject_cast<TXJCustomDBGrid *>(m_control.data()))
+        if (m_code.compare(QLatin1String("BStock"), Qt::CaseInsensitive) == 0 &&
+            qobject_cast<TXJCustomDBGrid *>(m_control.data()))
             if (qj::db::Field *stock = target->dataset()->findField(QStringLiteral("StockIndex")))
                 writeInto(*stock, QStringLiteral("StockIndex"));
-        if (m_code.compare(QLatin1String("BWorker"), Qt::CaseInsensitive) == 0 && TblSelect->findField(QStringLiteral("Name")))
+        if (m_code.compare(QLatin1String("BWorker"), Qt::CaseInsensitive) == 0 &&
+            TblSelect->findField(QStringLiteral("Name")))
             writeInto(*target, QStringLiteral("Name"));
     }
     done(QDialog::Accepted);
@@ -529,7 +539,8 @@ void TFrmSelect::BtnAddRctClick()
         data.append();
     writeInto(data.fieldByName(name), name);
     for (const char *copied : {"Location", "Costprice", "StockIndex"})
-        if (qj::db::Field *f = data.findField(QLatin1String(copied)); f && TblSelect->findField(QLatin1String(copied)))
+        if (qj::db::Field *f = data.findField(QLatin1String(copied));
+            f && TblSelect->findField(QLatin1String(copied)))
             writeInto(*f, QLatin1String(copied));
     if (AddItemRctHook())
         AddItemRctHook()(grid);
@@ -551,7 +562,8 @@ void TFrmSelect::dbgConditionEditButtonClick()
         return;
     QString chosen;
     if (inputType.compare(QLatin1String("BPYWB"), Qt::CaseInsensitive) == 0) {
-        ShowImeLookup(QStringLiteral("I") + fieldName, &MMTCondition->fieldByName(QStringLiteral("FieldValue")));
+        ShowImeLookup(QStringLiteral("I") + fieldName,
+                      &MMTCondition->fieldByName(QStringLiteral("FieldValue")));
         chosen = ImeLookupResult;
     } else if (const std::optional<QString> value = ShowSelectDialog(fieldName, inputType)) {
         chosen = *value;
@@ -603,9 +615,9 @@ void TFrmSelect::FormKeyDown(QKeyEvent *event)
         if (m_pageState == 2) {
             event->accept();
             BtnOkClick();
-        } else if (MMTCondition->recNo() == MMTCondition->recordCount() - 1
-                   && dbgCondition->SelectedColumn()
-                   && dbgCondition->SelectedColumn()->FieldName() == QLatin1String("FieldValue")) {
+        } else if (MMTCondition->recNo() == MMTCondition->recordCount() - 1 &&
+                   dbgCondition->SelectedColumn() &&
+                   dbgCondition->SelectedColumn()->FieldName() == QLatin1String("FieldValue")) {
             event->accept();
             BtnNextClick();
         }

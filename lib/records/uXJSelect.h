@@ -5,6 +5,7 @@
 #include "uBase.h"
 
 #include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,12 +19,12 @@ class TXJCustomDBGrid;
 namespace qj::db {
 class DataSource;
 class Field;
-}
+} // namespace qj::db
 namespace qj::controls {
 class TXjButton;
 class TXJEdit;
 class TXJPanel;
-}
+} // namespace qj::controls
 
 namespace qj::records {
 
@@ -41,7 +42,8 @@ class TFrmSelect : public qj::controls::TFrmBase {
     Q_OBJECT
 public:
     /// control: the bound control to fill (nullptr for a value-returning search).
-    TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QString &code, const QString &resultField = {});
+    TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QString &code,
+               const QString &resultField = {});
     ~TFrmSelect() override;
 
     qj::controls::TXJPanel *PnlTool = nullptr;

@@ -41,8 +41,10 @@ void store(qj::db::Field &field, const QVariant &value)
 } // namespace
 
 TFrmSelectItemName::TFrmSelectItemName(qj::db::Field *target, std::unique_ptr<TXJADOQuery> query)
-    : TFrmDlgBase(nullptr), m_target(target), m_query(std::move(query)),
-      m_dsItemName(std::make_unique<qj::db::DataSource>(m_query.get()))
+    : TFrmDlgBase(nullptr)
+    , m_target(target)
+    , m_query(std::move(query))
+    , m_dsItemName(std::make_unique<qj::db::DataSource>(m_query.get()))
 {
     setObjectName(QStringLiteral("FrmSelectItemName"));
     setWindowTitle(QStringLiteral("请选择品种"));
@@ -91,8 +93,8 @@ void SelectItemName(const QString &name, const QString &model, qj::db::Field *ta
         values << model;
     }
     auto query = std::make_unique<TXJADOQuery>(dmDatabase->MainConnection);
-    query->open(QStringLiteral("select ItemCode as 编号,ItemName as 名称,Model as 车型 from tMaterial") + condition
-                    + QStringLiteral(" limit 200"),
+    query->open(QStringLiteral("select ItemCode as 编号,ItemName as 名称,Model as 车型 from tMaterial") +
+                    condition + QStringLiteral(" limit 200"),
                 values);
     if (query->recordCount() == 1) {
         store(*target, query->field(0).value());

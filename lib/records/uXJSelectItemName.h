@@ -11,7 +11,7 @@ class TXJDBGrid;
 namespace qj::db {
 class DataSource;
 class Field;
-}
+} // namespace qj::db
 
 namespace qj::records {
 

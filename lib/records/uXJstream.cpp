@@ -3,11 +3,16 @@
 #include "platform/db/Dataset.h"
 
 #include <QWidget>
+
 #include <memory>
 
 namespace qj::records {
 
-TXJStream::TXJStream(QObject *owner) : QObject(owner), m_streamWindow(owner) {}
+TXJStream::TXJStream(QObject *owner)
+    : QObject(owner)
+    , m_streamWindow(owner)
+{
+}
 
 void TXJStream::AddComponent(TXJComponent *component)
 {
@@ -33,7 +38,7 @@ QByteArray TXJStream::WriteToStream()
     for (const Entry &entry : m_components) {
         TXJComponent *component = entry.component.data();
         if (!component)
-            continue;   // freed since it was listed
+            continue; // freed since it was listed
         // The tag keeps a visual component's place among its parent's siblings.
         if (isUseTag)
             if (auto *widget = qobject_cast<QWidget *>(component); widget && widget->parentWidget()) {
@@ -90,7 +95,8 @@ void TXJStream::ReadFromStream(const QByteArray &bytes)
         TXJComponent *component = made[i].release();
         component->setName(freeName(owner, images[int(i)].name, images[int(i)].className));
         component->setParent(owner);
-        if (auto *widget = qobject_cast<QWidget *>(component); widget && qobject_cast<QWidget *>(m_streamWindow.data()))
+        if (auto *widget = qobject_cast<QWidget *>(component);
+            widget && qobject_cast<QWidget *>(m_streamWindow.data()))
             widget->setParent(qobject_cast<QWidget *>(m_streamWindow.data()));
         if (OnReadComponent)
             OnReadComponent(owner, component);
@@ -114,7 +120,8 @@ void TXJStream::WriteToDataSet()
     if (!DataSet || !DataSet->isActive())
         return;
     qj::db::Field &field = blobField(*DataSet, FieldName);
-    if (DataSet->state() != qj::db::Dataset::State::Edit && DataSet->state() != qj::db::Dataset::State::Insert)
+    if (DataSet->state() != qj::db::Dataset::State::Edit &&
+        DataSet->state() != qj::db::Dataset::State::Insert)
         throw qj::db::DbError(QStringLiteral("数据集不在编辑状态"));
     field.setValue(WriteToStream());
 }

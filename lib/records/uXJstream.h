@@ -4,6 +4,7 @@
 #include "XJComponent.h"
 
 #include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
     using TComponentEvent = std::function<void(QObject *owner, TXJComponent *component)>;
     using TReadComponentEvent = TComponentEvent;
     using TWriteComponentEvent = TComponentEvent;
-    using TReadingComponentEvent = std::function<void(QObject *owner, TXJComponent *component, bool &allowRead)>;
-    using TWritingComponentEvent = std::function<void(QObject *owner, TXJComponent *component, bool &allowWrite)>;
+    using TReadingComponentEvent =
+        std::function<void(QObject *owner, TXJComponent *component, bool &allowRead)>;
+    using TWritingComponentEvent =
+        std::function<void(QObject *owner, TXJComponent *component, bool &allowWrite)>;
 
     /// StreamWindow starts as the owner, isUseTag as true.
     explicit TXJStream(QObject *owner);

@@ -4,6 +4,7 @@
 #include "Statement.h"
 
 #include <QRandomGenerator>
+
 #include <thread>
 
 namespace qj::db {
@@ -11,15 +12,14 @@ namespace qj::db {
 using detail::Backend;
 using detail::BackendCursor;
 
-static DbError notConnected()
-{
-    return DbError(DbErrorKind::NotConnected, QStringLiteral("数据库未连接"));
-}
+static DbError notConnected() { return DbError(DbErrorKind::NotConnected, QStringLiteral("数据库未连接")); }
 
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Connection &connection, const QString &sql)
-    : m_connection(connection), m_sql(sql), m_cursor(connection.acquireStatement(sql))
+    : m_connection(connection)
+    , m_sql(sql)
+    , m_cursor(connection.acquireStatement(sql))
 {
 }
 
@@ -87,8 +87,8 @@ bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readO
 {
     close();
     m_target = {};
-    std::unique_ptr<Backend> backend = target.isServer() ? detail::makePgBackend()
-                                                         : detail::makeSqliteBackend();
+    std::unique_ptr<Backend> backend =
+        target.isServer() ? detail::makePgBackend() : detail::makeSqliteBackend();
     backend->setBusyTimeout(m_busyTimeout);
     DbErrorKind why = DbErrorKind::Other;
     if (!backend->open(target, checkSystem, readOnly, error, &why)) {
@@ -199,7 +199,7 @@ void Connection::beginTransaction()
         QString why;
         DbErrorKind kind = DbErrorKind::NotConnected;
         if (!open(target, &why, &kind)) {
-            m_target = target;   // still the database to come back to
+            m_target = target; // still the database to come back to
             throw DbError(kind, why);
         }
     }
@@ -234,19 +234,14 @@ void Connection::rollback()
 
 QStringList Connection::tableNames() const { return backend().tableNames(); }
 
-QStringList Connection::tableColumns(const QString &table) const
-{
-    return backend().tableColumns(table);
-}
+QStringList Connection::tableColumns(const QString &table) const { return backend().tableColumns(table); }
 
-QString Connection::quoteIdentifier(const QString &name) const
-{
-    return backend().quoteIdentifier(name);
-}
+QString Connection::quoteIdentifier(const QString &name) const { return backend().quoteIdentifier(name); }
 
 // ---------------------------------------------------------------- transactions
 
-TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+TransactionGuard::TransactionGuard(Connection &connection)
+    : m_connection(connection)
 {
     m_connection.beginTransaction();
 }
@@ -267,8 +262,8 @@ namespace {
 
 std::chrono::milliseconds retryPause()
 {
-    return std::chrono::milliseconds(QRandomGenerator::global()->bounded(
-        int(kRetryPauseMin.count()), int(kRetryPauseMax.count()) + 1));
+    return std::chrono::milliseconds(
+        QRandomGenerator::global()->bounded(int(kRetryPauseMin.count()), int(kRetryPauseMax.count()) + 1));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,8 +25,8 @@ enum class EngineKind { SQLite, PostgreSQL };
 /// ("host=... dbname=... user=..."; the password comes from libpq's password or service file).
 struct DatabaseTarget {
     EngineKind engine = EngineKind::SQLite;
-    QString path;        // the database file (SQLite)
-    QString server;      // the connection string (PostgreSQL)
+    QString path;   // the database file (SQLite)
+    QString server; // the connection string (PostgreSQL)
 
     static DatabaseTarget file(const QString &path) { return {EngineKind::SQLite, path, {}}; }
     static DatabaseTarget postgres(const QString &conninfo) { return {EngineKind::PostgreSQL, {}, conninfo}; }
@@ -36,7 +37,7 @@ struct DatabaseTarget {
 namespace detail {
 class Backend;
 class BackendCursor;
-}
+} // namespace detail
 
 class Connection {
 public:
@@ -122,7 +123,8 @@ public:
     void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
-    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error, DbErrorKind *kind);
+    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+              DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;

@@ -4,10 +4,7 @@
 
 namespace qj::db {
 
-Currency Currency::fromDouble(double value)
-{
-    return fromUnits(std::int64_t(std::llround(value * Scale)));
-}
+Currency Currency::fromDouble(double value) { return fromUnits(std::int64_t(std::llround(value * Scale))); }
 
 Currency Currency::fromString(const QString &text, bool *ok)
 {

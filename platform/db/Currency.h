@@ -2,6 +2,7 @@
 // Money kept exactly: a fixed-point count of ten-thousandths, as the Currency column kind is.
 #include <QMetaType>
 #include <QString>
+
 #include <cstdint>
 
 namespace qj::db {
@@ -11,7 +12,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromUnits(std::int64_t units) { Currency c; c.m_units = units; return c; }
+    static constexpr Currency fromUnits(std::int64_t units)
+    {
+        Currency c;
+        c.m_units = units;
+        return c;
+    }
     /// Rounds to the nearest ten-thousandth (half away from zero).
     static Currency fromDouble(double value);
     /// Parses "12", "-3.5", "1.0500"; ok is false (and the result 0) for anything else.
@@ -27,8 +33,16 @@ public:
     Currency operator+(Currency o) const { return fromUnits(m_units + o.m_units); }
     Currency operator-(Currency o) const { return fromUnits(m_units - o.m_units); }
     Currency operator*(std::int64_t n) const { return fromUnits(m_units * n); }
-    Currency &operator+=(Currency o) { m_units += o.m_units; return *this; }
-    Currency &operator-=(Currency o) { m_units -= o.m_units; return *this; }
+    Currency &operator+=(Currency o)
+    {
+        m_units += o.m_units;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_units -= o.m_units;
+        return *this;
+    }
     auto operator<=>(const Currency &) const = default;
 
 private:

@@ -4,10 +4,7 @@
 
 namespace qj::db {
 
-static bool isEditState(Dataset::State s)
-{
-    return s == Dataset::State::Edit || s == Dataset::State::Insert;
-}
+static bool isEditState(Dataset::State s) { return s == Dataset::State::Edit || s == Dataset::State::Insert; }
 
 // ---------------------------------------------------------------- DataSource
 
@@ -34,7 +31,7 @@ void DataSource::setDataset(Dataset *dataset)
     m_lastState = state();
     broadcast([](DataLink &l) {
         const bool wasActive = l.active();
-        l.refreshActive();   // a link that turns active hears of the data there
+        l.refreshActive(); // a link that turns active hears of the data there
         l.refreshEditing();
         if (wasActive && l.active()) {
             l.m_first = 0;
@@ -88,7 +85,7 @@ void DataSource::removeLink(DataLink *link)
 
 void DataSource::broadcast(const std::function<void(DataLink &)> &f)
 {
-    const auto links = m_links;   // a link may detach itself while it is told
+    const auto links = m_links; // a link may detach itself while it is told
     for (DataLink *l : links)
         if (std::find(m_links.begin(), m_links.end(), l) != m_links.end())
             f(*l);

@@ -42,7 +42,7 @@ public:
 
     // Window-level hooks, as a form would hang its handlers on a data source.
     std::function<void()> onStateChange;
-    std::function<void(Field *)> onDataChange;   // nullptr: the whole dataset or record moved
+    std::function<void(Field *)> onDataChange; // nullptr: the whole dataset or record moved
     std::function<void()> onUpdateData;
 
     void datasetEvent(Dataset &dataset, DatasetEvent event) override;

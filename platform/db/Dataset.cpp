@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QTextCodec>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +19,8 @@ FieldKind fieldKindFromDeclType(const QString &declType, int *size)
             return t.mid(open + 1, close - open - 1).trimmed().toInt();
         return fallback;
     };
-    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))
-        || t.startsWith(QLatin1String("NVARCHAR")) || t.startsWith(QLatin1String("TEXT("))) {
+    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")) ||
+        t.startsWith(QLatin1String("NVARCHAR")) || t.startsWith(QLatin1String("TEXT("))) {
         if (size)
             *size = sizeIn(255);
         return FieldKind::Text;
@@ -50,16 +51,26 @@ FieldKind fieldKindFromDeclType(const QString &declType, int *size)
 QString fieldKindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Text: return QStringLiteral("Text");
-    case FieldKind::Memo: return QStringLiteral("Memo");
-    case FieldKind::Date: return QStringLiteral("Date");
-    case FieldKind::Long: return QStringLiteral("Long");
-    case FieldKind::Short: return QStringLiteral("Short");
-    case FieldKind::Double: return QStringLiteral("Double");
-    case FieldKind::Currency: return QStringLiteral("Currency");
-    case FieldKind::Boolean: return QStringLiteral("Yes/No");
-    case FieldKind::AutoNumber: return QStringLiteral("AutoNumber");
-    case FieldKind::Binary: return QStringLiteral("Binary");
+    case FieldKind::Text:
+        return QStringLiteral("Text");
+    case FieldKind::Memo:
+        return QStringLiteral("Memo");
+    case FieldKind::Date:
+        return QStringLiteral("Date");
+    case FieldKind::Long:
+        return QStringLiteral("Long");
+    case FieldKind::Short:
+        return QStringLiteral("Short");
+    case FieldKind::Double:
+        return QStringLiteral("Double");
+    case FieldKind::Currency:
+        return QStringLiteral("Currency");
+    case FieldKind::Boolean:
+        return QStringLiteral("Yes/No");
+    case FieldKind::AutoNumber:
+        return QStringLiteral("AutoNumber");
+    case FieldKind::Binary:
+        return QStringLiteral("Binary");
     }
     return {};
 }
@@ -90,8 +101,8 @@ QVariant convertToKind(const QVariant &value, FieldKind kind, bool &ok)
     const bool isCurrency = value.metaType() == QMetaType::fromType<Currency>();
     const bool isText = value.typeId() == QMetaType::QString;
     const QString text = isText ? value.toString().trimmed() : QString();
-    if (isText && text.isEmpty() && kind != FieldKind::Text && kind != FieldKind::Memo
-        && kind != FieldKind::Boolean && kind != FieldKind::Binary)
+    if (isText && text.isEmpty() && kind != FieldKind::Text && kind != FieldKind::Memo &&
+        kind != FieldKind::Boolean && kind != FieldKind::Binary)
         return {};
     switch (kind) {
     case FieldKind::Text:
@@ -152,12 +163,20 @@ QString conversionError(const QVariant &value, FieldKind kind)
 {
     QString what;
     switch (kind) {
-    case FieldKind::Date: what = QStringLiteral("有效的日期(年-月-日, 如 2013-05-06)"); break;
+    case FieldKind::Date:
+        what = QStringLiteral("有效的日期(年-月-日, 如 2013-05-06)");
+        break;
     case FieldKind::Long:
     case FieldKind::Short:
-    case FieldKind::AutoNumber: what = QStringLiteral("有效的整数"); break;
-    case FieldKind::Currency: what = QStringLiteral("有效的金额"); break;
-    default: what = QStringLiteral("有效的数值"); break;
+    case FieldKind::AutoNumber:
+        what = QStringLiteral("有效的整数");
+        break;
+    case FieldKind::Currency:
+        what = QStringLiteral("有效的金额");
+        break;
+    default:
+        what = QStringLiteral("有效的数值");
+        break;
     }
     return QStringLiteral("'%1' 不是%2").arg(value.toString(), what);
 }
@@ -176,7 +195,11 @@ QVariant coerceToKind(const QVariant &value, FieldKind kind)
 // ---------------------------------------------------------------- Field
 
 Field::Field(Dataset *dataset, int index, const QString &name, FieldKind kind, int size)
-    : m_dataset(dataset), m_index(index), m_name(name), m_kind(kind), m_size(size)
+    : m_dataset(dataset)
+    , m_index(index)
+    , m_name(name)
+    , m_kind(kind)
+    , m_size(size)
 {
 }
 
@@ -190,11 +213,16 @@ QString Field::asString() const
     if (v.isNull())
         return {};
     switch (m_kind) {
-    case FieldKind::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldKind::Currency: return v.value<Currency>().toString();
-    case FieldKind::Double: return QString::number(v.toDouble(), 'g', 15);
-    case FieldKind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return v.toString();
+    case FieldKind::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldKind::Currency:
+        return v.value<Currency>().toString();
+    case FieldKind::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case FieldKind::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
     }
 }
 
@@ -287,8 +315,8 @@ void Dataset::setFieldDefs(const std::vector<FieldDef> &defs)
     // visibility a column layout gave them.
     bool same = defs.size() == m_fields.size();
     for (size_t i = 0; same && i < defs.size(); ++i)
-        same = m_fields[i]->kind() == defs[i].kind && m_fields[i]->size() == defs[i].size
-               && m_fields[i]->name() == defs[i].name;
+        same = m_fields[i]->kind() == defs[i].kind && m_fields[i]->size() == defs[i].size &&
+               m_fields[i]->name() == defs[i].name;
     if (same)
         return;
     m_fields.clear();
@@ -332,7 +360,7 @@ void Dataset::notify(DatasetEvent event)
 {
     if (m_disableCount > 0 && event != DatasetEvent::UpdateRecord)
         return;
-    const auto observers = m_observers;   // an observer may remove itself
+    const auto observers = m_observers; // an observer may remove itself
     for (DatasetObserver *o : observers)
         o->datasetEvent(*this, event);
 }
@@ -345,8 +373,7 @@ void Dataset::addObserver(DatasetObserver *observer)
 
 void Dataset::removeObserver(DatasetObserver *observer)
 {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
-                      m_observers.end());
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
 void Dataset::disableControls() { ++m_disableCount; }
@@ -425,8 +452,7 @@ QVariant Dataset::value(int row, int column) const { return valueRef(row, column
 const QVariant &Dataset::valueRef(int row, int column) const
 {
     static const QVariant none;
-    if ((m_state == State::Edit && row == m_current)
-        || (m_state == State::Insert && row == m_insertAt))
+    if ((m_state == State::Edit && row == m_current) || (m_state == State::Insert && row == m_insertAt))
         return m_editBuffer.values[size_t(column)];
     if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
         return none;
@@ -489,15 +515,14 @@ bool Dataset::gotoBookmark(Bookmark bookmark)
     return true;
 }
 
-bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive,
-                     bool partial)
+bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive, bool partial)
 {
     const Field &f = fieldByName(fieldName);
     const int column = f.index();
     bool ok = true;
     const QVariant wanted = convertToKind(value, f.kind(), ok);
     if (!ok)
-        return false;   // no record can hold a value the field cannot
+        return false; // no record can hold a value the field cannot
     const bool text = f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo;
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wantedText = wanted.toString();
@@ -569,7 +594,7 @@ void Dataset::post()
         notify(DatasetEvent::UpdateRecord);
     if (m_state == State::Edit) {
         Row &stored = m_rows[size_t(m_current)];
-        applyUpdate(stored, m_editBuffer);   // may throw: the edit stays open
+        applyUpdate(stored, m_editBuffer); // may throw: the edit stays open
         stored = m_editBuffer;
         m_state = State::Browse;
     } else if (m_state == State::Insert) {
@@ -633,8 +658,7 @@ void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descendin
     notify(DatasetEvent::DataChanged);
 }
 
-void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &descending,
-                          bool keepPosition)
+void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &descending, bool keepPosition)
 {
     struct Key {
         int column;
@@ -678,7 +702,9 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
                         ? -1
                         : (QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1 : 0);
             if (va.metaType() == QMetaType::fromType<Currency>() && !va.isNull() && !vb.isNull())
-                c = va.value<Currency>() < vb.value<Currency>() ? -1 : (vb.value<Currency>() < va.value<Currency>() ? 1 : 0);
+                c = va.value<Currency>() < vb.value<Currency>()
+                        ? -1
+                        : (vb.value<Currency>() < va.value<Currency>() ? 1 : 0);
             if (c != 0)
                 return keys[k].desc ? c > 0 : c < 0;
         }
@@ -753,7 +779,7 @@ void MemTable::appendRecord(const QVariantList &values)
         for (int i = 0; i < values.size() && i < fieldCount(); ++i)
             field(i).setValue(values[i]);
     } catch (...) {
-        cancel();   // a value the table cannot hold leaves no half record
+        cancel(); // a value the table cannot hold leaves no half record
         throw;
     }
     post();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <memory>
 #include <vector>
 
@@ -81,8 +82,16 @@ private:
 /// What a dataset tells its observers (the data sources of grids and edits).
 /// UpdateRecord is told at the start of post(), even while controls are disabled, so a control
 /// holding text not yet written (a grid's cell editor) can write it into the record first.
-enum class DatasetEvent { Opened, Closed, RecordMoved, DataChanged, RecordChanged, StateChanged, LayoutChanged,
-                          UpdateRecord };
+enum class DatasetEvent {
+    Opened,
+    Closed,
+    RecordMoved,
+    DataChanged,
+    RecordChanged,
+    StateChanged,
+    LayoutChanged,
+    UpdateRecord
+};
 
 /// An observer hears the dataset's events and, last, its death notice: a dataset tells every
 /// observer still attached when it is destroyed, so an observer that outlives it (a table model
@@ -106,7 +115,7 @@ struct FieldDef {
 class Dataset {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
-    using Bookmark = quint64;   // stable for the life of a row; 0 is no row
+    using Bookmark = quint64; // stable for the life of a row; 0 is no row
 
     virtual ~Dataset();
     Dataset(const Dataset &) = delete;
@@ -160,11 +169,11 @@ public:
 
     // Editing. Query writes posts and deletes through to its update table; MemTable keeps them.
     void edit();
-    void insert();   // a new record before the current one
-    void append();   // a new record at the end
+    void insert(); // a new record before the current one
+    void append(); // a new record at the end
     void post();
     void cancel();
-    void remove();   // deletes the current record
+    void remove(); // deletes the current record
     bool isModified() const { return m_modified; }
     /// A read-only dataset refuses edit, insert, append and remove (DbError); controls ask
     /// canModify() before offering them.
@@ -200,7 +209,11 @@ protected:
     // Write-through hooks, called inside post() and remove() before the change is kept; a throw
     // leaves the dataset as it was.
     virtual void applyInsert(Row &row) { (void)row; }
-    virtual void applyUpdate(const Row &before, Row &after) { (void)before; (void)after; }
+    virtual void applyUpdate(const Row &before, Row &after)
+    {
+        (void)before;
+        (void)after;
+    }
     virtual void applyDelete(const Row &row) { (void)row; }
 
     // Records read later (LazyQuery): a record of setUnreadRows() (or one given to setRows()
@@ -219,7 +232,7 @@ private:
     const Row &filledRow(int row) const
     {
         if (!m_rows.hasValues(size_t(row)) && !m_fields.empty())
-            fetchRecord(row);   // may put every record in place anew (a sorted list)
+            fetchRecord(row); // may put every record in place anew (a sorted list)
         return m_rows[size_t(row)];
     }
     QVariant currentValue(int column) const;
@@ -228,9 +241,9 @@ private:
     void beginInsert(int at);
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    QHash<QString, int> m_fieldIndex;   // lower-case name -> index
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
     RowStore m_rows;
-    Row m_editBuffer;                   // the record being edited or inserted
+    Row m_editBuffer; // the record being edited or inserted
     int m_insertAt = -1;
     State m_state = State::Inactive;
     int m_current = -1;

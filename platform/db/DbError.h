@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+
 #include <stdexcept>
 
 namespace qj::db {
@@ -7,18 +8,18 @@ namespace qj::db {
 /// What went wrong, as far as the operator is concerned. Each engine sorts its own codes into
 /// these kinds; the windows word one sentence per kind and never read the engine's codes.
 enum class DbErrorKind {
-    Other,          // anything not listed below
-    Locked,         // another workstation holds the database (or the table) longer than the wait
-    Corrupt,        // the file is damaged
-    MissingTable,   // a table or column the statement needs is not in the database
-    DiskFull,       // no room left to write
-    ReadOnly,       // the file, or the folder it needs for its journal, cannot be written
-    NotFound,       // the database file (or the server's database) does not exist
-    NotOurs,        // the file is not a database of this system
-    Unreadable,     // the file cannot be read (permissions, device)
-    NotConnected,   // no connection is open and none can be reopened, or the server went away
-    Conflict,       // the server gave up the transaction to break a deadlock (or keep it
-                    // serializable): running the whole batch again may well succeed
+    Other,        // anything not listed below
+    Locked,       // another workstation holds the database (or the table) longer than the wait
+    Corrupt,      // the file is damaged
+    MissingTable, // a table or column the statement needs is not in the database
+    DiskFull,     // no room left to write
+    ReadOnly,     // the file, or the folder it needs for its journal, cannot be written
+    NotFound,     // the database file (or the server's database) does not exist
+    NotOurs,      // the file is not a database of this system
+    Unreadable,   // the file cannot be read (permissions, device)
+    NotConnected, // no connection is open and none can be reopened, or the server went away
+    Conflict,     // the server gave up the transaction to break a deadlock (or keep it
+                  // serializable): running the whole batch again may well succeed
 };
 
 /// A database error: its kind, the engine's own text, the statement it came from (for the log,
@@ -27,10 +28,17 @@ class DbError : public std::runtime_error {
 public:
     /// An error of the layer's own (kind Other), e.g. a field that does not exist.
     DbError(const QString &message, int code = 0)
-        : DbError(DbErrorKind::Other, message, QString(), code) {}
+        : DbError(DbErrorKind::Other, message, QString(), code)
+    {
+    }
     DbError(DbErrorKind kind, const QString &message, const QString &sql = QString(), int code = 0)
-        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_sql(sql),
-          m_code(code) {}
+        : std::runtime_error(message.toStdString())
+        , m_kind(kind)
+        , m_message(message)
+        , m_sql(sql)
+        , m_code(code)
+    {
+    }
 
     DbErrorKind kind() const { return m_kind; }
     /// The engine's text (or the layer's), without the statement.

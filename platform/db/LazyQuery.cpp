@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 
 namespace qj::db {
@@ -66,7 +67,8 @@ bool isText(FieldKind kind) { return kind == FieldKind::Text || kind == FieldKin
 } // namespace
 
 LazyQuery::LazyQuery(Connection &connection)
-    : m_connection(connection), m_reader(std::make_unique<Query>(connection))
+    : m_connection(connection)
+    , m_reader(std::make_unique<Query>(connection))
 {
     setReadOnly(true);
 }
@@ -92,8 +94,8 @@ QString LazyQuery::chunkSql() const
     if (m_orderField.isEmpty())
         return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
     // The list's own statement, with its own limit, is the derived table that gets sorted.
-    QString sql = QStringLiteral("select * from (") + m_sql + QStringLiteral(") q order by case when ")
-                  + m_orderField + QStringLiteral(" is null then 0 else 1 end");
+    QString sql = QStringLiteral("select * from (") + m_sql + QStringLiteral(") q order by case when ") +
+                  m_orderField + QStringLiteral(" is null then 0 else 1 end");
     const QString dir = m_orderDescending ? QStringLiteral(" desc") : QString();
     sql += dir + QStringLiteral(", ") + m_orderField;
     if (m_orderIsText)
@@ -115,7 +117,9 @@ int LazyQuery::countRows()
         counted += QStringLiteral(" limit ?");
         p << qint64(m_cap);
     }
-    const int n = m_connection.scalar(QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), p).toInt();
+    const int n =
+        m_connection.scalar(QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), p)
+            .toInt();
     return m_cap >= 0 ? std::min(n, m_cap) : n;
 }
 
@@ -264,8 +268,8 @@ void LazyQuery::readInto(int offset, int count)
             continue;
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < columns; ++c)
-            values[size_t(c)] = sameKinds ? m_reader->value(r, c)
-                                          : coerceToKind(m_reader->value(r, c), field(c).kind());
+            values[size_t(c)] =
+                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
         fillRecord(offset + r, std::move(values));
         ++m_fetched;
     }
@@ -400,8 +404,8 @@ QVariant LazyQuery::aggregate(const QString &expression) const
 {
     auto *self = const_cast<LazyQuery *>(this);
     ++self->m_statements;
-    return m_connection.scalar(QStringLiteral("select ") + expression + QStringLiteral(" from (")
-                                   + m_sql + QStringLiteral(") q"),
+    return m_connection.scalar(QStringLiteral("select ") + expression + QStringLiteral(" from (") + m_sql +
+                                   QStringLiteral(") q"),
                                m_params);
 }
 

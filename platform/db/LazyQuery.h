@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QVariantList>
+
 #include <memory>
 
 namespace qj::db {
@@ -94,7 +95,7 @@ private:
     std::unique_ptr<Query> m_reader;
     QString m_sql;
     QVariantList m_params;
-    int m_cap = -1;                  // the statement's own "limit n"; -1 none
+    int m_cap = -1; // the statement's own "limit n"; -1 none
     QString m_orderField;
     bool m_orderDescending = false;
     QString m_tieField;
@@ -102,9 +103,9 @@ private:
     int m_firstChunk = 100;
     int m_largestChunk = 4000;
     int m_nextChunk = 100;
-    int m_prefix = 0;                // records before it are all filled
-    int m_fetched = 0;               // records filled
-    std::vector<std::vector<QVariant>> m_pending;   // a sorted list's rows in the statement's order
+    int m_prefix = 0;                             // records before it are all filled
+    int m_fetched = 0;                            // records filled
+    std::vector<std::vector<QVariant>> m_pending; // a sorted list's rows in the statement's order
     bool m_pendingDone = false;
     int m_statements = 0;
     QString m_fetchError;

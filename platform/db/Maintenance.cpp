@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,8 +42,7 @@ void copyDatabaseInto(sqlite3 *src, const QString &dest)
 {
     sqlite3 *out = nullptr;
     const QByteArray p = QFile::encodeName(dest);
-    if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(p.constData(), &out, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const DbError e = detail::sqliteError(out, dest);
         sqlite3_close(out);
         throw e;
@@ -81,8 +81,8 @@ void replaceFile(const QString &from, const QString &to)
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
     if (ec)
-        throw DbError(QStringLiteral("无法替换 ") + to + QStringLiteral(": ")
-                      + QString::fromLocal8Bit(ec.message().c_str()));
+        throw DbError(QStringLiteral("无法替换 ") + to + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(ec.message().c_str()));
 }
 
 void removeFile(const QString &path)
@@ -126,7 +126,7 @@ void replaceDatabase(Connection &connection, const QString &copy)
 void withWorkFile(Connection &connection, const QString &workFile, const std::function<void()> &work)
 {
     const QString database = connection.path();
-    removeWorkFile(workFile);   // a leftover of an earlier failure would stop the copy
+    removeWorkFile(workFile); // a leftover of an earlier failure would stop the copy
     createOwnerOnlyFile(workFile);
     try {
         work();
@@ -179,10 +179,11 @@ void restoreServerFrom(Connection &server, const QString &backupFile, const Stag
         shape.open(QStringLiteral("select * from %1 where 1=0").arg(server.quoteIdentifier(table)));
         for (int c = 0; c < shape.fieldCount(); ++c)
             if (shape.field(c).kind() == FieldKind::AutoNumber)
-                server.scalar(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
-                                             "coalesce((select max(%1) from %2), 0) + 1, false)")
-                                  .arg(server.quoteIdentifier(shape.field(c).name()), server.quoteIdentifier(table)),
-                              {table.toLower(), shape.field(c).name().toLower()});
+                server.scalar(
+                    QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
+                                   "coalesce((select max(%1) from %2), 0) + 1, false)")
+                        .arg(server.quoteIdentifier(shape.field(c).name()), server.quoteIdentifier(table)),
+                    {table.toLower(), shape.field(c).name().toLower()});
     }
     transaction.commit();
     tell(onStage, MaintenanceStage::Copied);
@@ -230,7 +231,7 @@ void backupDatabase(Connection &connection, const QString &targetFile, const Sta
     if (!temp.open())
         throw DbError(DbErrorKind::ReadOnly,
                       QStringLiteral("无法写入 ") + targetFile + QStringLiteral(": ") + temp.errorString());
-    temp.close();   // the name stays reserved, and the file is removed with temp unless kept
+    temp.close(); // the name stays reserved, and the file is removed with temp unless kept
     if (connection.isServer())
         copyServerInto(connection, temp.fileName());
     else
@@ -300,8 +301,8 @@ void createOwnerOnlyFile(const QString &path)
     const QByteArray p = QFile::encodeName(path);
     const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw DbError(DbErrorKind::ReadOnly, QStringLiteral("无法创建 ") + path + QStringLiteral(": ")
-                                                 + QString::fromLocal8Bit(std::strerror(errno)));
+        throw DbError(DbErrorKind::ReadOnly, QStringLiteral("无法创建 ") + path + QStringLiteral(": ") +
+                                                 QString::fromLocal8Bit(std::strerror(errno)));
     ::close(fd);
 }
 
@@ -335,14 +336,14 @@ QStringList dataTableNames(Connection &connection)
 
 QString quoteIdentifier(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
-           + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 namespace {
 
-void copyTable(Connection &source, const QString &sourceTable, Connection &target,
-               const QString &targetTable, const QStringList &skipColumns)
+void copyTable(Connection &source, const QString &sourceTable, Connection &target, const QString &targetTable,
+               const QStringList &skipColumns)
 {
     // The target's columns and their kinds, from an empty result.
     Query shape(target);
@@ -385,7 +386,7 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
 
 struct IndexDef {
     QString name;
-    QString create;   // the statement that makes it again
+    QString create; // the statement that makes it again
 };
 
 /// The indexes of a table that its rows can go in without: those made by CREATE INDEX, none
@@ -394,12 +395,13 @@ std::vector<IndexDef> separateIndexes(Connection &connection, const QString &tab
 {
     Query q(connection);
     if (connection.isServer())
-        q.open(QStringLiteral("select ci.relname::text, pg_get_indexdef(ix.indexrelid) from pg_index ix "
-                              "join pg_class ci on ci.oid = ix.indexrelid join pg_class ct on ct.oid = ix.indrelid "
-                              "join pg_namespace n on n.oid = ct.relnamespace "
-                              "where n.nspname = current_schema() and lower(ct.relname) = lower(?) "
-                              "and not exists (select 1 from pg_constraint k where k.conindid = ix.indexrelid) "
-                              "order by 1"),
+        q.open(QStringLiteral(
+                   "select ci.relname::text, pg_get_indexdef(ix.indexrelid) from pg_index ix "
+                   "join pg_class ci on ci.oid = ix.indexrelid join pg_class ct on ct.oid = ix.indrelid "
+                   "join pg_namespace n on n.oid = ct.relnamespace "
+                   "where n.nspname = current_schema() and lower(ct.relname) = lower(?) "
+                   "and not exists (select 1 from pg_constraint k where k.conindid = ix.indexrelid) "
+                   "order by 1"),
                {table});
     else
         q.open(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
@@ -430,7 +432,7 @@ void copyCommonTables(Connection &source, Connection &target, const TableCopyRul
         }
     });
     const QStringList sourceTables = dataTableNames(source);
-    QHash<QString, QString> targetTables;   // lower-case name -> name as the target has it
+    QHash<QString, QString> targetTables; // lower-case name -> name as the target has it
     for (const QString &table : dataTableNames(target))
         targetTables.insert(table.toLower(), table);
     for (int i = 0; i < sourceTables.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 namespace qj::db {
@@ -14,9 +15,9 @@ namespace qj::db {
 /// How far a whole-database operation has got; the windows move their progress bars on it. A
 /// handler that throws stops the operation as a failure would: the database stays as it was.
 enum class MaintenanceStage {
-    Copied,     ///< the copy is written (under its temporary name)
-    Checked,    ///< the copy passed the check; next it replaces its target
-    Replaced,   ///< the copy is in place (and the connection reopened where it was replaced)
+    Copied,   ///< the copy is written (under its temporary name)
+    Checked,  ///< the copy passed the check; next it replaces its target
+    Replaced, ///< the copy is in place (and the connection reopened where it was replaced)
 };
 using StageHandler = std::function<void(MaintenanceStage)>;
 
@@ -30,8 +31,7 @@ QString checkDatabaseFile(const QString &path, Connection *reference = nullptr);
 /// targetFile: written beside it under a temporary name, checked, then renamed over it, so an
 /// earlier file of that name stays untouched until a sound copy replaces it, and a failure
 /// leaves no partial file. Throws DbError.
-void backupDatabase(Connection &connection, const QString &targetFile,
-                    const StageHandler &onStage = {});
+void backupDatabase(Connection &connection, const QString &targetFile, const StageHandler &onStage = {});
 
 /// Replaces the database in use by the content of backupFile: the file is checked against the
 /// database in use first, copied to workFile (beside the database, owner-only from its
@@ -47,8 +47,7 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
 /// database, and the connection reopened. On any failure the database and the connection are
 /// as they were and workFile is gone. A server database is vacuumed and analysed in place,
 /// its own tables only. Throws DbError.
-void compactDatabase(Connection &connection, const QString &workFile,
-                     const StageHandler &onStage = {});
+void compactDatabase(Connection &connection, const QString &workFile, const StageHandler &onStage = {});
 
 /// Creates path as a new, empty file that only its owner may read and write (whatever the
 /// umask), for a work copy of the whole database: the data are never readable by other users,

@@ -4,7 +4,6 @@
 // its name and declared type from db/schema.sql as its comment ("Code VARCHAR(30)"), so fields
 // get the same names and kinds as from the embedded file.
 #include "Backend.h"
-
 #include "Currency.h"
 #include "PgDialect.h"
 
@@ -14,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -28,13 +28,23 @@ namespace {
 
 // Type numbers fixed by the server's own catalogue.
 enum : Oid {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
-    OidOid = 26, Float4Oid = 700, Float8Oid = 701, DateOid = 1082, TimestampOid = 1114,
-    TimestampTzOid = 1184, NumericOid = 1700,
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
 };
 
-const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo", "readerinfo",
-                                     "borrowinfo", "tablestructure"};
+const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo",
+                                     "readerinfo", "borrowinfo", "tablestructure"};
 
 DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 {
@@ -51,7 +61,7 @@ DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
         kind = DbErrorKind::Conflict;
     else if (PQstatus(conn) != CONNECTION_OK || code.startsWith("08") || code.startsWith("57P"))
         kind = DbErrorKind::NotConnected;
-    else if (code == "55P03")   // lock_timeout: another workstation holds the rows too long
+    else if (code == "55P03") // lock_timeout: another workstation holds the rows too long
         kind = DbErrorKind::Locked;
     else if (code == "42P01" || code == "42703")
         kind = DbErrorKind::MissingTable;
@@ -67,11 +77,18 @@ DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 /// A result that owns its PGresult.
 struct Result {
     PGresult *r = nullptr;
-    explicit Result(PGresult *result = nullptr) : r(result) {}
+    explicit Result(PGresult *result = nullptr)
+        : r(result)
+    {
+    }
     ~Result() { PQclear(r); }
     Result(const Result &) = delete;
     Result &operator=(const Result &) = delete;
-    Result(Result &&o) noexcept : r(o.r) { o.r = nullptr; }
+    Result(Result &&o) noexcept
+        : r(o.r)
+    {
+        o.r = nullptr;
+    }
     Result &operator=(Result &&o) noexcept
     {
         std::swap(r, o.r);
@@ -138,7 +155,7 @@ ConnectOutcome connectTo(PGconn *&conn, const char *const *keys, const char *con
         PQconninfoFree(options);
     }
     if (timeout > 0 && timeout < 2)
-        timeout = 2;   // as libpq: one second may end before the attempt really began
+        timeout = 2; // as libpq: one second may end before the attempt really began
     QByteArray attempt;
     QElapsedTimer waited;
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
@@ -178,8 +195,8 @@ QString declaredTypeOf(const QString &serverType, bool identity)
     if (identity)
         return QStringLiteral("INTEGER");
     if (t.startsWith(QLatin1String("character varying(")) || t.startsWith(QLatin1String("character(")))
-        return QStringLiteral("VARCHAR(") + t.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0)
-               + QLatin1Char(')');
+        return QStringLiteral("VARCHAR(") + t.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0) +
+               QLatin1Char(')');
     if (t == QLatin1String("text") || t == QLatin1String("citext") || t == QLatin1String("character varying"))
         return QStringLiteral("TEXT");
     if (t == QLatin1String("integer") || t == QLatin1String("bigint"))
@@ -200,8 +217,8 @@ QString declaredTypeOf(const QString &serverType, bool identity)
 }
 
 struct ColumnMeta {
-    QString name;          // as the schema spells it
-    QString declaredType;  // as db/schema.sql declares it
+    QString name;         // as the schema spells it
+    QString declaredType; // as db/schema.sql declares it
 };
 
 class PgBackend;
@@ -254,10 +271,10 @@ private:
     QByteArray m_name;
     int m_parameters = 0;
     bool m_prepared = false;
-    quint64 m_session = 0;            // the session the statement was prepared in
+    quint64 m_session = 0; // the session the statement was prepared in
     std::vector<QByteArray> m_values;
     std::vector<bool> m_nulls;
-    std::vector<Oid> m_clientTypes;   // the bound values' own types, used when the server cannot tell
+    std::vector<Oid> m_clientTypes; // the bound values' own types, used when the server cannot tell
     Result m_result;
     int m_row = -1;
     bool m_executed = false;
@@ -277,7 +294,8 @@ public:
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error, DbErrorKind *errorKind) override
+    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error,
+              DbErrorKind *errorKind) override
     {
         auto fail = [&](DbErrorKind kind, const QString &why) {
             if (error)
@@ -302,14 +320,18 @@ public:
             QStringList names;
             for (const char *t : kSystemTables)
                 names << QString::fromLatin1(t);
-            Result r(PQexec(m_conn, QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
-                                        .arg(names.join(QLatin1Char(','))).toUtf8().constData()));
+            Result r(PQexec(
+                m_conn,
+                QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
+                    .arg(names.join(QLatin1Char(',')))
+                    .toUtf8()
+                    .constData()));
             if (!r.ok())
                 throw serverError(r.r, m_conn, {});
             if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
-                return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: %1 (%2)")
-                                                      .arg(QString::fromUtf8(PQdb(m_conn)),
-                                                           QString::fromUtf8(PQhost(m_conn))));
+                return fail(DbErrorKind::NotOurs,
+                            QStringLiteral("不是本系统的数据库: %1 (%2)")
+                                .arg(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn))));
         } catch (const DbError &e) {
             return fail(e.kind(), e.message());
         }
@@ -352,7 +374,7 @@ public:
 
     void commit() override
     {
-        m_inTransaction = false;   // whatever the server answers, the transaction is over
+        m_inTransaction = false; // whatever the server answers, the transaction is over
         Result r(PQexec(m_conn, "COMMIT"));
         if (!r.ok())
             throw serverError(r.r, m_conn, QStringLiteral("COMMIT"));
@@ -373,12 +395,14 @@ public:
     {
         m_busyTimeout = milliseconds;
         if (m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
-            Result(PQexec(m_conn, QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData()));
+            Result(PQexec(m_conn,
+                          QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData()));
     }
 
     QStringList tableNames() override
     {
-        Result r(PQexec(live(), "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from pg_class c where c.relkind = 'r' "
+        Result r(PQexec(live(), "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from "
+                                "pg_class c where c.relkind = 'r' "
                                 "and c.relnamespace = current_schema()::regnamespace order by c.oid"));
         return firstColumn(r);
     }
@@ -399,8 +423,8 @@ public:
 
     QString quoteIdentifier(const QString &name) const override
     {
-        return QLatin1Char('"') + name.toLower().replace(QLatin1Char('"'), QLatin1String("\"\""))
-               + QLatin1Char('"');
+        return QLatin1Char('"') + name.toLower().replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+               QLatin1Char('"');
     }
 
     // ---- for the cursors
@@ -418,8 +442,8 @@ public:
             throw DbError(DbErrorKind::NotConnected, QStringLiteral("与数据库服务器的连接已断开"));
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
-            throw DbError(DbErrorKind::NotConnected,
-                          QStringLiteral("无法连接数据库服务器: ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+            throw DbError(DbErrorKind::NotConnected, QStringLiteral("无法连接数据库服务器: ") +
+                                                         QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         ++m_session;
         startSession();
         return m_conn;
@@ -454,8 +478,9 @@ private:
     {
         if (PQsetClientEncoding(m_conn, "UTF8") != 0)
             throw DbError(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-        const QString settings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
-                                     .arg(m_busyTimeout);
+        const QString settings =
+            QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
+                .arg(m_busyTimeout);
         Result r(PQexec(m_conn, settings.toUtf8().constData()));
         if (!r.ok())
             throw serverError(r.r, m_conn, settings);
@@ -477,11 +502,12 @@ private:
         QHash<int, ColumnMeta> out;
         const QByteArray id = QByteArray::number(table);
         const char *values[] = {id.constData()};
-        Result r(PQexecParams(m_conn,
-                              "select attnum, attname, col_description(attrelid, attnum), "
-                              "format_type(atttypid, atttypmod), attidentity <> '' "
-                              "from pg_attribute where attrelid = $1::oid and attnum > 0 and not attisdropped",
-                              1, nullptr, values, nullptr, nullptr, 0));
+        Result r(
+            PQexecParams(m_conn,
+                         "select attnum, attname, col_description(attrelid, attnum), "
+                         "format_type(atttypid, atttypmod), attidentity <> '' "
+                         "from pg_attribute where attrelid = $1::oid and attnum > 0 and not attisdropped",
+                         1, nullptr, values, nullptr, nullptr, 0));
         if (!r.ok())
             return out;
         for (int i = 0; i < PQntuples(r.r); ++i) {
@@ -495,8 +521,8 @@ private:
                 m.declaredType = space > 0 ? comment.mid(space + 1) : QString();
             } else {
                 m.name = QString::fromUtf8(PQgetvalue(r.r, i, 1));
-                m.declaredType = declaredTypeOf(QString::fromUtf8(PQgetvalue(r.r, i, 3)),
-                                                PQgetvalue(r.r, i, 4)[0] == 't');
+                m.declaredType =
+                    declaredTypeOf(QString::fromUtf8(PQgetvalue(r.r, i, 3)), PQgetvalue(r.r, i, 4)[0] == 't');
             }
             out.insert(QByteArray(PQgetvalue(r.r, i, 0)).toInt(), m);
         }
@@ -534,7 +560,7 @@ QHash<QString, QString> spellingsOf(const QString &sql)
             const QString word = sql.mid(i, j - i);
             const QString key = word.toLower();
             if (!out.contains(key))
-                out.insert(key, word);   // the select list comes first
+                out.insert(key, word); // the select list comes first
             i = j;
         } else {
             ++i;
@@ -543,7 +569,9 @@ QHash<QString, QString> spellingsOf(const QString &sql)
     return out;
 }
 
-PgCursor::PgCursor(PgBackend &backend, const QString &sql) : m_backend(backend), m_sql(sql)
+PgCursor::PgCursor(PgBackend &backend, const QString &sql)
+    : m_backend(backend)
+    , m_sql(sql)
 {
     const ServerSql s = toServerSql(sql);
     m_text = s.text.toUtf8();
@@ -555,8 +583,8 @@ PgCursor::~PgCursor()
     // A statement dropped from the cache is let go on the server too, unless the whole session
     // is ending, the session it was prepared in is gone, or a failed transaction refuses every
     // command until its rollback.
-    if (m_prepared && m_session == m_backend.session() && !m_backend.closing()
-        && PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
+    if (m_prepared && m_session == m_backend.session() && !m_backend.closing() &&
+        PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
         Result(PQexec(m_backend.conn(), ("DEALLOCATE " + m_name).constData()));
 }
 
@@ -624,13 +652,21 @@ void PgCursor::bind(const QVariantList &params)
             out = v.toBool() ? "true" : "false";
             type = BoolOid;
             break;
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-        case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
-        case QMetaType::ULongLong: case QMetaType::Char: case QMetaType::UChar:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::UChar:
             out = QByteArray::number(v.toLongLong());
             type = Int8Oid;
             break;
-        case QMetaType::Double: case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::Float:
             out = QByteArray::number(v.toDouble(), 'g', 17);
             type = Float8Oid;
             break;
@@ -705,7 +741,8 @@ void PgCursor::describe(const PGresult *result) const
         col.type = PQftype(result, c);
         col.name = QString::fromUtf8(PQfname(result, c));
         const Oid table = PQftable(result, c);
-        const ColumnMeta *meta = table != InvalidOid ? m_backend.columnMeta(table, PQftablecol(result, c)) : nullptr;
+        const ColumnMeta *meta =
+            table != InvalidOid ? m_backend.columnMeta(table, PQftablecol(result, c)) : nullptr;
         if (meta)
             col.declaredType = meta->declaredType;
         if (meta && meta->name.compare(col.name, Qt::CaseInsensitive) == 0)
@@ -729,13 +766,20 @@ bool PgCursor::step()
 FieldKind PgCursor::valueKind(int c) const
 {
     switch (m_columns[size_t(c)].type) {
-    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
         return FieldKind::Long;
-    case Float4Oid: case Float8Oid: case NumericOid:
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
         return FieldKind::Double;
     case BoolOid:
         return FieldKind::Boolean;
-    case DateOid: case TimestampOid: case TimestampTzOid:
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid:
         return FieldKind::Date;
     case ByteaOid:
         return FieldKind::Binary;

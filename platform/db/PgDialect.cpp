@@ -15,9 +15,9 @@ class Writer {
 public:
     QString out;
     int operandStart = -1;
-    bool afterDot = false;          // the last token was "." (a qualified name goes on)
-    std::vector<int> groups;        // output positions of the open "(" with their function names
-    int lastNameStart = -1;         // where the name just written began (a function's name)
+    bool afterDot = false;   // the last token was "." (a qualified name goes on)
+    std::vector<int> groups; // output positions of the open "(" with their function names
+    int lastNameStart = -1;  // where the name just written began (a function's name)
 
     void word(const QString &text)
     {
@@ -152,8 +152,8 @@ ServerSql toServerSql(const QString &sql)
                     i = end;
                     continue;
                 }
-                if (name.compare(QLatin1String("nocase"), Qt::CaseInsensitive) == 0
-                    || name.compare(QLatin1String("binary"), Qt::CaseInsensitive) == 0) {
+                if (name.compare(QLatin1String("nocase"), Qt::CaseInsensitive) == 0 ||
+                    name.compare(QLatin1String("binary"), Qt::CaseInsensitive) == 0) {
                     i = end;
                     continue;
                 }

@@ -4,7 +4,10 @@
 
 namespace qj::db {
 
-Query::Query(Connection &connection) : m_connection(connection) {}
+Query::Query(Connection &connection)
+    : m_connection(connection)
+{
+}
 
 void Query::open(const QString &sql, const QVariantList &params)
 {
@@ -30,7 +33,8 @@ void Query::open()
             defs[size_t(c)].kind = fieldKindFromDeclType(decl, &size);
             defs[size_t(c)].size = size;
         } else {
-            known[size_t(c)] = declared[size_t(c)] = false;   // an expression: typed by its first non-null value
+            known[size_t(c)] = declared[size_t(c)] =
+                false; // an expression: typed by its first non-null value
         }
     }
     std::vector<Row> rows;
@@ -72,8 +76,8 @@ void Query::open()
         row.values.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c) {
             FieldKind kind = defs[size_t(c)].kind;
-            if (kind == FieldKind::Long && !declared[size_t(c)] && !st.isNull(c)
-                && st.valueKind(c) == FieldKind::Double) {
+            if (kind == FieldKind::Long && !declared[size_t(c)] && !st.isNull(c) &&
+                st.valueKind(c) == FieldKind::Double) {
                 // A count or sum that mixes integers and reals is read as Double: an expression
                 // column typed Long from an earlier integer row is promoted.
                 defs[size_t(c)].kind = kind = FieldKind::Double;
@@ -158,15 +162,16 @@ void Query::applyInsert(Row &row)
         if (f.kind() == FieldKind::AutoNumber || !columns.contains(f.name().toLower()))
             continue;
         if (row.values[size_t(c)].isNull())
-            continue;   // leave the column's default
+            continue; // leave the column's default
         names << quoteName(f.name());
         marks << QStringLiteral("?");
         values << row.values[size_t(c)];
     }
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("insert into %1 default values").arg(quoteName(m_updateTable))
-        : QStringLiteral("insert into %1 (%2) values (%3)")
-              .arg(quoteName(m_updateTable), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(quoteName(m_updateTable))
+            : QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(quoteName(m_updateTable), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     m_connection.exec(sql, values);
     // Give the new row its AutoNumber key back.
     for (int c = 0; c < fieldCount(); ++c)
@@ -185,8 +190,8 @@ void Query::applyUpdate(const Row &before, Row &after)
         const Field &f = field(c);
         if (f.kind() == FieldKind::AutoNumber || !columns.contains(f.name().toLower()))
             continue;
-        if (before.values[size_t(c)] == after.values[size_t(c)]
-            && before.values[size_t(c)].isNull() == after.values[size_t(c)].isNull())
+        if (before.values[size_t(c)] == after.values[size_t(c)] &&
+            before.values[size_t(c)].isNull() == after.values[size_t(c)].isNull())
             continue;
         sets << quoteName(f.name()) + QStringLiteral("=?");
         values << after.values[size_t(c)];
@@ -200,10 +205,10 @@ void Query::applyUpdate(const Row &before, Row &after)
     }
     if (where.isEmpty())
         throw DbError(QStringLiteral("没有主键, 无法更新 ") + m_updateTable);
-    m_connection.exec(QStringLiteral("update %1 set %2 where %3")
-                          .arg(quoteName(m_updateTable), sets.join(QLatin1Char(',')),
-                               where.join(QStringLiteral(" and "))),
-                      values);
+    m_connection.exec(
+        QStringLiteral("update %1 set %2 where %3")
+            .arg(quoteName(m_updateTable), sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and "))),
+        values);
 }
 
 void Query::applyDelete(const Row &row)

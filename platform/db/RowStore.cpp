@@ -97,7 +97,7 @@ void RowStore::makeBlocksFrom(size_t row)
 void RowStore::insert(size_t at, StoredRow row)
 {
     makeBlocksFrom(at);
-    makeBlock(m_size >> Bits);   // the place of the new last row (its rows past the end stay unnumbered)
+    makeBlock(m_size >> Bits); // the place of the new last row (its rows past the end stay unnumbered)
     ++m_size;
     for (size_t r = m_size - 1; r > at; --r)
         (*this)[r] = std::move((*this)[r - 1]);
@@ -111,7 +111,7 @@ void RowStore::erase(size_t at)
         (*this)[r] = std::move((*this)[r + 1]);
     (*this)[m_size - 1] = StoredRow();
     --m_size;
-    m_blocks.resize((m_size + Mask) >> Bits);   // a block left with no row goes
+    m_blocks.resize((m_size + Mask) >> Bits); // a block left with no row goes
 }
 
 void RowStore::reorder(const std::vector<size_t> &order)

@@ -11,6 +11,7 @@
 #include "platform/db/RowValues.h"
 
 #include <QtGlobal>
+
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -64,7 +65,11 @@ public:
         using pointer = const StoredRow *;
         using reference = const StoredRow &;
 
-        const_iterator(const RowStore *store, size_t row) : m_store(store), m_row(row) {}
+        const_iterator(const RowStore *store, size_t row)
+            : m_store(store)
+            , m_row(row)
+        {
+        }
         reference operator*() const { return (*m_store)[m_row]; }
         pointer operator->() const { return &(*m_store)[m_row]; }
         const_iterator &operator++()
@@ -97,7 +102,7 @@ private:
     // Made on first use, also by readers: a block made holds what the missing one stood for.
     mutable std::vector<Block> m_blocks;
     size_t m_size = 0;
-    Id m_firstId = 0;   // the bookmark of row 0 as the list was set
+    Id m_firstId = 0; // the bookmark of row 0 as the list was set
 };
 
 } // namespace qj::db

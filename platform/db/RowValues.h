@@ -4,6 +4,7 @@
 // counts when a list holds a hundred thousand records. A record that is written to first takes a
 // copy of its slice as its own, so the block is never changed once read.
 #include <QVariant>
+
 #include <memory>
 #include <vector>
 
@@ -14,10 +15,15 @@ public:
     using Block = std::vector<QVariant>;
 
     RowValues() = default;
-    RowValues(std::vector<QVariant> own) : m_own(std::move(own)) {}   // NOLINT: a record from its values
+    RowValues(std::vector<QVariant> own)
+        : m_own(std::move(own))
+    {
+    } // NOLINT: a record from its values
     /// The slice [offset, offset + size) of a block shared with other records.
     RowValues(std::shared_ptr<const Block> block, size_t offset, size_t size)
-        : m_block(std::move(block)), m_offset(offset), m_size(size)
+        : m_block(std::move(block))
+        , m_offset(offset)
+        , m_size(size)
     {
     }
 

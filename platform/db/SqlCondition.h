@@ -7,8 +7,8 @@
 namespace qj::db {
 
 struct SqlCondition {
-    QString text;           // e.g. "a.Rcode=? and a.Bdate>=?"; empty: no condition
-    QVariantList values;    // one per "?", in order
+    QString text;        // e.g. "a.Rcode=? and a.Bdate>=?"; empty: no condition
+    QVariantList values; // one per "?", in order
 
     bool isEmpty() const { return text.trimmed().isEmpty(); }
 

@@ -1,6 +1,5 @@
 // The embedded engine: one SQLite database file per library, the single workstation's default.
 #include "Backend.h"
-
 #include "Currency.h"
 #include "Maintenance.h"
 
@@ -9,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+
 #include <chrono>
 #include <cstring>
 #include <sqlite3.h>
@@ -37,8 +37,8 @@ DbErrorKind kindOfSqliteError(int code, const QString &message)
         // the folder does not let this user write.
         return DbErrorKind::ReadOnly;
     case SQLITE_ERROR:
-        if (message.startsWith(QLatin1String("no such table"))
-            || message.startsWith(QLatin1String("no such column")))
+        if (message.startsWith(QLatin1String("no such table")) ||
+            message.startsWith(QLatin1String("no such column")))
             return DbErrorKind::MissingTable;
         return DbErrorKind::Other;
     default:
@@ -68,12 +68,14 @@ int gbkCompare(void *, int len1, const void *s1, int len2, const void *s2)
 }
 
 // The tables every database of this system has; a file without them is not ours.
-const char *const kSystemTables[] = {"SystemUser", "UserModule", "Bookinfo", "Readerinfo",
-                                     "Borrowinfo", "TableStructure"};
+const char *const kSystemTables[] = {"SystemUser", "UserModule", "Bookinfo",
+                                     "Readerinfo", "Borrowinfo", "TableStructure"};
 
 class SqliteCursor final : public BackendCursor {
 public:
-    SqliteCursor(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+    SqliteCursor(sqlite3 *db, const QString &sql)
+        : m_db(db)
+        , m_sql(sql)
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -123,10 +125,14 @@ public:
     FieldKind valueKind(int c) const override
     {
         switch (sqlite3_column_type(m_stmt, c)) {
-        case SQLITE_INTEGER: return FieldKind::Long;
-        case SQLITE_FLOAT: return FieldKind::Double;
-        case SQLITE_BLOB: return FieldKind::Binary;
-        default: return FieldKind::Text;
+        case SQLITE_INTEGER:
+            return FieldKind::Long;
+        case SQLITE_FLOAT:
+            return FieldKind::Double;
+        case SQLITE_BLOB:
+            return FieldKind::Binary;
+        default:
+            return FieldKind::Text;
         }
     }
 
@@ -181,7 +187,7 @@ public:
     {
         for (size_t c = 0; c < kinds.size(); ++c) {
             if (kinds[c] != FieldKind::Text && kinds[c] != FieldKind::Memo) {
-                out.push_back(SqliteCursor::value(int(c), kinds[c]));   // a direct call, inlined
+                out.push_back(SqliteCursor::value(int(c), kinds[c])); // a direct call, inlined
                 continue;
             }
             // Text, the most of most rows: its string moved into a variant made in place, where
@@ -192,7 +198,8 @@ public:
                 continue;
             }
             out.emplace_back(QString());
-            *static_cast<QString *>(out.back().data()) = QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, int(c)));
+            *static_cast<QString *>(out.back().data()) =
+                QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, int(c)));
         }
     }
 
@@ -212,12 +219,20 @@ private:
             case QMetaType::Bool:
                 rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
                 break;
-            case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-            case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
-            case QMetaType::ULongLong: case QMetaType::Char: case QMetaType::UChar:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Char:
+            case QMetaType::UChar:
                 rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
                 break;
-            case QMetaType::Double: case QMetaType::Float:
+            case QMetaType::Double:
+            case QMetaType::Float:
                 rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
                 break;
             case QMetaType::QDate:
@@ -281,17 +296,19 @@ public:
                                        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             return fail(DbErrorKind::Unreadable,
-                        QStringLiteral("无法读取数据库文件: ") + path + QStringLiteral(" (")
-                            + (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开"))
-                            + QLatin1Char(')'));
+                        QStringLiteral("无法读取数据库文件: ") + path + QStringLiteral(" (") +
+                            (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开")) +
+                            QLatin1Char(')'));
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, m_busyTimeout);
         sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
         if (!checkSystem)
             return true;
         try {
-            SqliteCursor check(m_db, QStringLiteral(
-                "select count(*) from sqlite_master where type='table' and name = ? collate nocase"));
+            SqliteCursor check(
+                m_db,
+                QStringLiteral(
+                    "select count(*) from sqlite_master where type='table' and name = ? collate nocase"));
             for (const char *table : kSystemTables) {
                 check.bind({QString::fromLatin1(table)});
                 if (!check.step() || check.value(0, FieldKind::Long).toInt() != 1)
@@ -300,23 +317,25 @@ public:
         } catch (const DbError &e) {
             switch (e.kind()) {
             case DbErrorKind::Locked:
-                return fail(e.kind(), QStringLiteral("数据库被其他程序锁定: ") + path + QStringLiteral(" (")
-                                          + e.message() + QLatin1Char(')'));
+                return fail(e.kind(), QStringLiteral("数据库被其他程序锁定: ") + path + QStringLiteral(" (") +
+                                          e.message() + QLatin1Char(')'));
             case DbErrorKind::Corrupt:
-                if ((e.code() & 0xff) == SQLITE_NOTADB)   // not an SQLite file at all
-                    return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path
-                                                          + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
-                return fail(e.kind(), QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (")
-                                          + e.message() + QLatin1Char(')'));
+                if ((e.code() & 0xff) == SQLITE_NOTADB) // not an SQLite file at all
+                    return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path +
+                                                          QStringLiteral(" (") + e.message() +
+                                                          QLatin1Char(')'));
+                return fail(e.kind(), QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (") +
+                                          e.message() + QLatin1Char(')'));
             default:
-                return fail(DbErrorKind::Unreadable, QStringLiteral("无法读取数据库文件: ") + path
-                                                         + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+                return fail(DbErrorKind::Unreadable, QStringLiteral("无法读取数据库文件: ") + path +
+                                                         QStringLiteral(" (") + e.message() +
+                                                         QLatin1Char(')'));
             }
         }
         QString why;
         if (!readOnly && !quickCheck(&why))
-            return fail(DbErrorKind::Corrupt, QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (")
-                                                  + why + QLatin1Char(')'));
+            return fail(DbErrorKind::Corrupt, QStringLiteral("数据库已损坏: ") + path + QStringLiteral(" (") +
+                                                  why + QLatin1Char(')'));
         const DbErrorKind writable = readOnly ? DbErrorKind::Other : checkWritable(&why);
         if (writable != DbErrorKind::Other)
             return fail(writable, why + QStringLiteral(": ") + path);
@@ -363,8 +382,8 @@ public:
     QStringList tableNames() override
     {
         QStringList out;
-        SqliteCursor st(m_db, QStringLiteral(
-            "select name from sqlite_master where type='table' and name not like 'sqlite%' order by rowid"));
+        SqliteCursor st(m_db, QStringLiteral("select name from sqlite_master where type='table' and name not "
+                                             "like 'sqlite%' order by rowid"));
         st.bind({});
         while (st.step())
             out << st.value(0, FieldKind::Text).toString();
@@ -383,8 +402,8 @@ public:
 
     QString quoteIdentifier(const QString &name) const override
     {
-        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
-               + QLatin1Char('"');
+        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+               QLatin1Char('"');
     }
 
     int normaliseYesNo(const QString &table) override
@@ -401,12 +420,14 @@ public:
         for (const QString &column : std::as_const(columns)) {
             // Numbers: anything but 0 is true. Text (a column copied from a file): the usual
             // spellings of false, else true.
-            SqliteCursor st(m_db, QStringLiteral(
-                "update %1 set %2 = CASE WHEN typeof(%2) = 'text' THEN "
-                "CASE WHEN lower(trim(%2)) IN ('', '0', 'false', 'no', 'n', 'f', '否') THEN 0 ELSE 1 END "
-                "WHEN %2 <> 0 THEN 1 ELSE 0 END "
-                "where %2 is not null and not (typeof(%2) = 'integer' and %2 in (0, 1))")
-                                      .arg(quoteIdentifier(table), quoteIdentifier(column)));
+            SqliteCursor st(
+                m_db,
+                QStringLiteral(
+                    "update %1 set %2 = CASE WHEN typeof(%2) = 'text' THEN "
+                    "CASE WHEN lower(trim(%2)) IN ('', '0', 'false', 'no', 'n', 'f', '否') THEN 0 ELSE 1 END "
+                    "WHEN %2 <> 0 THEN 1 ELSE 0 END "
+                    "where %2 is not null and not (typeof(%2) = 'integer' and %2 in (0, 1))")
+                    .arg(quoteIdentifier(table), quoteIdentifier(column)));
             st.bind({});
             while (st.step()) {
             }
@@ -511,8 +532,7 @@ void runScriptsInto(const QString &path, const QStringList &scriptFiles, int ope
 {
     sqlite3 *db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &db, openFlags, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(p.constData(), &db, openFlags, nullptr) != SQLITE_OK) {
         const DbError e = detail::lastError(db, path);
         sqlite3_close(db);
         throw e;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct sqlite3_stmt;
 namespace qj::db {
 
 class Connection;
-namespace detail { class BackendCursor; }
+namespace detail {
+class BackendCursor;
+}
 
 class Statement {
 public:

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QtEndian>
+
 #include <cstring>
 #include <shapefil.h>
 
@@ -24,7 +25,7 @@ SAFile memOpen(const char *name, const char *)
 {
     const qsizetype n = qsizetype(std::strlen(name));
     if (n < 4 || qstricmp(name + n - 4, ".dbf") != 0 || !openTable)
-        return nullptr;   // no code-page (.cpg) or memo file beside it
+        return nullptr; // no code-page (.cpg) or memo file beside it
     openTable->position = 0;
     return reinterpret_cast<SAFile>(openTable);
 }
@@ -32,8 +33,8 @@ SAFile memOpen(const char *name, const char *)
 SAOffset memRead(void *p, SAOffset size, SAOffset count, SAFile file)
 {
     auto *f = reinterpret_cast<MemoryStream *>(file);
-    const std::uint64_t available = f->position < std::uint64_t(f->bytes->size())
-                                        ? std::uint64_t(f->bytes->size()) - f->position : 0;
+    const std::uint64_t available =
+        f->position < std::uint64_t(f->bytes->size()) ? std::uint64_t(f->bytes->size()) - f->position : 0;
     if (size == 0)
         return 0;
     const SAOffset whole = std::min<SAOffset>(count, SAOffset(available / size));
@@ -75,7 +76,7 @@ void checkHeader(const QByteArray &bytes)
     const quint16 recordLength = qFromLittleEndian<quint16>(b + 10);
     if (headerLength < 33 || headerLength > bytes.size())
         fail(QStringLiteral("DBF表头长度 %1 与文件大小 %2 不符").arg(headerLength).arg(bytes.size()));
-    int widths = 1;   // the deletion mark
+    int widths = 1; // the deletion mark
     int fields = 0;
     for (int at = 32; at + 32 <= headerLength && b[at] != 0x0D; at += 32) {
         widths += b[at + 16];
@@ -88,7 +89,9 @@ void checkHeader(const QByteArray &bytes)
     const qint64 needed = qint64(headerLength) + qint64(records) * recordLength;
     if (needed > bytes.size())
         fail(QStringLiteral("DBF表头记有 %1 条记录，需要 %2 字节，文件只有 %3 字节（文件不完整）")
-                 .arg(records).arg(needed).arg(bytes.size()));
+                 .arg(records)
+                 .arg(needed)
+                 .arg(bytes.size()));
 }
 
 QVariant fieldValue(DBFHandle dbf, int record, int index, const DbfField &field)
@@ -98,10 +101,11 @@ QVariant fieldValue(DBFHandle dbf, int record, int index, const DbfField &field)
     const char *raw = DBFReadStringAttribute(dbf, record, index);
     if (!raw)
         fail(QStringLiteral("第 %1 条记录无法读取").arg(record + 1));
-    const QByteArray text = QByteArray(raw).trimmed();   // copied: shapelib reuses its buffer
+    const QByteArray text = QByteArray(raw).trimmed(); // copied: shapelib reuses its buffer
     auto bad = [&](const QString &what) {
         fail(QStringLiteral("第 %1 条记录，字段 %2：%3“%4”无效")
-                 .arg(record + 1).arg(field.name, what, QString::fromLatin1(text.left(40))));
+                 .arg(record + 1)
+                 .arg(field.name, what, QString::fromLatin1(text.left(40))));
     };
     switch (field.type) {
     case 'C': {

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+
 #include <vector>
 
 namespace qj::office {
 
 struct DbfField {
     QString name;
-    char type = 'C';     // C text, N and F numbers, D date, L logical, M memo (others: no value)
-    int width = 0;       // bytes
+    char type = 'C'; // C text, N and F numbers, D date, L logical, M memo (others: no value)
+    int width = 0;   // bytes
     int decimals = 0;
 };
 

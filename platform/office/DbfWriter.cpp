@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
 #include <cstring>
 #include <shapefil.h>
 #include <vector>
@@ -24,7 +25,7 @@ using qj::db::FieldKind;
 const char *const GbkLanguageDriver = "LDID/122";
 
 struct DbfColumn {
-    int source = 0;   // field index in the dataset
+    int source = 0; // field index in the dataset
     FieldKind kind = FieldKind::Text;
     QByteArray name;
     DBFFieldType type = FTString;
@@ -45,10 +46,12 @@ int gbkLength(const QString &text)
 /// The value when it holds a T, read in place; nullptr when it is null or holds anything else.
 /// The variant's own record is read directly: asking it through its methods costs a library call
 /// each, for every cell of every record.
-template <class T> const T *heldAs(const QVariant &value)
+template <class T>
+const T *heldAs(const QVariant &value)
 {
     const QVariant::DataPtr &d = value.data_ptr();
-    return !d.is_null && d.type() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
+    return !d.is_null && d.type() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData())
+                                                              : nullptr;
 }
 
 /// A date as dBase keeps it, "yyyyMMdd", into buf (9 bytes with the closing zero), without the
@@ -57,7 +60,7 @@ void dbfDate(const QDate &d, char *buf)
 {
     int y = 0, m = 0, day = 0;
     d.getDate(&y, &m, &day);
-    if (y < 1 || y > 9999) {   // written as the formatter writes such a year (a sign, more digits)
+    if (y < 1 || y > 9999) { // written as the formatter writes such a year (a sign, more digits)
         const QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1().left(8);
         std::memcpy(buf, text.constData(), size_t(text.size()) + 1);
         return;
@@ -92,7 +95,8 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         c.source = i;
         c.kind = f.kind();
         switch (f.kind()) {
-        case FieldKind::Binary: continue;
+        case FieldKind::Binary:
+            continue;
         case FieldKind::Text: {
             int width = 1;
             for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row) {
@@ -103,14 +107,36 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
             c.width = std::min(width, DbfMaxText);
             break;
         }
-        case FieldKind::Memo: c.width = DbfMaxText; break;
+        case FieldKind::Memo:
+            c.width = DbfMaxText;
+            break;
         case FieldKind::Long:
-        case FieldKind::AutoNumber: c.type = FTInteger; c.width = 11; break;
-        case FieldKind::Short: c.type = FTInteger; c.width = 6; break;
-        case FieldKind::Double: c.type = FTDouble; c.width = 20; c.decimals = 6; break;
-        case FieldKind::Currency: c.type = FTDouble; c.width = 20; c.decimals = 4; break;
-        case FieldKind::Date: c.type = FTDate; c.width = 8; break;
-        case FieldKind::Boolean: c.type = FTLogical; c.width = 1; break;
+        case FieldKind::AutoNumber:
+            c.type = FTInteger;
+            c.width = 11;
+            break;
+        case FieldKind::Short:
+            c.type = FTInteger;
+            c.width = 6;
+            break;
+        case FieldKind::Double:
+            c.type = FTDouble;
+            c.width = 20;
+            c.decimals = 6;
+            break;
+        case FieldKind::Currency:
+            c.type = FTDouble;
+            c.width = 20;
+            c.decimals = 4;
+            break;
+        case FieldKind::Date:
+            c.type = FTDate;
+            c.width = 8;
+            break;
+        case FieldKind::Boolean:
+            c.type = FTLogical;
+            c.width = 1;
+            break;
         }
         c.name = columnName(f.name(), taken);
         columns.push_back(c);
@@ -123,11 +149,11 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
 void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
 {
     if (c.type == FTLogical) {
-        DBFWriteNULLAttribute(dbf, row, field);   // "?", dBase's own "not set"
+        DBFWriteNULLAttribute(dbf, row, field); // "?", dBase's own "not set"
         return;
     }
     char blank[] = "";
-    DBFWriteAttributeDirectly(dbf, row, field, blank);   // fills the cell's width with blanks
+    DBFWriteAttributeDirectly(dbf, row, field, blank); // fills the cell's width with blanks
 }
 
 void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QString &text, QByteArray &bytes)
@@ -138,7 +164,8 @@ void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QStr
 }
 
 /// Any value, converted to the column's kind.
-void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
+void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value,
+                    QByteArray &bytes)
 {
     if (!value.isValid() || value.isNull()) {
         writeEmpty(dbf, row, field, c);
@@ -151,11 +178,16 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
         break;
     case FieldKind::Long:
     case FieldKind::Short:
-    case FieldKind::AutoNumber: DBFWriteIntegerAttribute(dbf, row, field, value.toInt()); break;
-    case FieldKind::Double: DBFWriteDoubleAttribute(dbf, row, field, value.toDouble()); break;
+    case FieldKind::AutoNumber:
+        DBFWriteIntegerAttribute(dbf, row, field, value.toInt());
+        break;
+    case FieldKind::Double:
+        DBFWriteDoubleAttribute(dbf, row, field, value.toDouble());
+        break;
     case FieldKind::Currency: {
         // Money is exact: its own decimal text, right-aligned as dBase keeps numbers.
-        const QByteArray text = value.value<qj::db::Currency>().toString(4).toLatin1().rightJustified(c.width, ' ');
+        const QByteArray text =
+            value.value<qj::db::Currency>().toString(4).toLatin1().rightJustified(c.width, ' ');
         DBFWriteAttributeDirectly(dbf, row, field, const_cast<char *>(text.constData()));
         break;
     }
@@ -170,14 +202,18 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
         DBFWriteAttributeDirectly(dbf, row, field, text);
         break;
     }
-    case FieldKind::Boolean: DBFWriteLogicalAttribute(dbf, row, field, value.toBool() ? 'T' : 'F'); break;
-    case FieldKind::Binary: break;
+    case FieldKind::Boolean:
+        DBFWriteLogicalAttribute(dbf, row, field, value.toBool() ? 'T' : 'F');
+        break;
+    case FieldKind::Binary:
+        break;
     }
 }
 
 /// A value held as the column's kind is written as it is held (nearly every one); any other is
 /// converted.
-void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value, QByteArray &bytes)
+void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value,
+               QByteArray &bytes)
 {
     switch (c.kind) {
     case FieldKind::Text:
@@ -230,7 +266,7 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
             throw OfficeError(QStringLiteral("无法建立字段“%1”").arg(dataset.field(c.source).name()));
         }
     const int rows = dataset.recordCount();
-    QByteArray bytes;   // room kept from cell to cell: writing a cell allocates nothing
+    QByteArray bytes; // room kept from cell to cell: writing a cell allocates nothing
     for (int row = 0; row < rows; ++row)
         for (size_t f = 0; f < columns.size(); ++f)
             writeCell(dbf, row, int(f), columns[f], dataset.valueRef(row, columns[f].source), bytes);
@@ -247,7 +283,8 @@ void writeDatasetDbf(const QString &path, const qj::db::Dataset &dataset)
 {
     // shapelib puts ".dbf" in place of any extension, so the table is made under a temporary
     // name ending in ".dbf" and then takes the name the operator gave.
-    replaceFile(path, [&](const QString &temp) { writeTable(temp, dataset); }, QStringLiteral(".dbf"));
+    replaceFile(
+        path, [&](const QString &temp) { writeTable(temp, dataset); }, QStringLiteral(".dbf"));
 }
 
 } // namespace qj::office

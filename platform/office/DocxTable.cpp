@@ -4,6 +4,7 @@
 #include "platform/office/ZipArchive.h"
 
 #include <QXmlStreamWriter>
+
 #include <numeric>
 
 namespace qj::office {
@@ -63,8 +64,8 @@ const char *const Styles =
 
 bool xmlAllows(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void writeText(QXmlStreamWriter &x, const QString &text)
@@ -106,7 +107,7 @@ void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false)
         start = i + 1;
     }
     flush(safe.size());
-    x.writeEndElement();   // w:r
+    x.writeEndElement(); // w:r
 }
 
 void writeParagraph(QXmlStreamWriter &x, const QString &text, bool centred = false, bool bold = false)
@@ -147,11 +148,11 @@ void writeRow(QXmlStreamWriter &x, const QStringList &cells, int columnCount, bo
         } else {
             x.writeStartElement(QStringLiteral("w:p"));
             writeRuns(x, text, header);
-            x.writeEndElement();   // w:p
+            x.writeEndElement(); // w:p
         }
-        x.writeEndElement();   // w:tc
+        x.writeEndElement(); // w:tc
     }
-    x.writeEndElement();   // w:tr
+    x.writeEndElement(); // w:tr
 }
 
 } // namespace
@@ -190,8 +191,9 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     zip.addEntry(QStringLiteral("word/styles.xml"), Styles);
 
     // A table wider than a portrait page turns the page.
-    const int pixels = std::accumulate(columns.begin(), columns.end(), 0,
-                                       [](int sum, const DocxColumn &c) { return sum + std::max(c.width, 1); });
+    const int pixels = std::accumulate(columns.begin(), columns.end(), 0, [](int sum, const DocxColumn &c) {
+        return sum + std::max(c.width, 1);
+    });
     const bool landscape = pixels * TwipsPerPixel > PageShort - 2 * Margin;
     const int textWidth = (landscape ? PageLong : PageShort) - 2 * Margin;
 
@@ -220,16 +222,17 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     x.writeStartElement(QStringLiteral("w:tblBorders"));
     for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
         writeBorder(x, QString::fromLatin1(side));
-    x.writeEndElement();   // w:tblBorders
+    x.writeEndElement(); // w:tblBorders
     x.writeEmptyElement(QStringLiteral("w:tblLayout"));
     x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
-    x.writeEndElement();   // w:tblPr
+    x.writeEndElement(); // w:tblPr
     x.writeStartElement(QStringLiteral("w:tblGrid"));
     for (const DocxColumn &c : columns) {
         x.writeEmptyElement(QStringLiteral("w:gridCol"));
-        x.writeAttribute(QStringLiteral("w:w"), QString::number(qint64(textWidth) * std::max(c.width, 1) / std::max(pixels, 1)));
+        x.writeAttribute(QStringLiteral("w:w"),
+                         QString::number(qint64(textWidth) * std::max(c.width, 1) / std::max(pixels, 1)));
     }
-    x.writeEndElement();   // w:tblGrid
+    x.writeEndElement(); // w:tblGrid
 
     const int n = int(columns.size());
     QStringList cells;
@@ -241,7 +244,7 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
         if (buffer.size() > BufferSize)
             flush();
     }
-    x.writeEndElement();   // w:tbl
+    x.writeEndElement(); // w:tbl
 
     writeParagraph(x, QString());
     if (!footer.isEmpty())
@@ -256,9 +259,9 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     x.writeEmptyElement(QStringLiteral("w:pgMar"));
     for (const char *side : {"w:top", "w:right", "w:bottom", "w:left"})
         x.writeAttribute(QString::fromLatin1(side), QString::number(Margin));
-    x.writeEndElement();   // w:sectPr
-    x.writeEndElement();   // w:body
-    x.writeEndElement();   // w:document
+    x.writeEndElement(); // w:sectPr
+    x.writeEndElement(); // w:body
+    x.writeEndElement(); // w:document
     x.writeEndDocument();
     flush();
     zip.close();

@@ -4,6 +4,7 @@
 // 宋体. The package is streamed part by part into a zip, so the rows are never all in memory.
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace qj::office {
 
 struct DocxColumn {
     QString caption;
-    int width = 64;   ///< in the grid's pixels; the table shares the page width by these
+    int width = 64; ///< in the grid's pixels; the table shares the page width by these
 };
 
 /// Writes the document to path (replacing any file there). nextRow fills the cells of the next

@@ -1,9 +1,8 @@
 #include "platform/office/ExportFile.h"
 
+#include "platform/db/DbError.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
-
-#include "platform/db/DbError.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
@@ -64,8 +63,8 @@ void setExportFolder(const QString &folder) { folderOverride() = folder; }
 QString newExportPath(const QString &caption, const QString &suffix)
 {
     const QDir folder(exportFolder());
-    const QString base = fileNamePart(caption) + u'_'
-                         + qj::clockNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString base =
+        fileNamePart(caption) + u'_' + qj::clockNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString path = folder.filePath(base + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(base + QStringLiteral("(%1)").arg(n) + suffix);
@@ -107,9 +106,10 @@ ExportResult exportToNewFile(QWidget *parent, const QString &caption, const QStr
         }
     }
     if (!reason.isEmpty()) {
-        qj::ui::message(parent, QString(),
-                        QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(target), reason),
-                        qj::ui::PromptIcon::Error);
+        qj::ui::message(
+            parent, QString(),
+            QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(target), reason),
+            qj::ui::PromptIcon::Error);
         return result;
     }
     result.path = target;

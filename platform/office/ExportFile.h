@@ -3,6 +3,7 @@
 // the user's documents folder, named after the window and the time, written completely before
 // it appears there, then opened with the desktop's application for it.
 #include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -23,7 +24,7 @@ QString newExportPath(const QString &caption, const QString &suffix);
 struct ExportResult {
     enum class Outcome { Opened, NotOpened, Failed };
     Outcome outcome = Outcome::Failed;
-    QString path;   ///< the file written (empty when nothing was)
+    QString path; ///< the file written (empty when nothing was)
     bool written() const { return outcome != Outcome::Failed; }
 };
 

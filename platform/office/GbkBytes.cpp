@@ -1,6 +1,7 @@
 #include "platform/office/GbkBytes.h"
 
 #include <QTextCodec>
+
 #include <vector>
 
 namespace qj::office {
@@ -19,7 +20,8 @@ const std::vector<quint16> &gbkTable()
             t[size_t(c)] = quint16(c);
         auto learn = [&](const QByteArray &bytes, quint16 code) {
             const QString s = codec->toUnicode(bytes);
-            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter && s[0].unicode() >= 0x80 && t[s[0].unicode()] == 0)
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter && s[0].unicode() >= 0x80 &&
+                t[s[0].unicode()] == 0)
                 t[s[0].unicode()] = code;
         };
         learn(QByteArray(1, char(0x80)), 0x80);
@@ -63,7 +65,7 @@ void encodeGbk(const QString &text, QByteArray &out)
             continue;
         }
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(u16[i + 1]))
-            ++i;   // beyond GBK: one "?" for the pair
+            ++i; // beyond GBK: one "?" for the pair
         const quint16 code = QChar::isSurrogate(u) ? 0 : table[u];
         if (code == 0) {
             *o++ = '?';

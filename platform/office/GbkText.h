@@ -4,6 +4,7 @@
 // never shifts a position.
 #include <QByteArray>
 #include <QString>
+
 #include <optional>
 
 namespace qj::office {

@@ -79,8 +79,8 @@ std::optional<MarcRecord> readMarcRecord(const QByteArray &bytes, int number)
     // of entries (halves to even): a short remainder is ignored, a long one is an entry cut off.
     const qsizetype whole = directory.size() / EntryLength;
     const qsizetype remainder = directory.size() % EntryLength;
-    const qsizetype count = whole + ((remainder > EntryLength / 2
-                                      || (remainder == EntryLength / 2 && whole % 2 == 1)) ? 1 : 0);
+    const qsizetype count =
+        whole + ((remainder > EntryLength / 2 || (remainder == EntryLength / 2 && whole % 2 == 1)) ? 1 : 0);
     result.fields.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray entry = directory.mid(i * EntryLength, EntryLength);
@@ -92,12 +92,16 @@ std::optional<MarcRecord> readMarcRecord(const QByteArray &bytes, int number)
         if (!allDigits(length))
             fail(number, QStringLiteral("字段 %1 的长度“%2”不是数字").arg(printable(tag), printable(length)));
         if (!allDigits(start))
-            fail(number, QStringLiteral("字段 %1 的起始位置“%2”不是数字").arg(printable(tag), printable(start)));
+            fail(number,
+                 QStringLiteral("字段 %1 的起始位置“%2”不是数字").arg(printable(tag), printable(start)));
         const int len = length.toInt();
         const int pos = start.toInt();
         if (qsizetype(pos) + len > data.size())
             fail(number, QStringLiteral("字段 %1（位置 %2，长度 %3）超出记录数据（%4 字节）")
-                             .arg(printable(tag)).arg(pos).arg(len).arg(data.size()));
+                             .arg(printable(tag))
+                             .arg(pos)
+                             .arg(len)
+                             .arg(data.size()));
         result.fields.push_back(MarcField{tag, data.mid(pos, len)});
     }
 
@@ -109,8 +113,10 @@ std::optional<MarcRecord> readMarcRecord(const QByteArray &bytes, int number)
         fail(number, QStringLiteral("记录头中的记录长度“%1”不是数字").arg(printable(stated)));
     const qsizetype actual = record.size() + 1;
     if (actual != stated.toInt())
-        fail(number, QStringLiteral("记录长度 %1 字节，与记录头所记的 %2 字节不符（记录结束符丢失，或记录不完整）")
-                         .arg(actual).arg(stated.toInt()));
+        fail(number,
+             QStringLiteral("记录长度 %1 字节，与记录头所记的 %2 字节不符（记录结束符丢失，或记录不完整）")
+                 .arg(actual)
+                 .arg(stated.toInt()));
     return result;
 }
 

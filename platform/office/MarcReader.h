@@ -4,6 +4,7 @@
 // (tag, field length, starting position) and the data; lengths and positions count bytes, so
 // fields are cut from the bytes and decoded afterwards.
 #include <QByteArray>
+
 #include <optional>
 #include <vector>
 
@@ -14,12 +15,12 @@ constexpr char MarcFieldEnd = 0x1E;
 constexpr char MarcSubfieldMark = 0x1F;
 
 struct MarcField {
-    QByteArray tag;    // three bytes, e.g. "200"
-    QByteArray data;   // indicators and subfields, with the field terminator when it has one
+    QByteArray tag;  // three bytes, e.g. "200"
+    QByteArray data; // indicators and subfields, with the field terminator when it has one
 };
 
 struct MarcRecord {
-    int number = 0;    // 1-based position in the file, for messages
+    int number = 0; // 1-based position in the file, for messages
     QByteArray leader;
     std::vector<MarcField> fields;
 };

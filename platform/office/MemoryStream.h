@@ -2,6 +2,7 @@
 // A file's bytes read like an open file, for the libraries that read through file hooks
 // (minizip, shapelib) while the readers hold the whole file in memory.
 #include <QByteArray>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +28,9 @@ struct MemoryStream {
     bool seek(std::int64_t offset, int origin)
     {
         const auto total = std::int64_t(bytes->size());
-        const std::int64_t target = origin == SEEK_CUR ? std::int64_t(position) + offset
-                                    : origin == SEEK_END ? total + offset : offset;
+        const std::int64_t target = origin == SEEK_CUR   ? std::int64_t(position) + offset
+                                    : origin == SEEK_END ? total + offset
+                                                         : offset;
         if (target < 0 || target > total)
             return false;
         position = std::uint64_t(target);

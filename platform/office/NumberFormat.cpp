@@ -8,17 +8,15 @@ namespace qj::office {
 
 namespace {
 
-
 bool isDateFormatId(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-           || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 bool isTimedFormatId(int id)
 {
-    return (id >= 18 && id <= 22) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55
-           || id == 56;
+    return (id >= 18 && id <= 22) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56;
 }
 
 bool isDaylessFormatId(int id) { return isTimedFormatId(id) && id != 22; }
@@ -29,7 +27,6 @@ NumberStyle builtinFormatStyle(int id)
 {
     return NumberStyle{isDateFormatId(id), isTimedFormatId(id), isDaylessFormatId(id)};
 }
-
 
 /// A custom number format shows a date or time when, outside quoted text, escapes and
 /// [colour]/[locale] brackets, it uses a date or time letter.
@@ -50,7 +47,7 @@ NumberStyle customFormatStyle(const QString &code)
             const qsizetype close = code.indexOf(QLatin1Char(']'), i);
             const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
             if (!inside.isEmpty() && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
-                plain += inside;   // elapsed time: [h]:mm
+                plain += inside; // elapsed time: [h]:mm
             i = close < 0 ? code.size() : close;
         } else {
             plain += c.toLower();
@@ -115,7 +112,7 @@ QString workbookValueText(double value, const NumberStyle &style, bool system190
     QString text = style.date ? workbookDateText(value, system1904, style.timed) : QString();
     if (text.isEmpty())
         return workbookNumberText(value);
-    return style.dayless ? text.mid(11) : text;   // a time of day alone: "HH:mm:ss"
+    return style.dayless ? text.mid(11) : text; // a time of day alone: "HH:mm:ss"
 }
 
 } // namespace qj::office

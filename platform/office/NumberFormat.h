@@ -6,9 +6,9 @@
 namespace qj::office {
 
 struct NumberStyle {
-    bool date = false;      // the number is shown as a date or a time
-    bool timed = false;     // with hours, minutes or seconds
-    bool dayless = false;   // a time alone, without the day
+    bool date = false;    // the number is shown as a date or a time
+    bool timed = false;   // with hours, minutes or seconds
+    bool dayless = false; // a time alone, without the day
 };
 
 /// The built-in formats 14-22, 27-36, 45-47 and 50-58 (the East Asian ones) show dates or times.

@@ -2,6 +2,7 @@
 // The one failure of the readers of outside files (workbooks, DBF tables, MARC records): a
 // reason in the staff's words, naming the place in the file (record, row, cell, entry).
 #include <QString>
+
 #include <stdexcept>
 
 namespace qj::office {
@@ -9,7 +10,10 @@ namespace qj::office {
 class ReadError : public std::runtime_error {
 public:
     explicit ReadError(const QString &reason)
-        : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+        : std::runtime_error(reason.toStdString())
+        , m_reason(reason)
+    {
+    }
     QString reason() const { return m_reason; }
 
 private:

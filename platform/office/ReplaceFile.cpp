@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,9 +60,8 @@ void replaceFiles(const std::vector<FileReplacement> &files)
     for (const FileReplacement &f : files) {
         const QFileInfo info(f.target);
         // A hidden name in the target's own folder: the rename stays on one disk.
-        auto temp = std::make_unique<QTemporaryFile>(
-            info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")
-                                        + f.tempSuffix));
+        auto temp = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(
+            QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX") + f.tempSuffix));
         if (!temp->open())
             throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
                                   .arg(QDir::toNativeSeparators(f.target), temp->errorString()));
@@ -73,8 +73,7 @@ void replaceFiles(const std::vector<FileReplacement> &files)
         givePermissionsOfTarget(temps[i]->fileName(), files[i].target);
         // rename() replaces the target in one step where QFile::rename would refuse.
         if (std::rename(QFile::encodeName(temps[i]->fileName()).constData(),
-                        QFile::encodeName(files[i].target).constData())
-            != 0)
+                        QFile::encodeName(files[i].target).constData()) != 0)
             throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
                                   .arg(QDir::toNativeSeparators(files[i].target),
                                        QString::fromLocal8Bit(std::strerror(errno))));

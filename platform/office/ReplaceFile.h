@@ -3,6 +3,7 @@
 // temporary file beside the target and takes the target's name only once complete, so a failed
 // export keeps the old file and never leaves half a file behind.
 #include <QString>
+
 #include <functional>
 #include <vector>
 

@@ -67,7 +67,7 @@ QString checkedText(const SheetCells &cells, int row, int column)
 TextTable sheetTable(const SheetCells &cells, int headerRow)
 {
     TextTable table;
-    QSet<QString> taken;   // lower case: field names compare without case
+    QSet<QString> taken; // lower case: field names compare without case
     for (const int column : cells.columnsOf(headerRow)) {
         const QString title = checkedText(cells, headerRow, column).trimmed();
         if (title.isEmpty())
@@ -76,7 +76,8 @@ TextTable sheetTable(const SheetCells &cells, int headerRow)
         if (taken.contains(name.toLower()))
             name = title + QLatin1Char('1');
         if (taken.contains(name.toLower()))
-            throw ReadError(QStringLiteral("单元格 %1：列名“%2”重复").arg(cellName(headerRow, column), title));
+            throw ReadError(
+                QStringLiteral("单元格 %1：列名“%2”重复").arg(cellName(headerRow, column), title));
         taken.insert(name.toLower());
         table.columns << name;
         table.sourceColumns.push_back(column);

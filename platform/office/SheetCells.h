@@ -3,6 +3,7 @@
 // and the table of named columns that the import wizard takes from them.
 #include <QString>
 #include <QStringList>
+
 #include <map>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace qj::office {
 
 class SheetCells {
 public:
-    static constexpr int MaxRows = 1048576;    // the largest sheet a workbook can hold: XFD1048576
+    static constexpr int MaxRows = 1048576; // the largest sheet a workbook can hold: XFD1048576
     static constexpr int MaxColumns = 16384;
 
     void setText(int row, int column, const QString &text);
@@ -39,8 +40,8 @@ QString cellName(int row, int column);
 /// The rows under a header row with the columns the header names.
 struct TextTable {
     QStringList columns;
-    std::vector<int> sourceColumns;            // the sheet column of each named column
-    std::vector<std::vector<QString>> rows;    // null QString for an empty cell
+    std::vector<int> sourceColumns;         // the sheet column of each named column
+    std::vector<std::vector<QString>> rows; // null QString for an empty cell
 };
 
 /// Columns: every cell of the header row whose trimmed text is not empty, in sheet order,

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QtEndian>
+
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,8 @@ constexpr quint32 EndOfChain = 0xFFFFFFFE;
 
 class CompoundFile {
 public:
-    explicit CompoundFile(const QByteArray &bytes) : m_bytes(bytes)
+    explicit CompoundFile(const QByteArray &bytes)
+        : m_bytes(bytes)
     {
         if (bytes.size() < 512 || !bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
             fail(QStringLiteral("文件不是Excel工作簿"));
@@ -97,14 +99,15 @@ public:
             const int nameBytes = std::min<int>(u16(m_directory, at + 64), 64);
             if (m_directory[at + 66] != 2 || nameBytes < 2)
                 continue;
-            const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t *>(m_directory.constData() + at),
-                                                     nameBytes / 2 - 1);
+            const QString entry = QString::fromUtf16(
+                reinterpret_cast<const char16_t *>(m_directory.constData() + at), nameBytes / 2 - 1);
             if (entry.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             *found = true;
             const quint32 start = u32(m_directory, at + 116);
             const quint32 size = u32(m_directory, at + 120);
-            QByteArray data = size < m_miniCutoff ? chain(m_miniFat, start, true) : chain(m_fat, start, false);
+            QByteArray data =
+                size < m_miniCutoff ? chain(m_miniFat, start, true) : chain(m_fat, start, false);
             if (data.size() < qsizetype(size))
                 damaged("数据流不完整");
             data.truncate(size);
@@ -162,7 +165,11 @@ struct Record {
 /// The records of a substream from offset at to its EOF (or the end of the stream).
 class Records {
 public:
-    Records(const QByteArray &stream, qsizetype at) : m_stream(stream), m_at(at) {}
+    Records(const QByteArray &stream, qsizetype at)
+        : m_stream(stream)
+        , m_at(at)
+    {
+    }
     bool next(Record &record)
     {
         if (m_at + 4 > m_stream.size())
@@ -193,7 +200,10 @@ private:
 /// on.
 class Pieces {
 public:
-    explicit Pieces(std::vector<QByteArray> pieces) : m_pieces(std::move(pieces)) {}
+    explicit Pieces(std::vector<QByteArray> pieces)
+        : m_pieces(std::move(pieces))
+    {
+    }
     bool atEnd()
     {
         while (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
@@ -223,7 +233,7 @@ public:
             if (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
                 ++m_piece;
                 m_at = 0;
-                wide = byte() & 1;   // a string that goes on in the next piece
+                wide = byte() & 1; // a string that goes on in the next piece
             }
             text += QChar(char16_t(wide ? word() : byte()));
             --count;
@@ -272,13 +282,20 @@ double rkValue(quint32 rk)
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
 
@@ -302,22 +319,22 @@ Globals readGlobals(const QByteArray &stream)
         fail(QStringLiteral("只能读取Excel 97及以后版本的工作簿"));
     while (records.next(r) && r.id != 0x000A) {
         switch (r.id) {
-        case 0x002F:   // FILEPASS
+        case 0x002F: // FILEPASS
             fail(QStringLiteral("Excel工作簿有密码保护"));
-        case 0x0022:   // DATEMODE
+        case 0x0022: // DATEMODE
             g.date1904 = u16(r.data, 0) == 1;
             break;
-        case 0x003D:   // WINDOW1
+        case 0x003D: // WINDOW1
             g.activeTab = u16(r.data, 10);
             break;
-        case 0x0085:   // BOUNDSHEET
+        case 0x0085: // BOUNDSHEET
             g.sheetOffsets.push_back(u32(r.data, 0));
             g.worksheets.push_back(r.data.size() > 5 && r.data[5] == 0);
             break;
-        case 0x041E:   // FORMAT
+        case 0x041E: // FORMAT
             formats.insert(u16(r.data, 0), customFormatStyle(unicodeString(r.data, 2)));
             break;
-        case 0x00E0:   // XF
+        case 0x00E0: // XF
             xfFormats.push_back(u16(r.data, 2));
             break;
         case 0x00FC: { // SST and its CONTINUE records
@@ -349,13 +366,15 @@ SheetCells readXls(const QByteArray &bytes)
     const QByteArray stream = file.stream(QStringLiteral("Workbook"), &found);
     if (!found) {
         file.stream(QStringLiteral("Book"), &found);
-        fail(found ? QStringLiteral("只能读取Excel 97及以后版本的工作簿") : QStringLiteral("文件中没有Excel工作簿"));
+        fail(found ? QStringLiteral("只能读取Excel 97及以后版本的工作簿")
+                   : QStringLiteral("文件中没有Excel工作簿"));
     }
     const Globals g = readGlobals(stream);
     if (g.sheetOffsets.empty())
         fail(QStringLiteral("工作簿中没有工作表"));
     size_t sheet = size_t(g.activeTab) < g.sheetOffsets.size() && g.worksheets[size_t(g.activeTab)]
-                       ? size_t(g.activeTab) : 0;
+                       ? size_t(g.activeTab)
+                       : 0;
     while (sheet < g.worksheets.size() && !g.worksheets[sheet])
         ++sheet;
     if (sheet >= g.sheetOffsets.size())
@@ -372,19 +391,20 @@ SheetCells readXls(const QByteArray &bytes)
         damaged("工作表起始记录");
     while (records.next(r) && r.id != 0x000A) {
         switch (r.id) {
-        case 0x00FD: {   // LABELSST
+        case 0x00FD: { // LABELSST
             const quint32 index = u32(r.data, 6);
             if (index >= g.strings.size())
                 fail(QStringLiteral("单元格 %1：共享字符串编号“%2”无效")
-                         .arg(cellName(u16(r.data, 0) + 1, u16(r.data, 2) + 1)).arg(index));
+                         .arg(cellName(u16(r.data, 0) + 1, u16(r.data, 2) + 1))
+                         .arg(index));
             set(r.data, g.strings[index]);
             break;
         }
-        case 0x0204:     // LABEL
-        case 0x00D6:     // RSTRING
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
             set(r.data, unicodeString(r.data, 6));
             break;
-        case 0x0203: {   // NUMBER
+        case 0x0203: { // NUMBER
             if (r.data.size() < 14)
                 damaged("数值记录");
             const quint64 bits = quint64(u32(r.data, 6)) | quint64(u32(r.data, 10)) << 32;
@@ -393,28 +413,31 @@ SheetCells readXls(const QByteArray &bytes)
             set(r.data, workbookValueText(value, style(u16(r.data, 4)), g.date1904));
             break;
         }
-        case 0x027E:     // RK
+        case 0x027E: // RK
             set(r.data, workbookValueText(rkValue(u32(r.data, 6)), style(u16(r.data, 4)), g.date1904));
             break;
-        case 0x00BD: {   // MULRK: several RK cells of a row
+        case 0x00BD: { // MULRK: several RK cells of a row
             const quint16 row = u16(r.data, 0);
             const quint16 first = u16(r.data, 2);
             const qsizetype count = (r.data.size() - 6) / 6;
             for (qsizetype i = 0; i < count; ++i) {
                 const qsizetype at = 4 + 6 * i;
-                cells.setText(row + 1, int(first + i + 1),
-                              workbookValueText(rkValue(u32(r.data, at + 2)), style(u16(r.data, at)), g.date1904));
+                cells.setText(
+                    row + 1, int(first + i + 1),
+                    workbookValueText(rkValue(u32(r.data, at + 2)), style(u16(r.data, at)), g.date1904));
             }
             break;
         }
-        case 0x0205: {   // BOOLERR
+        case 0x0205: { // BOOLERR
             if (r.data.size() < 8)
                 damaged("逻辑值记录");
             const quint8 value = quint8(r.data[6]);
-            set(r.data, r.data[7] ? errorText(value) : value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            set(r.data, r.data[7] ? errorText(value)
+                        : value   ? QStringLiteral("TRUE")
+                                  : QStringLiteral("FALSE"));
             break;
         }
-        case 0x0006: {   // FORMULA: its saved result
+        case 0x0006: { // FORMULA: its saved result
             if (r.data.size() < 14)
                 damaged("公式记录");
             const QByteArray result = r.data.mid(6, 8);
@@ -422,7 +445,7 @@ SheetCells readXls(const QByteArray &bytes)
                 const quint8 kind = quint8(result[0]);
                 if (kind == 0) {
                     Record text;
-                    if (records.nextIf(0x0207, text))   // STRING
+                    if (records.nextIf(0x0207, text)) // STRING
                         set(r.data, unicodeString(text.data, 0));
                 } else if (kind == 1) {
                     set(r.data, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+
 #include <array>
 #include <xlsxwriter.h>
 
@@ -14,12 +15,12 @@ namespace {
 using qj::db::FieldKind;
 
 // The colours of the sheet, as the palette of the old spreadsheet format numbers them.
-constexpr lxw_color_t CaptionFill = 0xC0C0C0;   // index 15
-constexpr lxw_color_t MarkFill = 0xFFCC99;      // index 40
-constexpr lxw_color_t MarkFont = 0x0000FF;      // index 5
+constexpr lxw_color_t CaptionFill = 0xC0C0C0; // index 15
+constexpr lxw_color_t MarkFill = 0xFFCC99;    // index 40
+constexpr lxw_color_t MarkFont = 0x0000FF;    // index 5
 
-constexpr int MaxCellText = 32767;   // the longest text a cell holds
-constexpr double TitleHeight = 24;   // points, for the 18-point title
+constexpr int MaxCellText = 32767; // the longest text a cell holds
+constexpr double TitleHeight = 24; // points, for the 18-point title
 constexpr double FooterLineHeight = 14;
 
 /// How a field's cells are formatted: the number format its kind takes.
@@ -28,21 +29,29 @@ enum class CellKind { General, Decimal, Text, Date, Count };
 CellKind cellKindOf(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Double: return CellKind::Decimal;
+    case FieldKind::Double:
+        return CellKind::Decimal;
     case FieldKind::Text:
-    case FieldKind::Memo: return CellKind::Text;
-    case FieldKind::Date: return CellKind::Date;
-    default: return CellKind::General;
+    case FieldKind::Memo:
+        return CellKind::Text;
+    case FieldKind::Date:
+        return CellKind::Date;
+    default:
+        return CellKind::General;
     }
 }
 
 const char *numberFormat(CellKind kind)
 {
     switch (kind) {
-    case CellKind::Decimal: return "#,##0.00_ ";
-    case CellKind::Text: return "@";
-    case CellKind::Date: return "yyyy-mm-dd";
-    default: return nullptr;
+    case CellKind::Decimal:
+        return "#,##0.00_ ";
+    case CellKind::Text:
+        return "@";
+    case CellKind::Date:
+        return "yyyy-mm-dd";
+    default:
+        return nullptr;
     }
 }
 
@@ -91,7 +100,11 @@ void check(lxw_error error)
 /// ends.
 class DatasetWalk {
 public:
-    explicit DatasetWalk(qj::db::Dataset &dataset) : m_dataset(dataset) { m_dataset.disableControls(); }
+    explicit DatasetWalk(qj::db::Dataset &dataset)
+        : m_dataset(dataset)
+    {
+        m_dataset.disableControls();
+    }
     ~DatasetWalk()
     {
         try {
@@ -110,7 +123,8 @@ private:
 /// The workbook being written; closing it (or destroying it unclosed) frees the writer.
 class Workbook {
 public:
-    explicit Workbook(const QString &path) : m_path(path)
+    explicit Workbook(const QString &path)
+        : m_path(path)
     {
         const QByteArray file = QFile::encodeName(path);
         lxw_workbook_options options{};
@@ -140,7 +154,7 @@ public:
         m_book = nullptr;
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR) {
-            QFile::remove(m_path);   // never leave half a workbook behind
+            QFile::remove(m_path); // never leave half a workbook behind
             throw OfficeError(reasonOf(error));
         }
     }
@@ -154,7 +168,9 @@ private:
 /// The formats of one export, made before the first cell is written.
 class Formats {
 public:
-    Formats(Workbook &book, bool borders) : m_book(book), m_borders(borders)
+    Formats(Workbook &book, bool borders)
+        : m_book(book)
+        , m_borders(borders)
     {
         m_caption = framed(book.addFormat());
         format_set_bold(m_caption);
@@ -220,8 +236,7 @@ private:
 };
 
 /// A text across all columns of one row: merged when there is more than one column.
-void writeAcross(lxw_worksheet *sheet, lxw_row_t row, int columns, const QString &text,
-                 lxw_format *format)
+void writeAcross(lxw_worksheet *sheet, lxw_row_t row, int columns, const QString &text, lxw_format *format)
 {
     const QByteArray utf8 = text.left(MaxCellText).toUtf8();
     if (columns > 1)
@@ -309,13 +324,14 @@ std::vector<ColumnPlan> planColumns(const qj::db::Dataset &dataset, const std::v
 
 } // namespace
 
-void writeGridWorkbook(const QString &path, qj::db::Dataset &dataset,
-                       const std::vector<GridColumn> &columns, const SheetOptions &options)
+void writeGridWorkbook(const QString &path, qj::db::Dataset &dataset, const std::vector<GridColumn> &columns,
+                       const SheetOptions &options)
 {
     DatasetWalk walk(dataset);
     const std::vector<ColumnPlan> plans = planColumns(dataset, columns);
     const int quorbel = [&] {
-        const qj::db::Field *f = dataset.isActive() ? dataset.findField(QStringLiteral("QuorbelID")) : nullptr;
+        const qj::db::Field *f =
+            dataset.isActive() ? dataset.findField(QStringLiteral("QuorbelID")) : nullptr;
         return f ? f->index() : -1;
     }();
 

@@ -8,6 +8,7 @@
 // thousand records cost no more memory than one. Such a writer cannot go back to restyle a
 // cell, so every cell's format (kind, row mark, border) is settled before it is written.
 #include <QString>
+
 #include <stdexcept>
 #include <vector>
 
@@ -39,7 +40,10 @@ struct SheetOptions {
 class OfficeError : public std::runtime_error {
 public:
     explicit OfficeError(const QString &reason)
-        : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+        : std::runtime_error(reason.toStdString())
+        , m_reason(reason)
+    {
+    }
     QString reason() const { return m_reason; }
 
 private:
@@ -54,8 +58,8 @@ private:
 /// The dataset's controls are disabled while it is walked; whatever happens it ends on its
 /// first record with its controls enabled. Throws OfficeError (a column names no field of the
 /// dataset, the file cannot be written, the sheet is full).
-void writeGridWorkbook(const QString &path, qj::db::Dataset &dataset,
-                       const std::vector<GridColumn> &columns, const SheetOptions &options = {});
+void writeGridWorkbook(const QString &path, qj::db::Dataset &dataset, const std::vector<GridColumn> &columns,
+                       const SheetOptions &options = {});
 
 /// The letters of a sheet column numbered from 1: 1 "A" ... 26 "Z", 27 "AA" ... 156 "EZ";
 /// outside 1 to 156 an empty text (the grids never export more columns).

@@ -8,10 +8,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <unzip.h>
 
 #include <cmath>
 #include <cstring>
+#include <unzip.h>
 
 namespace qj::office {
 
@@ -36,11 +36,16 @@ uLong ZCALLBACK streamRead(voidpf, voidpf stream, void *buffer, uLong size)
 
 uLong ZCALLBACK streamWrite(voidpf, voidpf, const void *, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream) { return ZPOS64_T(static_cast<MemoryStream *>(stream)->position); }
+ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<MemoryStream *>(stream)->position);
+}
 
 long ZCALLBACK streamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
     return static_cast<MemoryStream *>(stream)->seek(std::int64_t(offset), whence) ? 0 : -1;
 }
 
@@ -49,7 +54,9 @@ int ZCALLBACK streamError(voidpf, voidpf) { return 0; }
 
 class Package {
 public:
-    Package(const QByteArray &bytes, qint64 maxPartSize) : m_bytes(bytes), m_maxPartSize(maxPartSize)
+    Package(const QByteArray &bytes, qint64 maxPartSize)
+        : m_bytes(bytes)
+        , m_maxPartSize(maxPartSize)
     {
         m_stream.bytes = &m_bytes;
         zlib_filefunc64_def io{};
@@ -123,7 +130,11 @@ private:
 /// its errors.
 class Xml {
 public:
-    Xml(const QByteArray &data, const QString &part) : m_reader(data), m_part(part) {}
+    Xml(const QByteArray &data, const QString &part)
+        : m_reader(data)
+        , m_part(part)
+    {
+    }
     bool next()
     {
         for (;;) {
@@ -132,7 +143,9 @@ public:
                 fail(QStringLiteral("%1 含有文档类型定义（DTD），拒绝读取").arg(m_part));
             if (token == QXmlStreamReader::Invalid) {
                 fail(QStringLiteral("%1 第 %2 行：XML 错误：%3")
-                         .arg(m_part).arg(m_reader.lineNumber()).arg(m_reader.errorString()));
+                         .arg(m_part)
+                         .arg(m_reader.lineNumber())
+                         .arg(m_reader.errorString()));
             }
             if (token == QXmlStreamReader::EndDocument)
                 return false;
@@ -244,15 +257,15 @@ QString resolveTarget(const QString &base, const QString &target)
 }
 
 struct Relationship {
-    QString type;   // the last word of the type URI: "officeDocument", "worksheet", ...
+    QString type; // the last word of the type URI: "officeDocument", "worksheet", ...
     QString target;
 };
 
 QHash<QString, Relationship> readRelationships(Package &zip, const QString &part)
 {
     QHash<QString, Relationship> rels;
-    const QString relsPart = partFolder(part) + QStringLiteral("_rels/")
-                             + part.mid(partFolder(part).size()) + QStringLiteral(".rels");
+    const QString relsPart = partFolder(part) + QStringLiteral("_rels/") + part.mid(partFolder(part).size()) +
+                             QStringLiteral(".rels");
     if (!zip.has(relsPart))
         return rels;
     Xml xml(zip.read(relsPart), relsPart);
@@ -284,7 +297,8 @@ std::vector<NumberStyle> readStyles(Package &zip, const QString &part)
     bool inCellXfs = false;
     while (xml.next()) {
         if (xml.isStart(u"numFmt")) {
-            custom.insert(xml.attribute(u"numFmtId").toInt(), customFormatStyle(xml.attribute(u"formatCode")));
+            custom.insert(xml.attribute(u"numFmtId").toInt(),
+                          customFormatStyle(xml.attribute(u"formatCode")));
         } else if (xml.isStart(u"cellXfs")) {
             inCellXfs = true;
         } else if (xml.isEnd(u"cellXfs")) {
@@ -363,7 +377,7 @@ SheetRef activeSheet(Package &zip, QString &workbookPart)
         } else if (xml.isStart(u"workbookView") && xml.hasAttribute(u"activeTab")) {
             activeTab = xml.attribute(u"activeTab").toInt();
         } else if (xml.isStart(u"sheet")) {
-            sheetIds << xml.attribute(u"id");   // r:id, whatever the prefix
+            sheetIds << xml.attribute(u"id"); // r:id, whatever the prefix
         }
     }
     if (sheetIds.isEmpty())
@@ -388,7 +402,8 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
     QString workbookPart;
     const SheetRef sheet = activeSheet(zip, workbookPart);
     const auto rels = readRelationships(zip, workbookPart);
-    const std::vector<QString> strings = readSharedStrings(zip, targetOfType(rels, QStringLiteral("sharedStrings")));
+    const std::vector<QString> strings =
+        readSharedStrings(zip, targetOfType(rels, QStringLiteral("sharedStrings")));
     const std::vector<NumberStyle> styles = readStyles(zip, targetOfType(rels, QStringLiteral("styles")));
 
     SheetCells cells;
@@ -409,7 +424,8 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
                 fail(QStringLiteral("%1：行号“%2”无效").arg(sheet.part, r.left(32)));
             row = r.isEmpty() ? row + 1 : int(std::min<qint64>(n, SheetCells::MaxRows + 1));
             if (row > SheetCells::MaxRows)
-                fail(QStringLiteral("第 %1 行超出工作表范围（XFD1048576）").arg(r.isEmpty() ? QString::number(row) : r.left(32)));
+                fail(QStringLiteral("第 %1 行超出工作表范围（XFD1048576）")
+                         .arg(r.isEmpty() ? QString::number(row) : r.left(32)));
             column = 0;
         } else if (inData && xml.isStart(u"c")) {
             const QString ref = xml.attribute(u"r");
@@ -424,7 +440,8 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
             const QString type = xml.attribute(u"t");
             const int styleIndex = xml.attribute(u"s").toInt();
             const NumberStyle style = styleIndex >= 0 && size_t(styleIndex) < styles.size()
-                                          ? styles[size_t(styleIndex)] : NumberStyle{};
+                                          ? styles[size_t(styleIndex)]
+                                          : NumberStyle{};
             QString value, formula, inlineText;
             bool hasValue = false, hasFormula = false, hasInline = false;
             while (xml.next() && !xml.isEnd(u"c")) {
@@ -457,11 +474,13 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
                 bool ok = false;
                 const qint64 index = value.trimmed().toLongLong(&ok);
                 if (!ok || index < 0 || size_t(index) >= strings.size())
-                    fail(QStringLiteral("单元格 %1：共享字符串编号“%2”无效").arg(cellName(row, column), value.left(32)));
+                    fail(QStringLiteral("单元格 %1：共享字符串编号“%2”无效")
+                             .arg(cellName(row, column), value.left(32)));
                 cells.setText(row, column, strings[size_t(index)]);
             } else if (type == QLatin1String("b")) {
-                cells.setText(row, column, value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                                                 : QStringLiteral("FALSE"));
+                cells.setText(row, column,
+                              value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                    : QStringLiteral("FALSE"));
             } else if (type == QLatin1String("e")) {
                 cells.setText(row, column, value.trimmed());
             } else if (type == QLatin1String("str")) {
@@ -469,14 +488,16 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
             } else if (type == QLatin1String("d")) {
                 // An ISO 8601 date: "2013-05-20T14:30:00".
                 QString iso = value.trimmed();
-                const bool timed = style.timed || (iso.contains(QLatin1Char('T')) && !iso.endsWith(QLatin1String("T00:00:00")));
+                const bool timed = style.timed || (iso.contains(QLatin1Char('T')) &&
+                                                   !iso.endsWith(QLatin1String("T00:00:00")));
                 iso.replace(QLatin1Char('T'), QLatin1Char(' '));
                 cells.setText(row, column, timed ? iso.left(19) : iso.left(10));
             } else {
                 bool ok = false;
                 const double number = value.trimmed().toDouble(&ok);
                 if (!ok)
-                    fail(QStringLiteral("单元格 %1：数值“%2”无效").arg(cellName(row, column), value.left(32)));
+                    fail(
+                        QStringLiteral("单元格 %1：数值“%2”无效").arg(cellName(row, column), value.left(32)));
                 cells.setText(row, column, workbookValueText(number, style, sheet.date1904));
             }
         }

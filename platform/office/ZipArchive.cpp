@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QIODevice>
+
 #include <minizip/zip.h>
 #include <zlib.h>
 
@@ -14,7 +15,8 @@ namespace qj::office {
 /// of an XML writer reach the compressor in large pieces.
 class ZipEntryDevice : public QIODevice {
 public:
-    explicit ZipEntryDevice(zipFile zip) : m_zip(zip)
+    explicit ZipEntryDevice(zipFile zip)
+        : m_zip(zip)
     {
         m_buffer.reserve(BufferSize);
         open(QIODevice::WriteOnly);
@@ -70,7 +72,8 @@ zip_fileinfo entryInfo()
 
 } // namespace
 
-ZipWriter::ZipWriter(const QString &path) : m_path(path)
+ZipWriter::ZipWriter(const QString &path)
+    : m_path(path)
 {
     m_zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!m_zip)
@@ -91,8 +94,7 @@ QIODevice *ZipWriter::beginEntry(const QString &name)
         endEntry();
     const zip_fileinfo info = entryInfo();
     if (zipOpenNewFileInZip64(static_cast<zipFile>(m_zip), name.toUtf8().constData(), &info, nullptr, 0,
-                              nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0)
-        != ZIP_OK)
+                              nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
         throw OfficeError(tr("无法写入文件“%1”").arg(m_path));
     m_entry = std::make_unique<ZipEntryDevice>(static_cast<zipFile>(m_zip));
     return m_entry.get();

@@ -4,6 +4,7 @@
 // streamed into it with QXmlStreamWriter while it is compressed, never held whole in memory.
 #include <QByteArray>
 #include <QString>
+
 #include <memory>
 
 class QIODevice;

@@ -30,7 +30,7 @@ void TXJADOQuery::LoadFieldCaptions()
     try {
         dictionary.open(QStringLiteral("select * from tDictDlt where Tablename=?"), {DictTableName});
     } catch (const qj::db::DbError &) {
-        return;   // this database keeps no dictionary
+        return; // this database keeps no dictionary
     }
     for (dictionary.first(); !dictionary.eof(); dictionary.next()) {
         qj::db::Field *field = findField(dictionary.fieldByName(QStringLiteral("FieldName")).asString());
@@ -115,7 +115,8 @@ bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTabl
     table.close();
     try {
         if (headerRow < 1 || headerRow > qj::office::SheetCells::MaxRows)
-            throw qj::office::ReadError(QStringLiteral("开始行 %1 不在 1 到 %2 之间").arg(headerRow)
+            throw qj::office::ReadError(QStringLiteral("开始行 %1 不在 1 到 %2 之间")
+                                            .arg(headerRow)
                                             .arg(qj::office::SheetCells::MaxRows));
         const qj::office::TextTable sheet =
             qj::office::sheetTable(qj::office::readWorkbook(readWholeFile(fileName)), headerRow);
@@ -152,7 +153,8 @@ bool LoadTableToMemTable(const QString &fileName, qj::db::MemTable &table, QWidg
             qj::db::FieldDef def{f.name, qj::db::FieldKind::Text, f.width};
             switch (f.type) {
             case 'N':
-                def.kind = f.decimals == 0 && f.width <= 9 ? qj::db::FieldKind::Long : qj::db::FieldKind::Double;
+                def.kind =
+                    f.decimals == 0 && f.width <= 9 ? qj::db::FieldKind::Long : qj::db::FieldKind::Double;
                 break;
             case 'F':
                 def.kind = qj::db::FieldKind::Double;

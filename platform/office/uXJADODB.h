@@ -17,7 +17,10 @@ class MemTable;
 /// table tDictDlt (Tablename, FieldName, CFieldName, CanNull) when a database has one.
 class TXJADOQuery : public qj::db::Query {
 public:
-    explicit TXJADOQuery(qj::db::Connection &connection) : qj::db::Query(connection) {}
+    explicit TXJADOQuery(qj::db::Connection &connection)
+        : qj::db::Query(connection)
+    {
+    }
 
     void open();
     void open(const QString &sql, const QVariantList &params = {});
@@ -39,7 +42,7 @@ public:
     bool isRequired(const QString &fieldName) const { return m_required.contains(fieldName.toLower()); }
 
 private:
-    QSet<QString> m_required;   // lower-case names
+    QSet<QString> m_required; // lower-case names
 };
 
 /// Runs a SELECT with bound values and gives its first row: with one column, values := that

@@ -1,6 +1,6 @@
 #include "platform/reports/DesignCanvas.h"
-#include "platform/reports/ReportPage.h"
 
+#include "platform/reports/ReportPage.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
 
@@ -8,15 +8,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <cmath>
 
 namespace qj::reports {
 
 namespace {
-constexpr int Pad = 24;          // grey space around the page
-constexpr int CaptionHeight = 16;   // the strip naming each band
+constexpr int Pad = 24;           // grey space around the page
+constexpr int CaptionHeight = 16; // the strip naming each band
 constexpr int HandleSize = 6;
-constexpr double Grid = 0.5;     // mm: moves and sizes snap to it
+constexpr double Grid = 0.5; // mm: moves and sizes snap to it
 
 double snap(double v) { return std::round(v / Grid) * Grid; }
 
@@ -26,7 +27,9 @@ QString sampleData(const ReportObject &o)
 }
 } // namespace
 
-DesignCanvas::DesignCanvas(DesignHost *host, QWidget *parent) : QWidget(parent), m_designer(host)
+DesignCanvas::DesignCanvas(DesignHost *host, QWidget *parent)
+    : QWidget(parent)
+    , m_designer(host)
 {
     setObjectName(QStringLiteral("DesignCanvas"));
     setFocusPolicy(Qt::StrongFocus);
@@ -55,8 +58,7 @@ QRectF DesignCanvas::bandArea(int index) const
         if (i == index) {
             double w = t.page.printable().width();
             if (b.kind == BandKind::MasterData && b.columns > 1)
-                w = b.columnWidth > 0 ? b.columnWidth
-                                      : (w - b.columnGap * (b.columns - 1)) / b.columns;
+                w = b.columnWidth > 0 ? b.columnWidth : (w - b.columnGap * (b.columns - 1)) / b.columns;
             return QRectF(Pad + t.page.marginLeft * scale(), y, w * scale(), b.height * scale());
         }
         y += b.height * scale();
@@ -69,8 +71,8 @@ QRectF DesignCanvas::objectRect(int band, int object) const
     const ReportTemplate &t = m_designer->editedTemplate();
     const ReportObject &o = t.bands[size_t(band)].objects[size_t(object)];
     const QRectF area = bandArea(band);
-    QRectF r(area.x() + o.rect.x() * scale(), area.y() + o.rect.y() * scale(),
-             o.rect.width() * scale(), o.rect.height() * scale());
+    QRectF r(area.x() + o.rect.x() * scale(), area.y() + o.rect.y() * scale(), o.rect.width() * scale(),
+             o.rect.height() * scale());
     return r.normalized();
 }
 
@@ -97,8 +99,8 @@ void DesignCanvas::paintEvent(QPaintEvent *)
     for (int i = 0; i < int(t.bands.size()); ++i) {
         const ReportBand &b = t.bands[size_t(i)];
         const QRectF area = bandArea(i);
-        const QRectF full(page.left() + t.page.marginLeft * s, area.top(),
-                          t.page.printable().width() * s, area.height());
+        const QRectF full(page.left() + t.page.marginLeft * s, area.top(), t.page.printable().width() * s,
+                          area.height());
         const QRectF caption(page.left(), area.top() - CaptionHeight, page.width(), CaptionHeight);
         const bool current = i == m_designer->selectedBand();
         p.fillRect(caption, current ? QColor(255, 227, 170) : QColor(225, 232, 240));
@@ -146,7 +148,10 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o) const
     PageItem item = styledItem(o);
     const double dpi = scale() * 25.4;
     switch (o.kind) {
-    case ObjectKind::Text: item.kind = PageItem::Kind::Text; item.text = o.text; break;
+    case ObjectKind::Text:
+        item.kind = PageItem::Kind::Text;
+        item.text = o.text;
+        break;
     case ObjectKind::Expression:
         item.kind = PageItem::Kind::Text;
         item.text = QLatin1Char('{') + o.text + QLatin1Char('}');
@@ -157,8 +162,12 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o) const
         item.text = QLatin1Char('[') + o.field + QLatin1Char(']');
         item.color = o.color == QColor(Qt::black) ? QColor(0, 0, 160) : o.color;
         break;
-    case ObjectKind::Line: item.kind = PageItem::Kind::Line; break;
-    case ObjectKind::Rect: item.kind = PageItem::Kind::Rect; break;
+    case ObjectKind::Line:
+        item.kind = PageItem::Kind::Line;
+        break;
+    case ObjectKind::Rect:
+        item.kind = PageItem::Kind::Rect;
+        break;
     case ObjectKind::Picture:
         item.kind = PageItem::Kind::Image;
         if (!o.imageData.isEmpty())
@@ -168,7 +177,8 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o) const
         if (item.image.isNull()) {
             // A picture from a field (a reader's photo) is known only when printing.
             item.kind = PageItem::Kind::Text;
-            item.text = QStringLiteral("图片") + (o.field.isEmpty() ? QString() : QLatin1Char('\n') + sampleData(o));
+            item.text =
+                QStringLiteral("图片") + (o.field.isEmpty() ? QString() : QLatin1Char('\n') + sampleData(o));
             item.align = Qt::AlignCenter;
             item.frame = FrameAll;
             item.color = QColor(120, 120, 120);
@@ -205,7 +215,7 @@ QVector<QRectF> DesignCanvas::handles(const QRectF &r)
         for (int ix = 0; ix < 3; ++ix)
             if (!(ix == 1 && iy == 1))
                 h << QRectF(xs[ix] - HandleSize / 2.0, ys[iy] - HandleSize / 2.0, HandleSize, HandleSize);
-    return h;   // order: TL, T, TR, L, R, BL, B, BR
+    return h; // order: TL, T, TR, L, R, BL, B, BR
 }
 
 int DesignCanvas::handleAt(const QPointF &pos) const
@@ -274,7 +284,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
         m_drag = Drag::None;
         return;
     }
-    const ReportObject &o = m_designer->editedTemplate().bands[size_t(m_designer->selectedBand())]
+    const ReportObject &o = m_designer->editedTemplate()
+                                .bands[size_t(m_designer->selectedBand())]
                                 .objects[size_t(m_designer->selectedObject())];
     m_original = o.rect;
 }
@@ -286,9 +297,10 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
         if (m_designer->pendingTool())
             setCursor(Qt::CrossCursor);
         else if (const int h = handleAt(pos); h >= 0)
-            setCursor(h == 0 || h == 7 ? Qt::SizeFDiagCursor
+            setCursor(h == 0 || h == 7   ? Qt::SizeFDiagCursor
                       : h == 2 || h == 5 ? Qt::SizeBDiagCursor
-                      : h == 1 || h == 6 ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+                      : h == 1 || h == 6 ? Qt::SizeVerCursor
+                                         : Qt::SizeHorCursor);
         else if (objectAt(pos).second >= 0)
             setCursor(Qt::SizeAllCursor);
         else if (bandEdgeAt(pos) >= 0)
@@ -305,7 +317,8 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
         m_designer->templateChanged(true);
         return;
     }
-    ReportObject &o = t.bands[size_t(m_designer->selectedBand())].objects[size_t(m_designer->selectedObject())];
+    ReportObject &o =
+        t.bands[size_t(m_designer->selectedBand())].objects[size_t(m_designer->selectedObject())];
     QRectF r = m_original;
     if (m_drag == Drag::Move) {
         r.translate(dx, dy);
@@ -316,10 +329,14 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
         const bool right = m_handle == 2 || m_handle == 4 || m_handle == 7;
         const bool top = m_handle <= 2;
         const bool bottom = m_handle >= 5;
-        if (left) r.setLeft(r.left() + dx);
-        if (right) r.setRight(r.right() + dx);
-        if (top) r.setTop(r.top() + dy);
-        if (bottom) r.setBottom(r.bottom() + dy);
+        if (left)
+            r.setLeft(r.left() + dx);
+        if (right)
+            r.setRight(r.right() + dx);
+        if (top)
+            r.setTop(r.top() + dy);
+        if (bottom)
+            r.setBottom(r.bottom() + dy);
         if (o.kind != ObjectKind::Line)
             r = r.normalized();
     }
@@ -348,16 +365,31 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
 {
     double dx = 0, dy = 0;
     switch (e->key()) {
-    case Qt::Key_Left: dx = -Grid; break;
-    case Qt::Key_Right: dx = Grid; break;
-    case Qt::Key_Up: dy = -Grid; break;
-    case Qt::Key_Down: dy = Grid; break;
-    case Qt::Key_Delete: m_designer->deleteSelected(); return;
+    case Qt::Key_Left:
+        dx = -Grid;
+        break;
+    case Qt::Key_Right:
+        dx = Grid;
+        break;
+    case Qt::Key_Up:
+        dy = -Grid;
+        break;
+    case Qt::Key_Down:
+        dy = Grid;
+        break;
+    case Qt::Key_Delete:
+        m_designer->deleteSelected();
+        return;
     case Qt::Key_Escape:
-        if (m_designer->pendingTool()) { m_designer->clearTool(); return; }
+        if (m_designer->pendingTool()) {
+            m_designer->clearTool();
+            return;
+        }
         QWidget::keyPressEvent(e);
         return;
-    default: QWidget::keyPressEvent(e); return;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
     }
     if (e->modifiers() & Qt::ShiftModifier)
         m_designer->resizeSelected(dx, dy);

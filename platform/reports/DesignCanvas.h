@@ -5,6 +5,7 @@
 #include "platform/reports/ReportTemplate.h"
 
 #include <QWidget>
+
 #include <optional>
 #include <utility>
 
@@ -36,7 +37,7 @@ public:
     DesignCanvas(DesignHost *host, QWidget *parent);
 
     double zoom = 1.5;
-    double scale() const { return 96.0 / 25.4 * zoom; }   // pixels per millimetre
+    double scale() const { return 96.0 / 25.4 * zoom; } // pixels per millimetre
 
     /// Sizes the canvas to the page and its bands at the current zoom.
     void relayout();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +21,7 @@ constexpr int QrpVersionOffset = 8;
 constexpr int QrpCountOffset = 12;
 
 // The older ".rmp" files: a stream with its own magic and version and no fixed header.
-constexpr quint32 RmpMagic = 0x4b524d50;   // "KRMP"
+constexpr quint32 RmpMagic = 0x4b524d50; // "KRMP"
 constexpr quint16 RmpVersion = 1;
 
 // Bounds that no real page reaches; a file past them is damaged or foreign, and must not make
@@ -88,8 +89,8 @@ void writeItem(QDataStream &out, const PageItem &item)
         item.image.save(&buffer, "PNG");
     }
     out << qint32(item.kind) << item.rect << item.text << item.font.toString() << qint32(item.align)
-        << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
-        << item.keepAspect << picture << bool(item.barcode);
+        << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth << item.keepAspect
+        << picture << bool(item.barcode);
     if (item.barcode)
         writeBarcode(out, *item.barcode);
 }
@@ -101,8 +102,8 @@ PageItem readItem(QDataStream &in)
     bool hasBarcode = false;
     QString font;
     QByteArray picture;
-    in >> kind >> item.rect >> item.text >> font >> align >> item.wordWrap >> frame >> item.color
-       >> item.fill >> item.penWidth >> item.keepAspect >> picture >> hasBarcode;
+    in >> kind >> item.rect >> item.text >> font >> align >> item.wordWrap >> frame >> item.color >>
+        item.fill >> item.penWidth >> item.keepAspect >> picture >> hasBarcode;
     if (!font.isEmpty() && !item.font.fromString(font))
         in.setStatus(QDataStream::ReadCorruptData);
     if (!picture.isEmpty())
@@ -131,7 +132,8 @@ int fontFamiliesOffset()
         in >> family >> style;
         const qint64 names = in.device()->pos();
         // The list: one entry, the name "A" in UTF-16.
-        const QByteArray list = QByteArray::fromHex("000000010000000200" "41");
+        const QByteArray list = QByteArray::fromHex("000000010000000200"
+                                                    "41");
         const qsizetype at = bytes.indexOf(list, names);
         return at < 0 ? -1 : int(at - names);
     }();
@@ -165,8 +167,8 @@ PageItem readOldItem(QDataStream &in)
         in.setStatus(QDataStream::ReadCorruptData);
         return item;
     }
-    in >> item.font >> align >> item.wordWrap >> frame >> item.color >> item.fill >> item.penWidth
-       >> item.keepAspect >> item.image >> hasBarcode;
+    in >> item.font >> align >> item.wordWrap >> frame >> item.color >> item.fill >> item.penWidth >>
+        item.keepAspect >> item.image >> hasBarcode;
     item.kind = PageItem::Kind(kind);
     item.align = Qt::Alignment(align);
     item.frame = frame;
@@ -177,10 +179,7 @@ PageItem readOldItem(QDataStream &in)
 
 bool sane(double v) { return std::isfinite(v) && std::abs(v) <= MaxPageMillimetres; }
 
-bool saneRect(const QRectF &r)
-{
-    return sane(r.x()) && sane(r.y()) && sane(r.width()) && sane(r.height());
-}
+bool saneRect(const QRectF &r) { return sane(r.x()) && sane(r.y()) && sane(r.width()) && sane(r.height()); }
 
 void writePages(QDataStream &out, const PreparedPages &prepared)
 {
@@ -199,20 +198,20 @@ std::optional<PreparedPages> readPages(QDataStream &in, qint32 expected, bool ol
     PreparedPages prepared;
     qint32 pages = 0;
     in >> prepared.title >> pages;
-    if (in.status() != QDataStream::Ok || pages < 0 || pages > MaxPages
-        || (expected >= 0 && pages != expected))
+    if (in.status() != QDataStream::Ok || pages < 0 || pages > MaxPages ||
+        (expected >= 0 && pages != expected))
         return std::nullopt;
     for (qint32 p = 0; p < pages; ++p) {
         ReportPage page;
         qint32 items = 0;
         in >> page.size >> items;
-        if (in.status() != QDataStream::Ok || items < 0 || !sane(page.size.width())
-            || !sane(page.size.height()) || page.size.width() <= 0 || page.size.height() <= 0)
+        if (in.status() != QDataStream::Ok || items < 0 || !sane(page.size.width()) ||
+            !sane(page.size.height()) || page.size.width() <= 0 || page.size.height() <= 0)
             return std::nullopt;
         for (qint32 i = 0; i < items; ++i) {
             PageItem item = old ? readOldItem(in) : readItem(in);
-            if (in.status() != QDataStream::Ok || !saneRect(item.rect) || !std::isfinite(item.penWidth)
-                || int(item.kind) < 0 || int(item.kind) > int(PageItem::Kind::Barcode))
+            if (in.status() != QDataStream::Ok || !saneRect(item.rect) || !std::isfinite(item.penWidth) ||
+                int(item.kind) < 0 || int(item.kind) > int(PageItem::Kind::Barcode))
                 return std::nullopt;
             page.items.push_back(std::move(item));
         }
@@ -312,8 +311,8 @@ int MergePreparedPages(const QString &target, const QStringList *files)
     return savePreparedPages(target, merged) ? 0 : -5;
 }
 
-bool CopyPreparedPages(const QString &source, const QString &target, int fromPage, bool collated,
-                       int copies, int toPage)
+bool CopyPreparedPages(const QString &source, const QString &target, int fromPage, bool collated, int copies,
+                       int toPage)
 {
     const std::optional<PreparedPages> in = loadPreparedPages(source);
     if (!in)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -45,5 +46,5 @@ int MergePreparedPages(const QString &target, const QStringList *files);
 /// Writes into `target` the pages of `source` from `fromPage` to `toPage` (1-based; every page
 /// when `fromPage` is 0), each chosen page once and, when not collated, `copies` - 1 more times
 /// right after itself. False when the source cannot be read or the target written.
-bool CopyPreparedPages(const QString &source, const QString &target, int fromPage, bool collated,
-                       int copies, int toPage);
+bool CopyPreparedPages(const QString &source, const QString &target, int fromPage, bool collated, int copies,
+                       int toPage);

@@ -1,10 +1,11 @@
 // What the preview does with pages already prepared: keep them in a file and read them back,
 // find a text in them, copy their texts into a workbook, and prepare them again on other paper.
-#include "platform/reports/RMReport.h"
 #include "platform/reports/PreparedPages.h"
+#include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExportFilters.h"
 
 #include <QFile>
+
 #include <map>
 #include <set>
 #include <xlsxwriter.h>
@@ -49,7 +50,7 @@ bool TRMReport::loadPrepared(const QString &path, QString *title)
         return false;
     m_run.reset();
     m_pages = std::move(loaded->pages);
-    m_pagesFromFile = true;   // the report no longer stands behind these pages
+    m_pagesFromFile = true; // the report no longer stands behind these pages
     if (title)
         *title = loaded->title;
     return true;
@@ -61,16 +62,13 @@ int TRMReport::findText(const QString &text, int fromPage) const
         return -1;
     for (int p = std::max(0, fromPage); p < pageCount(); ++p)
         for (const PageItem &item : m_pages[size_t(p)].items)
-            if ((item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Barcode)
-                && item.text.contains(text, Qt::CaseInsensitive))
+            if ((item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Barcode) &&
+                item.text.contains(text, Qt::CaseInsensitive))
                 return p;
     return -1;
 }
 
-bool TRMReport::exportToExcel(const QString &path) const
-{
-    return exportPagesToExcel(m_pages, path);
-}
+bool TRMReport::exportToExcel(const QString &path) const { return exportPagesToExcel(m_pages, path); }
 
 bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const QString &path)
 {
@@ -93,7 +91,8 @@ bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const
     for (int c = 0; c < int(columns.size()); ++c) {
         const double right = c + 1 < int(columns.size()) ? columns[size_t(c + 1)] : columns[size_t(c)] + 30;
         // About two millimetres per character of the default font.
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, (right - columns[size_t(c)]) / 2), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             std::max(4.0, (right - columns[size_t(c)]) / 2), nullptr);
     }
     int firstRow = 0;
     for (const ReportPage &page : pages) {

@@ -1,8 +1,8 @@
 #include "platform/reports/RMDesigner.h"
+
 #include "platform/reports/RMExprEditor.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportPage.h"
-
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
 
@@ -45,7 +45,10 @@ QDoubleSpinBox *mmBox(QWidget *parent, double max = 1000)
 } // namespace
 
 TRMDesigner::TRMDesigner(TRMReport *report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_template(report->reportTemplate()), m_path(report->fileName())
+    : QDialog(parent)
+    , m_report(report)
+    , m_template(report->reportTemplate())
+    , m_path(report->fileName())
 {
     setObjectName(QStringLiteral("RMDesigner"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -143,22 +146,35 @@ void TRMDesigner::buildUi()
     m_form->addRow(QStringLiteral("对象:"), m_kindLabel);
     m_title = new QLineEdit(propBox);
     m_form->addRow(QStringLiteral("标题:"), m_title);
-    m_pageW = mmBox(propBox); m_form->addRow(QStringLiteral("纸宽:"), m_pageW);
-    m_pageH = mmBox(propBox); m_form->addRow(QStringLiteral("纸高:"), m_pageH);
-    m_marginL = mmBox(propBox); m_form->addRow(QStringLiteral("左边距:"), m_marginL);
-    m_marginT = mmBox(propBox); m_form->addRow(QStringLiteral("上边距:"), m_marginT);
-    m_marginR = mmBox(propBox); m_form->addRow(QStringLiteral("右边距:"), m_marginR);
-    m_marginB = mmBox(propBox); m_form->addRow(QStringLiteral("下边距:"), m_marginB);
-    m_bandH = mmBox(propBox); m_form->addRow(QStringLiteral("栏高:"), m_bandH);
+    m_pageW = mmBox(propBox);
+    m_form->addRow(QStringLiteral("纸宽:"), m_pageW);
+    m_pageH = mmBox(propBox);
+    m_form->addRow(QStringLiteral("纸高:"), m_pageH);
+    m_marginL = mmBox(propBox);
+    m_form->addRow(QStringLiteral("左边距:"), m_marginL);
+    m_marginT = mmBox(propBox);
+    m_form->addRow(QStringLiteral("上边距:"), m_marginT);
+    m_marginR = mmBox(propBox);
+    m_form->addRow(QStringLiteral("右边距:"), m_marginR);
+    m_marginB = mmBox(propBox);
+    m_form->addRow(QStringLiteral("下边距:"), m_marginB);
+    m_bandH = mmBox(propBox);
+    m_form->addRow(QStringLiteral("栏高:"), m_bandH);
     m_columns = new QSpinBox(propBox);
     m_columns->setRange(1, 20);
     m_form->addRow(QStringLiteral("列数:"), m_columns);
-    m_columnW = mmBox(propBox); m_form->addRow(QStringLiteral("列宽(0均分):"), m_columnW);
-    m_columnGap = mmBox(propBox); m_form->addRow(QStringLiteral("列间距:"), m_columnGap);
-    m_x = mmBox(propBox); m_form->addRow(QStringLiteral("左:"), m_x);
-    m_y = mmBox(propBox); m_form->addRow(QStringLiteral("上:"), m_y);
-    m_w = mmBox(propBox); m_form->addRow(QStringLiteral("宽:"), m_w);
-    m_h = mmBox(propBox); m_form->addRow(QStringLiteral("高:"), m_h);
+    m_columnW = mmBox(propBox);
+    m_form->addRow(QStringLiteral("列宽(0均分):"), m_columnW);
+    m_columnGap = mmBox(propBox);
+    m_form->addRow(QStringLiteral("列间距:"), m_columnGap);
+    m_x = mmBox(propBox);
+    m_form->addRow(QStringLiteral("左:"), m_x);
+    m_y = mmBox(propBox);
+    m_form->addRow(QStringLiteral("上:"), m_y);
+    m_w = mmBox(propBox);
+    m_form->addRow(QStringLiteral("宽:"), m_w);
+    m_h = mmBox(propBox);
+    m_form->addRow(QStringLiteral("高:"), m_h);
     m_text = new QLineEdit(propBox);
     m_text->setObjectName(QStringLiteral("EditText"));
     m_form->addRow(QStringLiteral("文本:"), m_text);
@@ -288,7 +304,8 @@ void TRMDesigner::select(int band, int object)
 {
     m_band = band >= 0 && band < int(m_template.bands.size()) ? band : -1;
     m_object = m_band >= 0 && object >= 0 && object < int(m_template.bands[size_t(m_band)].objects.size())
-                   ? object : -1;
+                   ? object
+                   : -1;
     m_updating = true;
     m_bandList->setCurrentRow(m_band);
     m_updating = false;
@@ -317,17 +334,18 @@ void TRMDesigner::refreshProperties()
     const bool page = !band;
     const bool isBand = band && !o;
     const bool data = isBand && band->kind == BandKind::MasterData;
-    const bool textual = o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Field
-                               || o->kind == ObjectKind::Expression);
+    const bool textual = o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Field ||
+                               o->kind == ObjectKind::Expression);
     const bool hasFont = textual || (o && o->kind == ObjectKind::Barcode);
 
-    m_kindLabel->setText(o ? objectKindCaption(o->kind)
-                           : band ? QStringLiteral("栏目: ") + bandKindCaption(band->kind)
-                                  : QStringLiteral("页面"));
+    m_kindLabel->setText(o      ? objectKindCaption(o->kind)
+                         : band ? QStringLiteral("栏目: ") + bandKindCaption(band->kind)
+                                : QStringLiteral("页面"));
     auto show = [this](QWidget *w, bool visible) { m_form->setRowVisible(w, visible); };
-    for (QWidget *w : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_pageW), static_cast<QWidget *>(m_pageH),
-                       static_cast<QWidget *>(m_marginL), static_cast<QWidget *>(m_marginT),
-                       static_cast<QWidget *>(m_marginR), static_cast<QWidget *>(m_marginB)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_pageW), static_cast<QWidget *>(m_pageH),
+          static_cast<QWidget *>(m_marginL), static_cast<QWidget *>(m_marginT),
+          static_cast<QWidget *>(m_marginR), static_cast<QWidget *>(m_marginB)})
         show(w, page || isBand);
     show(m_bandH, isBand);
     show(m_columns, data);
@@ -335,10 +353,11 @@ void TRMDesigner::refreshProperties()
     show(m_columnGap, data);
     for (QWidget *w : {m_x, m_y, m_w, m_h})
         show(w, o != nullptr);
-    show(m_text, o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Barcode
-                       || o->kind == ObjectKind::Expression));
+    show(m_text, o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Barcode ||
+                       o->kind == ObjectKind::Expression));
     show(m_exprButton, o && o->kind == ObjectKind::Expression);
-    show(m_field, o && (o->kind == ObjectKind::Field || o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Picture));
+    show(m_field, o && (o->kind == ObjectKind::Field || o->kind == ObjectKind::Barcode ||
+                        o->kind == ObjectKind::Picture));
     show(m_format, o && (o->kind == ObjectKind::Field || o->kind == ObjectKind::Expression));
     show(m_align, textual);
     show(m_frame->parentWidget(), textual);
@@ -375,7 +394,9 @@ void TRMDesigner::refreshProperties()
         m_pen->setValue(o->penWidth);
         m_symbology->setCurrentText(o->symbology);
         m_showText->setChecked(o->showText);
-        m_font->setText(QStringLiteral("%1 %2pt%3").arg(o->fontFamily).arg(o->fontSize)
+        m_font->setText(QStringLiteral("%1 %2pt%3")
+                            .arg(o->fontFamily)
+                            .arg(o->fontSize)
                             .arg(o->bold ? QStringLiteral(" 粗体") : QString()));
     }
     m_updating = false;
@@ -433,7 +454,8 @@ void TRMDesigner::templateChanged(bool structure)
     }
     if (!m_updating) {
         // Mouse moves show up in the panel, but typing in the panel is not overwritten.
-        if (!(QApplication::focusWidget() && m_form->parentWidget()->isAncestorOf(QApplication::focusWidget())))
+        if (!(QApplication::focusWidget() &&
+              m_form->parentWidget()->isAncestorOf(QApplication::focusWidget())))
             refreshProperties();
     }
     m_canvas->update();
@@ -460,26 +482,42 @@ bool TRMDesigner::addObject(ObjectKind kind, std::optional<QPointF> pos)
     if (!band) {
         if (m_template.bands.empty())
             return false;
-        select(m_template.band(BandKind::MasterData) ? int(m_template.band(BandKind::MasterData) - m_template.bands.data()) : 0, -1);
+        select(m_template.band(BandKind::MasterData)
+                   ? int(m_template.band(BandKind::MasterData) - m_template.bands.data())
+                   : 0,
+               -1);
         band = currentBand();
     }
     ReportObject o;
     o.kind = kind;
     const QPointF at = pos.value_or(QPointF(2 + 3 * (band->objects.size() % 10), 1));
     switch (kind) {
-    case ObjectKind::Text: o.text = QStringLiteral("文本"); o.rect = QRectF(at, QSizeF(30, 6)); break;
-    case ObjectKind::Expression: o.rect = QRectF(at, QSizeF(30, 6)); break;
+    case ObjectKind::Text:
+        o.text = QStringLiteral("文本");
+        o.rect = QRectF(at, QSizeF(30, 6));
+        break;
+    case ObjectKind::Expression:
+        o.rect = QRectF(at, QSizeF(30, 6));
+        break;
     case ObjectKind::Field: {
         const QStringList names = fieldNames();
         o.field = names.isEmpty() ? QStringLiteral("Code") : names.first();
         o.rect = QRectF(at, QSizeF(30, 6));
         break;
     }
-    case ObjectKind::Line: o.rect = QRectF(at, QSizeF(40, 0)); break;
-    case ObjectKind::Rect: o.rect = QRectF(at, QSizeF(30, 15)); break;
-    case ObjectKind::Picture: o.rect = QRectF(at, QSizeF(20, 25)); break;
+    case ObjectKind::Line:
+        o.rect = QRectF(at, QSizeF(40, 0));
+        break;
+    case ObjectKind::Rect:
+        o.rect = QRectF(at, QSizeF(30, 15));
+        break;
+    case ObjectKind::Picture:
+        o.rect = QRectF(at, QSizeF(20, 25));
+        break;
     case ObjectKind::Barcode:
-        o.field = fieldNames().contains(QStringLiteral("Barcode"), Qt::CaseInsensitive) ? QStringLiteral("Barcode") : QString();
+        o.field = fieldNames().contains(QStringLiteral("Barcode"), Qt::CaseInsensitive)
+                      ? QStringLiteral("Barcode")
+                      : QString();
         o.text = o.field.isEmpty() ? QStringLiteral("123456") : QString();
         o.rect = QRectF(at, QSizeF(40, 12));
         o.fontFamily = QStringLiteral("Sans Serif");
@@ -552,7 +590,8 @@ void TRMDesigner::choosePicture()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || QImage::fromData(file.peek(64 * 1024 * 1024)).isNull()) {
-        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("无法读取图片！"), qj::ui::PromptIcon::Warning);
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("无法读取图片！"),
+                        qj::ui::PromptIcon::Warning);
         return;
     }
     // Embedded, so the template carries its logo wherever it is copied.
@@ -577,10 +616,10 @@ void TRMDesigner::removeSelectedBand()
 {
     if (!currentBand())
         return;
-    if (!currentBand()->objects.empty()
-        && qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除此栏目及其中的对象？"),
-                           qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel)
-               != QMessageBox::Ok)
+    if (!currentBand()->objects.empty() &&
+        qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("是否删除此栏目及其中的对象？"),
+                        qj::ui::PromptIcon::Question,
+                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     m_template.bands.erase(m_template.bands.begin() + m_band);
     select(std::min(m_band, int(m_template.bands.size()) - 1), -1);
@@ -600,10 +639,7 @@ bool TRMDesigner::saveTo(const QString &path)
     return true;
 }
 
-bool TRMDesigner::save()
-{
-    return m_path.isEmpty() ? saveAs() : saveTo(m_path);
-}
+bool TRMDesigner::save() { return m_path.isEmpty() ? saveAs() : saveTo(m_path); }
 
 bool TRMDesigner::saveAs()
 {
@@ -629,9 +665,9 @@ void TRMDesigner::preview()
 void TRMDesigner::reject()
 {
     if (m_modified) {
-        const auto answer = qj::ui::message(this, QStringLiteral("询问"), QStringLiteral("报表已修改，是否保存？"),
-                                            qj::ui::PromptIcon::Question,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = qj::ui::message(
+            this, QStringLiteral("询问"), QStringLiteral("报表已修改，是否保存？"),
+            qj::ui::PromptIcon::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save()))
             return;
     }

@@ -5,6 +5,7 @@
 #include "platform/reports/ReportTemplate.h"
 
 #include <QDialog>
+
 #include <optional>
 
 class QCheckBox;
@@ -99,7 +100,7 @@ private:
     QSpinBox *m_columns = nullptr;
     QDoubleSpinBox *m_x = nullptr, *m_y = nullptr, *m_w = nullptr, *m_h = nullptr;
     QLineEdit *m_text = nullptr;
-    QPushButton *m_exprButton = nullptr;   // expression objects: the function list
+    QPushButton *m_exprButton = nullptr; // expression objects: the function list
     QComboBox *m_field = nullptr;
     QLineEdit *m_format = nullptr;
     QComboBox *m_align = nullptr;

@@ -52,8 +52,10 @@ TRMExprEditor::TRMExprEditor(const QString &expression, const QStringList &field
     for (const ReportFunctionEntry &e : registeredReportFunctions()) {
         auto *item = new QTreeWidgetItem(functionRoot, {e.name, e.syntax(), e.help()});
         item->setData(0, InsertRole, callText(e));
-        item->setData(0, HelpRole, e.syntax() + QLatin1Char('\n') + e.help()
-                                       + (e.vendor.isEmpty() ? QString() : QStringLiteral("\n(") + e.vendor + QLatin1Char(')')));
+        item->setData(
+            0, HelpRole,
+            e.syntax() + QLatin1Char('\n') + e.help() +
+                (e.vendor.isEmpty() ? QString() : QStringLiteral("\n(") + e.vendor + QLatin1Char(')')));
     }
     fieldRoot->setExpanded(true);
     functionRoot->setExpanded(true);

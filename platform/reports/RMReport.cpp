@@ -1,18 +1,19 @@
 #include "platform/reports/RMReport.h"
-#include "platform/reports/ReportExpressions.h"
-#include "platform/reports/ReportLines.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/reports/ReportExpressions.h"
+#include "platform/reports/ReportLines.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
 
 #include <QFileInfo>
-#include <algorithm>
-#include <cmath>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace qj::reports;
@@ -42,7 +43,8 @@ QString formatNumber(double value, const QString &format)
     QString text;
     if (format.isEmpty()) {
         text = QString::number(value, 'f', 4);
-        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        while (text.contains(QLatin1Char('.')) &&
+               (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
             text.chop(1);
         return text;
     }
@@ -53,8 +55,8 @@ QString formatNumber(double value, const QString &format)
 /// The lines of the band's stretching texts (placed from firstItem on) that did not fit their
 /// boxes; the items keep the lines that do. Items follow the band's objects in order, an object
 /// that printed nothing (a picture or barcode without data) having no item.
-std::vector<std::pair<const ReportObject *, QStringList>> stretchedRest(const ReportBand &band, ReportPage &page,
-                                                                      size_t firstItem, const QPointF &origin)
+std::vector<std::pair<const ReportObject *, QStringList>>
+stretchedRest(const ReportBand &band, ReportPage &page, size_t firstItem, const QPointF &origin)
 {
     std::vector<std::pair<const ReportObject *, QStringList>> rest;
     size_t i = firstItem;
@@ -62,14 +64,15 @@ std::vector<std::pair<const ReportObject *, QStringList>> stretchedRest(const Re
         if (i >= page.items.size())
             break;
         PageItem &item = page.items[i];
-        const bool textual = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression;
-        const PageItem::Kind kind = textual ? PageItem::Kind::Text
-                                  : o.kind == ObjectKind::Line ? PageItem::Kind::Line
-                                  : o.kind == ObjectKind::Rect ? PageItem::Kind::Rect
-                                  : o.kind == ObjectKind::Picture ? PageItem::Kind::Image
-                                                                  : PageItem::Kind::Barcode;
+        const bool textual =
+            o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression;
+        const PageItem::Kind kind = textual                         ? PageItem::Kind::Text
+                                    : o.kind == ObjectKind::Line    ? PageItem::Kind::Line
+                                    : o.kind == ObjectKind::Rect    ? PageItem::Kind::Rect
+                                    : o.kind == ObjectKind::Picture ? PageItem::Kind::Image
+                                                                    : PageItem::Kind::Barcode;
         if (item.kind != kind || std::abs(item.rect.top() - (o.rect.top() + origin.y())) > 0.001)
-            continue;   // this object printed nothing
+            continue; // this object printed nothing
         ++i;
         if (textual && o.autoStretch) {
             QStringList more = keepFittingLines(item);
@@ -88,10 +91,7 @@ bool TRMDBDataSet::isOpen() const { return m_dataset && m_dataset->isActive(); }
 
 int TRMDBDataSet::recordCount() const { return isOpen() ? m_dataset->recordCount() : 0; }
 
-QStringList TRMDBDataSet::fieldNames() const
-{
-    return m_dataset ? m_dataset->fieldNames() : QStringList();
-}
+QStringList TRMDBDataSet::fieldNames() const { return m_dataset ? m_dataset->fieldNames() : QStringList(); }
 
 bool TRMDBDataSet::hasField(const QString &name) const
 {
@@ -122,7 +122,7 @@ bool TRMReport::load(const QString &path)
     QString file = path;
     if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
         file += QStringLiteral(".rmf");
-    m_run.reset();   // a run lays out from the template replaced here
+    m_run.reset(); // a run lays out from the template replaced here
     m_measuredFresh = false;
     m_pages.clear();
     m_pagesFromFile = false;
@@ -210,8 +210,8 @@ QString TRMReport::expandText(const QString &text, int row, int page) const
     return m_expressions->expand(text);
 }
 
-void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPointF &origin,
-                          double width, int row, int pageNo) const
+void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPointF &origin, double width,
+                          int row, int pageNo) const
 {
     for (const ReportObject &o : band.objects) {
         PageItem item = styledItem(o);
@@ -246,8 +246,8 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
                 if (v.metaType().id() == QMetaType::QByteArray)
                     item.image = QImage::fromData(v.toByteArray());
                 else if (!v.toString().isEmpty())
-                    item.image = QImage(QFileInfo(v.toString()).isAbsolute()
-                                            ? v.toString() : qj::programPath(v.toString()));
+                    item.image = QImage(QFileInfo(v.toString()).isAbsolute() ? v.toString()
+                                                                             : qj::programPath(v.toString()));
             } else if (!o.imageData.isEmpty()) {
                 item.image = QImage::fromData(o.imageData);
             } else if (!o.file.isEmpty()) {
@@ -262,7 +262,7 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
             m_expressions->setPosition(row, pageNo);
             item.text = o.field.isEmpty() ? m_expressions->expand(o.text, &o) : fieldText(o, row);
             if (item.text.isEmpty())
-                continue;   // nothing to encode on this record: leave the place blank
+                continue; // nothing to encode on this record: leave the place blank
             item.barcode = encodeBarcode(o.symbology, item.text, o.showText);
             break;
         }
@@ -276,7 +276,6 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
         page.items.push_back(std::move(item));
     }
 }
-
 
 double TRMReport::dataBottom() const
 {
@@ -298,8 +297,8 @@ void TRMReport::finishRunPage()
     run.pageHasData = false;
     if (!run.pageFooter)
         return;
-    placeBand(*run.pageFooter, m_pages.back(), QPointF(run.area.left(), run.footerTop),
-              run.area.width(), run.lastRow, int(m_pages.size()));
+    placeBand(*run.pageFooter, m_pages.back(), QPointF(run.area.left(), run.footerTop), run.area.width(),
+              run.lastRow, int(m_pages.size()));
 }
 
 void TRMReport::startRunPage(int row)
@@ -328,7 +327,8 @@ void TRMReport::placeFlowing(const ReportBand &band, int row)
     LayoutRun &run = *m_run;
     if (m_pages.empty() || run.y + band.height > dataBottom() + 0.001)
         startRunPage(row);
-    placeBand(band, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row, int(m_pages.size()));
+    placeBand(band, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row,
+              int(m_pages.size()));
     run.y += band.height;
 }
 
@@ -341,8 +341,9 @@ bool TRMReport::usesPageCount() const
         if (band.expression.contains(pageCount))
             return true;
         for (const ReportObject &o : band.objects)
-            if ((o.kind == ObjectKind::Text || o.kind == ObjectKind::Expression || o.kind == ObjectKind::Barcode)
-                && o.text.contains(pageCount))
+            if ((o.kind == ObjectKind::Text || o.kind == ObjectKind::Expression ||
+                 o.kind == ObjectKind::Barcode) &&
+                o.text.contains(pageCount))
                 return true;
     }
     return false;
@@ -394,7 +395,7 @@ bool TRMReport::beginRun()
         sb.pageSum = m_template.band(BandKind::PageSum, k);
         sb.dataFooter = m_template.band(BandKind::DataFooter, k);
         if (sb.groupHeader && sb.groupHeader->expression.trimmed().isEmpty())
-            sb.groupHeader = nullptr;   // no expression, no groups
+            sb.groupHeader = nullptr; // no expression, no groups
         // A span without a data band prints nothing of its own.
         if (sb.data && sb.data->height > 0)
             run.spans.push_back(sb);
@@ -409,8 +410,8 @@ bool TRMReport::beginRun()
     if (data) {
         run.columns = std::max(1, data->columns);
         run.cellWidth = data->columnWidth > 0
-            ? data->columnWidth
-            : (run.area.width() - data->columnGap * (run.columns - 1)) / run.columns;
+                            ? data->columnWidth
+                            : (run.area.width() - data->columnGap * (run.columns - 1)) / run.columns;
         run.stretches = std::any_of(data->objects.begin(), data->objects.end(),
                                     [](const ReportObject &o) { return o.autoStretch; });
     }
@@ -480,10 +481,9 @@ bool TRMReport::prepareSome(int records)
             }
         }
         const double needed = data.height + (newGroup ? sb.groupHeader->height : 0);
-        if (run.column == 0
-            && (m_pages.empty() || run.spanStarts
-                || (run.rowsPerPage > 0 ? run.rowsOnPage >= run.rowsPerPage
-                                        : run.y + needed > dataBottom() + 0.001))) {
+        if (run.column == 0 && (m_pages.empty() || run.spanStarts ||
+                                (run.rowsPerPage > 0 ? run.rowsOnPage >= run.rowsPerPage
+                                                     : run.y + needed > dataBottom() + 0.001))) {
             startRunPage(run.row);
             run.spanStarts = false;
         }
@@ -531,9 +531,10 @@ bool TRMReport::prepareSome(int records)
         return false;
 
     // A report with no data still shows its headings and totals; a label sheet shows nothing.
-    const bool hasFrame = (run.pageHeader && !run.pageHeader->objects.empty())
-                          || (run.spans.front().columnHeader && !run.spans.front().columnHeader->objects.empty())
-                          || (run.summary && !run.summary->objects.empty());
+    const bool hasFrame =
+        (run.pageHeader && !run.pageHeader->objects.empty()) ||
+        (run.spans.front().columnHeader && !run.spans.front().columnHeader->objects.empty()) ||
+        (run.summary && !run.summary->objects.empty());
     if (m_pages.empty() && hasFrame) {
         run.span = 0;
         startRunPage(0);
@@ -542,8 +543,8 @@ bool TRMReport::prepareSome(int records)
         const int lastRecord = std::max(0, run.records - 1);
         if (run.y + run.summary->height > run.footerTop + 0.001)
             startRunPage(lastRecord);
-        placeBand(*run.summary, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
-                  lastRecord, int(m_pages.size()));
+        placeBand(*run.summary, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), lastRecord,
+                  int(m_pages.size()));
     }
     finishRun();
     return true;
@@ -611,10 +612,9 @@ bool TRMReport::print(QPrinter &printer) const
     const bool landscape = setup.landscape();
     const QSizeF portrait = landscape ? QSizeF(setup.height, setup.width) : QSizeF(setup.width, setup.height);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
-                                                QPageSize::ExactMatch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setDocName(title());
     QPainter painter;
     if (!painter.begin(&printer))

@@ -1,12 +1,14 @@
 #pragma once
 // The report component of the printing windows: load a template, prepare pages from the bound
-// dataset, preview and print. The engine knows no designer: a caller opens it (RMDesigner.h). Templates refer to the dataset's fields by name.
+// dataset, preview and print. The engine knows no designer: a caller opens it (RMDesigner.h). Templates refer
+// to the dataset's fields by name.
 #include "platform/reports/ReportPage.h"
 #include "platform/reports/ReportTemplate.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,7 +28,10 @@ class ReportExpressions;
 class TRMDBDataSet {
 public:
     TRMDBDataSet() = default;
-    explicit TRMDBDataSet(qj::db::Dataset *dataset) : m_dataset(dataset) {}
+    explicit TRMDBDataSet(qj::db::Dataset *dataset)
+        : m_dataset(dataset)
+    {
+    }
 
     void setDataSet(qj::db::Dataset *dataset) { m_dataset = dataset; }
     qj::db::Dataset *dataSet() const { return m_dataset; }
@@ -112,7 +117,8 @@ public:
     /// can be previewed or printed again later without the data; false when it cannot be written.
     bool savePrepared(const QString &path) const;
     /// Replaces the prepared pages by those of such a file (or of an older ".rmp"); false (pages
-    /// untouched) when the file is missing or is not one. `title` receives the title of the report kept there.
+    /// untouched) when the file is missing or is not one. `title` receives the title of the report kept
+    /// there.
     bool loadPrepared(const QString &path, QString *title = nullptr);
     /// Takes pages laid out elsewhere (runs of this report put one after another) as the
     /// report's pages, shown and printed as they are.
@@ -151,10 +157,10 @@ private:
         QRectF area;
         const qj::reports::ReportBand *pageHeader = nullptr, *pageFooter = nullptr, *summary = nullptr;
         std::vector<SpanBands> spans;
-        int span = 0;             // the span being laid out
-        int pageSpan = 0;         // the span the last page belongs to
-        int spanPage = 0;         // pages of the current span so far
-        bool spanStarts = false;  // the next record opens a page (a new span)
+        int span = 0;            // the span being laid out
+        int pageSpan = 0;        // the span the last page belongs to
+        int spanPage = 0;        // pages of the current span so far
+        bool spanStarts = false; // the next record opens a page (a new span)
         double footerTop = 0;
         double y = 0;
         int lastRow = 0;
@@ -163,12 +169,12 @@ private:
         int column = 0;
         int columns = 1;
         double cellWidth = 0;
-        bool stretches = false;   // some text of the data band continues on following pages
-        int rowsPerPage = 0;      // fixed rows per page; 0 flows
+        bool stretches = false; // some text of the data band continues on following pages
+        int rowsPerPage = 0;    // fixed rows per page; 0 flows
         int rowsOnPage = 0;
         bool pageHasData = false; // the page's sums are due at its bottom
         bool groupOpen = false;
-        QString group;            // the open group's value
+        QString group; // the open group's value
         const SpanBands &bands() const { return spans[size_t(span)]; }
     };
     bool beginRun();
@@ -184,11 +190,11 @@ private:
     bool finishSpan();
 
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
-    void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page,
-                   const QPointF &origin, double width, int row, int pageNo) const;
+    void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page, const QPointF &origin,
+                   double width, int row, int pageNo) const;
 
     TRMDBDataSet *m_dataSet = nullptr;
-    QHash<QString, QString> m_variables;   // lower-case name -> value
+    QHash<QString, QString> m_variables; // lower-case name -> value
     qj::reports::ReportTemplate m_template;
     bool m_loaded = false;
     QString m_fileName;

@@ -1,4 +1,5 @@
 #include "platform/reports/ReportExportFilters.h"
+
 #include "platform/reports/ReportPrinter.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 

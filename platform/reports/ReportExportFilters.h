@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,8 @@ public:
     /// The file extension, without the dot ("xlsx").
     virtual QString extension() const = 0;
     /// Writes the pages; false (the message in `error`) when it cannot.
-    virtual bool exportPages(const std::vector<ReportPage> &pages, const QString &title,
-                             const QString &path, QString *error) const = 0;
+    virtual bool exportPages(const std::vector<ReportPage> &pages, const QString &title, const QString &path,
+                             QString *error) const = 0;
 };
 
 /// Adds a filter after those registered before; one whose description is already registered is

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+
 #include <cmath>
 #include <limits>
 
@@ -122,8 +123,8 @@ const ReportFunctionEntry *findEntry(const std::vector<ReportFunctionEntry> &ent
 } // namespace
 
 bool RegisterReportFunction(const QString &className, const ReportFunctionFactory &factory,
-                            const QString &name, const QString &description,
-                            const QString &vendor, const QString &descriptor)
+                            const QString &name, const QString &description, const QString &vendor,
+                            const QString &descriptor)
 {
     Library &lib = library();
     QMutexLocker lock(&lib.mutex);
@@ -167,8 +168,8 @@ enum class AggregateKind { Sum, Count, Max, Min, Average };
 struct ExprNode {
     NodeKind kind = NodeKind::Literal;
     TQREvResult literal;
-    QString name;                 // Field, System, Call; Binary: the operator
-    QString raw;                  // System: the text between its parentheses
+    QString name; // Field, System, Call; Binary: the operator
+    QString raw;  // System: the text between its parentheses
     bool hasRaw = false;
     std::vector<std::unique_ptr<ExprNode>> children;
     std::shared_ptr<const TQREvElementFunction> function;
@@ -179,9 +180,9 @@ struct ExprNode {
     double sum = 0;
     bool allExact = true;
     bool allInteger = true;
-    TQREvResult best;             // Max, Min
+    TQREvResult best; // Max, Min
     bool hasBest = false;
-    TQREvResult failure;          // an error met while gathering
+    TQREvResult failure; // an error met while gathering
     bool failed = false;
 };
 
@@ -200,14 +201,17 @@ struct Token {
     enum class Type { End, Number, String, Name, System, Op, LParen, RParen, Comma };
     Type type = Type::End;
     QString text;
-    QString raw;          // System: text between its parentheses
+    QString raw; // System: text between its parentheses
     bool hasRaw = false;
     int pos = 0;
 };
 
 class Parser {
 public:
-    explicit Parser(const QString &text) : m_text(text) {}
+    explicit Parser(const QString &text)
+        : m_text(text)
+    {
+    }
 
     std::unique_ptr<ExprNode> parse(QString *error, bool *aggregate)
     {
@@ -227,7 +231,10 @@ public:
 private:
     [[noreturn]] void fail(const QString &message) { throw message; }
 
-    static bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#') || c.unicode() >= 0x80; }
+    static bool isNameStart(QChar c)
+    {
+        return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#') || c.unicode() >= 0x80;
+    }
     static bool isNamePart(QChar c) { return isNameStart(c) || c.isDigit() || c == QLatin1Char('.'); }
 
     void next()
@@ -255,7 +262,7 @@ private:
                 if (m_pos >= s.size())
                     fail(QStringLiteral("字符串没有结束"));
                 if (s[m_pos] == c) {
-                    if (m_pos + 1 < s.size() && s[m_pos + 1] == c) {   // '' stands for '
+                    if (m_pos + 1 < s.size() && s[m_pos + 1] == c) { // '' stands for '
                         value += c;
                         m_pos += 2;
                         continue;
@@ -292,15 +299,27 @@ private:
         ++m_pos;
         m_token.text = c;
         switch (c.unicode()) {
-        case '(': m_token.type = Token::Type::LParen; return;
-        case ')': m_token.type = Token::Type::RParen; return;
-        case ',': m_token.type = Token::Type::Comma; return;
-        case '+': case '-': case '*': case '/': case '=':
+        case '(':
+            m_token.type = Token::Type::LParen;
+            return;
+        case ')':
+            m_token.type = Token::Type::RParen;
+            return;
+        case ',':
+            m_token.type = Token::Type::Comma;
+            return;
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '=':
             m_token.type = Token::Type::Op;
             return;
-        case '<': case '>':
+        case '<':
+        case '>':
             m_token.type = Token::Type::Op;
-            if (m_pos < s.size() && (s[m_pos] == QLatin1Char('=') || (c == QLatin1Char('<') && s[m_pos] == QLatin1Char('>'))))
+            if (m_pos < s.size() &&
+                (s[m_pos] == QLatin1Char('=') || (c == QLatin1Char('<') && s[m_pos] == QLatin1Char('>'))))
                 m_token.text += s[m_pos++];
             return;
         default:
@@ -310,11 +329,16 @@ private:
 
     bool isWord(const char *word) const
     {
-        return m_token.type == Token::Type::Name && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return m_token.type == Token::Type::Name &&
+               m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
-    bool isOp(const char *op) const { return m_token.type == Token::Type::Op && m_token.text == QLatin1String(op); }
+    bool isOp(const char *op) const
+    {
+        return m_token.type == Token::Type::Op && m_token.text == QLatin1String(op);
+    }
 
-    static std::unique_ptr<ExprNode> binary(const QString &op, std::unique_ptr<ExprNode> l, std::unique_ptr<ExprNode> r)
+    static std::unique_ptr<ExprNode> binary(const QString &op, std::unique_ptr<ExprNode> l,
+                                            std::unique_ptr<ExprNode> r)
     {
         auto n = std::make_unique<ExprNode>();
         n->kind = NodeKind::Binary;
@@ -359,9 +383,9 @@ private:
     std::unique_ptr<ExprNode> parseCompare()
     {
         auto left = parseAdd();
-        if (m_token.type == Token::Type::Op
-            && (m_token.text == QLatin1String("=") || m_token.text.startsWith(QLatin1Char('<'))
-                || m_token.text.startsWith(QLatin1Char('>')))) {
+        if (m_token.type == Token::Type::Op &&
+            (m_token.text == QLatin1String("=") || m_token.text.startsWith(QLatin1Char('<')) ||
+             m_token.text.startsWith(QLatin1Char('>')))) {
             const QString op = m_token.text;
             next();
             left = binary(op, std::move(left), parseAdd());
@@ -410,7 +434,7 @@ private:
     std::vector<std::unique_ptr<ExprNode>> parseArguments()
     {
         std::vector<std::unique_ptr<ExprNode>> args;
-        next();   // (
+        next(); // (
         if (m_token.type == Token::Type::RParen) {
             next();
             return args;
@@ -440,7 +464,8 @@ private:
                 const qsizetype places = m_token.text.size() - m_token.text.indexOf(QLatin1Char('.')) - 1;
                 bool exact = false;
                 const auto c = qj::db::Currency::fromString(m_token.text, &exact);
-                n->literal = exact && places <= 4 && std::fabs(v) < 9e14 ? TQREvResult::money(c) : TQREvResult::number(v);
+                n->literal = exact && places <= 4 && std::fabs(v) < 9e14 ? TQREvResult::money(c)
+                                                                         : TQREvResult::number(v);
             } else {
                 const qint64 v = m_token.text.toLongLong(&ok);
                 n->literal = ok ? TQREvResult::integer(v) : TQREvResult::number(m_token.text.toDouble(&ok));
@@ -540,18 +565,21 @@ TQREvResult arithmetic(const QString &op, const TQREvResult &a, const TQREvResul
         return TQREvResult::error(TypeMismatch);
     const bool ints = a.kind == Kind::Integer && b.kind == Kind::Integer;
     const auto asMoney = [](const TQREvResult &v) {
-        return v.exact ? v.currency : qj::db::Currency::fromUnits(qint64(v.intResult) * qj::db::Currency::Scale);
+        return v.exact ? v.currency
+                       : qj::db::Currency::fromUnits(qint64(v.intResult) * qj::db::Currency::Scale);
     };
     const bool money = (a.exact || a.kind == Kind::Integer) && (b.exact || b.kind == Kind::Integer) && !ints;
     switch (op[0].unicode()) {
     case '+':
         if (ints)
             return TQREvResult::integer(qint64(a.intResult) + b.intResult);
-        return money ? TQREvResult::money(asMoney(a) + asMoney(b)) : TQREvResult::number(a.toDouble() + b.toDouble());
+        return money ? TQREvResult::money(asMoney(a) + asMoney(b))
+                     : TQREvResult::number(a.toDouble() + b.toDouble());
     case '-':
         if (ints)
             return TQREvResult::integer(qint64(a.intResult) - b.intResult);
-        return money ? TQREvResult::money(asMoney(a) - asMoney(b)) : TQREvResult::number(a.toDouble() - b.toDouble());
+        return money ? TQREvResult::money(asMoney(a) - asMoney(b))
+                     : TQREvResult::number(a.toDouble() - b.toDouble());
     case '*':
         if (ints)
             return TQREvResult::integer(qint64(a.intResult) * b.intResult);
@@ -584,11 +612,16 @@ TQREvResult compare(const QString &op, const TQREvResult &a, const TQREvResult &
     } else {
         return TQREvResult::error(TypeMismatch);
     }
-    if (op == QLatin1String("=")) return TQREvResult::boolean(c == 0);
-    if (op == QLatin1String("<>")) return TQREvResult::boolean(c != 0);
-    if (op == QLatin1String("<")) return TQREvResult::boolean(c < 0);
-    if (op == QLatin1String(">")) return TQREvResult::boolean(c > 0);
-    if (op == QLatin1String("<=")) return TQREvResult::boolean(c <= 0);
+    if (op == QLatin1String("="))
+        return TQREvResult::boolean(c == 0);
+    if (op == QLatin1String("<>"))
+        return TQREvResult::boolean(c != 0);
+    if (op == QLatin1String("<"))
+        return TQREvResult::boolean(c < 0);
+    if (op == QLatin1String(">"))
+        return TQREvResult::boolean(c > 0);
+    if (op == QLatin1String("<="))
+        return TQREvResult::boolean(c <= 0);
     return TQREvResult::boolean(c >= 0);
 }
 
@@ -622,7 +655,7 @@ void gather(ExprNode &n, const ExprEnvironment *env)
         gather(*child, env);
     if (n.kind != NodeKind::Aggregate || n.failed)
         return;
-    if (n.children.empty()) {   // COUNT
+    if (n.children.empty()) { // COUNT
         ++n.count;
         return;
     }
@@ -668,8 +701,8 @@ void gather(ExprNode &n, const ExprEnvironment *env)
         if (greater.isError()) {
             n.failed = true;
             n.failure = greater;
-        } else if (greater.booResult == (n.aggregate == AggregateKind::Max)
-                   && compare(QStringLiteral("="), v, n.best).booResult == false) {
+        } else if (greater.booResult == (n.aggregate == AggregateKind::Max) &&
+                   compare(QStringLiteral("="), v, n.best).booResult == false) {
             n.best = v;
         }
         break;
@@ -716,14 +749,16 @@ TQREvResult evaluate(const ExprNode &n, const ExprEnvironment *env)
         if (v.kind == Kind::Integer)
             return TQREvResult::integer(-qint64(v.intResult));
         if (v.kind == Kind::Float)
-            return v.exact ? TQREvResult::money(qj::db::Currency() - v.currency) : TQREvResult::number(-v.dblResult);
+            return v.exact ? TQREvResult::money(qj::db::Currency() - v.currency)
+                           : TQREvResult::number(-v.dblResult);
         return TQREvResult::error(TypeMismatch);
     }
     case NodeKind::Not: {
         const TQREvResult v = evaluate(*n.children[0], env);
         if (v.isError())
             return v;
-        return v.kind == Kind::Boolean ? TQREvResult::boolean(!v.booResult) : TQREvResult::error(TypeMismatch);
+        return v.kind == Kind::Boolean ? TQREvResult::boolean(!v.booResult)
+                                       : TQREvResult::error(TypeMismatch);
     }
     case NodeKind::Binary: {
         const TQREvResult a = evaluate(*n.children[0], env);
@@ -738,7 +773,8 @@ TQREvResult evaluate(const ExprNode &n, const ExprEnvironment *env)
             const TQREvResult b = evaluate(*n.children[1], env);
             if (b.isError())
                 return b;
-            return b.kind == Kind::Boolean ? TQREvResult::boolean(b.booResult) : TQREvResult::error(TypeMismatch);
+            return b.kind == Kind::Boolean ? TQREvResult::boolean(b.booResult)
+                                           : TQREvResult::error(TypeMismatch);
         }
         const TQREvResult b = evaluate(*n.children[1], env);
         if (b.isError())

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,9 +22,9 @@ struct TQREvResult {
     Kind kind = Kind::Error;
     qint32 intResult = 0;
     double dblResult = 0;
-    bool exact = false;            // Float: money, currency holds the exact value
+    bool exact = false; // Float: money, currency holds the exact value
     qj::db::Currency currency;
-    QString strResult;             // String: the text; Error: the error's text
+    QString strResult; // String: the text; Error: the error's text
     bool booResult = false;
 
     static TQREvResult integer(qint64 value);
@@ -90,9 +91,9 @@ using ReportFunctionFactory = std::function<std::unique_ptr<TQREvElementFunction
 struct ReportFunctionEntry {
     QString name;
     QString className;
-    QString description;     // "syntax|help"
+    QString description; // "syntax|help"
     QString vendor;
-    QString descriptor;      // group digit, then N or S per argument
+    QString descriptor; // group digit, then N or S per argument
     std::shared_ptr<const TQREvElementFunction> function;
     QString syntax() const { return description.section(QLatin1Char('|'), 0, 0); }
     QString help() const { return description.section(QLatin1Char('|'), 1); }
@@ -101,15 +102,14 @@ struct ReportFunctionEntry {
 /// Registers a function under a name (letter case aside); a name already registered keeps its
 /// first registration and the call answers false.
 bool RegisterReportFunction(const QString &className, const ReportFunctionFactory &factory,
-                            const QString &name, const QString &description,
-                            const QString &vendor, const QString &descriptor);
+                            const QString &name, const QString &description, const QString &vendor,
+                            const QString &descriptor);
 template <class F>
-bool RegisterReportFunction(const QString &className, const QString &name,
-                            const QString &description, const QString &vendor,
-                            const QString &descriptor)
+bool RegisterReportFunction(const QString &className, const QString &name, const QString &description,
+                            const QString &vendor, const QString &descriptor)
 {
-    return RegisterReportFunction(className, [] { return std::make_unique<F>(); }, name,
-                                  description, vendor, descriptor);
+    return RegisterReportFunction(
+        className, [] { return std::make_unique<F>(); }, name, description, vendor, descriptor);
 }
 /// The registered functions in the order of registration.
 std::vector<ReportFunctionEntry> registeredReportFunctions();

@@ -66,7 +66,8 @@ QVariant variantOf(const TQREvResult &value)
 
 } // namespace
 
-ReportExpressions::ReportExpressions(const TRMReport &report) : m_report(report)
+ReportExpressions::ReportExpressions(const TRMReport &report)
+    : m_report(report)
 {
     // Every object is compiled before the first record, so aggregates in footers and totals
     // see all the records, not only those after their first print.
@@ -78,8 +79,8 @@ ReportExpressions::ReportExpressions(const TRMReport &report) : m_report(report)
                 e->prepare(o.text);
                 e->setEnvironment(this);
                 m_objects.emplace(&o, std::move(e));
-            } else if ((o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
-                       && o.text.contains(QLatin1Char('['))) {
+            } else if ((o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) &&
+                       o.text.contains(QLatin1Char('['))) {
                 m_texts.emplace(&o, std::make_unique<Compiled>(compile(o.text)));
             }
         }
@@ -185,7 +186,7 @@ QString ReportExpressions::maskedText(const TQREvResult &value, const QString &m
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (!ok)
-            return text;   // not a number: printed as it is rather than stopping the report
+            return text; // not a number: printed as it is rather than stopping the report
         qsizetype lead = 0;
         while (lead < text.size() && text[lead] == QLatin1Char(' '))
             ++lead;
@@ -276,9 +277,11 @@ std::optional<TQREvResult> ReportExpressions::systemValue(const QString &name, c
     if (fn == QLatin1String("pages"))
         return TQREvResult::string(pagesToken());
     if (fn == QLatin1String("date"))
-        return TQREvResult::string(qj::clockToday().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format));
+        return TQREvResult::string(
+            qj::clockToday().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format));
     if (fn == QLatin1String("time"))
-        return TQREvResult::string(qj::clockNow().time().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format));
+        return TQREvResult::string(
+            qj::clockNow().time().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format));
     if (fn == QLatin1String("line"))
         return TQREvResult::integer(m_row + 1);
     if (fn == QLatin1String("count"))
@@ -295,7 +298,8 @@ std::optional<TQREvResult> ReportExpressions::systemValue(const QString &name, c
                        ? v.value<qj::db::Currency>().toDouble()
                        : v.toDouble();
         }
-        return TQREvResult::string(m_report.valueText(sum, format.isEmpty() ? QStringLiteral("0.00") : format));
+        return TQREvResult::string(
+            m_report.valueText(sum, format.isEmpty() ? QStringLiteral("0.00") : format));
     }
     // A name the report does not know prints nothing, as it always has.
     return TQREvResult::string(QString());

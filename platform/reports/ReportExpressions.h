@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,7 +52,7 @@ public:
 
 private:
     struct Part {
-        QString literal;           // text before the expression
+        QString literal; // text before the expression
         bool hasExpression = false;
         TQREvaluator evaluator;
         QString format;
@@ -70,9 +71,9 @@ private:
     int m_spanPage = 1;
     int m_spanCount = 1;
     int m_measuredPages = 0;
-    std::unordered_map<const void *, int> m_spanOf;   // owner -> span of its band
+    std::unordered_map<const void *, int> m_spanOf; // owner -> span of its band
     std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_groups;
-    QString m_format;              // the format of the part being evaluated (#Date:yyyy ...)
+    QString m_format; // the format of the part being evaluated (#Date:yyyy ...)
     std::unordered_map<const void *, std::unique_ptr<Compiled>> m_texts;
     std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_objects;
 };

@@ -1,4 +1,5 @@
 #include "platform/reports/ReportLines.h"
+
 #include "platform/reports/ReportPage.h"
 #include "platform/reports/ReportTemplate.h"
 
@@ -9,9 +10,10 @@ namespace qj::reports {
 namespace {
 // Fonts are measured at 720 dots per inch: fine enough that a tenth of a millimetre counts.
 constexpr double MeasureDpi = 720;
-}
+} // namespace
 
-TextMeasure::TextMeasure(const QFont &font) : m_font(font)
+TextMeasure::TextMeasure(const QFont &font)
+    : m_font(font)
 {
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     m_font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
@@ -119,7 +121,8 @@ int linesThatFit(const PageItem &item, int lineCount)
 
 QStringList keepFittingLines(PageItem &item)
 {
-    QStringList lines = formatLines(item.text, item.rect.width(), TextMeasure(item.font), item.autoSize, item.wordWrap);
+    QStringList lines =
+        formatLines(item.text, item.rect.width(), TextMeasure(item.font), item.autoSize, item.wordWrap);
     const int fit = linesThatFit(item, int(lines.size()));
     const QStringList rest = lines.mid(fit);
     lines = lines.mid(0, fit);

@@ -20,7 +20,7 @@ public:
 
 private:
     QFont m_font;
-    double m_scale = 1;        // millimetres per unit of the measuring font
+    double m_scale = 1; // millimetres per unit of the measuring font
     double m_lineHeight = 0;
 };
 

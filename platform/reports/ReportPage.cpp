@@ -1,9 +1,11 @@
 #include "platform/reports/ReportPage.h"
+
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
 
 #include <QPaintDevice>
 #include <QPainter>
+
 #include <zint.h>
 
 namespace qj::reports {
@@ -16,12 +18,18 @@ struct SymbologyName {
 };
 // The symbologies a library uses on books, cards and shelves; others can be given by number.
 const SymbologyName Symbologies[] = {
-    {"code128", BARCODE_CODE128, false},   {"code39", BARCODE_CODE39, false},
-    {"code93", BARCODE_CODE93, false},     {"ean13", BARCODE_EANX, false},
-    {"ean8", BARCODE_EANX, false},         {"upca", BARCODE_UPCA, false},
-    {"isbn", BARCODE_ISBNX, false},        {"codabar", BARCODE_CODABAR, false},
-    {"interleaved25", BARCODE_C25INTER, false}, {"qrcode", BARCODE_QRCODE, true},
-    {"datamatrix", BARCODE_DATAMATRIX, true},   {"pdf417", BARCODE_PDF417, false},
+    {"code128", BARCODE_CODE128, false},
+    {"code39", BARCODE_CODE39, false},
+    {"code93", BARCODE_CODE93, false},
+    {"ean13", BARCODE_EANX, false},
+    {"ean8", BARCODE_EANX, false},
+    {"upca", BARCODE_UPCA, false},
+    {"isbn", BARCODE_ISBNX, false},
+    {"codabar", BARCODE_CODABAR, false},
+    {"interleaved25", BARCODE_C25INTER, false},
+    {"qrcode", BARCODE_QRCODE, true},
+    {"datamatrix", BARCODE_DATAMATRIX, true},
+    {"pdf417", BARCODE_PDF417, false},
 };
 
 QRectF toDevice(const QRectF &mm, double sx, double sy)
@@ -47,10 +55,14 @@ void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
         painter.drawRect(r);
         return;
     }
-    if (frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-    if (frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-    if (frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    if (frame & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (frame & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (frame & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 } // namespace
@@ -126,8 +138,8 @@ std::shared_ptr<const BarcodeShape> encodeBarcode(const QString &symbology, cons
     return shape;
 }
 
-void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &shape,
-                  const QColor &color, const QString &fontFamily)
+void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &shape, const QColor &color,
+                  const QString &fontFamily)
 {
     if (shape.size.isEmpty() || target.isEmpty())
         return;
@@ -143,11 +155,11 @@ void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &s
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     for (const QRectF &r : shape.bars)
-        painter.drawRect(QRectF(origin.x() + r.x() * sx, origin.y() + r.y() * sy, r.width() * sx,
-                                r.height() * sy));
+        painter.drawRect(
+            QRectF(origin.x() + r.x() * sx, origin.y() + r.y() * sy, r.width() * sx, r.height() * sy));
     for (const QRectF &c : shape.circles)
-        painter.drawEllipse(QRectF(origin.x() + c.x() * sx, origin.y() + c.y() * sy, c.width() * sx,
-                                   c.height() * sy));
+        painter.drawEllipse(
+            QRectF(origin.x() + c.x() * sx, origin.y() + c.y() * sy, c.width() * sx, c.height() * sy));
     for (const QPointF &h : shape.hexagonCentres) {
         const double d = shape.hexagonDiameter / 2;
         painter.drawEllipse(QPointF(origin.x() + h.x() * sx, origin.y() + h.y() * sy), d * sx, d * sy);
@@ -182,15 +194,16 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         painter.setFont(deviceFont(painter, item.font, dpiY));
         // A little inner space, as printed forms leave between rule and text.
         const double pad = 0.8 * sx;
-        const QRectF inner = r.adjusted(item.frame & FrameLeft ? pad : 0, 0,
-                                        item.frame & FrameRight ? -pad : 0, 0);
+        const QRectF inner =
+            r.adjusted(item.frame & FrameLeft ? pad : 0, 0, item.frame & FrameRight ? -pad : 0, 0);
         painter.save();
         painter.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
         if (item.lineLayout) {
             // The report's own lines, as the text export lays them out: the block centred
             // vertically (never above the top), each line aligned in the box.
             const TextMeasure measure(item.font);
-            const QStringList lines = formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+            const QStringList lines =
+                formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
             const double lineHeight = measure.lineHeight() * sy;
             double y = r.top() + std::max(0.0, (r.height() - lines.size() * lineHeight) / 2);
             const int horizontal = int(item.align & Qt::AlignHorizontal_Mask);

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -19,19 +20,19 @@ namespace qj::reports {
 /// A barcode as libzint lays it out, in its own units; painted by scaling into a rectangle.
 struct BarcodeShape {
     struct Text {
-        QPointF pos;        // baseline point; halign tells which point of the text it is
+        QPointF pos; // baseline point; halign tells which point of the text it is
         double size = 0;
-        int halign = 0;     // 0 centre, 1 left, 2 right
+        int halign = 0; // 0 centre, 1 left, 2 right
         QString text;
     };
     QSizeF size;
     QVector<QRectF> bars;
-    QVector<QRectF> circles;    // bounding squares of dots (dot codes)
+    QVector<QRectF> circles; // bounding squares of dots (dot codes)
     QVector<QPointF> hexagonCentres;
     double hexagonDiameter = 0;
     QVector<Text> texts;
-    bool square = false;        // matrix codes keep their proportions
-    QString error;              // set when the data cannot be encoded
+    bool square = false; // matrix codes keep their proportions
+    QString error;       // set when the data cannot be encoded
 };
 
 /// The zint symbology for a name ("code128", "ean13", "qrcode" or a number); 0 when unknown.
@@ -42,8 +43,8 @@ QStringList barcodeSymbologyNames();
 std::shared_ptr<const BarcodeShape> encodeBarcode(const QString &symbology, const QString &data,
                                                   bool showText);
 /// Draws the shape filling target (device units); text uses the font's family.
-void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &shape,
-                  const QColor &color, const QString &fontFamily);
+void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &shape, const QColor &color,
+                  const QString &fontFamily);
 
 struct PageItem {
     enum class Kind { Text, Line, Rect, Image, Barcode };
@@ -55,15 +56,15 @@ struct PageItem {
     PageItem(PageItem &&) noexcept = default;
     PageItem &operator=(PageItem &&) noexcept = default;
     Kind kind = Kind::Text;
-    QRectF rect;                // millimetres on the page; a line runs from topLeft to bottomRight
+    QRectF rect; // millimetres on the page; a line runs from topLeft to bottomRight
     QString text;
-    QFont font;                 // point size as printed
+    QFont font; // point size as printed
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
-    int frame = 0;              // FrameSide bits
+    int frame = 0; // FrameSide bits
     QColor color = Qt::black;
     QColor fill;
-    double penWidth = 0.2;      // millimetres
+    double penWidth = 0.2; // millimetres
     QImage image;
     bool keepAspect = true;
     std::shared_ptr<const BarcodeShape> barcode;
@@ -83,7 +84,7 @@ struct ReportObject;
 PageItem styledItem(const ReportObject &object);
 
 struct ReportPage {
-    QSizeF size;                // millimetres
+    QSizeF size; // millimetres
     std::vector<PageItem> items;
 };
 

@@ -16,8 +16,8 @@ struct PrinterDetails {
     QString model;
     QString location;
     QString comment;
-    bool usable = false;     // the printer can be reached
-    bool busy = false;       // it is printing now
+    bool usable = false; // the printer can be reached
+    bool busy = false;   // it is printing now
 };
 
 class ReportPrinter {

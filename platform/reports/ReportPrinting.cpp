@@ -1,18 +1,17 @@
 #include "platform/reports/ReportPrinting.h"
+
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportPrinter.h"
 #include "platform/reports/uXJQrprogress.h"
 #include "platform/reports/uXJRrtPrDlg.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QTemporaryDir>
 
 namespace qj::reports {
 
-std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int currentPage,
-                                QString *error)
+std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int currentPage, QString *error)
 {
     std::vector<PrintJob> jobs;
     const int count = report.pageCount();
@@ -49,8 +48,8 @@ std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int
     const QString all = dir.filePath(QStringLiteral("all.QRP"));
     const QString chosen = dir.filePath(QStringLiteral("chosen.QRP"));
     const QString merged = dir.filePath(QStringLiteral("merged.QRP"));
-    if (!savePreparedPages(all, PreparedPages{report.title(), report.pages()})
-        || !CopyPreparedPages(all, chosen, choice.fromPage, collated, copies, choice.toPage))
+    if (!savePreparedPages(all, PreparedPages{report.title(), report.pages()}) ||
+        !CopyPreparedPages(all, chosen, choice.fromPage, collated, copies, choice.toPage))
         return fail(QStringLiteral("无法建立临时文件！"));
     QString printed = chosen;
     if (copies > 1 && collated) {
@@ -68,7 +67,9 @@ std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int
 }
 
 PrintRun::PrintRun(QString printer, QString docName, std::vector<PrintJob> jobs)
-    : m_printer(std::move(printer)), m_docName(std::move(docName)), m_jobs(std::move(jobs))
+    : m_printer(std::move(printer))
+    , m_docName(std::move(docName))
+    , m_jobs(std::move(jobs))
 {
     for (const PrintJob &job : m_jobs)
         m_total += int(job.pages->size());
@@ -135,10 +136,7 @@ void PrintRun::cancel()
     m_cancelled = true;
 }
 
-int PrintRun::progress() const
-{
-    return m_total == 0 ? 100 : int(qint64(m_printed) * 100 / m_total);
-}
+int PrintRun::progress() const { return m_total == 0 ? 100 : int(qint64(m_printed) * 100 / m_total); }
 
 void printReport(TRMReport &report, QWidget *parent, int currentPage)
 {

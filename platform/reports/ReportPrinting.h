@@ -6,6 +6,7 @@
 #include "platform/reports/ReportPage.h"
 
 #include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace qj::reports {
 struct PrintChoice {
     QString printer;
     int copies = 1;
-    int fromPage = 0;    // 0: all pages; -1: the current page; else 1-based
+    int fromPage = 0; // 0: all pages; -1: the current page; else 1-based
     int toPage = 0;
     bool collate = true;
 };

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+
 #include <algorithm>
 
 namespace qj::reports {
@@ -20,16 +21,11 @@ struct KindName {
     const char *caption;
 };
 const KindName BandNames[] = {
-    {BandKind::PageHeader, "pageHeader", "页眉"},
-    {BandKind::ColumnHeader, "columnHeader", "栏头"},
-    {BandKind::GroupHeader, "groupHeader", "分组头"},
-    {BandKind::MasterData, "masterData", "主数据"},
-    {BandKind::GroupFooter, "groupFooter", "分组尾"},
-    {BandKind::Filler, "filler", "填充行"},
-    {BandKind::PageSum, "pageSum", "页小计"},
-    {BandKind::DataFooter, "dataFooter", "数据尾"},
-    {BandKind::PageFooter, "pageFooter", "页脚"},
-    {BandKind::Summary, "summary", "合计"},
+    {BandKind::PageHeader, "pageHeader", "页眉"},     {BandKind::ColumnHeader, "columnHeader", "栏头"},
+    {BandKind::GroupHeader, "groupHeader", "分组头"}, {BandKind::MasterData, "masterData", "主数据"},
+    {BandKind::GroupFooter, "groupFooter", "分组尾"}, {BandKind::Filler, "filler", "填充行"},
+    {BandKind::PageSum, "pageSum", "页小计"},         {BandKind::DataFooter, "dataFooter", "数据尾"},
+    {BandKind::PageFooter, "pageFooter", "页脚"},     {BandKind::Summary, "summary", "合计"},
 };
 
 struct ObjectName {
@@ -38,9 +34,12 @@ struct ObjectName {
     const char *caption;
 };
 const ObjectName ObjectNames[] = {
-    {ObjectKind::Text, "text", "文本"},       {ObjectKind::Field, "field", "字段"},
-    {ObjectKind::Line, "line", "线条"},       {ObjectKind::Rect, "rect", "矩形"},
-    {ObjectKind::Picture, "picture", "图片"}, {ObjectKind::Barcode, "barcode", "条码"},
+    {ObjectKind::Text, "text", "文本"},
+    {ObjectKind::Field, "field", "字段"},
+    {ObjectKind::Line, "line", "线条"},
+    {ObjectKind::Rect, "rect", "矩形"},
+    {ObjectKind::Picture, "picture", "图片"},
+    {ObjectKind::Barcode, "barcode", "条码"},
     {ObjectKind::Expression, "expression", "表达式"},
 };
 
@@ -64,12 +63,12 @@ QString valignName(Qt::Alignment align)
 
 Qt::Alignment alignFrom(const QString &h, const QString &v)
 {
-    Qt::Alignment a = h == QLatin1String("center") ? Qt::AlignHCenter
-                    : h == QLatin1String("right")  ? Qt::AlignRight
-                                                   : Qt::AlignLeft;
+    Qt::Alignment a = h == QLatin1String("center")  ? Qt::AlignHCenter
+                      : h == QLatin1String("right") ? Qt::AlignRight
+                                                    : Qt::AlignLeft;
     a |= v == QLatin1String("top")      ? Qt::AlignTop
-       : v == QLatin1String("bottom") ? Qt::AlignBottom
-                                      : Qt::AlignVCenter;
+         : v == QLatin1String("bottom") ? Qt::AlignBottom
+                                        : Qt::AlignVCenter;
     return a;
 }
 
@@ -78,10 +77,14 @@ QString frameText(int frame)
     if (frame == FrameAll)
         return QStringLiteral("all");
     QString t;
-    if (frame & FrameLeft) t += QLatin1Char('L');
-    if (frame & FrameTop) t += QLatin1Char('T');
-    if (frame & FrameRight) t += QLatin1Char('R');
-    if (frame & FrameBottom) t += QLatin1Char('B');
+    if (frame & FrameLeft)
+        t += QLatin1Char('L');
+    if (frame & FrameTop)
+        t += QLatin1Char('T');
+    if (frame & FrameRight)
+        t += QLatin1Char('R');
+    if (frame & FrameBottom)
+        t += QLatin1Char('B');
     return t;
 }
 
@@ -90,10 +93,14 @@ int frameFrom(const QString &text)
     if (text == QLatin1String("all"))
         return FrameAll;
     int f = FrameNone;
-    if (text.contains(QLatin1Char('L'))) f |= FrameLeft;
-    if (text.contains(QLatin1Char('T'))) f |= FrameTop;
-    if (text.contains(QLatin1Char('R'))) f |= FrameRight;
-    if (text.contains(QLatin1Char('B'))) f |= FrameBottom;
+    if (text.contains(QLatin1Char('L')))
+        f |= FrameLeft;
+    if (text.contains(QLatin1Char('T')))
+        f |= FrameTop;
+    if (text.contains(QLatin1Char('R')))
+        f |= FrameRight;
+    if (text.contains(QLatin1Char('B')))
+        f |= FrameBottom;
     return f;
 }
 
@@ -105,17 +112,20 @@ QJsonObject objectToJson(const ReportObject &o)
     j[QStringLiteral("y")] = o.rect.y();
     j[QStringLiteral("w")] = o.rect.width();
     j[QStringLiteral("h")] = o.rect.height();
-    const bool hasFont = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field
-                         || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Expression;
+    const bool hasFont = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field ||
+                         o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Expression;
     if (o.kind == ObjectKind::Text || (o.kind == ObjectKind::Barcode && !o.text.isEmpty()))
         j[QStringLiteral("text")] = o.text;
     if (!o.field.isEmpty())
         j[QStringLiteral("field")] = o.field;
     if (o.kind == ObjectKind::Expression) {
         j[QStringLiteral("expression")] = o.text;
-        if (!o.format.isEmpty()) j[QStringLiteral("mask")] = o.format;
-        if (!o.master.isEmpty()) j[QStringLiteral("master")] = o.master;
-        if (o.resetAfterPrint) j[QStringLiteral("resetAfterPrint")] = true;
+        if (!o.format.isEmpty())
+            j[QStringLiteral("mask")] = o.format;
+        if (!o.master.isEmpty())
+            j[QStringLiteral("master")] = o.master;
+        if (o.resetAfterPrint)
+            j[QStringLiteral("resetAfterPrint")] = true;
     } else if (!o.format.isEmpty()) {
         j[QStringLiteral("format")] = o.format;
     }
@@ -123,18 +133,25 @@ QJsonObject objectToJson(const ReportObject &o)
         QJsonObject f;
         f[QStringLiteral("family")] = o.fontFamily;
         f[QStringLiteral("size")] = o.fontSize;
-        if (o.bold) f[QStringLiteral("bold")] = true;
-        if (o.italic) f[QStringLiteral("italic")] = true;
-        if (o.underline) f[QStringLiteral("underline")] = true;
+        if (o.bold)
+            f[QStringLiteral("bold")] = true;
+        if (o.italic)
+            f[QStringLiteral("italic")] = true;
+        if (o.underline)
+            f[QStringLiteral("underline")] = true;
         j[QStringLiteral("font")] = f;
     }
     if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression) {
         j[QStringLiteral("align")] = alignName(o.align);
         j[QStringLiteral("valign")] = valignName(o.align);
-        if (o.wordWrap) j[QStringLiteral("wrap")] = true;
-        if (o.autoSize) j[QStringLiteral("autoSize")] = true;
-        if (o.autoStretch) j[QStringLiteral("autoStretch")] = true;
-        if (o.frame != FrameNone) j[QStringLiteral("frame")] = frameText(o.frame);
+        if (o.wordWrap)
+            j[QStringLiteral("wrap")] = true;
+        if (o.autoSize)
+            j[QStringLiteral("autoSize")] = true;
+        if (o.autoStretch)
+            j[QStringLiteral("autoStretch")] = true;
+        if (o.frame != FrameNone)
+            j[QStringLiteral("frame")] = frameText(o.frame);
     }
     if (o.color != QColor(Qt::black))
         j[QStringLiteral("color")] = o.color.name();
@@ -147,7 +164,8 @@ QJsonObject objectToJson(const ReportObject &o)
         j[QStringLiteral("showText")] = o.showText;
     }
     if (o.kind == ObjectKind::Picture) {
-        if (!o.file.isEmpty()) j[QStringLiteral("file")] = o.file;
+        if (!o.file.isEmpty())
+            j[QStringLiteral("file")] = o.file;
         if (!o.imageData.isEmpty())
             j[QStringLiteral("data")] = QString::fromLatin1(o.imageData.toBase64());
         j[QStringLiteral("keepAspect")] = o.keepAspect;
@@ -161,7 +179,8 @@ bool objectFromJson(const QJsonObject &j, ReportObject &o, QString *error)
     auto it = std::find_if(std::begin(ObjectNames), std::end(ObjectNames),
                            [&](const ObjectName &n) { return type == QLatin1String(n.name); });
     if (it == std::end(ObjectNames)) {
-        if (error) *error = QStringLiteral("未知的对象类型: %1").arg(type);
+        if (error)
+            *error = QStringLiteral("未知的对象类型: %1").arg(type);
         return false;
     }
     o.kind = it->kind;
@@ -184,8 +203,8 @@ bool objectFromJson(const QJsonObject &j, ReportObject &o, QString *error)
         o.italic = f.value(QStringLiteral("italic")).toBool();
         o.underline = f.value(QStringLiteral("underline")).toBool();
     }
-    o.align = alignFrom(j.value(QStringLiteral("align")).toString(),
-                        j.value(QStringLiteral("valign")).toString());
+    o.align =
+        alignFrom(j.value(QStringLiteral("align")).toString(), j.value(QStringLiteral("valign")).toString());
     o.wordWrap = j.value(QStringLiteral("wrap")).toBool();
     o.autoSize = j.value(QStringLiteral("autoSize")).toBool();
     o.autoStretch = j.value(QStringLiteral("autoStretch")).toBool();
@@ -228,14 +247,23 @@ QString ReportObject::caption() const
 {
     QString what;
     switch (kind) {
-    case ObjectKind::Text: what = text; break;
-    case ObjectKind::Expression: what = text; break;
-    case ObjectKind::Field: what = QLatin1Char('[') + field + QLatin1Char(']'); break;
+    case ObjectKind::Text:
+        what = text;
+        break;
+    case ObjectKind::Expression:
+        what = text;
+        break;
+    case ObjectKind::Field:
+        what = QLatin1Char('[') + field + QLatin1Char(']');
+        break;
     case ObjectKind::Barcode:
         what = field.isEmpty() ? text : QLatin1Char('[') + field + QLatin1Char(']');
         break;
-    case ObjectKind::Picture: what = field.isEmpty() ? file : QLatin1Char('[') + field + QLatin1Char(']'); break;
-    default: break;
+    case ObjectKind::Picture:
+        what = field.isEmpty() ? file : QLatin1Char('[') + field + QLatin1Char(']');
+        break;
+    default:
+        break;
     }
     return what.isEmpty() ? objectKindCaption(kind) : objectKindCaption(kind) + QLatin1Char(' ') + what;
 }
@@ -294,7 +322,8 @@ bool ReportTemplate::load(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("无法打开报表文件: %1").arg(path);
+        if (error)
+            *error = QStringLiteral("无法打开报表文件: %1").arg(path);
         return false;
     }
     return fromJson(file.readAll(), error);
@@ -304,12 +333,14 @@ bool ReportTemplate::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法写入报表文件: %1").arg(path);
+        if (error)
+            *error = QStringLiteral("无法写入报表文件: %1").arg(path);
         return false;
     }
     file.write(toJson());
     if (!file.commit()) {
-        if (error) *error = QStringLiteral("无法写入报表文件: %1").arg(path);
+        if (error)
+            *error = QStringLiteral("无法写入报表文件: %1").arg(path);
         return false;
     }
     return true;
@@ -321,7 +352,8 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     const QJsonObject root = doc.object();
     if (doc.isNull() || root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName)) {
-        if (error) *error = QStringLiteral("不是报表模板文件");
+        if (error)
+            *error = QStringLiteral("不是报表模板文件");
         return false;
     }
     ReportTemplate t;
@@ -342,7 +374,8 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
         auto it = std::find_if(std::begin(BandNames), std::end(BandNames),
                                [&](const KindName &n) { return type == QLatin1String(n.name); });
         if (it == std::end(BandNames)) {
-            if (error) *error = QStringLiteral("未知的栏目类型: %1").arg(type);
+            if (error)
+                *error = QStringLiteral("未知的栏目类型: %1").arg(type);
             return false;
         }
         ReportBand band;
@@ -360,7 +393,8 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
             band.objects.push_back(std::move(o));
         }
         if (t.band(band.kind, band.span)) {
-            if (error) *error = QStringLiteral("栏目重复: %1").arg(type);
+            if (error)
+                *error = QStringLiteral("栏目重复: %1").arg(type);
             return false;
         }
         t.bands.push_back(std::move(band));
@@ -380,8 +414,8 @@ QByteArray ReportTemplate::toJson() const
     QJsonObject p;
     p[QStringLiteral("width")] = page.width;
     p[QStringLiteral("height")] = page.height;
-    p[QStringLiteral("margins")] = QJsonArray{page.marginLeft, page.marginTop, page.marginRight,
-                                              page.marginBottom};
+    p[QStringLiteral("margins")] =
+        QJsonArray{page.marginLeft, page.marginTop, page.marginRight, page.marginBottom};
     root[QStringLiteral("page")] = p;
     if (rowsPerPage > 0)
         root[QStringLiteral("rowsPerPage")] = rowsPerPage;

@@ -6,47 +6,57 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 namespace qj::reports {
 
 enum class ObjectKind { Text, Field, Line, Rect, Picture, Barcode, Expression };
-enum class BandKind { PageHeader, ColumnHeader, GroupHeader, MasterData, GroupFooter, Filler, PageSum,
-                      DataFooter, PageFooter, Summary };
+enum class BandKind {
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    MasterData,
+    GroupFooter,
+    Filler,
+    PageSum,
+    DataFooter,
+    PageFooter,
+    Summary
+};
 
 /// Sides of a frame drawn around a text or field object.
-enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8,
-                 FrameAll = 15 };
+enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
-    QRectF rect;                 // in the band: x, y from the band's (or label cell's) top left
-    QString text;                // Text: literal with [Field] and [#Page]-style expressions;
-                                 // Barcode: data when no field is given; Expression: the
-                                 // expression (the file's "expression")
-    QString field;               // Field, Barcode, Picture: the dataset field
-    QString format;              // Field: number format "0.00" or date format "yyyy-MM-dd";
-                                 // Expression: its mask (the file's "mask")
-    QString master;              // Expression: the band whose records its aggregates take
-    bool resetAfterPrint = false;  // Expression: aggregates start again after each print
+    QRectF rect;                  // in the band: x, y from the band's (or label cell's) top left
+    QString text;                 // Text: literal with [Field] and [#Page]-style expressions;
+                                  // Barcode: data when no field is given; Expression: the
+                                  // expression (the file's "expression")
+    QString field;                // Field, Barcode, Picture: the dataset field
+    QString format;               // Field: number format "0.00" or date format "yyyy-MM-dd";
+                                  // Expression: its mask (the file's "mask")
+    QString master;               // Expression: the band whose records its aggregates take
+    bool resetAfterPrint = false; // Expression: aggregates start again after each print
     QString fontFamily = QStringLiteral("宋体");
-    double fontSize = 9;         // points
+    double fontSize = 9; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
-    bool autoSize = false;       // texts: the box takes the width of the widest line
-    bool autoStretch = false;    // texts: lines beyond the box go on the next page
+    bool autoSize = false;    // texts: the box takes the width of the widest line
+    bool autoStretch = false; // texts: lines beyond the box go on the next page
     int frame = FrameNone;
     QColor color = Qt::black;
-    QColor fill;                 // invalid: transparent
-    double penWidth = 0.2;       // lines, rectangles and frames
+    QColor fill;           // invalid: transparent
+    double penWidth = 0.2; // lines, rectangles and frames
     QString symbology = QStringLiteral("code128");
-    bool showText = true;        // barcode: human-readable text under the bars
-    QString file;                // Picture: image file (relative to the program's folder)
-    QByteArray imageData;        // Picture: embedded image (base64 in the file)
-    bool keepAspect = true;      // Picture
+    bool showText = true;   // barcode: human-readable text under the bars
+    QString file;           // Picture: image file (relative to the program's folder)
+    QByteArray imageData;   // Picture: embedded image (base64 in the file)
+    bool keepAspect = true; // Picture
 
     QFont font() const;
     void setFont(const QFont &font);
@@ -65,12 +75,12 @@ struct ReportBand {
     // first, on pages of its own with its own column header. Page header, page footer and
     // summary are shared by all spans (their span is 0).
     int span = 0;
-    QString expression;          // GroupHeader: a new group starts where its value changes
+    QString expression; // GroupHeader: a new group starts where its value changes
     std::vector<ReportObject> objects;
 };
 
 struct ReportPageSetup {
-    double width = 210;          // as printed (landscape pages are wider than high)
+    double width = 210; // as printed (landscape pages are wider than high)
     double height = 297;
     double marginLeft = 15, marginTop = 12, marginRight = 15, marginBottom = 12;
     QRectF printable() const
@@ -85,7 +95,7 @@ class ReportTemplate {
 public:
     QString title;
     ReportPageSetup page;
-    std::vector<ReportBand> bands;   // kept in print order: see sortBands()
+    std::vector<ReportBand> bands; // kept in print order: see sortBands()
     /// Above 0: every page holds exactly this many data rows, the last page filled up with the
     /// filler band; 0: rows flow down each page as far as they fit.
     int rowsPerPage = 0;
@@ -109,8 +119,8 @@ public:
     void sortBands();
 };
 
-QString bandKindName(BandKind kind);       // the file's name: "pageHeader" ...
-QString bandKindCaption(BandKind kind);    // shown to the user: "页眉" ...
+QString bandKindName(BandKind kind);    // the file's name: "pageHeader" ...
+QString bandKindCaption(BandKind kind); // shown to the user: "页眉" ...
 /// A band as the designer names it: its kind, the span when it is not the first, the group
 /// expression of a group header ("分组头 [Kind]", "主数据 第2拼页").
 QString bandCaption(const ReportBand &band);

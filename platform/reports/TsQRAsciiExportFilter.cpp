@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -97,7 +98,7 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
         cell += '|';
     const int room = std::max(0, length - int(left) - int(right));
     if (gbk.size() > room) {
-        gbk = qj::office::gbkPrefix(gbk, room);   // whole characters only
+        gbk = qj::office::gbkPrefix(gbk, room); // whole characters only
         gbk += QByteArray(room - gbk.size(), ' ');
     } else if (gbk.size() < room) {
         const int missing = room - int(gbk.size());
@@ -120,7 +121,10 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
 
 // ---------------------------------------------------------------------------------------------
 
-TsQRAsciiExportFilter::TsQRAsciiExportFilter(const QString &fileName) : m_fileName(fileName) {}
+TsQRAsciiExportFilter::TsQRAsciiExportFilter(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
 
 TsQRAsciiExportFilter::~TsQRAsciiExportFilter() = default;
 
@@ -128,8 +132,8 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 {
     const QFileInfo target(m_fileName);
     const auto failure = [&] {
-        return TextExportError((target.exists() ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:"))
-                               + m_fileName + QStringLiteral("出错！"));
+        return TextExportError((target.exists() ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
+                               m_fileName + QStringLiteral("出错！"));
     };
     if (target.exists() && (!target.isFile() || !target.isWritable()))
         throw failure();
@@ -156,8 +160,10 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         m_rows.resize(size_t(row + 1));
     const qsizetype start = std::max<qsizetype>(1, std::lround(column)) - 1;
 
-    QList<QByteArray> buffer = m_rows[size_t(row)].isEmpty() ? QList<QByteArray>()
-                                                               : physicalLines(QByteArray(m_rows[size_t(row)]).replace('\r', QByteArray()));
+    QList<QByteArray> buffer =
+        m_rows[size_t(row)].isEmpty()
+            ? QList<QByteArray>()
+            : physicalLines(QByteArray(m_rows[size_t(row)]).replace('\r', QByteArray()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (buffer.size() <= i)
             buffer.append(QByteArray());
@@ -279,8 +285,9 @@ void TsQRAsciiExportFilter::NewPage() { m_rows.clear(); }
 void TsQRAsciiExportFilter::Finish()
 {
     if (!m_file || !m_file->commit())
-        throw TextExportError((QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:"))
-                              + m_fileName + QStringLiteral("出错！"));
+        throw TextExportError(
+            (QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
+            m_fileName + QStringLiteral("出错！"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +326,8 @@ void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &file
             if (item.kind != PageItem::Kind::Text)
                 continue;
             const TextMeasure &measure = measures.of(item.font);
-            const QStringList lines = formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+            const QStringList lines =
+                formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
             const double lineHeight = measure.lineHeight();
             double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
             const double unit = exportColumnWidth(fontPoints);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -18,7 +19,11 @@ namespace qj::reports {
 /// A file the export cannot write; the text names it ("打开文件:...出错！").
 class TextExportError : public std::runtime_error {
 public:
-    explicit TextExportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit TextExportError(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
     QString text() const { return m_text; }
 
 private:
@@ -59,7 +64,7 @@ public:
 private:
     QString m_fileName;
     std::unique_ptr<QSaveFile> m_file;
-    std::vector<QByteArray> m_rows;   // per row: physical lines joined by CR LF
+    std::vector<QByteArray> m_rows; // per row: physical lines joined by CR LF
     double m_columnUnit = 1;
     double m_rowUnit = 1;
 };

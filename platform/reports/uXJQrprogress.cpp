@@ -1,6 +1,6 @@
 #include "platform/reports/uXJQrprogress.h"
-#include "platform/reports/ReportPrinting.h"
 
+#include "platform/reports/ReportPrinting.h"
 #include "platform/ui/Prompt.h"
 
 #include <QLabel>
@@ -11,11 +11,12 @@
 
 namespace {
 constexpr int PollMs = 100;
-constexpr int LingerMs = 500;   // how long the full bar stays before the window closes
-}
+constexpr int LingerMs = 500; // how long the full bar stays before the window closes
+} // namespace
 
 TPrintProgressForm::TPrintProgressForm(qj::reports::PrintRun &run, QWidget *parent)
-    : QDialog(parent), m_run(run)
+    : QDialog(parent)
+    , m_run(run)
 {
     setObjectName(QStringLiteral("PrintProgressForm"));
     setWindowTitle(QStringLiteral("正在打印..."));

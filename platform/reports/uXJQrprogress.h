@@ -28,7 +28,7 @@ private:
     void tick();
 
     qj::reports::PrintRun &m_run;
-    QTimer *m_pages;     // prints a page per turn of the event loop
+    QTimer *m_pages; // prints a page per turn of the event loop
     bool m_done = false;
     bool m_started = false;
 };

@@ -1,9 +1,9 @@
 #include "platform/reports/uXJRptPrev.h"
+
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExportFilters.h"
 #include "platform/reports/ReportPrinting.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QActionGroup>
@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <limits>
 
 namespace {
@@ -61,7 +62,8 @@ QString withSuffix(QString path, const QString &suffix)
 } // namespace
 
 TfrmNetScapePreview::TfrmNetScapePreview(TRMReport *report, QWidget *parent)
-    : QDialog(parent), m_report(report)
+    : QDialog(parent)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("frmNetScapePreview"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -132,8 +134,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(TRMReport *report, QWidget *parent)
     ToolButton1 = toolButton(ToolBar, "ToolButton1", QStringLiteral("打开"),
                              QStringLiteral("打开已存的报表文件 "), QStyle::SP_DialogOpenButton);
     btnSave = toolButton(ToolBar, "btnSave", QStringLiteral("保存"),
-                         QStringLiteral("报表另存为：\r\n    *.QRP   ---- 报表文件"),
-                         QStyle::SP_DriveFDIcon);
+                         QStringLiteral("报表另存为：\r\n    *.QRP   ---- 报表文件"), QStyle::SP_DriveFDIcon);
     // What the preview offered before this window took its place: find, paper, Excel and PDF.
     auto *find = toolButton(ToolBar, "BtFind", QStringLiteral("查找"), QStringLiteral("查找文本"),
                             QStyle::SP_FileDialogContentsView);
@@ -190,7 +191,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(TRMReport *report, QWidget *parent)
     connect(btnPageWidth, &QToolButton::clicked, this, [this] { setZoom(ZoomMode::PageWidth); });
     auto turn = [this](auto target) {
         return [this, target] {
-            QApplication::processEvents();   // pages laid out meanwhile count
+            QApplication::processEvents(); // pages laid out meanwhile count
             setCurrentPage(target(*this));
         };
     };
@@ -281,8 +282,8 @@ void TfrmNetScapePreview::pagesChanged()
         m_firstPageShown = true;
         btnPageWidth->click();
     }
-    setCaption(m_title + QStringLiteral(" - 共 ") + QString::number(m_report->pageCount())
-               + QStringLiteral(" 页"));
+    setCaption(m_title + QStringLiteral(" - 共 ") + QString::number(m_report->pageCount()) +
+               QStringLiteral(" 页"));
     // The page on show gets its page total as it grows.
     refresh();
 }
@@ -295,7 +296,8 @@ void TfrmNetScapePreview::updateNavigation()
     btnNextPage->setEnabled(m_page + 1 < count);
     btnLast->setEnabled(m_page + 1 < count);
     m_statusPanel->setText(m_statusText);
-    m_pagePanel->setText(QStringLiteral("    第 %1 页 / 共 %2 页").arg(count == 0 ? 0 : m_page + 1).arg(count));
+    m_pagePanel->setText(
+        QStringLiteral("    第 %1 页 / 共 %2 页").arg(count == 0 ? 0 : m_page + 1).arg(count));
 }
 
 void TfrmNetScapePreview::setCurrentPage(int page)
@@ -320,13 +322,13 @@ void TfrmNetScapePreview::setZoom(ZoomMode mode, int percent)
 {
     m_zoomMode = mode;
     m_percent = percent;
-    QAction *item = mode == ZoomMode::PageWidth ? MenuWidth
+    QAction *item = mode == ZoomMode::PageWidth   ? MenuWidth
                     : mode == ZoomMode::WholePage ? MenuPage
                                                   : nullptr;
-    QToolButton *button = mode == ZoomMode::PageWidth ? btnPageWidth
+    QToolButton *button = mode == ZoomMode::PageWidth   ? btnPageWidth
                           : mode == ZoomMode::WholePage ? btnOnePage
-                          : percent == 100               ? btn100
-                                                         : nullptr;
+                          : percent == 100              ? btn100
+                                                        : nullptr;
     if (!item)
         for (QAction *a : m_zoomItems->actions())
             if (a->data().toInt() == percent)
@@ -384,7 +386,7 @@ void TfrmNetScapePreview::closeClicked()
 void TfrmNetScapePreview::reject()
 {
     if (m_busy)
-        return;   // the run ends first, by "停止" or by itself
+        return; // the run ends first, by "停止" or by itself
     QDialog::reject();
 }
 
@@ -403,16 +405,35 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent *event)
         bar->setValue(bar->value() + direction * std::max(1, (bar->maximum() - bar->minimum()) / 10));
     };
     switch (event->key()) {
-    case Qt::Key_Left: scroll(QRPreview1->horizontalScrollBar(), -1); return;
-    case Qt::Key_Right: scroll(QRPreview1->horizontalScrollBar(), 1); return;
-    case Qt::Key_Up: scroll(QRPreview1->verticalScrollBar(), -1); return;
-    case Qt::Key_Down: scroll(QRPreview1->verticalScrollBar(), 1); return;
-    case Qt::Key_Escape: closeClicked(); return;
-    case Qt::Key_PageUp: setCurrentPage(m_page - 1); return;
-    case Qt::Key_PageDown: setCurrentPage(m_page + 1); return;
-    case Qt::Key_Home: setCurrentPage(0); return;
-    case Qt::Key_End: setCurrentPage(m_report->pageCount() - 1); return;
-    default: break;
+    case Qt::Key_Left:
+        scroll(QRPreview1->horizontalScrollBar(), -1);
+        return;
+    case Qt::Key_Right:
+        scroll(QRPreview1->horizontalScrollBar(), 1);
+        return;
+    case Qt::Key_Up:
+        scroll(QRPreview1->verticalScrollBar(), -1);
+        return;
+    case Qt::Key_Down:
+        scroll(QRPreview1->verticalScrollBar(), 1);
+        return;
+    case Qt::Key_Escape:
+        closeClicked();
+        return;
+    case Qt::Key_PageUp:
+        setCurrentPage(m_page - 1);
+        return;
+    case Qt::Key_PageDown:
+        setCurrentPage(m_page + 1);
+        return;
+    case Qt::Key_Home:
+        setCurrentPage(0);
+        return;
+    case Qt::Key_End:
+        setCurrentPage(m_report->pageCount() - 1);
+        return;
+    default:
+        break;
     }
     QDialog::keyPressEvent(event);
 }
@@ -420,8 +441,8 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent *event)
 bool TfrmNetScapePreview::eventFilter(QObject *watched, QEvent *event)
 {
     // "页宽" and "整页" follow the size of the visible area.
-    if (watched == QRPreview1->viewport() && event->type() == QEvent::Resize
-        && m_zoomMode != ZoomMode::Percent)
+    if (watched == QRPreview1->viewport() && event->type() == QEvent::Resize &&
+        m_zoomMode != ZoomMode::Percent)
         refresh();
     return QDialog::eventFilter(watched, event);
 }
@@ -458,8 +479,8 @@ void TfrmNetScapePreview::savePrepared()
     for (const auto *filter : exports)
         filters << qj::reports::exportFilterLine(*filter);
     const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".QRP");
-    const QString chosen = qj::ui::saveFileName(this, QStringLiteral("保存报表"), suggested,
-                                                filters.join(QStringLiteral(";;")));
+    const QString chosen =
+        qj::ui::saveFileName(this, QStringLiteral("保存报表"), suggested, filters.join(QStringLiteral(";;")));
     if (chosen.isEmpty())
         return;
     // The file's extension names the kind to write; none means prepared pages.
@@ -480,8 +501,8 @@ void TfrmNetScapePreview::savePrepared()
 void TfrmNetScapePreview::findText()
 {
     QString text = m_findText;
-    if (!qj::ui::inputText(this, QStringLiteral("查找"), QStringLiteral("查找内容："), text)
-        || text.isEmpty())
+    if (!qj::ui::inputText(this, QStringLiteral("查找"), QStringLiteral("查找内容："), text) ||
+        text.isEmpty())
         return;
     // Asking again for the same text goes on to the next page that holds it.
     const int from = text == m_findText ? m_page + 1 : m_page;
@@ -500,23 +521,22 @@ void TfrmNetScapePreview::findText()
 void TfrmNetScapePreview::pageSetup()
 {
     if (!m_report->hasOwnPages())
-        return;   // pages read from a file have no template to lay out again
+        return; // pages read from a file have no template to lay out again
     qj::reports::ReportPageSetup page = m_report->reportTemplate().page;
     const bool landscape = page.landscape();
     const QSizeF portrait = landscape ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
-                                                QPageSize::FuzzyMatch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(page.marginLeft, page.marginTop, page.marginRight,
-                                                page.marginBottom),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom),
+                    QPageLayout::Millimeter));
     QPageSetupDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("页面设置"));
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return;
     const QPageLayout layout = printer.pageLayout();
-    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);   // as printed, turned
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter); // as printed, turned
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
     page.width = paper.width();
     page.height = paper.height();
@@ -545,9 +565,9 @@ void TfrmNetScapePreview::exportExcel()
 void TfrmNetScapePreview::exportPdf()
 {
     const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".pdf");
-    const QString path = withSuffix(qj::ui::saveFileName(this, QStringLiteral("导出PDF"), suggested,
-                                                         QStringLiteral("PDF 文件 (*.pdf)")),
-                                    QStringLiteral("pdf"));
+    const QString path = withSuffix(
+        qj::ui::saveFileName(this, QStringLiteral("导出PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)")),
+        QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     if (!qj::reports::exportPagesToPdf(m_report->pages(), m_report->title(), path))

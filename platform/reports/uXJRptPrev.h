@@ -24,7 +24,7 @@ public:
     explicit TfrmNetScapePreview(TRMReport *report, QWidget *parent = nullptr);
     ~TfrmNetScapePreview() override;
 
-    int currentPage() const { return m_page; }   // 0-based
+    int currentPage() const { return m_page; } // 0-based
     /// The report shown.
     TRMReport *report() const { return m_report; }
     void setCurrentPage(int page);
@@ -49,8 +49,8 @@ public:
     QStatusBar *StatusBar;
     QProgressBar *ProgressBar;
     QToolBar *ToolBar;
-    QToolButton *tbLine, *btn100, *btnOnePage, *btnPageWidth, *btnPrint, *btnTop, *btnPrevPage,
-        *btnNextPage, *btnLast, *ToolButton1, *btnSave, *btnClose;
+    QToolButton *tbLine, *btn100, *btnOnePage, *btnPageWidth, *btnPrint, *btnTop, *btnPrevPage, *btnNextPage,
+        *btnLast, *ToolButton1, *btnSave, *btnClose;
 
 public slots:
     void reject() override;
@@ -87,5 +87,5 @@ private:
     QLabel *m_statusPanel, *m_pagePanel;
     QButtonGroup *m_zoomButtons;
     QActionGroup *m_zoomItems;
-    QList<QToolButton *> m_idleOnly;   // buttons that act on finished pages only
+    QList<QToolButton *> m_idleOnly; // buttons that act on finished pages only
 };

@@ -1,7 +1,7 @@
 #include "platform/reports/uXJRrtPrDlg.h"
+
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportPrinter.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QCheckBox>
@@ -29,11 +29,11 @@ QPixmap printerIcon()
     QPainter p(&pixmap);
     p.setPen(QColor(0x40, 0x40, 0x40));
     p.setBrush(Qt::white);
-    p.drawRect(5, 1, 8, 6);                       // the sheet
+    p.drawRect(5, 1, 8, 6); // the sheet
     p.setBrush(QColor(0xc0, 0xc0, 0xc0));
-    p.drawRect(1, 6, 16, 6);                      // the body
+    p.drawRect(1, 6, 16, 6); // the body
     p.setBrush(QColor(0x80, 0x80, 0x80));
-    p.drawRect(3, 12, 12, 3);                     // the tray
+    p.drawRect(3, 12, 12, 3); // the tray
     p.fillRect(13, 8, 2, 2, QColor(0x00, 0xa0, 0x00));
     return pixmap;
 }
@@ -72,7 +72,8 @@ bool wholeNumber(const QString &text, int *value)
 
 } // namespace
 
-TRptPrintForm::TRptPrintForm(QWidget *parent) : QDialog(parent)
+TRptPrintForm::TRptPrintForm(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("RptPrintForm"));
     setWindowTitle(QStringLiteral("打印..."));
@@ -203,7 +204,7 @@ TRptPrintForm::TRptPrintForm(QWidget *parent) : QDialog(parent)
 void TRptPrintForm::setReport(const TRMReport *report)
 {
     m_report = report;
-    const QSignalBlocker quiet(ToEdt);   // filling it in is no choice of a range
+    const QSignalBlocker quiet(ToEdt); // filling it in is no choice of a range
     ToEdt->setText(QString::number(report ? report->pageCount() : 0));
 }
 
@@ -242,8 +243,8 @@ void TRptPrintForm::accept()
         // An edit left empty or holding more than digits names no page: say so and let the
         // operator mend it, rather than fail on the conversion.
         int from = 0, to = 0;
-        if (!wholeNumber(FromEdt->text(), &from) || !wholeNumber(ToEdt->text(), &to) || from < 1
-            || to < from) {
+        if (!wholeNumber(FromEdt->text(), &from) || !wholeNumber(ToEdt->text(), &to) || from < 1 ||
+            to < from) {
             qj::ui::message(this, QStringLiteral("提示"),
                             QStringLiteral("打印范围须是两个页码（整数），前一个不大于后一个！"),
                             qj::ui::PromptIcon::Warning);

@@ -24,7 +24,7 @@ public:
     qj::reports::PrintChoice choice() const;
 
     int Copies = 1;
-    int FromPage = 0;   // 0 all pages, -1 the current page, else the numbers entered
+    int FromPage = 0; // 0 all pages, -1 the current page, else the numbers entered
     int ToPage = 0;
 
     QComboBox *CB1;

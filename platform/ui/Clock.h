@@ -3,6 +3,7 @@
 // login values of the shell.
 #include <QDate>
 #include <QDateTime>
+
 #include <functional>
 
 namespace qj {

@@ -68,7 +68,7 @@ const qj::db::DbError *handledDbError()
     try {
         std::rethrow_exception(handled);
     } catch (const qj::db::DbError &e) {
-        return &e;   // the object lives while its handler runs
+        return &e; // the object lives while its handler runs
     } catch (...) {
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QUrl>
+
 #include <optional>
 
 namespace qj::ui {
@@ -45,8 +46,8 @@ bool openExternal(const QString &fileOrUrl)
 {
     if (const auto &f = launcherFunction())
         return f(LaunchRequest{fileOrUrl, {}, false});
-    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl)
-                                                  : QUrl::fromUserInput(fileOrUrl);
+    const QUrl url =
+        QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl::fromUserInput(fileOrUrl);
     return QDesktopServices::openUrl(url);
 }
 
@@ -68,10 +69,7 @@ bool hasDesktopOpener(const QString &file)
     return !entry || !entry->isEmpty();
 }
 
-bool openDocument(const QString &file)
-{
-    return hasDesktopOpener(file) && openExternal(file);
-}
+bool openDocument(const QString &file) { return hasDesktopOpener(file) && openExternal(file); }
 
 void setLauncher(std::function<bool(const LaunchRequest &)> launcher)
 {

@@ -4,12 +4,13 @@
 // program opens a type of file.
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 namespace qj::ui {
 
 struct LaunchRequest {
-    QString target;      // a file path or URL to open, or a program to start
+    QString target; // a file path or URL to open, or a program to start
     QStringList arguments;
     bool isProgram = false;
 };

@@ -14,16 +14,20 @@ PromptResponder *g_responder = nullptr;
 QMessageBox::Icon boxIcon(PromptIcon icon)
 {
     switch (icon) {
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Warning: return QMessageBox::Warning;
-    case PromptIcon::Error: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::None: break;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 } // namespace
-
 
 PromptResponder *setResponder(PromptResponder *responder)
 {
@@ -58,8 +62,7 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &title, const
     return QMessageBox::StandardButton(box.exec());
 }
 
-bool inputText(QWidget *parent, const QString &title, const QString &label, QString &value,
-               bool password)
+bool inputText(QWidget *parent, const QString &title, const QString &label, QString &value, bool password)
 {
     if (g_responder) {
         PromptRequest r;
@@ -74,9 +77,8 @@ bool inputText(QWidget *parent, const QString &title, const QString &label, QStr
         return a.accepted;
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label,
-                                               password ? QLineEdit::Password : QLineEdit::Normal,
-                                               value, &ok);
+    const QString text = QInputDialog::getText(
+        parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (ok)
         value = text;
     return ok;
@@ -95,16 +97,14 @@ static QString fileRequest(PromptRequest::Kind kind, QWidget *parent, const QStr
     return a.accepted ? a.text : QString();
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter)
+QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (g_responder)
         return fileRequest(PromptRequest::Kind::OpenFile, parent, caption, dir, filter);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter)
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (g_responder)
         return fileRequest(PromptRequest::Kind::SaveFile, parent, caption, dir, filter);

@@ -16,19 +16,19 @@ struct PromptRequest {
     Kind kind = Kind::Message;
     QWidget *parent = nullptr;
     QString title;
-    QString text;                       // message text, input label, file dialog caption
+    QString text; // message text, input label, file dialog caption
     PromptIcon icon = PromptIcon::None;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    QString value;                      // input default, file dialog start folder or name
-    QString filter;                     // file dialog filter
-    QDialog *dialog = nullptr;          // Kind::Dialog: the window to run modally
+    QString value;             // input default, file dialog start folder or name
+    QString filter;            // file dialog filter
+    QDialog *dialog = nullptr; // Kind::Dialog: the window to run modally
 };
 
 struct PromptAnswer {
-    int button = QMessageBox::Cancel;   // Message: the button; Dialog: the exec() result
-    QString text;                       // Input: the text; file dialogs: the chosen path
-    bool accepted = false;              // Input and file dialogs: OK was pressed
+    int button = QMessageBox::Cancel; // Message: the button; Dialog: the exec() result
+    QString text;                     // Input: the text; file dialogs: the chosen path
+    bool accepted = false;            // Input and file dialogs: OK was pressed
 };
 
 class PromptResponder {
@@ -42,8 +42,7 @@ PromptResponder *setResponder(PromptResponder *responder);
 
 /// A message box; returns the button pressed (the default or Cancel/No when closed with Esc).
 QMessageBox::StandardButton message(QWidget *parent, const QString &title, const QString &text,
-                                    PromptIcon icon,
-                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    PromptIcon icon, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 /// An input box; true when OK was pressed, with the text in value.

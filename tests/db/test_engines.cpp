@@ -4,6 +4,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -32,7 +33,8 @@ QStringList layout(Connection &c, const QString &relation)
     q.open(QStringLiteral("select * from %1 where 1 = 0").arg(relation));
     QStringList out;
     for (int i = 0; i < q.fieldCount(); ++i)
-        out << QStringLiteral("%1 %2(%3)").arg(q.field(i).name(), fieldKindName(q.field(i).kind()))
+        out << QStringLiteral("%1 %2(%3)")
+                   .arg(q.field(i).name(), fieldKindName(q.field(i).kind()))
                    .arg(q.field(i).size());
     return out;
 }
@@ -68,7 +70,8 @@ TEST(TwoEngines, TheFileAndTheServerDatabaseMadeFromDbAreTheSame)
     Connection &pg = server.connection();
 
     const QStringList tables = file.tableNames();
-    ASSERT_TRUE(tables.contains(QStringLiteral("Borrowinfo")) && tables.contains(QStringLiteral("Readerinfo")));
+    ASSERT_TRUE(tables.contains(QStringLiteral("Borrowinfo")) &&
+                tables.contains(QStringLiteral("Readerinfo")));
     EXPECT_EQ(pg.tableNames(), tables);
     const QStringList saved = views(file);
     ASSERT_EQ(saved.size(), 8);

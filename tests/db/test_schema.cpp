@@ -4,6 +4,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QStringList>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -29,17 +30,39 @@ QList<Column> columnsFrom(const char *list)
         const QString k = item.section(QLatin1Char(':'), 1, 1);
         Column c{name, FieldKind::Text, 0};
         switch (k.at(0).toLatin1()) {
-        case 'T': c.kind = FieldKind::Text; c.size = k.mid(1).toInt(); break;
-        case 'M': c.kind = FieldKind::Memo; break;
-        case 'D': c.kind = FieldKind::Date; break;
-        case 'L': c.kind = FieldKind::Long; break;
-        case 'S': c.kind = FieldKind::Short; break;
-        case 'F': c.kind = FieldKind::Double; break;
-        case 'C': c.kind = FieldKind::Currency; break;
-        case 'B': c.kind = FieldKind::Boolean; break;
-        case 'A': c.kind = FieldKind::AutoNumber; break;
-        case 'X': c.kind = FieldKind::Binary; break;
-        default: ADD_FAILURE() << "bad kind " << item.toStdString();
+        case 'T':
+            c.kind = FieldKind::Text;
+            c.size = k.mid(1).toInt();
+            break;
+        case 'M':
+            c.kind = FieldKind::Memo;
+            break;
+        case 'D':
+            c.kind = FieldKind::Date;
+            break;
+        case 'L':
+            c.kind = FieldKind::Long;
+            break;
+        case 'S':
+            c.kind = FieldKind::Short;
+            break;
+        case 'F':
+            c.kind = FieldKind::Double;
+            break;
+        case 'C':
+            c.kind = FieldKind::Currency;
+            break;
+        case 'B':
+            c.kind = FieldKind::Boolean;
+            break;
+        case 'A':
+            c.kind = FieldKind::AutoNumber;
+            break;
+        case 'X':
+            c.kind = FieldKind::Binary;
+            break;
+        default:
+            ADD_FAILURE() << "bad kind " << item.toStdString();
         }
         out << c;
     }
@@ -141,15 +164,17 @@ void expectColumns(Connection &c, const TableCase &t, bool exact)
             ADD_FAILURE() << t.table << " lacks " << col.name.toStdString();
             continue;
         }
-        EXPECT_EQ(f->name().toStdString(), col.name.toStdString()) << t.table << " spells the column differently";
-        EXPECT_EQ(fieldKindName(f->kind()).toStdString(), fieldKindName(col.kind).toStdString()) << t.table << "." << col.name.toStdString();
+        EXPECT_EQ(f->name().toStdString(), col.name.toStdString())
+            << t.table << " spells the column differently";
+        EXPECT_EQ(fieldKindName(f->kind()).toStdString(), fieldKindName(col.kind).toStdString())
+            << t.table << "." << col.name.toStdString();
         if (col.kind == FieldKind::Text) {
             EXPECT_EQ(f->size(), col.size) << t.table << "." << col.name.toStdString();
         }
     }
     if (exact) {
-        EXPECT_EQ(q.fieldCount(), expected.size()) << t.table << " has unexpected columns: "
-                                                   << q.fieldNames().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(q.fieldCount(), expected.size())
+            << t.table << " has unexpected columns: " << q.fieldNames().join(QLatin1Char(',')).toStdString();
     }
 }
 
@@ -158,10 +183,7 @@ protected:
     qj::test::TestDatabase db{false};
     Connection &c = db.connection();
 
-    int count(const QString &sql, const QVariantList &params = {})
-    {
-        return c.scalar(sql, params).toInt();
-    }
+    int count(const QString &sql, const QVariantList &params = {}) { return c.scalar(sql, params).toInt(); }
 };
 
 } // namespace
@@ -186,7 +208,11 @@ TEST_F(Schema, EverySavedQueryDeliversItsColumnsWithTheirSourceKinds)
 
 TEST_F(Schema, CurrencyAndDoubleAreNotInterchangeable)
 {
-    struct Case { const char *sql; const char *field; FieldKind kind; };
+    struct Case {
+        const char *sql;
+        const char *field;
+        FieldKind kind;
+    };
     const Case cases[] = {
         {"select * from Borrowinfo", "ExceedFund", FieldKind::Currency},
         {"select * from Borrowinfo", "ExceedDay", FieldKind::Double},
@@ -205,8 +231,8 @@ TEST_F(Schema, CurrencyAndDoubleAreNotInterchangeable)
         q.open(QString::fromUtf8(k.sql));
         EXPECT_NO_THROW(q.typedField(QString::fromLatin1(k.field), k.kind)) << k.sql << " " << k.field;
         const FieldKind wrong = k.kind == FieldKind::Currency ? FieldKind::Double
-                              : k.kind == FieldKind::Double   ? FieldKind::Currency
-                              : k.kind == FieldKind::Date     ? FieldKind::Text
+                                : k.kind == FieldKind::Double ? FieldKind::Currency
+                                : k.kind == FieldKind::Date   ? FieldKind::Text
                                                               : FieldKind::Date;
         EXPECT_THROW(q.typedField(QString::fromLatin1(k.field), wrong), DbError) << k.sql << " " << k.field;
     }
@@ -223,7 +249,10 @@ TEST_F(Schema, CountersStartAtZeroSoIncrementsWork)
     c.exec(QStringLiteral("insert into MagzOrder (Code, Name) values ('S1', '刊')"));
     c.exec(QStringLiteral("insert into ReaderType (Code) values ('学生')"));
 
-    struct Case { const char *table; const char *columns; };
+    struct Case {
+        const char *table;
+        const char *columns;
+    };
     const Case cases[] = {
         {"Readerinfo", "Times BookQty Overdue Times1 BookQty1 Overdue1 Isstop"},
         {"Bookinfo", "Times"},
@@ -270,7 +299,8 @@ TEST_F(Schema, TextComparesWithoutLetterCaseAndKeysAreUnique)
     EXPECT_THROW(c.exec(QStringLiteral("insert into BookPub (Code, Isbn) values ('别的', '7-02')")), DbError);
     // Operators' rights may be re-inserted for a code whose old rows were left behind.
     c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, true)"));
-    EXPECT_NO_THROW(c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, false)")));
+    EXPECT_NO_THROW(
+        c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('u', 0, false)")));
     // Word lists take whatever is typed, duplicates included.
     c.exec(QStringLiteral("insert into Booklang (Code) values ('中文')"));
     EXPECT_NO_THROW(c.exec(QStringLiteral("insert into Booklang (Code) values ('中文')")));
@@ -278,16 +308,19 @@ TEST_F(Schema, TextComparesWithoutLetterCaseAndKeysAreUnique)
 
 TEST_F(Schema, QryBorrowHasOneRowPerLoanEvenWithoutBookOrReader)
 {
-    c.exec(QStringLiteral("insert into Bookinfo (Code, Name, CodeSet, BookIsbn) values ('B1', '红楼梦', '上', '9787020002207')"));
-    c.exec(QStringLiteral("insert into Readerinfo (Code, Name, Department, TelDay, HandTel) values ('R1', '张三', '一班', '123', '139')"));
+    c.exec(QStringLiteral("insert into Bookinfo (Code, Name, CodeSet, BookIsbn) values ('B1', '红楼梦', "
+                          "'上', '9787020002207')"));
+    c.exec(QStringLiteral("insert into Readerinfo (Code, Name, Department, TelDay, HandTel) values ('R1', "
+                          "'张三', '一班', '123', '139')"));
     const char *loans[][3] = {
-        {"B1", "R1", "未还"},       // book and reader on file
-        {"B1", "R9", "预约"},       // the reader is gone
-        {"B9", "R1", "已还"},       // the book is gone
-        {"B9", "R9", "已还"},       // both are gone
+        {"B1", "R1", "未还"}, // book and reader on file
+        {"B1", "R9", "预约"}, // the reader is gone
+        {"B9", "R1", "已还"}, // the book is gone
+        {"B9", "R9", "已还"}, // both are gone
     };
     for (const auto &l : loans)
-        c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ExceedFund) values (?, ?, ?, '2013-05-20', 1.5)"),
+        c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ExceedFund) values "
+                              "(?, ?, ?, '2013-05-20', 1.5)"),
                {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]), QString::fromUtf8(l[2])});
     EXPECT_EQ(count(QStringLiteral("select count(*) from QryBorrow")), 4);
     EXPECT_EQ(count(QStringLiteral("select count(*) from QryBorrow where RName is null")), 2);
@@ -307,15 +340,21 @@ TEST_F(Schema, QryBorrowHasOneRowPerLoanEvenWithoutBookOrReader)
     EXPECT_FALSE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
     // Single loan rows are reached through the view's Id.
     const int id = q.fieldByName(QStringLiteral("Id")).asInteger();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Borrowinfo where Id = ? and Code = 'B1' and Rcode = 'R1'"), {id}), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from Borrowinfo where Id = ? and Code = 'B1' and Rcode = 'R1'"),
+              {id}),
+        1);
 }
 
 TEST_F(Schema, PeriodicalLoansAndDiscardsKeepRowsWithoutTheirItem)
 {
-    c.exec(QStringLiteral("insert into Magzinfo (Code, Name, Orderyear, PeriodNo, Writer, Publisher) values ('M1', '读者', '2013', '5', '编辑部', '读者出版社')"));
+    c.exec(QStringLiteral("insert into Magzinfo (Code, Name, Orderyear, PeriodNo, Writer, Publisher) values "
+                          "('M1', '读者', '2013', '5', '编辑部', '读者出版社')"));
     c.exec(QStringLiteral("insert into Readerinfo (Code, Name, SortCode) values ('R1', '李四', '教师')"));
-    c.exec(QStringLiteral("insert into Borrowinfo1 (Code, Rcode, State) values ('M1', 'R1', '未还'), ('M2', 'R2', '未还')"));
-    c.exec(QStringLiteral("insert into MagzReject (Code, RCode, Finesum) values ('M1', 'R1', 3), ('M2', '', 0)"));
+    c.exec(QStringLiteral(
+        "insert into Borrowinfo1 (Code, Rcode, State) values ('M1', 'R1', '未还'), ('M2', 'R2', '未还')"));
+    c.exec(QStringLiteral(
+        "insert into MagzReject (Code, RCode, Finesum) values ('M1', 'R1', 3), ('M2', '', 0)"));
     c.exec(QStringLiteral("insert into BookReject (Code, RCode, Finesum) values ('B1', 'R1', 3)"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from QryBorrow1")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from QryReject1")), 2);
@@ -339,11 +378,14 @@ TEST_F(Schema, ItemsCarryTheKeyOfTheirClassOncePerCopy)
                           "('B1', 'I', 10, ''), ('B2', 'i2', 20, '外借'), ('B3', 'Q', 5, null)"));
     c.exec(QStringLiteral("insert into Magzinfo (Code, SortCode, BookPrice) values ('M1', 'I2', 8)"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from QryBookInfo")), 3);
-    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryBookInfo where Code='B1'")).toString(), QStringLiteral("0009"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryBookInfo where Code='B1'")).toString(),
+              QStringLiteral("0009"));
     // A class code used twice in the tree still gives one row, with the smaller key.
-    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryBookInfo where Code='B2'")).toString(), QStringLiteral("00090000"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryBookInfo where Code='B2'")).toString(),
+              QStringLiteral("00090000"));
     EXPECT_TRUE(c.scalar(QStringLiteral("select sKey from QryBookInfo where Code='B3'")).isNull());
-    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryMagzInfo where Code='M1'")).toString(), QStringLiteral("00090000"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select sKey from QryMagzInfo where Code='M1'")).toString(),
+              QStringLiteral("00090000"));
 }
 
 TEST_F(Schema, LoanStatisticsCountLoansReturnsAndOpenLoansButNoReservations)
@@ -364,13 +406,14 @@ TEST_F(Schema, LoanStatisticsCountLoansReturnsAndOpenLoansButNoReservations)
 
     // The top-level statistics for March: class I holds both of its subtree's loans.
     q.open(QStringLiteral(
-        "select a.Sortcode, iif(b.BookQty is null, 0, b.BookQty) as BookQty,"
-        " iif(b.beQty is null, 0, b.beQty) as BeQty, iif(b.NotQty is null, 0, b.NotQty) as NotQty"
-        " from (select * from type where Parentkey='00') a left join"
-        " (select substr(sKey, 1, 4) as sKey, sum(BookQty) as BookQty, sum(beQty) as BeQty, sum(NotQty) as NotQty"
-        "  from QryBorrowSort where BorrowDate >= ? and BorrowDate <= ? group by substr(sKey, 1, 4)) b"
-        " on a.sKey = b.sKey"),
-        {QStringLiteral("2013-03-01"), QStringLiteral("2013-03-31")});
+               "select a.Sortcode, iif(b.BookQty is null, 0, b.BookQty) as BookQty,"
+               " iif(b.beQty is null, 0, b.beQty) as BeQty, iif(b.NotQty is null, 0, b.NotQty) as NotQty"
+               " from (select * from type where Parentkey='00') a left join"
+               " (select substr(sKey, 1, 4) as sKey, sum(BookQty) as BookQty, sum(beQty) as BeQty, "
+               "sum(NotQty) as NotQty"
+               "  from QryBorrowSort where BorrowDate >= ? and BorrowDate <= ? group by substr(sKey, 1, 4)) b"
+               " on a.sKey = b.sKey"),
+           {QStringLiteral("2013-03-01"), QStringLiteral("2013-03-31")});
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("BookQty")).asInteger(), 3);
     EXPECT_EQ(q.fieldByName(QStringLiteral("BeQty")).asInteger(), 1);

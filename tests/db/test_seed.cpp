@@ -4,6 +4,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -19,10 +20,7 @@ protected:
     qj::test::TestDatabase db;
     Connection &c = db.connection();
 
-    int count(const QString &sql, const QVariantList &params = {})
-    {
-        return c.scalar(sql, params).toInt();
-    }
+    int count(const QString &sql, const QVariantList &params = {}) { return c.scalar(sql, params).toInt(); }
     /// The layout's rows in TableOrder: (ColumnsCode, TableOrder, IsKey, IsVisible).
     struct LayoutRow {
         QString field;
@@ -35,7 +33,8 @@ protected:
     QList<LayoutRow> layout(const QString &code)
     {
         Query q(c);
-        q.open(QStringLiteral("select * from TableStructure where TableCode = ? order by TableOrder"), {code});
+        q.open(QStringLiteral("select * from TableStructure where TableCode = ? order by TableOrder"),
+               {code});
         QList<LayoutRow> rows;
         for (q.first(); !q.eof(); q.next())
             rows << LayoutRow{q.fieldByName(QStringLiteral("ColumnsCode")).asString(),
@@ -48,22 +47,22 @@ protected:
     }
     QString layoutOf(const QString &window)
     {
-        return c.scalar(QStringLiteral("select TableCode from ModuleTable where ModuleCode = ?"), {window}).toString();
+        return c.scalar(QStringLiteral("select TableCode from ModuleTable where ModuleCode = ?"), {window})
+            .toString();
     }
 };
 
-const char *const kListWindows[] = {"FrmBookData", "FrmBookPreData", "FrmBookPubData",
-                                    "FrmBookRejectData", "FrmBookShortData", "FrmMagzData",
-                                    "FrmMagzOrderData", "FrmMagzRejectData", "FrmReaderData",
-                                    "FrmReaderTypeData"};
+const char *const kListWindows[] = {
+    "FrmBookData", "FrmBookPreData",   "FrmBookPubData",    "FrmBookRejectData", "FrmBookShortData",
+    "FrmMagzData", "FrmMagzOrderData", "FrmMagzRejectData", "FrmReaderData",     "FrmReaderTypeData"};
 const char *const kDeskModes[] = {"Borrowinfo", "Renewinfo", "Returninfo", "Borrowinfo1", "Returninfo1"};
-const char *const kWordLists[] = {"Booksupplier", "Bookattch", "Bookposi", "Bookgrade", "Booklang",
-                                  "BookPrint", "Booksize", "Readerdept", "ReaderAddr", "BookRemark"};
+const char *const kWordLists[] = {"Booksupplier", "Bookattch", "Bookposi",   "Bookgrade",  "Booklang",
+                                  "BookPrint",    "Booksize",  "Readerdept", "ReaderAddr", "BookRemark"};
 
 // What each window's grid is bound to, so that every layout row names a field the window has
 // (the windows' SQL, with the conditions left out). Calculated fields are listed apart.
 struct WindowData {
-    const char *window;   // component name, or the layout code itself for desks and word lists
+    const char *window; // component name, or the layout code itself for desks and word lists
     const char *sql;
     const char *calculated;
 };
@@ -104,7 +103,8 @@ const WindowData kWindowData[] = {
      " left join (select Rcode,count(*) as BorrowQty from Borrowinfo1 group by Rcode) as b on a.code=b.Rcode",
      "OrderId"},
     {"FrmQryBorrowOrder1",
-     "select a.code,a.Name,a.CodeSet,a.BookIsbn,a.YName,a.Sortcode,a.BorrowDate,a.times,b.BorrowQty from Bookinfo a"
+     "select a.code,a.Name,a.CodeSet,a.BookIsbn,a.YName,a.Sortcode,a.BorrowDate,a.times,b.BorrowQty from "
+     "Bookinfo a"
      " left join (select code,count(*) as BorrowQty from Borrowinfo group by code) as b on a.code=b.code",
      "OrderId"},
     {"FrmQryBorrowOrderq1",
@@ -119,20 +119,28 @@ const WindowData kWindowData[] = {
     // The lending desks' working lists, renew and return with the fine columns.
     {"Borrowinfo",
      "select a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.RenewTimes,a.RenewDate,a.State,b.Name,b.Bookprice,"
-     "b.Publisher,b.Sortcode from Borrowinfo a left join Bookinfo b on a.code=b.code", ""},
+     "b.Publisher,b.Sortcode from Borrowinfo a left join Bookinfo b on a.code=b.code",
+     ""},
     {"Renewinfo",
      "select a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.RenewTimes,a.RenewDate,a.State,b.Name,b.Bookprice,"
-     "b.Publisher,b.Sortcode,a.ExceedDay,a.ExceedFund from Borrowinfo a left join Bookinfo b on a.code=b.code", ""},
+     "b.Publisher,b.Sortcode,a.ExceedDay,a.ExceedFund from Borrowinfo a left join Bookinfo b on "
+     "a.code=b.code",
+     ""},
     {"Returninfo",
      "select a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.RenewTimes,a.RenewDate,a.State,b.Name,b.Bookprice,"
-     "b.Publisher,b.Sortcode,a.ExceedDay,a.ExceedFund from Borrowinfo a left join Bookinfo b on a.code=b.code", ""},
+     "b.Publisher,b.Sortcode,a.ExceedDay,a.ExceedFund from Borrowinfo a left join Bookinfo b on "
+     "a.code=b.code",
+     ""},
     {"Borrowinfo1",
-     "select a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.State,b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,"
-     "b.PeriodNo,b.ZPeriodNo,b.PeriodSt from Borrowinfo1 a left join Magzinfo b on a.code=b.code", ""},
+     "select "
+     "a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.State,b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,"
+     "b.PeriodNo,b.ZPeriodNo,b.PeriodSt from Borrowinfo1 a left join Magzinfo b on a.code=b.code",
+     ""},
     {"Returninfo1",
      "select a.code,a.Rcode,a.BorrowDate,a.ReturnDate,a.State,b.Name,b.Bookprice,b.Writer,b.Sortcode,"
      "a.ExceedDay,a.ExceedFund,b.Orderyear,b.PeriodNo,b.ZPeriodNo,b.PeriodSt from Borrowinfo1 a"
-     " left join Magzinfo b on a.code=b.code", ""},
+     " left join Magzinfo b on a.code=b.code",
+     ""},
 };
 
 } // namespace
@@ -149,7 +157,8 @@ TEST_F(Seed, TheFirstOperatorIsAdminWithAnEmptyPasswordAndEveryRight)
     ASSERT_GE(sodium_init(), 0);
     const QByteArray hash = q.fieldByName(QStringLiteral("Passwords")).asString().toLatin1();
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
-    EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), "", 0), 0) << "the empty password is the first password";
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), "", 0), 0)
+        << "the empty password is the first password";
     EXPECT_NE(crypto_pwhash_str_verify(hash.constData(), "admin", 5), 0);
 
     q.open(QStringLiteral("select * from UserModule where UseCode = 'Admin' order by ModuleId"));
@@ -178,24 +187,34 @@ TEST_F(Seed, EveryListWindowHasALayoutWithOneKey)
             keys += r.key;
         EXPECT_EQ(keys, 1) << w;
         // The key row is what the list passes to its edit dialog and re-locates by.
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from TableStructure where TableCode = ? and IsKey = true"),
-                           {code}).toInt(), 1) << w;
+        EXPECT_EQ(c.scalar(QStringLiteral(
+                               "select count(*) from TableStructure where TableCode = ? and IsKey = true"),
+                           {code})
+                      .toInt(),
+                  1)
+            << w;
     }
 }
 
 TEST_F(Seed, TheKeysOfTheListsAreTheirIdentifyingFields)
 {
-    struct Case { const char *window; const char *key; };
+    struct Case {
+        const char *window;
+        const char *key;
+    };
     const Case cases[] = {
-        {"FrmBookData", "Id"}, {"FrmBookPreData", "Id"}, {"FrmMagzData", "Id"},
-        {"FrmBookPubData", "Code"}, {"FrmBookRejectData", "Code"}, {"FrmBookShortData", "Code"},
-        {"FrmMagzOrderData", "Code"}, {"FrmMagzRejectData", "Code"}, {"FrmReaderData", "Code"},
+        {"FrmBookData", "Id"},         {"FrmBookPreData", "Id"},      {"FrmMagzData", "Id"},
+        {"FrmBookPubData", "Code"},    {"FrmBookRejectData", "Code"}, {"FrmBookShortData", "Code"},
+        {"FrmMagzOrderData", "Code"},  {"FrmMagzRejectData", "Code"}, {"FrmReaderData", "Code"},
         {"FrmReaderTypeData", "Code"},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(c.scalar(QStringLiteral("select ColumnsCode from TableStructure where TableCode = ? and IsKey = true"),
-                           {layoutOf(QString::fromLatin1(k.window))}).toString(),
-                  QString::fromLatin1(k.key)) << k.window;
+        EXPECT_EQ(c.scalar(QStringLiteral(
+                               "select ColumnsCode from TableStructure where TableCode = ? and IsKey = true"),
+                           {layoutOf(QString::fromLatin1(k.window))})
+                      .toString(),
+                  QString::fromLatin1(k.key))
+            << k.window;
 }
 
 TEST_F(Seed, EveryLayoutCodeInUseHasRows)
@@ -228,8 +247,12 @@ TEST_F(Seed, EveryLayoutCodeInUseHasRows)
 TEST_F(Seed, TheDesksKeyTheirWorkingListByTheItemCode)
 {
     for (const char *m : kDeskModes)
-        EXPECT_EQ(c.scalar(QStringLiteral("select ColumnsCode from TableStructure where TableCode = ? and IsKey = true"),
-                           {QString::fromLatin1(m)}).toString(), QStringLiteral("Code")) << m;
+        EXPECT_EQ(c.scalar(QStringLiteral(
+                               "select ColumnsCode from TableStructure where TableCode = ? and IsKey = true"),
+                           {QString::fromLatin1(m)})
+                      .toString(),
+                  QStringLiteral("Code"))
+            << m;
     // Renewing shows the renewal columns, returning the overdue days and the fine.
     auto visibleFields = [&](const char *code) {
         QStringList out;
@@ -292,7 +315,8 @@ TEST_F(Seed, EveryLayoutRowNamesAFieldOfItsWindowsData)
         ASSERT_FALSE(code.isEmpty()) << w.window << " has no ModuleTable row";
         Query data(c);
         data.open(QString::fromLatin1(w.sql));
-        const QStringList calculated = QString::fromLatin1(w.calculated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList calculated =
+            QString::fromLatin1(w.calculated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const auto &r : layout(code))
             EXPECT_TRUE(data.findField(r.field) || calculated.contains(r.field))
                 << w.window << " shows " << r.field.toStdString() << ", which its data lacks";
@@ -322,11 +346,16 @@ TEST_F(Seed, TheTreeStartsWithTheTwentyTwoTopClasses)
         codes += q.fieldByName(QStringLiteral("SortCode")).asString();
     }
     EXPECT_EQ(codes, QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"));
-    EXPECT_EQ(c.scalar(QStringLiteral("select SortName from Type where SortCode = 'I'")).toString(), QStringLiteral("文学"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select SortName from Type where SortCode = 'I'")).toString(),
+              QStringLiteral("文学"));
     // The tree's first load finds them.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Type where ParentKey='00' or length(ParentKey)=4")), 22);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Type where ParentKey='00' or length(ParentKey)=4")),
+              22);
     // No key is a prefix of another, so a subtree selected by "sKey like key%" is one class's.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Type a join Type b on a.sKey <> b.sKey and b.sKey like a.sKey || '%'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "select count(*) from Type a join Type b on a.sKey <> b.sKey and b.sKey like a.sKey || '%'")),
+        0);
 }
 
 TEST_F(Seed, ANewLibraryHasReaderTypesToStartWith)

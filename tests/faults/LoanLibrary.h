@@ -63,9 +63,14 @@ inline LoanTally loanTally(qj::db::Connection &c)
 {
     const qj::circ::DeskProfile &p = qj::circ::DeskProfile::books();
     LoanTally s;
-    s.openLoans = c.scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R001' and State='未还'")).toInt();
-    s.booksOut = c.scalar(QStringLiteral("select count(*) from Bookinfo where IsOut=?"), {ItemOutState::OnLoan}).toInt();
-    s.readerQty = c.scalar(QStringLiteral("select %1 from Readerinfo where Code='R001'").arg(p.qtyColumn)).toInt();
+    s.openLoans =
+        c.scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R001' and State='未还'"))
+            .toInt();
+    s.booksOut =
+        c.scalar(QStringLiteral("select count(*) from Bookinfo where IsOut=?"), {ItemOutState::OnLoan})
+            .toInt();
+    s.readerQty =
+        c.scalar(QStringLiteral("select %1 from Readerinfo where Code='R001'").arg(p.qtyColumn)).toInt();
     return s;
 }
 

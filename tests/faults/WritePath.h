@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QStringList>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,8 +18,8 @@ namespace qj::test {
 
 /// One attempt of a path, as the operator makes it.
 struct Attempt {
-    bool saved = false;        ///< the path says it is done
-    QStringList told;          ///< what the operator was told (boxes, or the refusal's text)
+    bool saved = false; ///< the path says it is done
+    QStringList told;   ///< what the operator was told (boxes, or the refusal's text)
 };
 
 /// A write path: set up on a fresh library, then attempted while the disk may refuse.
@@ -53,9 +54,10 @@ inline bool toldEngineError(const Attempt &a)
     using qj::db::DbErrorKind;
     if (a.told.size() != 1)
         return false;
-    for (DbErrorKind kind : {DbErrorKind::Locked, DbErrorKind::Conflict, DbErrorKind::Corrupt, DbErrorKind::MissingTable,
-                             DbErrorKind::DiskFull, DbErrorKind::ReadOnly, DbErrorKind::NotFound, DbErrorKind::NotOurs,
-                             DbErrorKind::Unreadable, DbErrorKind::NotConnected, DbErrorKind::Other})
+    for (DbErrorKind kind :
+         {DbErrorKind::Locked, DbErrorKind::Conflict, DbErrorKind::Corrupt, DbErrorKind::MissingTable,
+          DbErrorKind::DiskFull, DbErrorKind::ReadOnly, DbErrorKind::NotFound, DbErrorKind::NotOurs,
+          DbErrorKind::Unreadable, DbErrorKind::NotConnected, DbErrorKind::Other})
         if (a.told[0].startsWith(qj::ui::dbErrorSentence(kind)))
             return true;
     return false;
@@ -93,16 +95,20 @@ inline std::string pathName(const ::testing::TestParamInfo<PathCase> &i) { retur
 /// after arm(). Every table of the database counts its writes through one statement trigger.
 class ServerDrop {
 public:
-    explicit ServerDrop(qj::db::Connection &c) : m_c(c)
+    explicit ServerDrop(qj::db::Connection &c)
+        : m_c(c)
     {
         c.execScript(QStringLiteral(
             "create table qj_fault_at (n integer); insert into qj_fault_at values (0);"
             "create sequence qj_fault_count;"
-            "create function qj_fault() returns trigger language plpgsql as $$ declare k bigint; target integer; "
+            "create function qj_fault() returns trigger language plpgsql as $$ declare k bigint; target "
+            "integer; "
             "begin k := nextval('qj_fault_count'); select n into target from qj_fault_at; "
             "if k = target then perform pg_terminate_backend(pg_backend_pid()); end if; return null; end $$;"
-            "do $$ declare t text; begin for t in select tablename from pg_tables where schemaname = current_schema() "
-            "and tablename <> 'qj_fault_at' loop execute format('create trigger qj_fault after insert or update or delete "
+            "do $$ declare t text; begin for t in select tablename from pg_tables where schemaname = "
+            "current_schema() "
+            "and tablename <> 'qj_fault_at' loop execute format('create trigger qj_fault after insert or "
+            "update or delete "
             "on %I for each statement execute function qj_fault()', t); end loop; end $$;"));
     }
     void arm(int n)
@@ -114,7 +120,8 @@ public:
     void disarm() { m_c.exec(QStringLiteral("update qj_fault_at set n = 0")); }
     bool fired()
     {
-        return m_c.scalar(QStringLiteral("select case when is_called then last_value else 0 end from qj_fault_count"))
+        return m_c.scalar(QStringLiteral(
+                              "select case when is_called then last_value else 0 end from qj_fault_count"))
                    .toLongLong() >= m_n;
     }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace qj::test;
@@ -49,6 +50,8 @@ TEST(DamagedDatabase, APageWrittenOverInTheMiddleIsRefusedAtTheStartWithTheReaso
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(QStringLiteral("连接失败: 数据库已损坏: ") + db.databasePath())) << logged.toStdString();
-    EXPECT_TRUE(logged.contains(QStringLiteral("page"), Qt::CaseInsensitive)) << "the engine's findings: " << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("连接失败: 数据库已损坏: ") + db.databasePath()))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("page"), Qt::CaseInsensitive))
+        << "the engine's findings: " << logged.toStdString();
 }

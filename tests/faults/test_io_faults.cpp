@@ -5,9 +5,9 @@
 #include "LoanLibrary.h"
 #include "WritePath.h"
 
-#include "app/circulation/uReaderfine1.h"
-#include "app/catalogue/ImportRows.h"
 #include "app/admin/uClearData.h"
+#include "app/catalogue/ImportRows.h"
+#include "app/circulation/uReaderfine1.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Maintenance.h"
@@ -22,9 +22,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QRadioButton>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,8 +55,8 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 3);
-        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books(), m_session,
-                                                        m_questions);
+        m_desk = std::make_unique<qj::circ::DeskEngine>(db.connection(), qj::circ::DeskProfile::books(),
+                                                        m_session, m_questions);
         m_desk->setMode(qj::circ::DeskMode::Borrow);
         m_desk->loadReader(QStringLiteral("R001"));
         for (const QString &code : loanCodes(3))
@@ -74,10 +75,16 @@ public:
         a.told = prompt.messages();
         return a;
     }
-    bool toldTheFailure(const Attempt &a) const override { return a.told == QStringList{QStringLiteral("存盘失败！")}; }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told == QStringList{QStringLiteral("存盘失败！")};
+    }
     bool nothingStored(TestDatabase &db) override { return loanTally(db.connection()).agrees(0); }
     bool allStored(TestDatabase &db) override { return loanTally(db.connection()).agrees(3); }
-    bool keptWhatWasTyped() const override { return m_desk->list().recordCount() == 3 && m_desk->batchCount() == 3; }
+    bool keptWhatWasTyped() const override
+    {
+        return m_desk->list().recordCount() == 3 && m_desk->batchCount() == 3;
+    }
 
 private:
     qj::circ::OperatorQuestions m_questions;
@@ -98,8 +105,9 @@ public:
             m_rows->appendRecord({QStringLiteral("I%1").arg(i), QStringLiteral("读者%1").arg(i)});
         m_request.table = QStringLiteral("ReaderInfo");
         m_request.keyField = ImportKeyField(m_request.table);
-        m_request.mapping = {{QStringLiteral("Code"), QString(), QString(), QStringLiteral("编号"), QString()},
-                             {QStringLiteral("Name"), QString(), QString(), QStringLiteral("姓名"), QString()}};
+        m_request.mapping = {
+            {QStringLiteral("Code"), QString(), QString(), QStringLiteral("编号"), QString()},
+            {QStringLiteral("Name"), QString(), QString(), QStringLiteral("姓名"), QString()}};
         m_request.firstRowNumber = 2;
     }
     Attempt attempt(TestDatabase &db) override
@@ -115,14 +123,19 @@ public:
         }
         return a;
     }
-    bool toldTheFailure(const Attempt &a) const override { return a.told.size() == 1 && !a.told[0].isEmpty(); }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told.size() == 1 && !a.told[0].isEmpty();
+    }
     bool nothingStored(TestDatabase &db) override { return count(db) == 0; }
     bool allStored(TestDatabase &db) override { return count(db) == 3; }
 
 private:
     static int count(TestDatabase &db)
     {
-        return db.connection().scalar(QStringLiteral("select count(*) from Readerinfo where Code like 'I%'")).toInt();
+        return db.connection()
+            .scalar(QStringLiteral("select count(*) from Readerinfo where Code like 'I%'"))
+            .toInt();
     }
     std::unique_ptr<qj::db::MemTable> m_rows;
     ImportRequest m_request;
@@ -137,8 +150,9 @@ public:
     {
         fillLoanLibrary(db.connection(), 1);
         ProgramSession().bookFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
-        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
-                                            "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,false)"));
+        db.connection().exec(QStringLiteral(
+            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
+            "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,false)"));
         openDataModule(db);
         m_desk = std::make_unique<TFrmReaderFine>();
         m_desk->show();
@@ -164,12 +178,16 @@ public:
         a.saved = a.told == QStringList{QStringLiteral("罚款成功!")};
         return a;
     }
-    bool toldTheFailure(const Attempt &a) const override { return a.told == QStringList{QStringLiteral("存盘失败！")}; }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told == QStringList{QStringLiteral("存盘失败！")};
+    }
     bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("2.5/0"); }
     bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("1.5/1"); }
     bool keptWhatWasTyped() const override
     {
-        return m_desk->EditBCode->text() == QStringLiteral("B001") && m_desk->EditMinDay->text() == QStringLiteral("2");
+        return m_desk->EditBCode->text() == QStringLiteral("B001") &&
+               m_desk->EditMinDay->text() == QStringLiteral("2");
     }
 
 private:
@@ -177,8 +195,8 @@ private:
     {
         qj::db::Query q(db.connection());
         q.open(QStringLiteral("select ExceedFund,IsPay from Borrowinfo where Code='B001' and Rcode='R001'"));
-        return q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() + QLatin1Char('/')
-               + QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
+        return q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() + QLatin1Char('/') +
+               QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
     }
     std::unique_ptr<TFrmReaderFine> m_desk;
 };
@@ -191,7 +209,8 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 5);
-        db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
+        db.connection().exec(QStringLiteral(
+            "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
         openDataModule(db);
         m_dialog = std::make_unique<TFrmClearData>();
         m_dialog->show();
@@ -207,7 +226,10 @@ public:
         a.saved = prompt.lastMessage() == QStringLiteral("清理成功!");
         return a;
     }
-    bool toldTheFailure(const Attempt &a) const override { return !a.told.isEmpty() && a.told.last() == QStringLiteral("清理不成功!"); }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return !a.told.isEmpty() && a.told.last() == QStringLiteral("清理不成功!");
+    }
     bool nothingStored(TestDatabase &db) override { return rows(db) == QStringLiteral("5,1,1"); }
     bool allStored(TestDatabase &db) override { return rows(db) == QStringLiteral("0,0,0"); }
     bool keptWhatWasTyped() const override { return m_dialog->isVisible() && m_dialog->Radio1->isChecked(); }
@@ -231,7 +253,10 @@ private:
 class WholeDatabase : public WritePath {
 public:
     enum class Kind { Backup, Compact, Restore };
-    explicit WholeDatabase(Kind kind) : m_kind(kind) {}
+    explicit WholeDatabase(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     void prepare(TestDatabase &db) override
     {
@@ -251,9 +276,15 @@ public:
         Attempt a;
         try {
             switch (m_kind) {
-            case Kind::Backup: qj::db::backupDatabase(db.connection(), m_backup); break;
-            case Kind::Compact: qj::db::compactDatabase(db.connection(), m_work); break;
-            case Kind::Restore: qj::db::restoreDatabase(db.connection(), m_backup, m_work); break;
+            case Kind::Backup:
+                qj::db::backupDatabase(db.connection(), m_backup);
+                break;
+            case Kind::Compact:
+                qj::db::compactDatabase(db.connection(), m_work);
+                break;
+            case Kind::Restore:
+                qj::db::restoreDatabase(db.connection(), m_backup, m_work);
+                break;
             }
             a.saved = true;
         } catch (const qj::db::DbError &e) {
@@ -261,7 +292,10 @@ public:
         }
         return a;
     }
-    bool toldTheFailure(const Attempt &a) const override { return a.told.size() == 1 && !a.told[0].isEmpty(); }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told.size() == 1 && !a.told[0].isEmpty();
+    }
     bool nothingStored(TestDatabase &db) override
     {
         const std::pair<const char *, bool> checks[] = {
@@ -284,12 +318,16 @@ public:
     }
     bool allStored(TestDatabase &db) override
     {
-        if (integrity(db.connection()) != QLatin1String("ok") || QFile::exists(m_work) || !leftovers(db).isEmpty())
+        if (integrity(db.connection()) != QLatin1String("ok") || QFile::exists(m_work) ||
+            !leftovers(db).isEmpty())
             return false;
         switch (m_kind) {
-        case Kind::Backup: return qj::db::checkDatabaseFile(m_backup).isEmpty() && fileHash(m_backup) != m_earlierBackup;
-        case Kind::Compact: return books(db) == 20;
-        case Kind::Restore: return books(db) == 40;
+        case Kind::Backup:
+            return qj::db::checkDatabaseFile(m_backup).isEmpty() && fileHash(m_backup) != m_earlierBackup;
+        case Kind::Compact:
+            return books(db) == 20;
+        case Kind::Restore:
+            return books(db) == 40;
         }
         return false;
     }
@@ -304,7 +342,8 @@ private:
     {
         QStringList out;
         for (const char *folder : {"Data", "Backup"})
-            for (const QString &f : QDir(QDir(db.dir()).filePath(QString::fromLatin1(folder))).entryList(QDir::Files))
+            for (const QString &f :
+                 QDir(QDir(db.dir()).filePath(QString::fromLatin1(folder))).entryList(QDir::Files))
                 if (f != QLatin1String("kelpo.dat") && f != QLatin1String("kelpo.QJB"))
                     out << f;
         return out;
@@ -345,7 +384,8 @@ TEST_P(IoFaults, EachWriteSyncAndLockFailingOnceLeavesAllOrNothingAndTheNextTryS
     const int step = GetParam().make()->step();
     for (const FaultKind &f : kFaults) {
         for (int n = 1;; n += step) {
-            const std::string at = std::string(name(f.call)) + " " + std::to_string(n) + " -> " + name(f.fault);
+            const std::string at =
+                std::string(name(f.call)) + " " + std::to_string(n) + " -> " + name(f.fault);
             ASSERT_LT(n, 1000) << at << ": the path never completes";
             TestDatabase db;
             std::unique_ptr<WritePath> path = GetParam().make();
@@ -367,7 +407,8 @@ TEST_P(IoFaults, EachWriteSyncAndLockFailingOnceLeavesAllOrNothingAndTheNextTryS
                 EXPECT_TRUE(path->allStored(db)) << at;
                 continue;
             }
-            EXPECT_TRUE(path->toldTheFailure(first)) << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(path->toldTheFailure(first))
+                << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(path->nothingStored(db)) << at;
             EXPECT_TRUE(path->keptWhatWasTyped()) << at;
             const Attempt again = path->attempt(db);
@@ -419,7 +460,8 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
             EXPECT_TRUE(path->allStored(db)) << at;
             continue;
         }
-        EXPECT_TRUE(path->toldTheFailure(first)) << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(path->toldTheFailure(first))
+            << at << ": " << first.told.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(path->nothingStored(db)) << at;
         EXPECT_TRUE(path->keptWhatWasTyped()) << at;
         const Attempt again = path->attempt(db);

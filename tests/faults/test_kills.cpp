@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace qj::test;
@@ -23,13 +24,13 @@ constexpr int kKills = 50;
 
 struct KillPath {
     const char *name;
-    const char *childPath;                 // the child's PATH argument
-    int books;                             // books in the library
+    const char *childPath; // the child's PATH argument
+    int books;             // books in the library
     /// Empty when the database holds all or nothing of every batch, else what is wrong.
     std::function<QString(qj::db::Connection &)> invariant;
     /// What the library holds besides its books (a fine, a backup); may be empty.
     std::function<void(TestDatabase &)> prepare = {};
-    bool fileOnly = false;                 // a whole-database operation of the file engine
+    bool fileOnly = false; // a whole-database operation of the file engine
 };
 void PrintTo(const KillPath &p, std::ostream *os) { *os << p.name; }
 
@@ -38,7 +39,10 @@ QString loansAgree(qj::db::Connection &c)
     const LoanTally s = loanTally(c);
     if (s.agrees(0) || s.agrees(10))
         return {};
-    return QStringLiteral("open loans %1, books out %2, reader's count %3").arg(s.openLoans).arg(s.booksOut).arg(s.readerQty);
+    return QStringLiteral("open loans %1, books out %2, reader's count %3")
+        .arg(s.openLoans)
+        .arg(s.booksOut)
+        .arg(s.readerQty);
 }
 
 QString allReadersOrNone(qj::db::Connection &c)
@@ -53,22 +57,28 @@ QString fineWhole(qj::db::Connection &c)
 {
     qj::db::Query q(c);
     q.open(QStringLiteral("select ExceedFund, IsPay from Borrowinfo where Code='B001' and Rcode='R001'"));
-    const QString fine = q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() + QLatin1Char('/')
-                         + QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
-    return fine == QLatin1String("2.5/0") || fine == QLatin1String("1.5/1") ? QString() : QStringLiteral("fine/paid ") + fine;
+    const QString fine = q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString() +
+                         QLatin1Char('/') +
+                         QString::number(q.fieldByName(QStringLiteral("IsPay")).asInteger());
+    return fine == QLatin1String("2.5/0") || fine == QLatin1String("1.5/1")
+               ? QString()
+               : QStringLiteral("fine/paid ") + fine;
 }
 
 void addFine(TestDatabase &db)
 {
-    db.connection().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
-                                        "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,?)"),
-                         {false});
+    db.connection().exec(
+        QStringLiteral(
+            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
+            "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,?)"),
+        {false});
 }
 
 /// Class 0009 under one of its two names, the tree's other classes untouched.
 QString classWhole(qj::db::Connection &c)
 {
-    const QString name = c.scalar(QStringLiteral("select SortCode||'/'||SortName from Type where sKey='0009'")).toString();
+    const QString name =
+        c.scalar(QStringLiteral("select SortCode||'/'||SortName from Type where sKey='0009'")).toString();
     if (name != QStringLiteral("I/文学") && name != QStringLiteral("I/文学作品"))
         return QStringLiteral("class 0009 is ") + name;
     return {};
@@ -128,7 +138,8 @@ TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
         child.start(QStringLiteral(KELPO_FAULT_CHILD), args);
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
-        ASSERT_EQ(child.readLine().trimmed(), QByteArray("ready")) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(child.readLine().trimmed(), QByteArray("ready"))
+            << child.readAllStandardError().toStdString();
         // A random moment within the first few saves.
         QThread::usleep(random.bounded(1000, 40000));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
@@ -143,7 +154,8 @@ TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
             c.close();
             QString why;
             ASSERT_TRUE(c.open(db.target(), &why)) << "kill " << kill << ": " << why.toStdString();
-            ASSERT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << "kill " << kill;
+            ASSERT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+                << "kill " << kill;
         }
         const QString wrong = GetParam().invariant(c);
         ASSERT_TRUE(wrong.isEmpty()) << "kill " << kill << ": " << wrong.toStdString();
@@ -152,6 +164,8 @@ TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Killed, ::testing::ValuesIn(kKillPaths),
-                         [](const ::testing::TestParamInfo<KillPath> &i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<KillPath> &i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -46,7 +47,8 @@ const Target kTargets[] = {
              IniTextValue(b, QStringLiteral("Server"), QString::fromLatin1(key));
          const QString file = scratch.filePath(QStringLiteral("form.ini"));
          writeFile(file, b);
-         for (const QVariant &d : {QVariant(QString()), QVariant(0), QVariant(0.0), QVariant(QDate(2013, 5, 20)), QVariant(false)}) {
+         for (const QVariant &d : {QVariant(QString()), QVariant(0), QVariant(0.0),
+                                   QVariant(QDate(2013, 5, 20)), QVariant(false)}) {
              try {
                  qj::controls::IniReadValue(file, QStringLiteral("Form"), QStringLiteral("Top"), d);
              } catch (const std::invalid_argument &) {
@@ -54,7 +56,9 @@ const Target kTargets[] = {
          }
          const QString value = QStringLiteral("书目 12");
          EXPECT_TRUE(qj::controls::IniWriteValue(file, QStringLiteral("Form"), QStringLiteral("Top"), value));
-         EXPECT_EQ(qj::controls::IniReadValue(file, QStringLiteral("Form"), QStringLiteral("Top"), QString()).toString(), value);
+         EXPECT_EQ(qj::controls::IniReadValue(file, QStringLiteral("Form"), QStringLiteral("Top"), QString())
+                       .toString(),
+                   value);
          return true;
      }},
     {"importtemplate",
@@ -87,7 +91,8 @@ const Target kTargets[] = {
      [](const QByteArray &b, const QDir &scratch) {
          writeFile(scratch.filePath(QStringLiteral("Ime.DCT")), b);
          ResetNameCodeCache();
-         for (const QString &name : {QStringLiteral("中国图书馆学会"), QStringLiteral("a1中"), QStringLiteral("红楼梦x")}) {
+         for (const QString &name :
+              {QStringLiteral("中国图书馆学会"), QStringLiteral("a1中"), QStringLiteral("红楼梦x")}) {
              LookupNameCodes(name);
              QString py, wbh, wb;
              qj::controls::LookupImeCodes(name, py, wbh, wb);

@@ -1,19 +1,19 @@
 // The windows' own saves under the same faults as the desk and the imports: an edit dialog whose
 // save carries related statements, a list's delete, a discard, a class added and renamed, an
-// operator's rights, a MARC import, the regeneration of search codes and the data upgrade. Each is attempted as
-// the operator attempts it (buttons clicked, boxes answered) while the disk fails once at its
-// n-th write, sync or lock, or the server ends the session at its n-th write statement.
+// operator's rights, a MARC import, the regeneration of search codes and the data upgrade. Each is attempted
+// as the operator attempts it (buttons clicked, boxes answered) while the disk fails once at its n-th write,
+// sync or lock, or the server ends the session at its n-th write statement.
 #include "LoanLibrary.h"
 #include "WritePath.h"
 
 #include "app/admin/uParameter.h"
 #include "app/admin/uRightSet.h"
 #include "app/admin/uUpData.h"
+#include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uMarcIn.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/circulation/uReaderDataEdit.h"
-#include "app/bases/uDataBinder.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
@@ -25,10 +25,10 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QProgressBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -39,7 +39,8 @@ namespace {
 /// The shipped character dictionary beside the program: the saves fill search codes from it.
 void copyDictionary(TestDatabase &db)
 {
-    QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), QDir(db.dir()).filePath(QStringLiteral("Ime.DCT")));
+    QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                QDir(db.dir()).filePath(QStringLiteral("Ime.DCT")));
     ResetNameCodeCache();
 }
 
@@ -87,7 +88,8 @@ public:
         db.connection().execScript(QStringLiteral(
             "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B001','R001','未还','2013-05-02'),"
             " ('B002','R001','已还','2013-04-02');"
-            "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values ('M001','R001','未还','2013-05-02');"));
+            "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values "
+            "('M001','R001','未还','2013-05-02');"));
         copyDictionary(db);
         openDataModule(db);
         m_dialog = std::make_unique<TFrmReaderDataEdit>();
@@ -109,19 +111,26 @@ public:
         return {!m_dialog->isVisible(), prompt.messages()};
     }
     bool toldTheFailure(const Attempt &a) const override { return toldSaveFailed(a); }
-    bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("张三|R001:2,1|R020:0,0"); }
-    bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("张三丰|R001:0,0|R020:2,1"); }
+    bool nothingStored(TestDatabase &db) override
+    {
+        return stored(db) == QStringLiteral("张三|R001:2,1|R020:0,0");
+    }
+    bool allStored(TestDatabase &db) override
+    {
+        return stored(db) == QStringLiteral("张三丰|R001:0,0|R020:2,1");
+    }
     bool keptWhatWasTyped() const override
     {
-        return m_dialog->isVisible() && m_dialog->EditCode->text() == QStringLiteral("R020")
-               && m_dialog->EditName->text() == QStringLiteral("张三丰");
+        return m_dialog->isVisible() && m_dialog->EditCode->text() == QStringLiteral("R020") &&
+               m_dialog->EditName->text() == QStringLiteral("张三丰");
     }
 
 private:
     /// The reader's name (under either number) and each number's book and periodical loans.
     static QString stored(TestDatabase &db)
     {
-        QString out = columnText(db.connection(), QStringLiteral("select Name from Readerinfo where Code in ('R001','R020')"));
+        QString out = columnText(db.connection(),
+                                 QStringLiteral("select Name from Readerinfo where Code in ('R001','R020')"));
         for (const char *reader : {"R001", "R020"}) {
             const QString r = QString::fromLatin1(reader);
             out += QStringLiteral("|%1:%2,%3")
@@ -165,15 +174,17 @@ public:
     bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("1|报废"); }
     bool keptWhatWasTyped() const override
     {
-        return m_dialog->isVisible() && m_dialog->EditBCode->text() == QStringLiteral("B002")
-               && m_dialog->AdoqEdit->fieldByName(QStringLiteral("Remarks")).asString() == QStringLiteral("丢失");
+        return m_dialog->isVisible() && m_dialog->EditBCode->text() == QStringLiteral("B002") &&
+               m_dialog->AdoqEdit->fieldByName(QStringLiteral("Remarks")).asString() ==
+                   QStringLiteral("丢失");
     }
 
 private:
     static QString stored(TestDatabase &db)
     {
-        return QStringLiteral("%1|%2").arg(QString::number(count(db, QStringLiteral("BookReject where Code='B002'"))),
-                                           text(db, QStringLiteral("select IsOut from Bookinfo where Code='B002'")));
+        return QStringLiteral("%1|%2").arg(
+            QString::number(count(db, QStringLiteral("BookReject where Code='B002'"))),
+            text(db, QStringLiteral("select IsOut from Bookinfo where Code='B002'")));
     }
     std::unique_ptr<TFrmBookRejectDataEdit> m_dialog;
 };
@@ -186,9 +197,10 @@ public:
     void prepare(TestDatabase &db) override
     {
         fillLoanLibrary(db.connection(), 3);
-        db.connection().execScript(QStringLiteral(
-            "update Bookinfo set IsOut='报废' where Code='B003';"
-            "insert into BookReject(Code,RCode,RejectDate,Finesum,Remarks) values ('B003','','2013-01-05',5,'破损');"));
+        db.connection().execScript(
+            QStringLiteral("update Bookinfo set IsOut='报废' where Code='B003';"
+                           "insert into BookReject(Code,RCode,RejectDate,Finesum,Remarks) values "
+                           "('B003','','2013-01-05',5,'破损');"));
         openDataModule(db);
         m_list = std::make_unique<TFrmBookRejectData>();
         m_list->show();
@@ -198,25 +210,30 @@ public:
     Attempt attempt(TestDatabase &) override
     {
         ScriptedPrompt prompt;
-        prompt.button(QMessageBox::Ok);   // "是否删除此记录？"
+        prompt.button(QMessageBox::Ok); // "是否删除此记录？"
         prompt.setAnswerAllWithDefault(true);
         m_list->BtDelete->click();
         const QStringList told = prompt.messages().mid(1);
         return {told.isEmpty(), told};
     }
-    bool toldTheFailure(const Attempt &a) const override { return a.told == QStringList{QStringLiteral("删除出错！")}; }
+    bool toldTheFailure(const Attempt &a) const override
+    {
+        return a.told == QStringList{QStringLiteral("删除出错！")};
+    }
     bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("1|报废"); }
     bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("0|"); }
     bool keptWhatWasTyped() const override
     {
-        return m_list->ADOqData->recordCount() == 1 && m_list->currentValue(QStringLiteral("Code")) == QStringLiteral("B003");
+        return m_list->ADOqData->recordCount() == 1 &&
+               m_list->currentValue(QStringLiteral("Code")) == QStringLiteral("B003");
     }
 
 private:
     static QString stored(TestDatabase &db)
     {
-        return QStringLiteral("%1|%2").arg(QString::number(count(db, QStringLiteral("BookReject where Code='B003'"))),
-                                           text(db, QStringLiteral("select IsOut from Bookinfo where Code='B003'")));
+        return QStringLiteral("%1|%2").arg(
+            QString::number(count(db, QStringLiteral("BookReject where Code='B003'"))),
+            text(db, QStringLiteral("select IsOut from Bookinfo where Code='B003'")));
     }
     std::unique_ptr<TFrmBookRejectData> m_list;
 };
@@ -226,11 +243,14 @@ private:
 class ClassTree : public WritePath, WithDataModule {
 public:
     enum class Kind { Add, Rename };
-    explicit ClassTree(Kind kind) : m_kind(kind) {}
+    explicit ClassTree(Kind kind)
+        : m_kind(kind)
+    {
+    }
     ~ClassTree() override { m_window.reset(); }
     void prepare(TestDatabase &db) override
     {
-        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
         openDataModule(db);
         m_window = std::make_unique<TFrmSortSet>();
         m_window->show();
@@ -254,9 +274,9 @@ public:
         m_reopenedWithTyped = false;
         prompt.dialogs = [this](TFrmSortSetEdit &dialog) {
             dialog.show();
-            if (++m_dialogs > 1) {   // shown again after a failed save: what was typed, then cancelled
-                m_reopenedWithTyped = dialog.EditCode->text() == QStringLiteral("I2")
-                                      && dialog.EditName->text() == QStringLiteral("中国文学");
+            if (++m_dialogs > 1) { // shown again after a failed save: what was typed, then cancelled
+                m_reopenedWithTyped = dialog.EditCode->text() == QStringLiteral("I2") &&
+                                      dialog.EditName->text() == QStringLiteral("中国文学");
                 dialog.hide();
                 return qj::ui::PromptAnswer{int(QDialog::Rejected), {}, true};
             }
@@ -287,30 +307,35 @@ public:
     /// failed save showed its dialog again with what was typed.
     bool keptWhatWasTyped() const override
     {
-        return nodeCount() == m_nodes
-               && m_window->nodeOf(QStringLiteral("0009"))->text(0) == QStringLiteral("I 文学")
-               && (m_dialogs == 0 || m_reopenedWithTyped);
+        return nodeCount() == m_nodes &&
+               m_window->nodeOf(QStringLiteral("0009"))->text(0) == QStringLiteral("I 文学") &&
+               (m_dialogs == 0 || m_reopenedWithTyped);
     }
 
 private:
     bool storedNow(TestDatabase &db) const
     {
-        return stored(db) == (m_kind == Kind::Add ? QStringLiteral("1|I文学") : QStringLiteral("1|I2中国文学"));
+        return stored(db) ==
+               (m_kind == Kind::Add ? QStringLiteral("1|I文学") : QStringLiteral("1|I2中国文学"));
     }
     /// Classes stored under the code typed, and the literature class's code and name.
     static QString stored(TestDatabase &db)
     {
-        return QStringLiteral("%1|%2").arg(QString::number(count(db, QStringLiteral("Type where SortCode='I2'"))),
-                                           text(db, QStringLiteral("select SortCode||SortName from Type where sKey='0009'")));
+        return QStringLiteral("%1|%2").arg(
+            QString::number(count(db, QStringLiteral("Type where SortCode='I2'"))),
+            text(db, QStringLiteral("select SortCode||SortName from Type where sKey='0009'")));
     }
     /// Nodes of the tree that show the class typed.
     int shown() const
     {
-        return int(m_window->Tvtemp->findItems(QStringLiteral("I2 中国文学"), Qt::MatchExactly | Qt::MatchRecursive).size());
+        return int(
+            m_window->Tvtemp->findItems(QStringLiteral("I2 中国文学"), Qt::MatchExactly | Qt::MatchRecursive)
+                .size());
     }
     int nodeCount() const
     {
-        return int(m_window->Tvtemp->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+        return int(
+            m_window->Tvtemp->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     Kind m_kind;
     int m_dialogs = 0;
@@ -327,15 +352,18 @@ public:
     void prepare(TestDatabase &db) override
     {
         auto &c = db.connection();
-        c.exec(QStringLiteral("insert into SystemUser(UseCode,UseName,Duty,Passwords) values('u1','u1名','操作员','')"));
+        c.exec(QStringLiteral(
+            "insert into SystemUser(UseCode,UseName,Duty,Passwords) values('u1','u1名','操作员','')"));
         for (int id = 0; id < 35; ++id)
-            c.exec(QStringLiteral("insert into UserModule(UseCode,ModuleId,IfCheck) values('u1',?,?)"), {id, id == 9});
+            c.exec(QStringLiteral("insert into UserModule(UseCode,ModuleId,IfCheck) values('u1',?,?)"),
+                   {id, id == 9});
         openDataModule(db);
         m_window = std::make_unique<TFrmRightSet>();
         m_window->show();
         m_window->AdoQueryUser->open(QStringLiteral("select * from SystemUser order by UseCode"));
         for (int r = 0; r < m_window->AdoQueryUser->recordCount(); ++r)
-            if (m_window->AdoQueryUser->value(r, QStringLiteral("UseCode")).toString() == QStringLiteral("u1"))
+            if (m_window->AdoQueryUser->value(r, QStringLiteral("UseCode")).toString() ==
+                QStringLiteral("u1"))
                 m_window->DBGrid1->selectRow(r);
         ASSERT_TRUE(m_window->checkBox(9)->isChecked());
         m_window->checkBox(9)->setChecked(false);
@@ -361,10 +389,12 @@ private:
     /// The operator's rows and the modules granted.
     static QString stored(TestDatabase &db)
     {
-        return QStringLiteral("%1:%2").arg(QString::number(count(db, QStringLiteral("UserModule where UseCode='u1'"))),
-                                           columnText(db.connection(), QStringLiteral("select ModuleId from UserModule "
-                                                                                      "where UseCode='u1' and IfCheck=? order by ModuleId"),
-                                                      {true}));
+        return QStringLiteral("%1:%2").arg(
+            QString::number(count(db, QStringLiteral("UserModule where UseCode='u1'"))),
+            columnText(db.connection(),
+                       QStringLiteral("select ModuleId from UserModule "
+                                      "where UseCode='u1' and IfCheck=? order by ModuleId"),
+                       {true}));
     }
     std::unique_ptr<TFrmRightSet> m_window;
 };
@@ -392,12 +422,15 @@ public:
     }
     bool toldTheFailure(const Attempt &a) const override
     {
-        return a.told.size() == 1
-               && a.told[0].startsWith(QStringLiteral("没有导入任何记录。\n文件：") + file() + QStringLiteral("\n存盘失败："));
+        return a.told.size() == 1 && a.told[0].startsWith(QStringLiteral("没有导入任何记录。\n文件：") +
+                                                          file() + QStringLiteral("\n存盘失败："));
     }
     bool nothingStored(TestDatabase &db) override { return count(db, QStringLiteral("BookinfoPre")) == 0; }
     bool allStored(TestDatabase &db) override { return count(db, QStringLiteral("BookinfoPre")) == 3; }
-    bool keptWhatWasTyped() const override { return m_dialog->isVisible() && m_dialog->EditFile->text() == file(); }
+    bool keptWhatWasTyped() const override
+    {
+        return m_dialog->isVisible() && m_dialog->EditFile->text() == file();
+    }
 
 private:
     static QString file() { return QStringLiteral(KELPO_SOURCE_DIR "/tests/data/marc/books.mrc"); }
@@ -433,7 +466,10 @@ public:
     bool keptWhatWasTyped() const override { return m_dialog->isVisible() && m_dialog->ChkBook->isChecked(); }
 
 private:
-    static int coded(TestDatabase &db) { return count(db, QStringLiteral("Bookinfo where Py='zg' and Wb='kl'")); }
+    static int coded(TestDatabase &db)
+    {
+        return count(db, QStringLiteral("Bookinfo where Py='zg' and Wb='kl'"));
+    }
     std::unique_ptr<TFrmParameter> m_dialog;
 };
 
@@ -451,21 +487,21 @@ public:
         fillLoanLibrary(db.connection(), 2);
         // The older database is a file on every engine.
         m_source = std::make_unique<TestDatabase>(true, TestDatabase::Placement::File);
-        m_source->connection().execScript(QStringLiteral(
-            "insert into Bookinfo(Code, Name) values ('S1', '旧书'), ('S2', '旧书二');"
-            "insert into Readerinfo(Code, Name, Isstop) values ('R9', '老读者', false);"));
+        m_source->connection().execScript(
+            QStringLiteral("insert into Bookinfo(Code, Name) values ('S1', '旧书'), ('S2', '旧书二');"
+                           "insert into Readerinfo(Code, Name, Isstop) values ('R9', '老读者', false);"));
         openDataModule(db);
         m_dialog = std::make_unique<TFrmParameter>();
         m_dialog->show();
         ScriptedPrompt prompt;
-        prompt.text(m_source->databasePath());   // the open dialog
+        prompt.text(m_source->databasePath()); // the open dialog
         m_dialog->UpData->SpeedButton2->click();
         ASSERT_TRUE(m_dialog->UpData->adosConnection);
     }
     Attempt attempt(TestDatabase &) override
     {
         ScriptedPrompt prompt;
-        prompt.button(QMessageBox::Ok);   // "是否要升级。"; the page ends silently
+        prompt.button(QMessageBox::Ok); // "是否要升级。"; the page ends silently
         prompt.setAnswerAllWithDefault(true);
         m_dialog->UpData->BitBtn1->click();
         const QStringList told = prompt.messages().mid(1);
@@ -477,28 +513,30 @@ public:
     {
         a.saved = allStored(db);
         if (a.saved) {
-            EXPECT_TRUE(a.told.isEmpty()) << "a stored upgrade was reported: "
-                                          << a.told.join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(a.told.isEmpty())
+                << "a stored upgrade was reported: " << a.told.join(QLatin1Char('/')).toStdString();
         }
     }
     bool toldTheFailure(const Attempt &a) const override
     {
-        return a.told.size() == 1 && a.told[0].startsWith(QStringLiteral("数据升级失败,数据未作任何改动！\n"));
+        return a.told.size() == 1 &&
+               a.told[0].startsWith(QStringLiteral("数据升级失败,数据未作任何改动！\n"));
     }
     int step() const override { return 7; }
     bool nothingStored(TestDatabase &db) override { return stored(db) == QStringLiteral("B001,B002|R001"); }
     bool allStored(TestDatabase &db) override { return stored(db) == QStringLiteral("S1,S2|R9"); }
     bool keptWhatWasTyped() const override
     {
-        return m_dialog->isVisible() && m_dialog->UpData->EdtPath->text() == m_source->databasePath()
-               && m_dialog->UpData->adosConnection && m_dialog->UpData->adosConnection->isOpen();
+        return m_dialog->isVisible() && m_dialog->UpData->EdtPath->text() == m_source->databasePath() &&
+               m_dialog->UpData->adosConnection && m_dialog->UpData->adosConnection->isOpen();
     }
 
 private:
     static QString stored(TestDatabase &db)
     {
-        return columnText(db.connection(), QStringLiteral("select Code from Bookinfo order by Code")) + QLatin1Char('|')
-               + columnText(db.connection(), QStringLiteral("select Code from Readerinfo order by Code"));
+        return columnText(db.connection(), QStringLiteral("select Code from Bookinfo order by Code")) +
+               QLatin1Char('|') +
+               columnText(db.connection(), QStringLiteral("select Code from Readerinfo order by Code"));
     }
     std::unique_ptr<TestDatabase> m_source;
     std::unique_ptr<TFrmParameter> m_dialog;

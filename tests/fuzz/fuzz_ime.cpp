@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     ResetNameCodeCache();
-    const QString names[] = {QStringLiteral("中国图书馆学会"), QStringLiteral("a1中"), QStringLiteral("红楼梦x")};
+    const QString names[] = {QStringLiteral("中国图书馆学会"), QStringLiteral("a1中"),
+                             QStringLiteral("红楼梦x")};
     for (const QString &name : names) {
         LookupNameCodes(name);
         QString py, wbh, wb;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     const QString value = QStringLiteral("书目 12");
-    if (IniWriteValue(file, QStringLiteral("Form"), QStringLiteral("Top"), value)
-        && IniReadValue(file, QStringLiteral("Form"), QStringLiteral("Top"), QString()).toString() != value)
+    if (IniWriteValue(file, QStringLiteral("Form"), QStringLiteral("Top"), value) &&
+        IniReadValue(file, QStringLiteral("Form"), QStringLiteral("Top"), QString()).toString() != value)
         std::abort();
     return 0;
 }

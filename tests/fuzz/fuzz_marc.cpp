@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
-        cnmarcBooks(qj::office::readMarcRecords(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+        cnmarcBooks(
+            qj::office::readMarcRecords(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     } catch (const qj::office::ReadError &) {
     }
     return 0;

@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         // A smaller limit on unpacked parts keeps the runs quick; the rule is the same.
-        const qj::office::SheetCells cells = bytes.startsWith("PK")
-                                                 ? qj::office::readXlsx(bytes, 16 << 20)
-                                                 : qj::office::readWorkbook(bytes);
+        const qj::office::SheetCells cells =
+            bytes.startsWith("PK") ? qj::office::readXlsx(bytes, 16 << 20) : qj::office::readWorkbook(bytes);
         if (cells.lastRow() <= 5000)
             qj::office::sheetTable(cells, 1);
     } catch (const qj::office::ReadError &) {

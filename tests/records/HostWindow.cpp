@@ -11,7 +11,8 @@
 
 namespace qj::test {
 
-HostWindow::HostWindow(const QString &billNo) : m_billNo(billNo)
+HostWindow::HostWindow(const QString &billNo)
+    : m_billNo(billNo)
 {
     setObjectName(QStringLiteral("FrmStock"));
     setWindowTitle(QStringLiteral("入库单 ") + billNo);

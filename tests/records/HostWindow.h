@@ -6,6 +6,7 @@
 #include "platform/db/DataSource.h"
 
 #include <QWidget>
+
 #include <memory>
 
 class TXJDBGrid;

@@ -26,7 +26,8 @@ RecordsDatabase::RecordsDatabase()
         qj::db::Connection model;
         model.openUnchecked(qj::db::DatabaseTarget::file(path));
         for (const QString &statement : qj::db::serverSchemaStatements(model))
-            if (!statement.startsWith(QLatin1String("CREATE EXTENSION")) && !statement.startsWith(QLatin1String("CREATE FUNCTION")))
+            if (!statement.startsWith(QLatin1String("CREATE EXTENSION")) &&
+                !statement.startsWith(QLatin1String("CREATE FUNCTION")))
                 c.execScript(statement);
         qj::db::copyRows(model, c);
     }
@@ -59,16 +60,22 @@ void RecordsDatabase::describeMaterial(qj::records::TXJRctStr &s)
 {
     s.Clear();
     s.MstTableName = QStringLiteral("tMaterial");
-    s.SQLMstSQL = QStringLiteral("Select ItemCode, ItemName, Model, Unit, Price, MaxQty, IsStop, InDate, LevelCode, PY, WB, WBH from tMaterial");
+    s.SQLMstSQL = QStringLiteral("Select ItemCode, ItemName, Model, Unit, Price, MaxQty, IsStop, InDate, "
+                                 "LevelCode, PY, WB, WBH from tMaterial");
     s.GenMstSQL = s.SQLMstSQL;
-    addSection(s, QStringLiteral("ItemCode"), QStringLiteral("编号"), QStringLiteral("tMaterial"))->CanNull = false;
-    addSection(s, QStringLiteral("ItemName"), QStringLiteral("名称"), QStringLiteral("tMaterial"))->CanNull = false;
+    addSection(s, QStringLiteral("ItemCode"), QStringLiteral("编号"), QStringLiteral("tMaterial"))->CanNull =
+        false;
+    addSection(s, QStringLiteral("ItemName"), QStringLiteral("名称"), QStringLiteral("tMaterial"))->CanNull =
+        false;
     addSection(s, QStringLiteral("Model"), QStringLiteral("规格"), QStringLiteral("tMaterial"));
-    addSection(s, QStringLiteral("Unit"), QStringLiteral("单位"), QStringLiteral("tMaterial"))->DefaultValue = QStringLiteral("'个'");
-    addSection(s, QStringLiteral("Price"), QStringLiteral("单价"), QStringLiteral("tMaterial"))->DefaultValue = QStringLiteral("0");
+    addSection(s, QStringLiteral("Unit"), QStringLiteral("单位"), QStringLiteral("tMaterial"))->DefaultValue =
+        QStringLiteral("'个'");
+    addSection(s, QStringLiteral("Price"), QStringLiteral("单价"), QStringLiteral("tMaterial"))
+        ->DefaultValue = QStringLiteral("0");
     addSection(s, QStringLiteral("MaxQty"), QStringLiteral("最大量"), QStringLiteral("tMaterial"));
     addSection(s, QStringLiteral("IsStop"), QStringLiteral("停用"), QStringLiteral("tMaterial"));
-    addSection(s, QStringLiteral("InDate"), QStringLiteral("建档日期"), QStringLiteral("tMaterial"))->DefaultValue = QStringLiteral("系统时间");
+    addSection(s, QStringLiteral("InDate"), QStringLiteral("建档日期"), QStringLiteral("tMaterial"))
+        ->DefaultValue = QStringLiteral("系统时间");
     addSection(s, QStringLiteral("LevelCode"), QStringLiteral("类别"), QStringLiteral("tMaterial"));
     for (const char *code : {"PY", "WB", "WBH"})
         addSection(s, QLatin1String(code), QLatin1String(code), QStringLiteral("tMaterial"))->Visible = false;
@@ -85,25 +92,29 @@ void RecordsDatabase::describeStock(qj::records::TXJRctStr &s)
 {
     s.Clear();
     s.MstTableName = QStringLiteral("tStock");
-    s.SQLMstSQL = QStringLiteral("Select BillNo, ItemIndex, ItemCode, ItemName, Model, Qty, Price, SCode, SName, Phone, Checked, BillDate, Remark from tStock");
+    s.SQLMstSQL = QStringLiteral("Select BillNo, ItemIndex, ItemCode, ItemName, Model, Qty, Price, SCode, "
+                                 "SName, Phone, Checked, BillDate, Remark from tStock");
     s.GenMstSQL = s.SQLMstSQL;
     const QString t = QStringLiteral("tStock");
     addSection(s, QStringLiteral("BillNo"), QStringLiteral("单号"), t)->Visible = false;
     addSection(s, QStringLiteral("ItemIndex"), QStringLiteral("序"), t);
-    auto *code = addSection(s, QStringLiteral("ItemCode"), QStringLiteral("编号"), t, QStringLiteral("tMaterial"), {},
-                            QStringLiteral("BMaterial"));
+    auto *code = addSection(s, QStringLiteral("ItemCode"), QStringLiteral("编号"), t,
+                            QStringLiteral("tMaterial"), {}, QStringLiteral("BMaterial"));
     code->CanNull = false;
     addSection(s, QStringLiteral("ItemName"), QStringLiteral("名称"), t, {}, QStringLiteral("ItemCode"));
-    addSection(s, QStringLiteral("Model"), QStringLiteral("规格"), t, {}, QStringLiteral("ItemCode"))->IsReadOnly = true;
+    addSection(s, QStringLiteral("Model"), QStringLiteral("规格"), t, {}, QStringLiteral("ItemCode"))
+        ->IsReadOnly = true;
     addSection(s, QStringLiteral("Qty"), QStringLiteral("数量"), t)->DefaultValue = QStringLiteral("1");
     addSection(s, QStringLiteral("Price"), QStringLiteral("单价"), t, {}, QStringLiteral("ItemCode[Price]"));
     addSection(s, QStringLiteral("SCode"), QStringLiteral("供应商"), t, QStringLiteral("tSupplier"), {},
                QStringLiteral("BSupplier"));
-    addSection(s, QStringLiteral("SName"), QStringLiteral("供应商名称"), t, QStringLiteral("tSupplier[SName]"),
-               QStringLiteral("SCode"));
+    addSection(s, QStringLiteral("SName"), QStringLiteral("供应商名称"), t,
+               QStringLiteral("tSupplier[SName]"), QStringLiteral("SCode"));
     addSection(s, QStringLiteral("Phone"), QStringLiteral("电话"), t, {}, QStringLiteral("SName[Phone]"));
-    addSection(s, QStringLiteral("Checked"), QStringLiteral("验收"), t)->DefaultValue = QStringLiteral("'True'");
-    addSection(s, QStringLiteral("BillDate"), QStringLiteral("日期"), t)->DefaultValue = QStringLiteral("系统时间");
+    addSection(s, QStringLiteral("Checked"), QStringLiteral("验收"), t)->DefaultValue =
+        QStringLiteral("'True'");
+    addSection(s, QStringLiteral("BillDate"), QStringLiteral("日期"), t)->DefaultValue =
+        QStringLiteral("系统时间");
     addSection(s, QStringLiteral("Remark"), QStringLiteral("备注"), t);
 }
 
@@ -121,7 +132,8 @@ void RecordsDatabase::describeNewMaterial(qj::records::TXJRctStr &s)
 {
     s.Clear();
     s.MstTableName = QStringLiteral("tMaterial");
-    s.SQLMstSQL = QStringLiteral("Select ItemCode, PartsCode, ItemName, Model, Unit, Price, MaxQty, IsStop, LevelCode, PY, WB, WBH from tMaterial");
+    s.SQLMstSQL = QStringLiteral("Select ItemCode, PartsCode, ItemName, Model, Unit, Price, MaxQty, IsStop, "
+                                 "LevelCode, PY, WB, WBH from tMaterial");
     s.GenMstSQL = s.SQLMstSQL;
     const QString t = QStringLiteral("tMaterial");
     struct Row {
@@ -129,19 +141,25 @@ void RecordsDatabase::describeNewMaterial(qj::records::TXJRctStr &s)
         bool readOnly;
     };
     const Row rows[] = {
-        {"ItemCode", "编号", "DBVBase", false}, {"PartsCode", "零件号", "DBVBase", false},
-        {"ItemName", "名称", "DBVBase", false}, {"Model", "车型", "DBVBase", false},
-        {"Unit", "单位", "Base2", false},       {"Price", "单价", "Base2", false},
-        {"MaxQty", "最大量", "Base2", false},   {"IsStop", "停用", "Base2", false},
-        {"LevelCode", "类别", "dbvPlus", true}, {"PY", "PY", "", false},
-        {"WB", "WB", "", false},                {"WBH", "WBH", "Missing", false},
+        {"ItemCode", "编号", "DBVBase", false},
+        {"PartsCode", "零件号", "DBVBase", false},
+        {"ItemName", "名称", "DBVBase", false},
+        {"Model", "车型", "DBVBase", false},
+        {"Unit", "单位", "Base2", false},
+        {"Price", "单价", "Base2", false},
+        {"MaxQty", "最大量", "Base2", false},
+        {"IsStop", "停用", "Base2", false},
+        {"LevelCode", "类别", "dbvPlus", true},
+        {"PY", "PY", "", false},
+        {"WB", "WB", "", false},
+        {"WBH", "WBH", "Missing", false},
     };
     for (const Row &r : rows) {
         auto *section = addSection(s, QLatin1String(r.field), QString::fromUtf8(r.caption), t);
         section->DBControl = QLatin1String(r.grid);
         section->IsReadOnly = r.readOnly;
     }
-    s.MstSections[3]->ActionType = QStringLiteral("BMaterial");   // the model row has a button
+    s.MstSections[3]->ActionType = QStringLiteral("BMaterial"); // the model row has a button
 }
 
 void RecordsDatabase::storeStructures()

@@ -3,6 +3,7 @@
 // document is what the database holds.
 #include "HostWindow.h"
 #include "RecordsFixture.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJDBVGrid.h"
 #include "lib/records/uXJNewMaterial.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -54,7 +56,8 @@ TEST(HostTrial, ANewPartIsRegisteredFromTheDocumentAndTheSavedDocumentAgrees)
         EXPECT_TRUE(host.Save());
     }
     qj::db::Query q(db.connection());
-    q.open(QStringLiteral("select ItemIndex, ItemCode, ItemName, Qty from tStock where BillNo=? order by ItemIndex"),
+    q.open(QStringLiteral(
+               "select ItemIndex, ItemCode, ItemName, Qty from tStock where BillNo=? order by ItemIndex"),
            {QStringLiteral("R009")});
     ASSERT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName(QStringLiteral("ItemIndex")).asInteger(), 1);
@@ -62,11 +65,15 @@ TEST(HostTrial, ANewPartIsRegisteredFromTheDocumentAndTheSavedDocumentAgrees)
     EXPECT_EQ(q.fieldByName(QStringLiteral("Qty")).asInteger(), 5);
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("ItemName")).asString(), QStringLiteral("轴承"));
-    EXPECT_EQ(db.connection().scalar(QStringLiteral("select ItemName from tMaterial where ItemCode=?"), {QStringLiteral("ON-1")})
+    EXPECT_EQ(db.connection()
+                  .scalar(QStringLiteral("select ItemName from tMaterial where ItemCode=?"),
+                          {QStringLiteral("ON-1")})
                   .toString(),
               QStringLiteral("O'Neil 螺丝"));
-    EXPECT_EQ(db.connection().scalar(QStringLiteral("select count(*) from tMaterialName where ItemName=?"),
-                                     {QStringLiteral("O'Neil 螺丝")}).toInt(),
+    EXPECT_EQ(db.connection()
+                  .scalar(QStringLiteral("select count(*) from tMaterialName where ItemName=?"),
+                          {QStringLiteral("O'Neil 螺丝")})
+                  .toInt(),
               1);
     ShowNewMaterialHook() = {};
     SelectItemNameHook() = {};

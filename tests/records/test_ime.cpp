@@ -1,17 +1,19 @@
 // The type-ahead dialog over names and codes in each input mode, and the field lookup behind a
 // bound control's button.
 #include "RecordsFixture.h"
-#include "lib/records/uXJFieldLookup.h"
-#include "lib/records/uXJIME.h"
-#include "platform/db/DataSource.h"
-#include "platform/office/uXJADODB.h"
-#include "tests/support/ScriptedPrompt.h"
 #include "uXJDBCtrls.h"
 #include "uXJEdits.h"
 #include "uXJLookupHooks.h"
 #include "uXJPanel.h"
 
+#include "lib/records/uXJFieldLookup.h"
+#include "lib/records/uXJIME.h"
+#include "platform/db/DataSource.h"
+#include "platform/office/uXJADODB.h"
+#include "tests/support/ScriptedPrompt.h"
+
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -35,7 +37,8 @@ QString listed(TFrmIME &d)
 
 // Answers the next type-ahead dialog: shows it, types text (when given), notes the list, then
 // presses key.
-void answerIme(ScriptedPrompt &prompt, const std::optional<QString> &text, Qt::Key key, QString *list = nullptr)
+void answerIme(ScriptedPrompt &prompt, const std::optional<QString> &text, Qt::Key key,
+               QString *list = nullptr)
 {
     prompt.handle([=](const PromptRequest &r) {
         auto *d = qobject_cast<TFrmIME *>(r.dialog);
@@ -64,18 +67,30 @@ TEST(TypeAhead, EachInputCodeSearchesTheColumnOfTheInputMode)
         int imeType;
         const char *text, *expected;
     } cases[] = {
-        {"IItemName", 0, "l", "螺母,螺丝,螺栓"},      {"IItemName", 1, "q", "螺母,螺丝,螺栓"},
-        {"IItemName", 2, "ph", "螺母,螺栓"},         {"IItemName", 3, "螺", "螺母,螺丝,螺栓"},
-        {"IItemName", 0, "", "螺母,螺丝,螺栓,垫圈"}, {"iitemname", 7, "d", "垫圈"},
-        {"ICName", 0, "h", "红星五金店"},            {"ICName", 1, "a", "东方机械厂"},
-        {"ICName", 2, "n", "红星五金店"},            {"ICName", 3, "东", "东方机械厂"},
-        {"ICCode", 0, "d", "C01"},                   {"ICCode", 3, "C", "C01,C02"},
-        {"ISName", 0, "c", "长江轴承厂"},            {"ISName", 1, "w", "华北五金公司"},
-        {"ISName", 2, "phhhp", "长江轴承厂"},        {"ISName", 3, "华", "华北五金公司"},
-        {"ISCode", 3, "S0", "S01,S02"},              {"ISCode", 0, "", "S01,S02"},
-        {"ISJName", 0, "h", "华北"},                 {"ISJName", 3, "长", "长江"},
-        {"ICJName", 1, "x", "红星"},                 {"ISItemName", 0, "s", "上门安装"},
-        {"ISItemName", 2, "s", "上门安装"},          {"ISItemCode", 3, "F", "F01"},
+        {"IItemName", 0, "l", "螺母,螺丝,螺栓"},
+        {"IItemName", 1, "q", "螺母,螺丝,螺栓"},
+        {"IItemName", 2, "ph", "螺母,螺栓"},
+        {"IItemName", 3, "螺", "螺母,螺丝,螺栓"},
+        {"IItemName", 0, "", "螺母,螺丝,螺栓,垫圈"},
+        {"iitemname", 7, "d", "垫圈"},
+        {"ICName", 0, "h", "红星五金店"},
+        {"ICName", 1, "a", "东方机械厂"},
+        {"ICName", 2, "n", "红星五金店"},
+        {"ICName", 3, "东", "东方机械厂"},
+        {"ICCode", 0, "d", "C01"},
+        {"ICCode", 3, "C", "C01,C02"},
+        {"ISName", 0, "c", "长江轴承厂"},
+        {"ISName", 1, "w", "华北五金公司"},
+        {"ISName", 2, "phhhp", "长江轴承厂"},
+        {"ISName", 3, "华", "华北五金公司"},
+        {"ISCode", 3, "S0", "S01,S02"},
+        {"ISCode", 0, "", "S01,S02"},
+        {"ISJName", 0, "h", "华北"},
+        {"ISJName", 3, "长", "长江"},
+        {"ICJName", 1, "x", "红星"},
+        {"ISItemName", 0, "s", "上门安装"},
+        {"ISItemName", 2, "s", "上门安装"},
+        {"ISItemCode", 3, "F", "F01"},
         {"ICName", 0, "O'", ""},
     };
     for (const auto &c : cases) {
@@ -100,9 +115,10 @@ TEST(TypeAhead, TheDialogShowsItsKeysAndEscOrAnEmptyListChoosesNothing)
             EXPECT_EQ(d->windowTitle(), QStringLiteral("拼音五笔输入"));
             EXPECT_EQ(d->size(), QSize(344, 349));
             d->show();
-            EXPECT_EQ(d->XJPanel1->Caption(), QStringLiteral("[F10]输入[F6]切换拼音五笔[ENTER]确定[ESC]取消"));
-            EXPECT_EQ(d->EdtIME->text(), QStringLiteral("红"));   // the initial text
-            EXPECT_EQ(listed(*d), QString());   // searched as pinyin
+            EXPECT_EQ(d->XJPanel1->Caption(),
+                      QStringLiteral("[F10]输入[F6]切换拼音五笔[ENTER]确定[ESC]取消"));
+            EXPECT_EQ(d->EdtIME->text(), QStringLiteral("红")); // the initial text
+            EXPECT_EQ(listed(*d), QString());                   // searched as pinyin
             QTest::keyClick(d->EdtIME, Qt::Key_Escape);
             EXPECT_FALSE(d->isVisible());
             return PromptAnswer{QDialog::Rejected, {}, false};
@@ -136,7 +152,7 @@ TEST(TypeAhead, TheDialogShowsItsKeysAndEscOrAnEmptyListChoosesNothing)
         db.dm().SysControl.ImeType = 0;
     }
     {
-        ScriptedPrompt prompt;   // not an input code: no dialog
+        ScriptedPrompt prompt; // not an input code: no dialog
         ShowImeLookup(QStringLiteral("IRemark"), nullptr);
     }
     {
@@ -163,8 +179,8 @@ TEST(FieldLookup, TheSectionsActionChoosesTheLookup)
     RecordsDatabase db;
     TXJRctStr described;
     RecordsDatabase::describeStock(described);
-    described.MstSections[TXJRctStr::FindMstSection(described.MstSections, QStringLiteral("SName"))]->ActionType =
-        QStringLiteral("bpywb");
+    described.MstSections[TXJRctStr::FindMstSection(described.MstSections, QStringLiteral("SName"))]
+        ->ActionType = QStringLiteral("bpywb");
     described.SaveStructure(QStringLiteral("BStock"));
     TXJRctStr s;
     s.OnXJSetText = [&](qj::db::Field &f, const QString &text) { s.SetFieldText(f, text); };
@@ -179,7 +195,7 @@ TEST(FieldLookup, TheSectionsActionChoosesTheLookup)
         return std::unique_ptr<qj::controls::TXJDBEDIT>(e);
     };
 
-    {   // type-ahead: the supplier's name, and the lookups it sets off
+    { // type-ahead: the supplier's name, and the lookups it sets off
         auto name = edit("SName");
         ScriptedPrompt prompt;
         answerIme(prompt, QStringLiteral("c"), Qt::Key_Return);
@@ -187,14 +203,14 @@ TEST(FieldLookup, TheSectionsActionChoosesTheLookup)
         EXPECT_EQ(s.fieldByName(QStringLiteral("SName")).asString(), QStringLiteral("长江轴承厂"));
         EXPECT_EQ(s.fieldByName(QStringLiteral("Phone")).asString(), QStringLiteral("027-5552"));
     }
-    {   // Esc leaves the field as it was
+    { // Esc leaves the field as it was
         auto name = edit("SName");
         ScriptedPrompt prompt;
         answerIme(prompt, QStringLiteral("h"), Qt::Key_Escape);
         ShowFieldLookup(name.get());
         EXPECT_EQ(s.fieldByName(QStringLiteral("SName")).asString(), QStringLiteral("长江轴承厂"));
     }
-    {   // another action: the search dialog of that structure code
+    { // another action: the search dialog of that structure code
         auto code = edit("ItemCode");
         QString asked;
         ShowSelectForFieldHook() = [&](QWidget *, TXJRctStr *structure, const QString &c) {
@@ -205,14 +221,14 @@ TEST(FieldLookup, TheSectionsActionChoosesTheLookup)
         EXPECT_EQ(asked, QStringLiteral("BMaterial"));
         ShowSelectForFieldHook() = {};
     }
-    {   // no action
+    { // no action
         auto remark = edit("Remark");
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
         ShowFieldLookup(remark.get());
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("请先设置数据浏览结构!!"));
     }
-    {   // a control of another dataset: nothing
+    { // a control of another dataset: nothing
         qj::db::MemTable other({{QStringLiteral("SName"), qj::db::FieldKind::Text, 20}});
         qj::db::DataSource otherSource(&other);
         qj::controls::TXJDBEDIT e;

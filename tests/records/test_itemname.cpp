@@ -2,12 +2,14 @@
 // material that holds it, of the one the operator picks among several, or opens the new-material
 // dialog when none does.
 #include "RecordsFixture.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJSelectItemName.h"
 #include "platform/office/uXJADODB.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -32,12 +34,12 @@ TEST(PartName, ANameBecomesTheCodeOfTheMaterialThatHoldsIt)
     qj::db::Field &code = s.fieldByName(QStringLiteral("ItemCode"));
     auto text = [&](const char *f) { return s.fieldByName(QLatin1String(f)).asString(); };
 
-    s.setText(code, QStringLiteral("齿"));   // one match: at once, with its lookups
+    s.setText(code, QStringLiteral("齿")); // one match: at once, with its lookups
     EXPECT_EQ(text("ItemCode"), QStringLiteral("M005"));
     EXPECT_EQ(text("ItemName"), QStringLiteral("齿轮"));
 
     ScriptedPrompt prompt;
-    prompt.handle([](const PromptRequest &r) {   // several: the operator picks the second
+    prompt.handle([](const PromptRequest &r) { // several: the operator picks the second
         auto *d = qobject_cast<TFrmSelectItemName *>(r.dialog);
         EXPECT_TRUE(d);
         if (!d)
@@ -55,11 +57,11 @@ TEST(PartName, ANameBecomesTheCodeOfTheMaterialThatHoldsIt)
     EXPECT_EQ(text("ItemCode"), QStringLiteral("M002"));
     EXPECT_EQ(text("ItemName"), QStringLiteral("螺母"));
 
-    db.dm().SysControl.MatchModel = true;   // narrowed by model: one match again
+    db.dm().SysControl.MatchModel = true; // narrowed by model: one match again
     SelectItemName(QStringLiteral("螺"), QStringLiteral("M6x20"), &code);
     EXPECT_EQ(text("ItemCode"), QStringLiteral("M001"));
 
-    s.setText(code, QStringLiteral("O'Neil 螺丝"));   // none: the new-material dialog for the name
+    s.setText(code, QStringLiteral("O'Neil 螺丝")); // none: the new-material dialog for the name
     EXPECT_TRUE(code.isNull());
     EXPECT_EQ(newMaterial, QStringList({QStringLiteral("|O'Neil 螺丝")}));
 

@@ -1,6 +1,8 @@
 // The material dialogs: the quantity of a row just added to a document grid, and a new material
 // stored with its name and input codes in one transaction.
 #include "RecordsFixture.h"
+#include "uXJLabelEdit.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"
@@ -10,12 +12,12 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/AppPaths.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "uXJLabelEdit.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -32,7 +34,8 @@ struct DictionaryFolder {
     QString previous = qj::programDir();
     DictionaryFolder()
     {
-        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), dir.filePath(QStringLiteral("Ime.DCT")));
+        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                    dir.filePath(QStringLiteral("Ime.DCT")));
         qj::setProgramDir(dir.path());
     }
     ~DictionaryFolder() { qj::setProgramDir(previous); }
@@ -42,7 +45,9 @@ struct DictionaryFolder {
 QStringList materialRow(RecordsDatabase &db, const QString &code)
 {
     qj::db::Query q(db.connection());
-    q.open(QStringLiteral("select ItemCode, PartsCode, Model, LevelCode, ItemName from tMaterial where ItemCode=?"), {code});
+    q.open(QStringLiteral(
+               "select ItemCode, PartsCode, Model, LevelCode, ItemName from tMaterial where ItemCode=?"),
+           {code});
     QStringList row;
     if (!q.isEmpty())
         for (int i = 0; i < q.fieldCount(); ++i)
@@ -52,7 +57,9 @@ QStringList materialRow(RecordsDatabase &db, const QString &code)
 
 int nameCount(RecordsDatabase &db, const QString &name)
 {
-    return db.connection().scalar(QStringLiteral("select count(*) from tMaterialName where ItemName=?"), {name}).toInt();
+    return db.connection()
+        .scalar(QStringLiteral("select count(*) from tMaterialName where ItemName=?"), {name})
+        .toInt();
 }
 
 void setText(TXJRctStr &t, const char *field, const QString &text)
@@ -79,7 +86,7 @@ TEST(NewMaterial, TheStructureNamesTheGridOfEachRow)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("新件"));
     EXPECT_EQ(rowsOf(d->DBVBase), QStringList({"编号", "零件号", "名称", "车型"}));
     EXPECT_EQ(rowsOf(d->Base2), QStringList({"单位", "单价", "最大量", "停用"}));
-    EXPECT_EQ(rowsOf(d->dbvPlus), QStringList({"价格取向", "类别"}));   // "Missing" is no grid here
+    EXPECT_EQ(rowsOf(d->dbvPlus), QStringList({"价格取向", "类别"})); // "Missing" is no grid here
     EXPECT_EQ(d->DBVBase->Columns()[3]->ButtonStyle(), cbsEllipsis);
     EXPECT_TRUE(d->dbvPlus->Columns()[1]->ReadOnly());
     EXPECT_EQ(d->dbvPlus->Columns()[0]->PickList(), QStringList({"取旧价", "取新价"}));
@@ -91,7 +98,7 @@ TEST(NewMaterial, CodesAreUpperCasedAndTheLevelFollowsTheCode)
 {
     struct Case {
         const char *partsCode, *itemCode, *model, *name;
-        QStringList stored;   // ItemCode, PartsCode, Model, LevelCode, ItemName
+        QStringList stored; // ItemCode, PartsCode, Model, LevelCode, ItemName
     };
     const Case cases[] = {
         {"ab-1", "", "x7", "螺钉", {"AB-1", "AB-1", "X7", "AB-1", "螺钉"}},
@@ -116,9 +123,10 @@ TEST(NewMaterial, CodesAreUpperCasedAndTheLevelFollowsTheCode)
         EXPECT_EQ(nameCount(db, QString::fromUtf8(c.name)), 1);
     }
     qj::db::Query q(db.connection());
-    q.open(QStringLiteral("select PY, OrderID from tMaterialName where ItemName=?"), {QStringLiteral("螺钉")});
+    q.open(QStringLiteral("select PY, OrderID from tMaterialName where ItemName=?"),
+           {QStringLiteral("螺钉")});
     EXPECT_EQ(q.fieldByName(QStringLiteral("PY")).asString(), QStringLiteral("ld"));
-    EXPECT_EQ(q.fieldByName(QStringLiteral("OrderID")).asInteger(), 2);   // the wubi code's length
+    EXPECT_EQ(q.fieldByName(QStringLiteral("OrderID")).asInteger(), 2); // the wubi code's length
 }
 
 TEST(NewMaterial, AFailedSaveKeepsNeitherTableAndTheDialogOpen)
@@ -138,7 +146,7 @@ TEST(NewMaterial, AFailedSaveKeepsNeitherTableAndTheDialogOpen)
     EXPECT_FALSE(prompt.lastMessage().isEmpty());
     EXPECT_EQ(nameCount(db, QStringLiteral("无号件")), 0);
     EXPECT_FALSE(db.connection().inTransaction());
-    setText(*d->TblMaterial, "ItemCode", QStringLiteral("N1"));   // corrected, it is stored
+    setText(*d->TblMaterial, "ItemCode", QStringLiteral("N1")); // corrected, it is stored
     QTest::keyClick(d, Qt::Key_F5);
     EXPECT_EQ(nameCount(db, QStringLiteral("无号件")), 1);
     EXPECT_EQ(materialRow(db, QStringLiteral("N1")).value(4), QStringLiteral("无号件"));
@@ -161,7 +169,8 @@ TEST(NewMaterial, ANameMatchingNoPartIsRegisteredIntoTheDocument)
         if (!d)
             return qj::ui::PromptAnswer{};
         d->show();
-        EXPECT_EQ(d->TblMaterial->fieldByName(QStringLiteral("ItemName")).asString(), QStringLiteral("O'Neil 螺丝"));
+        EXPECT_EQ(d->TblMaterial->fieldByName(QStringLiteral("ItemName")).asString(),
+                  QStringLiteral("O'Neil 螺丝"));
         setText(*d->TblMaterial, "ItemCode", QStringLiteral("on-1"));
         setText(*d->TblMaterial, "Price", QStringLiteral("2.5"));
         QTest::keyClick(d, Qt::Key_F5);
@@ -226,11 +235,20 @@ TEST(QuantityDialog, AnEditPerColumnTheQuantityActive)
         QString active;
     };
     const Case cases[] = {
-        {{"ItemCode", "ItemName", "Qty", "Price"}, "FrmStock", {"ItemCode", "ItemName", "Qty", "Price"}, "Qty"},
+        {{"ItemCode", "ItemName", "Qty", "Price"},
+         "FrmStock",
+         {"ItemCode", "ItemName", "Qty", "Price"},
+         "Qty"},
         {{"ItemCode", "MaxQty"}, "FrmStock", {"ItemCode", "MaxQty"}, "MaxQty"},
-        {{"ItemCode", "Qty", "MaxQty", "minQty"}, "FrmStock", {"ItemCode", "Qty", "MaxQty", "minQty"}, "MaxQty"},
+        {{"ItemCode", "Qty", "MaxQty", "minQty"},
+         "FrmStock",
+         {"ItemCode", "Qty", "MaxQty", "minQty"},
+         "MaxQty"},
         {{"ItemCode", "Qty", "Charger", "Class"}, "FrmStock", {"ItemCode", "Qty"}, "Qty"},
-        {{"ItemCode", "Qty", "Charger", "Class"}, "FrmRpSOutItem", {"ItemCode", "Qty", "Charger", "Class"}, "Qty"},
+        {{"ItemCode", "Qty", "Charger", "Class"},
+         "FrmRpSOutItem",
+         {"ItemCode", "Qty", "Charger", "Class"},
+         "Qty"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.edits.join(QLatin1Char(',')).toStdString());
@@ -244,7 +262,8 @@ TEST(QuantityDialog, AnEditPerColumnTheQuantityActive)
         EXPECT_EQ(d->edits()[0]->LabelCaption(), QStringLiteral("标题ItemCode"));
         EXPECT_EQ(d->edits()[0]->geometry().topLeft(), QPoint(80, 65));
         EXPECT_EQ(d->edits().last()->geometry().top(), 65 + 22 * (c.edits.size() - 1));
-        EXPECT_EQ(d->focusWidget() ? d->focusWidget()->objectName() : QString(), QStringLiteral("Edt") + c.active);
+        EXPECT_EQ(d->focusWidget() ? d->focusWidget()->objectName() : QString(),
+                  QStringLiteral("Edt") + c.active);
         d->close();
     }
 }
@@ -262,7 +281,7 @@ TEST(QuantityDialog, F2KeepsTheRowEscDropsIt)
         EXPECT_EQ(g.table.state(), Dataset::State::Browse);
         EXPECT_EQ(g.table.recordCount(), keep ? 1 : 0);
     }
-    DocumentGrid g({"ItemCode", "Qty"});   // another column selected: nothing to ask
+    DocumentGrid g({"ItemCode", "Qty"}); // another column selected: nothing to ask
     g.grid->setSelectedIndex(1);
     QPointer<TFrmAddItemRct> d = new TFrmAddItemRct(g.grid);
     d->show();

@@ -1,5 +1,6 @@
 // The data module's first-row read on either connection, and a table copied into its database.
 #include "RecordsFixture.h"
+
 #include "lib/records/ModuleSql.h"
 #include "platform/db/Query.h"
 
@@ -12,25 +13,27 @@ using qj::test::RecordsDatabase;
 TEST(ModuleSql, TheFirstRowComesFromTheConnectionAsked)
 {
     RecordsDatabase db;
-    qj::test::TestDatabase other;   // the program's tables: no tMaterial there
+    qj::test::TestDatabase other; // the program's tables: no tMaterial there
     TdmDatabase dm(db.connection(), &other.connection());
     dmDatabase = &dm;
     QVariant values = QStringLiteral("untouched");
-    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemName from tMaterial where ItemCode=?"), {QStringLiteral("A'B")},
-                           values, false),
+    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemName from tMaterial where ItemCode=?"),
+                           {QStringLiteral("A'B")}, values, false),
               1);
-    EXPECT_EQ(values, QVariant(QStringLiteral("引号件")));   // one column: the value itself
-    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemCode, Unit from tMaterial where ItemCode=?"), {QStringLiteral("M004")},
-                           values, false),
+    EXPECT_EQ(values, QVariant(QStringLiteral("引号件"))); // one column: the value itself
+    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemCode, Unit from tMaterial where ItemCode=?"),
+                           {QStringLiteral("M004")}, values, false),
               2);
     EXPECT_EQ(values.toList(), QVariantList({QStringLiteral("M004"), QStringLiteral("套")}));
-    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemCode from tMaterial where ItemCode=?"), {QStringLiteral("none")},
-                           values, false),
+    EXPECT_EQ(GetSQLValues(QStringLiteral("select ItemCode from tMaterial where ItemCode=?"),
+                           {QStringLiteral("none")}, values, false),
               0);
-    EXPECT_EQ(values.toList().size(), 2);   // no row: left as it was
+    EXPECT_EQ(values.toList().size(), 2); // no row: left as it was
     // The second connection has no tMaterial: the statement's error reaches the caller.
-    EXPECT_THROW(GetSQLValues(QStringLiteral("select count(*) from tMaterial"), {}, values, true), qj::db::DbError);
-    EXPECT_EQ(GetSQLValues(QStringLiteral("select count(*) from ModuleTable where 1=?"), {1}, values, true), 1);
+    EXPECT_THROW(GetSQLValues(QStringLiteral("select count(*) from tMaterial"), {}, values, true),
+                 qj::db::DbError);
+    EXPECT_EQ(GetSQLValues(QStringLiteral("select count(*) from ModuleTable where 1=?"), {1}, values, true),
+              1);
     EXPECT_GT(values.toInt(), 0);
     dmDatabase = &db.dm();
 }
@@ -48,8 +51,8 @@ void fillSource(qj::db::MemTable &t, int rows)
               {QStringLiteral("InDate"), FieldKind::Date, 0},
               {QStringLiteral("Remark"), FieldKind::Memo, 0}});
     for (int i = 1; i <= rows; ++i)
-        t.appendRecord({QStringLiteral("O'Neil 螺丝%1").arg(i), i, i / 4.0, QStringLiteral("%1.25").arg(i), i % 2 == 0,
-                        QDate(2013, 3, i), QStringLiteral("备注'%1").arg(i)});
+        t.appendRecord({QStringLiteral("O'Neil 螺丝%1").arg(i), i, i / 4.0, QStringLiteral("%1.25").arg(i),
+                        i % 2 == 0, QDate(2013, 3, i), QStringLiteral("备注'%1").arg(i)});
 }
 
 } // namespace
@@ -71,8 +74,9 @@ TEST(ModuleSql, ATableIsCopiedUnderAQuotedNameReplacingTheOldOne)
     qj::db::Query q(c);
     q.open(QStringLiteral("select * from %1 order by Qty").arg(quoted));
     // The server folds the names to lower case; fields are found by name without case.
-    EXPECT_EQ(q.fieldNames().join(QLatin1Char(',')).toLower(), QStringLiteral("名称,qty,rate,price,stopped,indate,remark"));
-    const FieldKind kinds[] = {FieldKind::Text, FieldKind::Long, FieldKind::Double, FieldKind::Currency,
+    EXPECT_EQ(q.fieldNames().join(QLatin1Char(',')).toLower(),
+              QStringLiteral("名称,qty,rate,price,stopped,indate,remark"));
+    const FieldKind kinds[] = {FieldKind::Text,    FieldKind::Long, FieldKind::Double, FieldKind::Currency,
                                FieldKind::Boolean, FieldKind::Date, FieldKind::Memo};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(q.field(i).kind(), kinds[i]) << i;
@@ -105,5 +109,5 @@ TEST(ModuleSql, ACopyThatFailsPartWayLeavesTheDatabaseAsItWas)
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Imported")).toInt(), 1);
     qj::db::MemTable empty;
     empty.create({});
-    EXPECT_FALSE(CopyTableToSQLServer(empty, QStringLiteral("Imported")));   // nothing to make
+    EXPECT_FALSE(CopyTableToSQLServer(empty, QStringLiteral("Imported"))); // nothing to make
 }

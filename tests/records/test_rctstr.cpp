@@ -1,6 +1,7 @@
 // The structure dataset: derived names, conditions on the master SQL, opening empty, line
 // numbers, defaults, lookups by code, saving records in one transaction and grid columns.
 #include "RecordsFixture.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/GridLayout.h"
 #include "lib/records/MasterSql.h"
@@ -12,8 +13,8 @@
 
 using namespace qj::records;
 using qj::db::SqlCondition;
-using qj::test::RecordsDatabase;
 using qj::test::addSection;
+using qj::test::RecordsDatabase;
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST(Structure, AConditionKeepsTheMastersOwnConditionApart)
          "Select * from tMaterial Where (Price>?) and (Unit='个' or Unit='套') order by ItemCode"},
         {"Select * from tMaterial order by ItemCode", "Price>?", 20,
          "Select * from tMaterial where Price>? order by ItemCode limit 20"},
-        {"Select ItemName as \"where\" from tMaterial", "", 0, "Select ItemName as \"where\" from tMaterial limit 0"},
+        {"Select ItemName as \"where\" from tMaterial", "", 0,
+         "Select ItemName as \"where\" from tMaterial limit 0"},
         {"Select (select max(Qty) from tStock where ItemCode=m.ItemCode) from tMaterial m", "m.Unit=?", -1,
          "Select (select max(Qty) from tStock where ItemCode=m.ItemCode) from tMaterial m where m.Unit=?"},
     };
@@ -93,12 +95,13 @@ TEST(Structure, OpenWithConditionBindsValuesAndLetsNoOtherRowsThrough)
     RecordsDatabase db;
     TXJRctStr s;
     RecordsDatabase::describeMaterial(s);
-    s.SQLMstSQL = QStringLiteral("Select ItemCode, ItemName from tMaterial where Unit='个' or Unit='套' order by ItemCode");
+    s.SQLMstSQL = QStringLiteral(
+        "Select ItemCode, ItemName from tMaterial where Unit='个' or Unit='套' order by ItemCode");
     qj::db::Query q(db.connection());
     s.OpenWithCondition({QStringLiteral("ItemName like ?"), {QStringLiteral("螺%")}}, q);
     EXPECT_EQ(column(q, QStringLiteral("ItemCode")), QStringList({"M001", "M002"}));
-    s.OpenWithCondition({QStringLiteral("ItemCode=?"), {QStringLiteral("A'B")}}, q);   // a quote is plain text
-    EXPECT_EQ(q.recordCount(), 0);   // its unit is 件
+    s.OpenWithCondition({QStringLiteral("ItemCode=?"), {QStringLiteral("A'B")}}, q); // a quote is plain text
+    EXPECT_EQ(q.recordCount(), 0);                                                   // its unit is 件
     s.OpenWithCondition({}, q, 2);
     EXPECT_EQ(column(q, QStringLiteral("ItemCode")), QStringList({"M001", "M002"}));
 }
@@ -118,10 +121,10 @@ TEST(Structure, OpenEmptyGivesTheFieldsWithoutRowsInEitherMode)
         EXPECT_EQ(q.fieldCount(), 13);
         EXPECT_EQ(q.fieldByName(QStringLiteral("Price")).kind(), qj::db::FieldKind::Currency);
         qj::db::Query w(db.connection());
-        s.OpenEmpty(QStringLiteral("BWorker"), w);   // mode 1 keys on the first text field
+        s.OpenEmpty(QStringLiteral("BWorker"), w); // mode 1 keys on the first text field
         EXPECT_EQ(w.recordCount(), 0);
     }
-    RctStrMode = 2;   // no master SQL: the structure stays closed
+    RctStrMode = 2; // no master SQL: the structure stays closed
     qj::test::ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
     OpenStructure none(QStringLiteral("BStock"));
@@ -177,9 +180,9 @@ TEST(Structure, DefaultsOfANewRecord)
     const struct {
         const char *field, *defaultValue, *expected;
     } cases[] = {
-        {"Checked", "'True'", "true"},   {"Checked", "1", "true"},     {"Checked", "true", "true"},
-        {"Checked", "yes", "false"},     {"Checked", "", "false"},     {"BillDate", "系统时间", "2013-03-18"},
-        {"Remark", " '急件' ", "急件"},  {"Qty", "3", "3"},
+        {"Checked", "'True'", "true"},  {"Checked", "1", "true"}, {"Checked", "true", "true"},
+        {"Checked", "yes", "false"},    {"Checked", "", "false"}, {"BillDate", "系统时间", "2013-03-18"},
+        {"Remark", " '急件' ", "急件"}, {"Qty", "3", "3"},
     };
     qj::setClock([] { return QDateTime(QDate(2013, 3, 18), QTime(23, 59)); });
     for (const auto &c : cases) {
@@ -194,7 +197,8 @@ TEST(Structure, DefaultsOfANewRecord)
         OpenStructure o(QStringLiteral("BStock"));
         o.s.append();
         const qj::db::Field &f = o.s.fieldByName(QString::fromUtf8(c.field));
-        const QString got = f.kind() == qj::db::FieldKind::Boolean ? (f.asBoolean() ? "true" : "false") : f.asString();
+        const QString got =
+            f.kind() == qj::db::FieldKind::Boolean ? (f.asBoolean() ? "true" : "false") : f.asString();
         EXPECT_EQ(got, QString::fromUtf8(c.expected));
     }
     qj::setClock({});
@@ -210,37 +214,40 @@ TEST(Structure, ACodeFillsItsDependentFieldsAndTheFillCascades)
     o.s.append();
     auto text = [&](const char *f) { return o.s.fieldByName(QLatin1String(f)).asString(); };
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("M004"));   // several values
+    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("M004")); // several values
     EXPECT_EQ(text("ItemName"), QStringLiteral("轴承"));
     EXPECT_EQ(text("Model"), QStringLiteral("6204"));
     EXPECT_EQ(o.s.fieldByName(QStringLiteral("Price")).asCurrency().toDouble(), 12.8);
     EXPECT_EQ(text("ItemCode"), QStringLiteral("M004"));
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("SCode")), QStringLiteral(" S02 "));   // one value, then its cascade
+    o.s.setText(o.s.fieldByName(QStringLiteral("SCode")),
+                QStringLiteral(" S02 ")); // one value, then its cascade
     EXPECT_EQ(text("SName"), QStringLiteral("长江轴承厂"));
     EXPECT_EQ(text("Phone"), QStringLiteral("027-5552"));
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("A'B"));   // a quote is plain text
+    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("A'B")); // a quote is plain text
     EXPECT_EQ(text("ItemName"), QStringLiteral("引号件"));
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("螺丝"));   // no row: the part-name dialog
+    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")),
+                QStringLiteral("螺丝")); // no row: the part-name dialog
     EXPECT_EQ(text("ItemCode"), QStringLiteral("螺丝"));
-    EXPECT_EQ(text("ItemName"), QStringLiteral("引号件"));   // left for the dialog
+    EXPECT_EQ(text("ItemName"), QStringLiteral("引号件")); // left for the dialog
     EXPECT_EQ(askedNames, QStringList({"螺丝"}));
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("SName")), QStringLiteral("无此厂"));   // no row, another field
+    o.s.setText(o.s.fieldByName(QStringLiteral("SName")), QStringLiteral("无此厂")); // no row, another field
     EXPECT_EQ(text("Phone"), QString());
     EXPECT_EQ(text("SName"), QStringLiteral("无此厂"));
-    o.s.setText(o.s.fieldByName(QStringLiteral("SCode")), QStringLiteral("S99"));   // a supplier's code asks too
+    o.s.setText(o.s.fieldByName(QStringLiteral("SCode")),
+                QStringLiteral("S99")); // a supplier's code asks too
     EXPECT_EQ(text("SCode"), QStringLiteral("S99"));
     EXPECT_EQ(askedNames, QStringList({"螺丝", "S99"}));
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QString());   // empty: dependants cleared
+    o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QString()); // empty: dependants cleared
     EXPECT_TRUE(o.s.fieldByName(QStringLiteral("ItemName")).isNull());
 
-    o.s.setText(o.s.fieldByName(QStringLiteral("Remark")), QStringLiteral("O'Neil"));   // no lookup
+    o.s.setText(o.s.fieldByName(QStringLiteral("Remark")), QStringLiteral("O'Neil")); // no lookup
     EXPECT_EQ(text("Remark"), QStringLiteral("O'Neil"));
-    o.s.setText(o.s.fieldByName(QStringLiteral("Qty")), QStringLiteral("12"));   // numbers take the text
+    o.s.setText(o.s.fieldByName(QStringLiteral("Qty")), QStringLiteral("12")); // numbers take the text
     EXPECT_EQ(o.s.fieldByName(QStringLiteral("Qty")).asDouble(), 12.0);
     SelectItemNameHook() = {};
 }
@@ -263,7 +270,7 @@ TEST(Structure, AServiceCodeWithoutARowKeepsTheTextAndAFieldWithoutASectionTakes
     o.s.setText(o.s.fieldByName(QStringLiteral("SItemCode")), QStringLiteral("F99"));
     EXPECT_EQ(o.s.fieldByName(QStringLiteral("SItemCode")).asString(), QStringLiteral("F99"));
     EXPECT_EQ(o.s.fieldByName(QStringLiteral("SItemName")).asString(), QStringLiteral("上门安装"));
-    o.s.setText(o.s.fieldByName(QStringLiteral("PY")), QStringLiteral("smaz"));   // no section
+    o.s.setText(o.s.fieldByName(QStringLiteral("PY")), QStringLiteral("smaz")); // no section
     EXPECT_EQ(o.s.fieldByName(QStringLiteral("PY")).asString(), QStringLiteral("smaz"));
 }
 
@@ -273,8 +280,9 @@ TEST(Structure, SaveRecordsWritesAllOrNothing)
     db.storeStructures();
     qj::db::Connection &c = db.connection();
     auto bill = [&](const char *no) {
-        return qj::test::columnText(c, QStringLiteral("select ItemCode from tStock where BillNo=? order by ItemIndex"),
-                                    {QString::fromLatin1(no)});
+        return qj::test::columnText(
+            c, QStringLiteral("select ItemCode from tStock where BillNo=? order by ItemIndex"),
+            {QString::fromLatin1(no)});
     };
     OpenStructure o(QStringLiteral("BStock"), true);
     for (const char *code : {"M001", "M003", "M004"}) {
@@ -284,16 +292,17 @@ TEST(Structure, SaveRecordsWritesAllOrNothing)
         o.s.post();
     }
     const SqlCondition r001{QStringLiteral("BillNo=?"), {QStringLiteral("R001")}};
-    EXPECT_TRUE(o.s.SaveRecords(r001, false));   // the bill's old lines replaced
+    EXPECT_TRUE(o.s.SaveRecords(r001, false)); // the bill's old lines replaced
     EXPECT_EQ(bill("R001"), QStringLiteral("M001,M003,M004"));
     EXPECT_EQ(bill("R002"), QStringLiteral("M004"));
     EXPECT_FALSE(c.inTransaction());
 
-    db.database().failWhen(QStringLiteral("insert"), QStringLiteral("tStock"), QStringLiteral("new.ItemIndex=3"));
+    db.database().failWhen(QStringLiteral("insert"), QStringLiteral("tStock"),
+                           QStringLiteral("new.ItemIndex=3"));
     o.s.first();
     o.s.edit();
     o.s.setText(o.s.fieldByName(QStringLiteral("ItemCode")), QStringLiteral("M005"));
-    EXPECT_FALSE(o.s.SaveRecords(r001, false));   // the third line fails: nothing is kept
+    EXPECT_FALSE(o.s.SaveRecords(r001, false)); // the third line fails: nothing is kept
     EXPECT_EQ(bill("R001"), QStringLiteral("M001,M003,M004"));
     EXPECT_FALSE(c.inTransaction());
 
@@ -301,8 +310,11 @@ TEST(Structure, SaveRecordsWritesAllOrNothing)
     o.s.setRecNo(1);
     o.s.edit();
     o.s.fieldByName(QStringLiteral("Qty")).setValue(7);
-    EXPECT_TRUE(o.s.SaveRecords({QStringLiteral("BillNo=? and ItemIndex=?"), {QStringLiteral("R001"), 2}}, true));
-    EXPECT_EQ(c.scalar(QStringLiteral("select Qty from tStock where BillNo='R001' and ItemIndex=2")).toDouble(), 7.0);
+    EXPECT_TRUE(
+        o.s.SaveRecords({QStringLiteral("BillNo=? and ItemIndex=?"), {QStringLiteral("R001"), 2}}, true));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("select Qty from tStock where BillNo='R001' and ItemIndex=2")).toDouble(),
+        7.0);
     o.s.edit();
     o.s.fieldByName(QStringLiteral("BillNo")).setValue(QStringLiteral("R777"));
     EXPECT_TRUE(o.s.SaveRecords({QStringLiteral("BillNo=?"), {QStringLiteral("R777")}}, true));
@@ -329,8 +341,8 @@ TEST(Structure, GridColumnsFollowTheSections)
     OpenStructure o(QStringLiteral("BStock"), true);
     TXJRctStr described;
     RecordsDatabase::describeStock(described);
-    described.MstSections[TXJRctStr::FindMstSection(described.MstSections, QStringLiteral("Phone"))]->RightField =
-        QStringLiteral("看电话");
+    described.MstSections[TXJRctStr::FindMstSection(described.MstSections, QStringLiteral("Phone"))]
+        ->RightField = QStringLiteral("看电话");
     addSection(described, QStringLiteral("Ghost"), QStringLiteral("幽灵"));
     db.dm().FieldRights.Withheld = {QStringLiteral("看电话")};
     qj::db::DataSource source(&o.s);
@@ -343,13 +355,13 @@ TEST(Structure, GridColumnsFollowTheSections)
     QStringList fields;
     for (int i = 0; i < grid.Columns().Count(); ++i)
         fields << grid.Columns()[i]->FieldName();
-    EXPECT_EQ(fields, QStringList({"ItemIndex", "ItemCode", "ItemName", "Model", "Qty", "Price", "SCode", "SName",
-                                   "Checked", "BillDate", "Remark"}));
+    EXPECT_EQ(fields, QStringList({"ItemIndex", "ItemCode", "ItemName", "Model", "Qty", "Price", "SCode",
+                                   "SName", "Checked", "BillDate", "Remark"}));
     auto col = [&](const char *name) { return grid.Columns()[int(fields.indexOf(QLatin1String(name)))]; };
     EXPECT_EQ(col("ItemCode")->Title()->Caption(), QStringLiteral("编号"));
     EXPECT_EQ(col("ItemCode")->Title()->FontColor(), QColor(0, 0, 128));
-    EXPECT_EQ(col("ItemCode")->ButtonStyle(), TXJColumnButtonStyle::cbsEllipsis);   // an action
-    EXPECT_EQ(col("BillDate")->ButtonStyle(), TXJColumnButtonStyle::cbsEllipsis);   // a date
+    EXPECT_EQ(col("ItemCode")->ButtonStyle(), TXJColumnButtonStyle::cbsEllipsis); // an action
+    EXPECT_EQ(col("BillDate")->ButtonStyle(), TXJColumnButtonStyle::cbsEllipsis); // a date
     EXPECT_NE(col("Remark")->ButtonStyle(), TXJColumnButtonStyle::cbsEllipsis);
     EXPECT_TRUE(col("Model")->ReadOnly());
     EXPECT_TRUE(col("ItemName")->IMEControl());

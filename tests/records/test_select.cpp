@@ -1,6 +1,13 @@
 // The search dialog: the condition built from the filled rows, the search on the structure's
 // master SQL, locating as typed, and the chosen row handed back or written into a control.
 #include "RecordsFixture.h"
+#include "uXJButtons.h"
+#include "uXJDBCtrls.h"
+#include "uXJEdits.h"
+#include "uXJFormStyle.h"
+#include "uXJLookupHooks.h"
+#include "uXJPanel.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/SelectCondition.h"
 #include "lib/records/uXJFieldLookup.h"
@@ -10,16 +17,11 @@
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/AppPaths.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "uXJButtons.h"
-#include "uXJDBCtrls.h"
-#include "uXJEdits.h"
-#include "uXJFormStyle.h"
-#include "uXJLookupHooks.h"
-#include "uXJPanel.h"
 
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -68,9 +70,12 @@ void setCondition(TFrmSelect &d, int row, const QString &value)
 TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
 {
     const QList<ConditionRow> example = {
-        {QStringLiteral("T"), QStringLiteral("ItemName"), QStringLiteral("包含于"), QStringLiteral("Varchar"), QStringLiteral("abc")},
-        {QStringLiteral("T"), QStringLiteral("Unit"), QStringLiteral("等于"), QStringLiteral("Char"), QString()},
-        {QStringLiteral("T"), QStringLiteral("Price"), QStringLiteral("大于"), QStringLiteral("Numeric"), QStringLiteral("10")},
+        {QStringLiteral("T"), QStringLiteral("ItemName"), QStringLiteral("包含于"), QStringLiteral("Varchar"),
+         QStringLiteral("abc")},
+        {QStringLiteral("T"), QStringLiteral("Unit"), QStringLiteral("等于"), QStringLiteral("Char"),
+         QString()},
+        {QStringLiteral("T"), QStringLiteral("Price"), QStringLiteral("大于"), QStringLiteral("Numeric"),
+         QStringLiteral("10")},
     };
     const qj::db::SqlCondition c = buildSelectCondition(example);
     EXPECT_EQ(c.text, QStringLiteral(" T.ItemName like ? and T.Price >?"));
@@ -95,8 +100,9 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(k.op) + " " + k.value);
-        const qj::db::SqlCondition one = buildSelectCondition(
-            {{QStringLiteral("t"), QStringLiteral("f"), QString::fromUtf8(k.op), QLatin1String(k.type), QString::fromUtf8(k.value)}});
+        const qj::db::SqlCondition one =
+            buildSelectCondition({{QStringLiteral("t"), QStringLiteral("f"), QString::fromUtf8(k.op),
+                                   QLatin1String(k.type), QString::fromUtf8(k.value)}});
         EXPECT_EQ(one.text, QString::fromUtf8(k.text));
         EXPECT_EQ(one.values, QVariantList({k.bound}));
     }
@@ -118,7 +124,7 @@ TEST(SearchDialog, ConditionsThenLocatingAsTypedGiveTheChosenValue)
         QTest::keyClick(d.dbgCondition, Qt::Key_F12);
         EXPECT_EQ(d.pageState(), 2);
         EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QStringLiteral("M001,M002"));
-        d.EdtFind->setText(QStringLiteral("m002"));   // the first menu item: 编号
+        d.EdtFind->setText(QStringLiteral("m002")); // the first menu item: 编号
         EXPECT_EQ(d.LblTip->text(), QStringLiteral("编号输入:"));
         EXPECT_EQ(d.PnlHot->Caption(), QStringLiteral("[M002]"));
         EXPECT_EQ(d.EdtFind->palette().color(QPalette::Text), QColor(Qt::black));
@@ -128,13 +134,14 @@ TEST(SearchDialog, ConditionsThenLocatingAsTypedGiveTheChosenValue)
         d.selectSearchField(QStringLiteral("名称"));
         d.EdtFind->setText(QStringLiteral("螺丝"));
         EXPECT_EQ(d.PnlHot->Caption(), QStringLiteral("[螺丝]"));
-        QTest::keyClick(d.EdtFind, Qt::Key_F12);   // back, and on again
+        QTest::keyClick(d.EdtFind, Qt::Key_F12); // back, and on again
         EXPECT_EQ(d.pageState(), 1);
         QTest::keyClick(d.dbgCondition, Qt::Key_F12);
         d.EdtFind->setText(QStringLiteral("螺母"));
         QTest::keyClick(d.EdtFind, Qt::Key_Return);
     });
-    EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")), QStringLiteral("M002"));
+    EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")),
+              QStringLiteral("M002"));
 
     answerSelect(prompt, [](TFrmSelect &d) { QTest::keyClick(d.EdtFind, Qt::Key_Escape); });
     EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")), std::nullopt);
@@ -257,20 +264,23 @@ TEST(SearchDialog, ACancelledValueCellKeepsItsValueAndTheGeometryIgnoresNonNumbe
     db.storeStructures();
     db.database().useAsProgramDir();
     const QString ini = qj::programDir() + QStringLiteral("/ConnectSQL.ini");
-    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"), QStringLiteral("abc"));
-    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Height"), QStringLiteral("500"));
-    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Top"), QStringLiteral("-3"));
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"),
+                                QStringLiteral("abc"));
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Height"),
+                                QStringLiteral("500"));
+    qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Top"),
+                                QStringLiteral("-3"));
     ScriptedPrompt prompt;
     answerSelect(prompt, [&](TFrmSelect &d) {
         EXPECT_EQ(d.size(), QSize(651, 500));
         setCondition(d, 0, QStringLiteral("螺"));
-        d.dbgConditionEditButtonClick();   // the type-ahead dialog, cancelled with Esc
+        d.dbgConditionEditButtonClick(); // the type-ahead dialog, cancelled with Esc
         EXPECT_EQ(d.MMTCondition->fieldByName(QStringLiteral("FieldValue")).asString(), QStringLiteral("螺"));
         d.resize(700, 420);
         d.BtnSaveClick();
         QTest::keyClick(d.dbgCondition, Qt::Key_Escape);
     });
-    prompt.handle([](const PromptRequest &r) {   // the nested type-ahead
+    prompt.handle([](const PromptRequest &r) { // the nested type-ahead
         auto *ime = qobject_cast<TFrmIME *>(r.dialog);
         EXPECT_TRUE(ime);
         if (ime) {
@@ -280,6 +290,10 @@ TEST(SearchDialog, ACancelledValueCellKeepsItsValueAndTheGeometryIgnoresNonNumbe
         return PromptAnswer{QDialog::Rejected, {}, false};
     });
     ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
-    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("left"), 0).toInt() >= 0, true);
-    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"), 0).toInt(), 700);
+    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("left"), 0)
+                      .toInt() >= 0,
+              true);
+    EXPECT_EQ(qj::controls::IniReadValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"), 0)
+                  .toInt(),
+              700);
 }

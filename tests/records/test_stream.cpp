@@ -2,12 +2,13 @@
 // veto of a component, names of components read twice, blobs that are no stream, and the data
 // module's transactions.
 #include "RecordsFixture.h"
-#include "lib/records/RctImage.h"
-#include "lib/records/uXJstream.h"
-#include "tests/support/ScriptedPrompt.h"
 #include "XJColors.h"
 #include "uFormDress.h"
 #include "uXJLabelEdit.h"
+
+#include "lib/records/RctImage.h"
+#include "lib/records/uXJstream.h"
+#include "tests/support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,13 @@ TEST(Stream, EveryPropertyOfAHundredSectionsComesBackThroughTheDatabase)
 
     TXJRctStr read;
     ASSERT_TRUE(read.LoadStructure(QStringLiteral("BMaterial")));
-    EXPECT_EQ(decodeImages(db.connection().scalar(QStringLiteral("select RctData from tRctStr where RctCode=?"),
-                                                  {QStringLiteral("BMaterial")}).toByteArray())
-                  .value(0).properties,
-              written.image().properties);   // stored whole
+    EXPECT_EQ(decodeImages(db.connection()
+                               .scalar(QStringLiteral("select RctData from tRctStr where RctCode=?"),
+                                       {QStringLiteral("BMaterial")})
+                               .toByteArray())
+                  .value(0)
+                  .properties,
+              written.image().properties); // stored whole
     // The line-number field and the tag belong to the opened table, not to the stored structure.
     for (const auto &[name, value] : written.image().properties) {
         if (name != QLatin1String("ItemField") && name != QLatin1String("Tag")) {
@@ -79,8 +83,10 @@ TEST(Stream, EveryPropertyOfAHundredSectionsComesBackThroughTheDatabase)
     ASSERT_EQ(read.MstSections.Count(), 100);
     ASSERT_EQ(read.FindSections.Count(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(publishedProperties(*read.MstSections[i]), publishedProperties(*written.MstSections[i])) << i;
-        EXPECT_EQ(publishedProperties(*read.FindSections[i]), publishedProperties(*written.FindSections[i])) << i;
+        EXPECT_EQ(publishedProperties(*read.MstSections[i]), publishedProperties(*written.MstSections[i]))
+            << i;
+        EXPECT_EQ(publishedProperties(*read.FindSections[i]), publishedProperties(*written.FindSections[i]))
+            << i;
     }
     EXPECT_EQ(read.MstSections[7]->GetSectionFieldName(), QStringLiteral("别名7"));
     EXPECT_EQ(read.FindSections[99]->FieldValue, QStringLiteral("O'Neil 螺丝"));
@@ -107,7 +113,7 @@ TEST(Stream, AVetoedComponentIsLeftOutAndTheOthersAreWrittenInOrder)
     EXPECT_EQ(images[0].name, QStringLiteral("first"));
     EXPECT_EQ(images[1].name, QStringLiteral("third"));
     EXPECT_EQ(asked, QStringList({"first", "second", "third"}));
-    EXPECT_EQ(written, asked);   // told after each, written or not
+    EXPECT_EQ(written, asked); // told after each, written or not
 
     QStringList removed;
     stream.OnRemoveComponent = [&](QObject *, TXJComponent *component) { removed << component->Name(); };
@@ -164,7 +170,7 @@ TEST(Stream, ACodeWithoutARowIsNotWrittenAndReadsEmpty)
     EXPECT_EQ(db.connection().scalar(QStringLiteral("select count(*) from tRctStr")).toInt(), 4);
     EXPECT_FALSE(s.LoadStructure(QStringLiteral("Nowhere")));
     EXPECT_EQ(s.MstSections.Count(), 0);
-    EXPECT_FALSE(s.LoadStructure(QStringLiteral("EMaterial")));   // a row whose blob is null
+    EXPECT_FALSE(s.LoadStructure(QStringLiteral("EMaterial"))); // a row whose blob is null
 }
 
 TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
@@ -186,7 +192,7 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
     ComponentImage badKind = good.image();
     for (auto &property : badKind.properties)
         if (property.first == QLatin1String("MstTableName"))
-            property.second = 12;   // a number for a text
+            property.second = 12; // a number for a text
 
     const struct {
         const char *name;
@@ -220,8 +226,10 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
         EXPECT_EQ(s.MstSections.Count(), 0);
         EXPECT_EQ(s.FindSections.Count(), 0);
         EXPECT_TRUE(s.MstTableName.isEmpty());
-        EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("BMaterial"))) << prompt.lastMessage().toStdString();
-        EXPECT_TRUE(prompt.lastMessage().contains(QString::fromUtf8(c.reason))) << prompt.lastMessage().toStdString();
+        EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("BMaterial")))
+            << prompt.lastMessage().toStdString();
+        EXPECT_TRUE(prompt.lastMessage().contains(QString::fromUtf8(c.reason)))
+            << prompt.lastMessage().toStdString();
     }
 }
 
@@ -235,14 +243,14 @@ TEST(Stream, WritingNeedsABinaryFieldAndARowBeingEdited)
     stream.AddComponent(&s);
     stream.DataSet = &table;
     stream.FieldName = QStringLiteral("RctData");
-    EXPECT_THROW(stream.WriteToDataSet(), qj::db::DbError);   // not being edited
+    EXPECT_THROW(stream.WriteToDataSet(), qj::db::DbError); // not being edited
     stream.FieldName = QStringLiteral("RctName");
     table.edit();
-    EXPECT_THROW(stream.WriteToDataSet(), qj::db::DbError);   // not binary
+    EXPECT_THROW(stream.WriteToDataSet(), qj::db::DbError); // not binary
     stream.FieldName = QStringLiteral("Missing");
     EXPECT_THROW(stream.WriteToDataSet(), qj::db::DbError);
     table.close();
-    stream.WriteToDataSet();   // a closed dataset: nothing happens
+    stream.WriteToDataSet(); // a closed dataset: nothing happens
 }
 
 TEST(DataModule, BeginTransOverAnOpenTransactionKeepsItsWork)
@@ -252,13 +260,14 @@ TEST(DataModule, BeginTransOverAnOpenTransactionKeepsItsWork)
     dm.BeginTrans();
     dm.MainConnection.exec(QStringLiteral("insert into tWorker (Code, Name) values (?, ?)"),
                            {QStringLiteral("W09"), QStringLiteral("王五")});
-    dm.BeginTrans();   // the open one is committed first
+    dm.BeginTrans(); // the open one is committed first
     dm.MainConnection.exec(QStringLiteral("insert into tWorker (Code, Name) values (?, ?)"),
                            {QStringLiteral("W10"), QStringLiteral("赵六")});
     dm.RollbackTrans();
-    EXPECT_EQ(qj::test::columnText(dm.MainConnection, QStringLiteral("select Name from tWorker order by Code")),
-              QStringLiteral("张三,李四,王五"));
-    dm.RollbackTrans();   // none open: nothing
+    EXPECT_EQ(
+        qj::test::columnText(dm.MainConnection, QStringLiteral("select Name from tWorker order by Code")),
+        QStringLiteral("张三,李四,王五"));
+    dm.RollbackTrans(); // none open: nothing
     dm.BeginTrans();
     dm.MainConnection.exec(QStringLiteral("delete from tWorker where Code=?"), {QStringLiteral("W09")});
     dm.CommitTrans();
@@ -270,15 +279,16 @@ TEST(DataModule, ItsSettingsColourTheDressedDialogsAndItConvertsToTraditional)
 {
     QWidget form;
     auto *edit = new qj::controls::tXJDBLabelEdit(&form);
-    edit->SetLabelColor(qj::controls::clGreen());   // the marker: take the configured colour
+    edit->SetLabelColor(qj::controls::clGreen()); // the marker: take the configured colour
     {
         RecordsDatabase db;
-        EXPECT_EQ(qj::controls::GbToBig5Text(db.dm().GB2BIG, QStringLiteral("图书馆")), QStringLiteral("圖書館"));
+        EXPECT_EQ(qj::controls::GbToBig5Text(db.dm().GB2BIG, QStringLiteral("图书馆")),
+                  QStringLiteral("圖書館"));
         db.dm().SysControl.LabelColor = QColor(Qt::darkBlue);
         qj::controls::DressForm(form);
         EXPECT_EQ(edit->LabelColor(), QColor(Qt::darkBlue));
     }
-    EXPECT_EQ(qj::controls::DressSettings(), nullptr);   // gone with its data module
+    EXPECT_EQ(qj::controls::DressSettings(), nullptr); // gone with its data module
     edit->SetLabelColor(qj::controls::clGreen());
     qj::controls::DressForm(form);
     EXPECT_EQ(edit->LabelColor(), qj::controls::clGreen());

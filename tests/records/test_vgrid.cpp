@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -31,12 +32,14 @@ struct VGridBench {
                       {QStringLiteral("Stopped"), FieldKind::Boolean, 0},
                       {QStringLiteral("Kind"), FieldKind::Text, 10}});
         for (int i = 1; i <= records; ++i)
-            table.appendRecord({QStringLiteral("P%1").arg(i), QStringLiteral("零件%1").arg(i), i, false, QString()});
+            table.appendRecord(
+                {QStringLiteral("P%1").arg(i), QStringLiteral("零件%1").arg(i), i, false, QString()});
         table.first();
         for (const char *name : {"Code", "Name", "Qty", "Stopped", "Kind"})
             grid.Columns().Add()->SetFieldName(QLatin1String(name));
         grid.Columns()[1]->SetReadOnly(true);
-        grid.Columns()[4]->PickList() << QStringLiteral("取旧价") << QStringLiteral("取新价") << QStringLiteral("其他");
+        grid.Columns()[4]->PickList()
+            << QStringLiteral("取旧价") << QStringLiteral("取新价") << QStringLiteral("其他");
         grid.setDataSource(&source);
         grid.resize(260, 200);
         grid.show();
@@ -48,8 +51,9 @@ struct VGridBench {
     // A key as the operator types it: to the cell editor when it is open.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget *to = grid.InplaceEditor() && grid.InplaceEditor()->isVisible() ? static_cast<QWidget *>(grid.InplaceEditor())
-                                                                              : static_cast<QWidget *>(&grid);
+        QWidget *to = grid.InplaceEditor() && grid.InplaceEditor()->isVisible()
+                          ? static_cast<QWidget *>(grid.InplaceEditor())
+                          : static_cast<QWidget *>(&grid);
         QTest::keyClick(to, Qt::Key(key), mods);
     }
     QString row() const { return grid.SelectedField() ? grid.SelectedField()->name() : QString(); }
@@ -60,8 +64,8 @@ struct VGridBench {
 TEST(VerticalGrid, ShowsEachFieldAsARowUnderTheRecordsIndicator)
 {
     VGridBench b;
-    EXPECT_EQ(b.grid.RowCount(), 6);   // the indicator row and five fields
-    EXPECT_EQ(b.grid.ColCount(), 2);   // titles and values
+    EXPECT_EQ(b.grid.RowCount(), 6); // the indicator row and five fields
+    EXPECT_EQ(b.grid.ColCount(), 2); // titles and values
     EXPECT_EQ(b.grid.ColWidths(0), 100);
     EXPECT_GE(b.grid.DefaultRowHeight(), 20);
     EXPECT_EQ(b.row(), QStringLiteral("Code"));
@@ -76,7 +80,7 @@ TEST(VerticalGrid, TabWalksTheEditableRowsThenTheRecords)
         const char *name;
         TDBGridMode mode;
         int records;
-        int wantRecords;   // after Tab past the last row of the last record
+        int wantRecords; // after Tab past the last row of the last record
         bool wantInsert;
     };
     const Case cases[] = {
@@ -92,11 +96,11 @@ TEST(VerticalGrid, TabWalksTheEditableRowsThenTheRecords)
             b.table.last();
         b.grid.setSelectedIndex(0);
         b.press(Qt::Key_Tab);
-        EXPECT_EQ(b.row(), QStringLiteral("Qty"));   // Name is read-only: skipped
+        EXPECT_EQ(b.row(), QStringLiteral("Qty")); // Name is read-only: skipped
         b.press(Qt::Key_Tab);
         EXPECT_EQ(b.row(), QStringLiteral("Stopped"));
         b.press(Qt::Key_Tab);
-        b.press(Qt::Key_Tab);   // past Kind, the last row
+        b.press(Qt::Key_Tab); // past Kind, the last row
         EXPECT_EQ(b.table.recordCount(), c.wantRecords);
         EXPECT_EQ(b.table.state() == Dataset::State::Insert, c.wantInsert);
         if (c.wantInsert) {
@@ -121,15 +125,15 @@ TEST(VerticalGrid, TabStopsWhereItStartedWhenNoOtherRowTakesInput)
 
 TEST(VerticalGrid, RightAndLeftMoveRecordsByTheMode)
 {
-    {   // an empty table: Right appends a record
+    { // an empty table: Right appends a record
         VGridBench b(0);
         b.press(Qt::Key_Right);
         EXPECT_EQ(b.table.state(), Dataset::State::Insert);
-        b.press(Qt::Key_Left);   // unchanged: the new record is cancelled
+        b.press(Qt::Key_Left); // unchanged: the new record is cancelled
         EXPECT_EQ(b.table.state(), Dataset::State::Browse);
         EXPECT_EQ(b.table.recordCount(), 0);
     }
-    {   // without dmAppend an untouched record does not move; with it, it does
+    { // without dmAppend an untouched record does not move; with it, it does
         VGridBench b(3);
         b.grid.setDBGridMode(TDBGridMode(dmDelete));
         b.press(Qt::Key_Right);
@@ -140,7 +144,7 @@ TEST(VerticalGrid, RightAndLeftMoveRecordsByTheMode)
         b.press(Qt::Key_Left);
         EXPECT_EQ(b.table.recNo(), 0);
     }
-    {   // a typed value is stored; the move then needs dmNext (PgDn: the editor keeps Right)
+    { // a typed value is stored; the move then needs dmNext (PgDn: the editor keeps Right)
         VGridBench b(3);
         b.grid.setDBGridMode(TDBGridMode(dmAppend));
         QTest::keyClicks(&b.grid, QStringLiteral("X"));
@@ -198,7 +202,7 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
         EXPECT_EQ(prompt.lastMessage(), QLatin1String(c.question));
         EXPECT_EQ(b.table.recordCount(), c.left);
     }
-    VGridBench b(1);   // without dmDelete nothing is asked or deleted
+    VGridBench b(1); // without dmDelete nothing is asked or deleted
     b.grid.setDBGridMode(TDBGridMode(dmAppend));
     b.press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(b.table.recordCount(), 1);
@@ -229,15 +233,17 @@ TEST(VerticalGrid, PickListOpensOnDownAndSelectsAsTyped)
     EXPECT_EQ(editor->KeyHint(), QStringLiteral(" [↓键]:弹出下拉框 "));
     b.press(Qt::Key_Down);
     ASSERT_TRUE(editor->ListVisible());
-    QTest::keyClicks(editor, QStringLiteral("q"));   // no item starts with q
+    QTest::keyClicks(editor, QStringLiteral("q")); // no item starts with q
     EXPECT_EQ(editor->PickList()->currentRow(), -1);
-    now = now.addMSecs(2001);   // a pause: the search starts anew
-    QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QStringLiteral("取"), Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QStringLiteral("新"), Qt::NoModifier);
+    now = now.addMSecs(2001); // a pause: the search starts anew
+    QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QStringLiteral("取"),
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QStringLiteral("新"),
+                        Qt::NoModifier);
     EXPECT_EQ(editor->PickList()->currentItem()->text(), QStringLiteral("取新价"));
     b.press(Qt::Key_Return);
     EXPECT_FALSE(editor->ListVisible());
-    b.press(Qt::Key_Up);   // leaving the row stores the choice
+    b.press(Qt::Key_Up); // leaving the row stores the choice
     EXPECT_EQ(b.table.fieldByName(QStringLiteral("Kind")).asString(), QStringLiteral("取新价"));
     qj::setClock({});
 }
@@ -251,7 +257,9 @@ TEST(VerticalGrid, ThePadOfAnImeRowGivesTheCodeOfTheChosenName)
         typed << text;
         pad->SetCandidates({QStringLiteral("螺丝"), QStringLiteral("螺母")});
     };
-    b.grid.OnCellImeCode = [](QObject *, int index, QString &code) { code = index == 2 ? QStringLiteral("M002") : QString(); };
+    b.grid.OnCellImeCode = [](QObject *, int index, QString &code) {
+        code = index == 2 ? QStringLiteral("M002") : QString();
+    };
     QTest::keyClicks(&b.grid, QStringLiteral("l"));
     QTest::keyClicks(b.grid.InplaceEditor(), QStringLiteral("s"));
     EXPECT_EQ(typed.last(), QStringLiteral("ls"));

@@ -3,6 +3,7 @@
 // quantity dialog over the stock document. Written only when KELPO_SCREENS names a folder.
 #include "HostWindow.h"
 #include "RecordsFixture.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -44,7 +46,7 @@ TEST(RecordScreens, zzScreens)
     qj::test::RecordsDatabase db;
     db.storeStructures();
 
-    {   // the new material, the price list open
+    { // the new material, the price list open
         auto *d = new TFrmNewMaterial(nullptr, QStringLiteral("M004"), QString());
         d->show();
         d->dbvPlus->setFocus();
@@ -57,7 +59,7 @@ TEST(RecordScreens, zzScreens)
         withPopup(d, editor->PickList()).save(out + QStringLiteral("/newmaterial.png"));
         d->close();
     }
-    {   // one stock line on its side
+    { // one stock line on its side
         TXJRctStr s;
         s.OpenStructure(QStringLiteral("BStock"), true);
         s.OpenWithCondition({QStringLiteral("BillNo=?"), {QStringLiteral("R001")}}, db.dm().RecordQuery);
@@ -85,7 +87,7 @@ TEST(RecordScreens, zzScreens)
         s.cancel();
         grid.setDataSource(nullptr);
     }
-    {   // a line added to the document, its quantity asked
+    { // a line added to the document, its quantity asked
         qj::test::HostWindow host(QStringLiteral("R001"));
         host.show();
         host.Document.append();

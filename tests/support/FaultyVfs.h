@@ -18,8 +18,8 @@ const char *name(IoFault fault);
 
 class FaultyVfs {
 public:
-    FaultyVfs();    // registers the shim as the default VFS
-    ~FaultyVfs();   // gives the default back; files still open keep working
+    FaultyVfs();  // registers the shim as the default VFS
+    ~FaultyVfs(); // gives the default back; files still open keep working
     FaultyVfs(const FaultyVfs &) = delete;
     FaultyVfs &operator=(const FaultyVfs &) = delete;
 

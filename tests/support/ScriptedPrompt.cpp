@@ -23,9 +23,7 @@ ScriptedPrompt &ScriptedPrompt::button(QMessageBox::StandardButton b)
 
 ScriptedPrompt &ScriptedPrompt::text(const QString &t)
 {
-    m_script.push_back([t](const PromptRequest &) {
-        return PromptAnswer{int(QMessageBox::Ok), t, true};
-    });
+    m_script.push_back([t](const PromptRequest &) { return PromptAnswer{int(QMessageBox::Ok), t, true}; });
     return *this;
 }
 

@@ -13,8 +13,8 @@ class ScriptedPrompt : public qj::ui::PromptResponder {
 public:
     using Handler = std::function<qj::ui::PromptAnswer(const qj::ui::PromptRequest &)>;
 
-    ScriptedPrompt();    // installs itself
-    ~ScriptedPrompt() override;   // restores the previous responder; fails if answers are left
+    ScriptedPrompt();           // installs itself
+    ~ScriptedPrompt() override; // restores the previous responder; fails if answers are left
 
     /// Answers the next message box with this button.
     ScriptedPrompt &button(QMessageBox::StandardButton button);

@@ -33,8 +33,8 @@ qj::db::Connection &serverAdmin()
     static qj::db::Connection admin;
     if (!admin.isOpen()) {
         QString error;
-        if (!admin.openUnchecked(qj::db::DatabaseTarget::postgres(
-                                     TestDatabase::serverConnection() + QStringLiteral(" dbname=postgres")),
+        if (!admin.openUnchecked(qj::db::DatabaseTarget::postgres(TestDatabase::serverConnection() +
+                                                                  QStringLiteral(" dbname=postgres")),
                                  &error))
             throw qj::db::DbError(QStringLiteral("test cluster not reachable: ") + error);
     }
@@ -67,8 +67,8 @@ TestDatabase::TestDatabase(bool withSeed, Placement placement)
         serverAdmin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                                      .arg(m_serverDatabase, withSeed ? QStringLiteral("kelpo_seed")
                                                                      : QStringLiteral("kelpo_empty")));
-        m_target = qj::db::DatabaseTarget::postgres(serverConnection() + QStringLiteral(" dbname=")
-                                                    + m_serverDatabase);
+        m_target = qj::db::DatabaseTarget::postgres(serverConnection() + QStringLiteral(" dbname=") +
+                                                    m_serverDatabase);
         ini += "Engine=PostgreSQL\r\nConnection=" + m_target.server.toUtf8() + "\r\n";
     } else {
         if (!QFile::copy(madeDatabase(withSeed), databasePath()))
@@ -92,7 +92,8 @@ TestDatabase::~TestDatabase()
         qj::setProgramDir({});
     if (!m_serverDatabase.isEmpty()) {
         try {
-            serverAdmin().execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+            serverAdmin().execScript(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
         } catch (const qj::db::DbError &) {
             // The cluster goes at the end of the run anyway.
         }
@@ -110,17 +111,18 @@ void TestDatabase::failWhen(const QString &events, const QString &table, const Q
     const QString name = QStringLiteral("qj_fail_%1").arg(++counter);
     const QString when = condition.isEmpty() ? QStringLiteral("true") : condition;
     if (isServer()) {
-        m_connection->execScript(QStringLiteral(
-            "create function %1() returns trigger language plpgsql as $$ begin if %2 then "
-            "raise exception 'disk I/O error'; end if; if TG_OP = 'DELETE' then return old; end if; "
-            "return new; end $$; "
-            "create trigger %1 before %3 on %4 for each row execute function %1();")
-                                     .arg(name, when, events, table));
+        m_connection->execScript(
+            QStringLiteral(
+                "create function %1() returns trigger language plpgsql as $$ begin if %2 then "
+                "raise exception 'disk I/O error'; end if; if TG_OP = 'DELETE' then return old; end if; "
+                "return new; end $$; "
+                "create trigger %1 before %3 on %4 for each row execute function %1();")
+                .arg(name, when, events, table));
         return;
     }
     for (const QString &event : events.split(QStringLiteral(" or ")))
-        m_connection->execScript(QStringLiteral(
-            "create trigger %1_%2 before %2 on %3 when %4 begin select raise(abort,'disk I/O error'); end;")
+        m_connection->execScript(QStringLiteral("create trigger %1_%2 before %2 on %3 when %4 begin select "
+                                                "raise(abort,'disk I/O error'); end;")
                                      .arg(name, event.trimmed(), table, when));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 
 #include <QTemporaryDir>
+
 #include <memory>
 
 namespace qj::test {
@@ -48,8 +49,8 @@ private:
 
 /// Leaves a test that checks a rule of the database file (its locks, its raw values, its path)
 /// out of the server run.
-#define SKIP_ON_SERVER(why)                                                                        \
-    if (qj::test::TestDatabase::onServer())                                                        \
+#define SKIP_ON_SERVER(why)                                                                                  \
+    if (qj::test::TestDatabase::onServer())                                                                  \
     GTEST_SKIP() << "on the server: " << why
 
 /// The first column of every row of sql, joined with commas (NULLs left out).

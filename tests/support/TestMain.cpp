@@ -12,8 +12,8 @@ class UnexpectedPrompt : public qj::ui::PromptResponder {
 public:
     qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &r) override
     {
-        ADD_FAILURE() << "a box was shown that the test did not expect: " << r.title.toStdString()
-                      << " / " << r.text.toStdString();
+        ADD_FAILURE() << "a box was shown that the test did not expect: " << r.title.toStdString() << " / "
+                      << r.text.toStdString();
         const int button = (r.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel
                            : (r.buttons & QMessageBox::No)   ? QMessageBox::No
                                                              : QMessageBox::Ok;

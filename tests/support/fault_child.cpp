@@ -11,11 +11,11 @@
 //   "restore" Backup/kelpo.QJB restored, then the books after B020 deleted.
 // PROGRAMDIR is the folder of ConSQL.ini, Data/ and Backup/. It says "ready" once the
 // database is open and the loop begins.
+#include "app/catalogue/ImportRows.h"
+#include "app/catalogue/uSortSet.h"
 #include "app/circulation/DeskEngine.h"
 #include "app/circulation/DeskQuestions.h"
 #include "app/circulation/FineDesk.h"
-#include "app/catalogue/ImportRows.h"
-#include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
 #include <cstdio>
 #include <memory>
 
@@ -54,7 +55,7 @@ public:
         a.button = r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
         return a;
     }
-    QString className;   ///< what the class dialog is given
+    QString className; ///< what the class dialog is given
 };
 
 QStringList bookCodes()
@@ -91,7 +92,8 @@ void importLoop(qj::db::Connection &c)
     qj::db::MemTable rows({{QStringLiteral("编号"), qj::db::FieldKind::Text, 20},
                            {QStringLiteral("姓名"), qj::db::FieldKind::Text, 20}});
     for (int i = 1; i <= 10; ++i)
-        rows.appendRecord({QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("读者%1").arg(i)});
+        rows.appendRecord(
+            {QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("读者%1").arg(i)});
     ImportRequest request;
     request.table = QStringLiteral("ReaderInfo");
     request.keyField = ImportKeyField(request.table);
@@ -99,7 +101,8 @@ void importLoop(qj::db::Connection &c)
                        {QStringLiteral("Name"), QString(), QString(), QStringLiteral("姓名"), QString()}};
     for (;;) {
         ImportRows(c, rows, request);
-        qj::db::runInTransaction(c, [&c] { c.exec(QStringLiteral("delete from Readerinfo where Code like 'I%'")); });
+        qj::db::runInTransaction(
+            c, [&c] { c.exec(QStringLiteral("delete from Readerinfo where Code like 'I%'")); });
     }
 }
 
@@ -140,8 +143,10 @@ void compactLoop(qj::db::Connection &c, const QDir &dir)
 void restoreLoop(qj::db::Connection &c, const QDir &dir)
 {
     for (;;) {
-        qj::db::restoreDatabase(c, dir.filePath(QStringLiteral("Backup/kelpo.QJB")), dir.filePath(QStringLiteral("Data/kelpo.tmp")));
-        qj::db::runInTransaction(c, [&c] { c.exec(QStringLiteral("delete from Bookinfo where Code > 'B020'")); });
+        qj::db::restoreDatabase(c, dir.filePath(QStringLiteral("Backup/kelpo.QJB")),
+                                dir.filePath(QStringLiteral("Data/kelpo.tmp")));
+        qj::db::runInTransaction(
+            c, [&c] { c.exec(QStringLiteral("delete from Bookinfo where Code > 'B020'")); });
     }
 }
 
@@ -176,7 +181,7 @@ int main(int argc, char **argv)
         if (data->open() != TDMData::CreateResult::Ok)
             return 1;
         DMData = data.get();
-        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
         tree = std::make_unique<TFrmSortSet>();
         tree->show();
     }

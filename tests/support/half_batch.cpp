@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 #include <unistd.h>
 

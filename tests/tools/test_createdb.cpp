@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -39,25 +40,28 @@ TEST(CreateDb, MakesTheDatabaseOnAServerThatWritesChinese)
     QTemporaryDir parent(QStringLiteral("/tmp/kelpo-zh-XXXXXX"));
     ASSERT_TRUE(parent.isValid());
     // The server's own user (as root, the package's) finds its folder inside.
-    QFile::setPermissions(parent.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                             | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(parent.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ExeGroup | QFile::ExeOther);
     const QString dir = parent.filePath(QStringLiteral("pg"));
     const auto stop = qScopeGuard([&] { clusterScript({QStringLiteral("stop"), dir}, {}); });
     QString output;
-    EXPECT_EQ(clusterScript({QStringLiteral("start"), dir, QStringLiteral(KELPO_CREATEDB)}, QStringLiteral("zh_CN"),
-                            &output),
+    EXPECT_EQ(clusterScript({QStringLiteral("start"), dir, QStringLiteral(KELPO_CREATEDB)},
+                            QStringLiteral("zh_CN"), &output),
               0)
         << output.toStdString();
 
     Connection missing;
     QString why;
     DbErrorKind kind = DbErrorKind::Other;
-    EXPECT_FALSE(missing.openUnchecked(DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=nosuch").arg(dir)),
-                                       &why, &kind));
+    EXPECT_FALSE(missing.openUnchecked(
+        DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=nosuch").arg(dir)), &why,
+        &kind));
     EXPECT_TRUE(why.contains(QStringLiteral("不存在"))) << "the server writes Chinese: " << why.toStdString();
     EXPECT_EQ(kind, DbErrorKind::NotFound);
     Connection made;
-    ASSERT_TRUE(made.open(DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=kelpo_seed").arg(dir)), &why))
+    ASSERT_TRUE(made.open(
+        DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=kelpo_seed").arg(dir)), &why))
         << why.toStdString();
-    EXPECT_EQ(made.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'Admin'")).toInt(), 1);
+    EXPECT_EQ(made.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'Admin'")).toInt(),
+              1);
 }

@@ -1,11 +1,11 @@
 // Data clearing: what each kind leaves in every table, the date range, and the rollback.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/admin/uClearData.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDateEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+
 #include <map>
 
 using qj::test::ScriptedPrompt;
@@ -13,12 +13,12 @@ using qj::test::ScriptedPrompt;
 namespace {
 
 // Every table the clearing touches or must leave alone.
-const char *const kClearedByAll[] = {"bookInfo", "Bookattch", "Bookgrade", "Booklang", "Bookposi", "BookPrint",
-                                     "BookReject", "BookRemark", "bookshort", "Booksize", "Booksupplier",
-                                     "borrowInfo", "readerInfo", "ReaderAddr", "Readerdept", "ReaderRemark",
-                                     "readerType", "Magzinfo", "MagzOrder", "MagzReject", "borrowinfo1"};
-const char *const kNeverCleared[] = {"BookinfoPre", "BookPub", "Type", "SystemUser", "UserModule",
-                                     "AcctInfo", "ModuleTable", "TableStructure"};
+const char *const kClearedByAll[] = {
+    "bookInfo",   "Bookattch",    "Bookgrade",  "Booklang",     "Bookposi",   "BookPrint",  "BookReject",
+    "BookRemark", "bookshort",    "Booksize",   "Booksupplier", "borrowInfo", "readerInfo", "ReaderAddr",
+    "Readerdept", "ReaderRemark", "readerType", "Magzinfo",     "MagzOrder",  "MagzReject", "borrowinfo1"};
+const char *const kNeverCleared[] = {"BookinfoPre", "BookPub",  "Type",        "SystemUser",
+                                     "UserModule",  "AcctInfo", "ModuleTable", "TableStructure"};
 
 class ClearTest : public ShellTest {
 protected:
@@ -26,7 +26,8 @@ protected:
     {
         ShellTest::SetUp();
         conn().execScript(QStringLiteral(
-            "insert into Bookinfo(Code, IsOut, Borrowman) values ('B1','外借','张三'), ('B2','报废',''), ('B3','','');"
+            "insert into Bookinfo(Code, IsOut, Borrowman) values ('B1','外借','张三'), ('B2','报废',''), "
+            "('B3','','');"
             "insert into Magzinfo(Code, IsOut, Borrowman) values ('M1','外借','张三'), ('M2','报废','');"
             "insert into Readerinfo(Code, Name, BookQty, BookQty1) values ('R1','张三',2,1);"
             "insert into Borrowinfo(Code, Rcode, State, BorrowDate, ReturnDate) values"
@@ -57,7 +58,8 @@ protected:
     QString column(const QString &sql) { return conn().scalar(sql).toString(); }
     QString loans(const char *table)
     {
-        return qj::test::columnText(conn(), QStringLiteral("select Code from %1 order by Code").arg(QString::fromLatin1(table)));
+        return qj::test::columnText(
+            conn(), QStringLiteral("select Code from %1 order by Code").arg(QString::fromLatin1(table)));
     }
 };
 
@@ -84,10 +86,13 @@ TEST_F(ClearTest, allCirculationEmptiesTheLoansAndPutsItemsOnLoanBackInStock)
     expected[QStringLiteral("borrowInfo")] = expected[QStringLiteral("borrowinfo1")] = 0;
     EXPECT_EQ(counts(), expected);
     // Items on loan are back in stock without a borrower; discarded items stay discarded.
-    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code||':'||IsOut||':'||Borrowman from Bookinfo order by Code")),
-              QStringLiteral("B1::,B2:报废:,B3::"));
-    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code||':'||IsOut from Magzinfo order by Code")),
-              QStringLiteral("M1:,M2:报废"));
+    EXPECT_EQ(
+        qj::test::columnText(
+            conn(), QStringLiteral("select Code||':'||IsOut||':'||Borrowman from Bookinfo order by Code")),
+        QStringLiteral("B1::,B2:报废:,B3::"));
+    EXPECT_EQ(
+        qj::test::columnText(conn(), QStringLiteral("select Code||':'||IsOut from Magzinfo order by Code")),
+        QStringLiteral("M1:,M2:报废"));
     // No reader has anything out any more.
     EXPECT_EQ(column(QStringLiteral("select BookQty||'/'||BookQty1 from Readerinfo")), QStringLiteral("0/0"));
 }
@@ -136,7 +141,7 @@ TEST_F(ClearTest, aFailingStatementRollsTheWholeKindBackAndKeepsTheDialogOpen)
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("清理不成功!"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.ProgressBar1->isVisible());
-    EXPECT_EQ(counts(), before);   // Borrowinfo, emptied first, is back
+    EXPECT_EQ(counts(), before); // Borrowinfo, emptied first, is back
     EXPECT_EQ(column(QStringLiteral("select IsOut from Bookinfo where Code='B1'")), QStringLiteral("外借"));
     EXPECT_FALSE(conn().inTransaction());
 }
@@ -146,9 +151,10 @@ TEST_F(ClearTest, emptyingWholeTablesAsksFirstNamingWhatGoesAndNoLeavesEverythin
     struct Case {
         const char *kind;
         QRadioButton *TFrmClearData::*radio;
-        QStringList named;   // what the question must name
+        QStringList named; // what the question must name
     } const cases[] = {
-        {"all data", &TFrmClearData::Radio1,
+        {"all data",
+         &TFrmClearData::Radio1,
          {"图书编目", "期刊编目", "读者", "读者类别", "图书词库", "读者词库", "借还"}},
         {"all circulation", &TFrmClearData::Radio2, {"借还", "预约"}},
     };

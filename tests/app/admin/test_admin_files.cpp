@@ -1,22 +1,21 @@
 // Backup, restore and repair from the main window's menu, and the backup and compaction at exit,
 // on real database files; a shared database (ConSQL.ini naming another file) included.
-#include "tests/app/shell/ShellFixture.h"
+#include "uMain.h"
 
 #include "app/admin/AdminWindows.h"
 #include "app/admin/DatabaseFileMenu.h"
 #include "app/admin/uBackupExit.h"
-#include "uMain.h"
-
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
-#include <QThread>
 #include <QPushButton>
+#include <QThread>
 
 using qj::test::ScriptedPrompt;
 using qj::ui::PromptAnswer;
@@ -38,7 +37,10 @@ protected:
         ShellTest::TearDown();
     }
 
-    QString backupPath(const QString &name) const { return qj::programPath(QStringLiteral("Backup/") + name); }
+    QString backupPath(const QString &name) const
+    {
+        return qj::programPath(QStringLiteral("Backup/") + name);
+    }
     int readers() { return conn().scalar(QStringLiteral("select count(*) from Readerinfo")).toInt(); }
     void addReader(const QString &code)
     {
@@ -107,7 +109,9 @@ TEST_F(DatabaseFileTest, backupOffersTheComputersDateInTheBackupFolder)
     ASSERT_FALSE(QDir(qj::programPath(QStringLiteral("Backup"))).exists());
     addReader(QStringLiteral("R1"));
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok).text(backupPath(QStringLiteral("Bck20130520.QJB"))).button(QMessageBox::Ok);
+    prompt.button(QMessageBox::Ok)
+        .text(backupPath(QStringLiteral("Bck20130520.QJB")))
+        .button(QMessageBox::Ok);
     NBackupClick(nullptr);
     const auto &asked = prompt.requests();
     ASSERT_EQ(asked.size(), 3u);
@@ -115,7 +119,7 @@ TEST_F(DatabaseFileTest, backupOffersTheComputersDateInTheBackupFolder)
     EXPECT_EQ(asked[0].text, QStringLiteral("是否确定备份数据？"));
     EXPECT_EQ(asked[0].defaultButton, QMessageBox::Cancel);
     EXPECT_EQ(asked[1].text, QStringLiteral("备份数据"));
-    EXPECT_EQ(asked[1].value, backupPath(QStringLiteral("Bck20130520.QJB")));   // not the business date
+    EXPECT_EQ(asked[1].value, backupPath(QStringLiteral("Bck20130520.QJB"))); // not the business date
     EXPECT_EQ(asked[1].filter, QStringLiteral("Bck file (*.QJB)"));
     EXPECT_EQ(asked[2].text, QStringLiteral("备份成功！"));
 
@@ -145,7 +149,7 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     addReader(QStringLiteral("R1"));
     ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
     const QByteArray good = bytesOf(backupPath(QStringLiteral("good.QJB")));
-    addReader(QStringLiteral("R2"));   // a loan of today, say, made after the backup
+    addReader(QStringLiteral("R2")); // a loan of today, say, made after the backup
 
     auto write = [this](const QString &name, const QByteArray &bytes) {
         QFile f(backupPath(name));
@@ -155,7 +159,8 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     };
     // A database of another layout.
     const QString other = backupPath(QStringLiteral("other.QJB"));
-    qj::db::createDatabase(other, {write(QStringLiteral("other.sql"), "create table SystemUser(UseCode text);")});
+    qj::db::createDatabase(other,
+                           {write(QStringLiteral("other.sql"), "create table SystemUser(UseCode text);")});
     for (const QString &bad : {write(QStringLiteral("text.QJB"), "恢复用的文本\n"), other,
                                write(QStringLiteral("truncated.QJB"), good.left(good.size() / 3))}) {
         SCOPED_TRACE(bad.toStdString());
@@ -170,7 +175,8 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok).text(backupPath(QStringLiteral("good.QJB"))).button(QMessageBox::Ok);
     NRestoreClick(&main);
-    EXPECT_EQ(prompt.requests()[0].text, QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"));
+    EXPECT_EQ(prompt.requests()[0].text,
+              QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"));
     EXPECT_EQ(prompt.requests()[0].defaultButton, QMessageBox::Cancel);
     EXPECT_EQ(prompt.requests()[1].text, QStringLiteral("选择备份文件"));
     EXPECT_EQ(prompt.requests()[1].filter, QStringLiteral("QJBck file (*.QJB)"));
@@ -194,14 +200,15 @@ TEST_F(DatabaseFileTest, aServerIsRestoredOnlyWhileNoOtherWorkstationIsConnected
     addReader(QStringLiteral("R1"));
     ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
     addReader(QStringLiteral("R2"));
-    qj::db::Connection third;   // the test's own connection is the second workstation
+    qj::db::Connection third; // the test's own connection is the second workstation
     ASSERT_TRUE(third.open(db->target()));
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
         NRestoreClick(nullptr);
-        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral(
-                                         "另有2个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")});
+        EXPECT_EQ(prompt.messages(),
+                  QStringList{QStringLiteral(
+                      "另有2个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")});
     }
     EXPECT_EQ(readers(), 2);
     third.close();
@@ -213,7 +220,7 @@ TEST_F(DatabaseFileTest, aServerIsRestoredOnlyWhileNoOtherWorkstationIsConnected
 TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
 {
     SKIP_ON_SERVER("the server is repaired in place (MaintenanceTest.AServerIsRepairedInPlace)");
-    leaveFreePages(QStringLiteral(""));   // every reader goes
+    leaveFreePages(QStringLiteral("")); // every reader goes
     const qint64 before = QFileInfo(db->databasePath()).size();
     QFile leftover(compactWorkFile());
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
@@ -276,7 +283,7 @@ TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted
         EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("共享数据库")));
     }
     {
-        ScriptedPrompt prompt;   // the exit asks nothing and touches nothing
+        ScriptedPrompt prompt; // the exit asks nothing and touches nothing
         conn().close();
         ExitBackupAndCompact(nullptr);
     }
@@ -295,7 +302,8 @@ TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
     registerAdminWindows(main);
     ProgramSession().userCode = QStringLiteral("Admin");
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Yes)   // 确定退出青简图书馆管理系统？
+    prompt
+        .button(QMessageBox::Yes) // 确定退出青简图书馆管理系统？
         .handle([](const PromptRequest &r) {
             auto *window = qobject_cast<TFrmBackupExit *>(r.dialog);
             EXPECT_NE(window, nullptr);
@@ -351,7 +359,7 @@ TEST_F(DatabaseFileTest, exitOnAServerOnlyAsksWhetherToLeave)
     registerAdminWindows(main);
     ProgramSession().userCode = QStringLiteral("Admin");
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Yes);   // 确定退出青简图书馆管理系统？
+    prompt.button(QMessageBox::Yes); // 确定退出青简图书馆管理系统？
     main.close();
     ProgramSession().userCode.clear();
     EXPECT_EQ(prompt.requests().size(), 1u);

@@ -1,16 +1,17 @@
 // Operators and their module rights: loading and saving the rights, the operator dialog, and
 // deleting an operator, on a real database.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "uMain.h"
+
 #include "app/admin/uRightSet.h"
 #include "app/admin/uUseradd.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
 #include <map>
 #include <set>
 
@@ -26,7 +27,7 @@ protected:
     {
         ShellTest::SetUp();
         window = std::make_unique<TFrmRightSet>();
-        window->show();   // InitForm: the list on its first operator, page "系统管理"
+        window->show(); // InitForm: the list on its first operator, page "系统管理"
     }
     void TearDown() override
     {
@@ -122,9 +123,10 @@ ScriptedPrompt::Handler fillOperator(const QString &code, const QString &name, c
 TEST_F(RightsTest, theWindowOpensOnTheFirstOperatorWithTheSystemPageAndItsRights)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("权限设置"));
-    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()), QStringLiteral("系统管理"));
+    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()),
+              QStringLiteral("系统管理"));
     EXPECT_EQ(window->currentUserCode(), QStringLiteral("Admin"));
-    EXPECT_EQ(ticked().size(), 33u);   // every box of the seeded Admin
+    EXPECT_EQ(ticked().size(), 33u); // every box of the seeded Admin
     // The grid shows code, name and duty; never the stored hash.
     EXPECT_EQ(window->DBGrid1->model()->columnCount(), 3);
 }
@@ -150,9 +152,9 @@ TEST_F(RightsTest, rightsLoadByModuleIdAndShowWhatTheMenuWillApply)
         std::set<int> expected;
     } cases[] = {
         {"p35", {0, 9, 12, 19, 34}},
-        {"partial", {9, 12}},   // after an all-ticked operator: the missing ids are off
+        {"partial", {9, 12}}, // after an all-ticked operator: the missing ids are off
         {"none", {}},
-        {"dup", {9}},           // as the menu applies the rows: the last row of an id wins
+        {"dup", {9}}, // as the menu applies the rows: the last row of an id wins
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -184,7 +186,7 @@ TEST_F(RightsTest, selectAllAndClearAllChangeTheBoxesOnly)
 TEST_F(RightsTest, grantWritesAll35RowsOrNone)
 {
     auto before = allRows(false);
-    before[8].second = true;   // an id without a box keeps what was loaded
+    before[8].second = true; // an id without a box keeps what was loaded
     before[9].second = true;
     addWithRights(QStringLiteral("u1"), before);
     select(QStringLiteral("u1"));
@@ -201,7 +203,7 @@ TEST_F(RightsTest, grantWritesAll35RowsOrNone)
     // A failure at the 20th insert (module 19) leaves the rows as they were.
     db->failWhen(QStringLiteral("insert"), QStringLiteral("UserModule"), QStringLiteral("new.ModuleId = 19"));
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok);   // the error box
+    prompt.button(QMessageBox::Ok); // the error box
     window->checkBox(0)->setChecked(true);
     window->ToolButton4->click();
     EXPECT_EQ(rowsOf(QStringLiteral("u1")), expected);
@@ -211,17 +213,19 @@ TEST_F(RightsTest, grantWritesAll35RowsOrNone)
 TEST_F(RightsTest, aNewOperatorGets35RowsOffAndTheListMovesToIt)
 {
     ScriptedPrompt prompt;
-    prompt.handle(fillOperator(QStringLiteral("o'k"), QStringLiteral("张'三"), QStringLiteral("馆长"),
-                               QStringLiteral(" pw "), QStringLiteral(" pw ")))
-        .button(QMessageBox::Yes);   // 是否确定完成!
+    prompt
+        .handle(fillOperator(QStringLiteral("o'k"), QStringLiteral("张'三"), QStringLiteral("馆长"),
+                             QStringLiteral(" pw "), QStringLiteral(" pw ")))
+        .button(QMessageBox::Yes); // 是否确定完成!
     window->ToolButton1->click();
 
     EXPECT_EQ(prompt.requests().front().title, QStringLiteral("用户新增"));
     qj::db::Query q(conn());
-    q.open(QStringLiteral("select UseName, Duty, Passwords from SystemUser where UseCode=?"), {QStringLiteral("o'k")});
+    q.open(QStringLiteral("select UseName, Duty, Passwords from SystemUser where UseCode=?"),
+           {QStringLiteral("o'k")});
     ASSERT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("张'三"));   // as typed, quotes and all
-    EXPECT_EQ(q.value(0, 1).toString(), QStringLiteral("馆长"));    // a duty typed in
+    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("张'三")); // as typed, quotes and all
+    EXPECT_EQ(q.value(0, 1).toString(), QStringLiteral("馆长"));  // a duty typed in
     // The stored hash verifies the (trimmed) password the login compares.
     EXPECT_TRUE(qj::shell::passwordMatches(q.value(0, 2), QStringLiteral("pw")));
     EXPECT_TRUE(qj::shell::checkOperatorPassword(conn(), QStringLiteral("o'k"), QStringLiteral("pw")));
@@ -232,7 +236,8 @@ TEST_F(RightsTest, aNewOperatorGets35RowsOffAndTheListMovesToIt)
     EXPECT_EQ(rowsOf(QStringLiteral("o'k")), allOff);
     EXPECT_EQ(window->currentUserCode(), QStringLiteral("o'k"));
     EXPECT_TRUE(ticked().empty());
-    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()), QStringLiteral("系统管理"));
+    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()),
+              QStringLiteral("系统管理"));
 }
 
 TEST_F(RightsTest, theOperatorDialogRefusesBadInputAndKeepsTheTyping)
@@ -251,17 +256,19 @@ TEST_F(RightsTest, theOperatorDialogRefusesBadInputAndKeepsTheTyping)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
         ScriptedPrompt prompt;
-        prompt.handle(fillOperator(QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.duty),
-                                   QString::fromUtf8(c.password), QString::fromUtf8(c.confirm),
-                                   [&](TFrmUseradd &dialog) {
-                                       // Still open with what was typed, the named field focused.
-                                       EXPECT_TRUE(dialog.isVisible());
-                                       EXPECT_EQ(dialog.EditCode->text(), QString::fromUtf8(c.code));
-                                       EXPECT_EQ(dialog.Editname->text(), QString::fromUtf8(c.name));
-                                       EXPECT_EQ(dialog.Editpassword->text(), QString::fromUtf8(c.password));
-                                       ASSERT_NE(dialog.focusWidget(), nullptr);
-                                       EXPECT_EQ(dialog.focusWidget()->objectName(), QString::fromLatin1(c.focus));
-                                   }))
+        prompt
+            .handle(
+                fillOperator(QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.duty),
+                             QString::fromUtf8(c.password), QString::fromUtf8(c.confirm),
+                             [&](TFrmUseradd &dialog) {
+                                 // Still open with what was typed, the named field focused.
+                                 EXPECT_TRUE(dialog.isVisible());
+                                 EXPECT_EQ(dialog.EditCode->text(), QString::fromUtf8(c.code));
+                                 EXPECT_EQ(dialog.Editname->text(), QString::fromUtf8(c.name));
+                                 EXPECT_EQ(dialog.Editpassword->text(), QString::fromUtf8(c.password));
+                                 ASSERT_NE(dialog.focusWidget(), nullptr);
+                                 EXPECT_EQ(dialog.focusWidget()->objectName(), QString::fromLatin1(c.focus));
+                             }))
             .button(QMessageBox::Yes)
             .button(QMessageBox::Ok);
         window->ToolButton1->click();
@@ -271,7 +278,8 @@ TEST_F(RightsTest, theOperatorDialogRefusesBadInputAndKeepsTheTyping)
     }
     // "No" to the confirmation leaves the dialog open and writes nothing.
     ScriptedPrompt prompt;
-    prompt.handle(fillOperator(QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("操作员"), {}, {}))
+    prompt
+        .handle(fillOperator(QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("操作员"), {}, {}))
         .button(QMessageBox::No);
     window->ToolButton1->click();
     EXPECT_EQ(count(QStringLiteral("SystemUser")), 1);
@@ -280,33 +288,38 @@ TEST_F(RightsTest, theOperatorDialogRefusesBadInputAndKeepsTheTyping)
 TEST_F(RightsTest, anEditKeepsThePasswordUnlessANewOneIsTypedTwice)
 {
     addOperator(QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("old"));
-    const QString oldHash = conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='u1'")).toString();
+    const QString oldHash =
+        conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='u1'")).toString();
     select(QStringLiteral("u1"));
 
     {
         ScriptedPrompt prompt;
-        prompt.handle([&](const PromptRequest &r) {
-                  auto *dialog = qobject_cast<TFrmUseradd *>(r.dialog);
-                  dialog->show();
-                  // Both password fields start empty: no hash is shown.
-                  EXPECT_EQ(dialog->Editpassword->text(), QString());
-                  EXPECT_EQ(dialog->EditPassword1->text(), QString());
-                  EXPECT_EQ(dialog->EditCode->text(), QStringLiteral("u1"));
-                  EXPECT_EQ(dialog->ComboBox1->currentText(), QStringLiteral("操作员"));
-                  return fillOperator(QStringLiteral("u1"), QStringLiteral("李四"), QStringLiteral("管理员"), {}, {})(r);
-              })
+        prompt
+            .handle([&](const PromptRequest &r) {
+                auto *dialog = qobject_cast<TFrmUseradd *>(r.dialog);
+                dialog->show();
+                // Both password fields start empty: no hash is shown.
+                EXPECT_EQ(dialog->Editpassword->text(), QString());
+                EXPECT_EQ(dialog->EditPassword1->text(), QString());
+                EXPECT_EQ(dialog->EditCode->text(), QStringLiteral("u1"));
+                EXPECT_EQ(dialog->ComboBox1->currentText(), QStringLiteral("操作员"));
+                return fillOperator(QStringLiteral("u1"), QStringLiteral("李四"), QStringLiteral("管理员"),
+                                    {}, {})(r);
+            })
             .button(QMessageBox::Yes);
         window->ToolButton2->click();
         EXPECT_EQ(prompt.requests().front().title, QStringLiteral("用户修改"));
     }
-    EXPECT_EQ(conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='u1'")).toString(), oldHash);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='u1'")).toString(),
+              oldHash);
     EXPECT_EQ(conn().scalar(QStringLiteral("select UseName from SystemUser where UseCode='u1'")).toString(),
               QStringLiteral("李四"));
     EXPECT_EQ(window->currentUserCode(), QStringLiteral("u1"));
 
     ScriptedPrompt prompt;
-    prompt.handle(fillOperator(QStringLiteral("u1"), QStringLiteral("李四"), QStringLiteral("管理员"),
-                               QStringLiteral("new"), QStringLiteral("new")))
+    prompt
+        .handle(fillOperator(QStringLiteral("u1"), QStringLiteral("李四"), QStringLiteral("管理员"),
+                             QStringLiteral("new"), QStringLiteral("new")))
         .button(QMessageBox::Yes);
     window->ToolButton2->click();
     EXPECT_TRUE(qj::shell::checkOperatorPassword(conn(), QStringLiteral("u1"), QStringLiteral("new")));
@@ -321,9 +334,10 @@ TEST_F(RightsTest, aRenameCarriesTheRightsAndCannotTakeAnotherCode)
     addWithRights(QStringLiteral("u2"), allRows(false));
     select(QStringLiteral("u1"));
 
-    {   // another operator's code, in other letter case: refused
+    { // another operator's code, in other letter case: refused
         ScriptedPrompt prompt;
-        prompt.handle(fillOperator(QStringLiteral("U2"), QStringLiteral("x"), QStringLiteral("操作员"), {}, {}))
+        prompt
+            .handle(fillOperator(QStringLiteral("U2"), QStringLiteral("x"), QStringLiteral("操作员"), {}, {}))
             .button(QMessageBox::Yes)
             .button(QMessageBox::Ok);
         window->ToolButton2->click();
@@ -346,7 +360,8 @@ TEST_F(RightsTest, adminIsNeverDeletedAndKeepsItsCode)
 {
     for (const char *duty : {"超级用户", "操作员", "管理员", ""}) {
         SCOPED_TRACE(duty);
-        conn().exec(QStringLiteral("update SystemUser set Duty=? where UseCode='Admin'"), {QString::fromUtf8(duty)});
+        conn().exec(QStringLiteral("update SystemUser set Duty=? where UseCode='Admin'"),
+                    {QString::fromUtf8(duty)});
         select(QStringLiteral("Admin"));
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Yes).button(QMessageBox::Ok);
@@ -357,28 +372,31 @@ TEST_F(RightsTest, adminIsNeverDeletedAndKeepsItsCode)
     }
     // Its code cannot be changed in the dialog, not even by text put into the disabled field.
     ScriptedPrompt prompt;
-    prompt.handle([](const PromptRequest &r) {
-              auto *dialog = qobject_cast<TFrmUseradd *>(r.dialog);
-              dialog->show();
-              EXPECT_FALSE(dialog->EditCode->isEnabled());
-              dialog->EditCode->setText(QStringLiteral("Boss"));
-              return fillOperator({}, QStringLiteral("管理员甲"), QStringLiteral("操作员"), {}, {})(r);
-          })
+    prompt
+        .handle([](const PromptRequest &r) {
+            auto *dialog = qobject_cast<TFrmUseradd *>(r.dialog);
+            dialog->show();
+            EXPECT_FALSE(dialog->EditCode->isEnabled());
+            dialog->EditCode->setText(QStringLiteral("Boss"));
+            return fillOperator({}, QStringLiteral("管理员甲"), QStringLiteral("操作员"), {}, {})(r);
+        })
         .button(QMessageBox::Yes);
     window->ToolButton2->click();
-    EXPECT_EQ(conn().scalar(QStringLiteral("select UseCode from SystemUser")).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select UseCode from SystemUser")).toString(),
+              QStringLiteral("Admin"));
 }
 
 TEST_F(RightsTest, deleteRemovesTheOperatorAndItsRightsTogether)
 {
     addWithRights(QStringLiteral("u1"), allRows(true));
     addWithRights(QStringLiteral("u2"), allRows(true));
-    db->failWhen(QStringLiteral("delete"), QStringLiteral("SystemUser"), QStringLiteral("old.UseCode = 'u2'"));
+    db->failWhen(QStringLiteral("delete"), QStringLiteral("SystemUser"),
+                 QStringLiteral("old.UseCode = 'u2'"));
 
     select(QStringLiteral("u2"));
     {
         ScriptedPrompt prompt;
-        prompt.button(QMessageBox::Yes).button(QMessageBox::Ok);   // the error box
+        prompt.button(QMessageBox::Yes).button(QMessageBox::Ok); // the error box
         window->ToolButton3->click();
     }
     EXPECT_EQ(rowsOf(QStringLiteral("u2")).size(), 35u) << "the rights stay with the operator that stays";
@@ -396,7 +414,7 @@ TEST_F(RightsTest, deleteRemovesTheOperatorAndItsRightsTogether)
     EXPECT_EQ(prompt.requests().front().text, QStringLiteral("是否确定删除!"));
     EXPECT_TRUE(rowsOf(QStringLiteral("u1")).empty());
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from SystemUser where UseCode='u1'")).toInt(), 0);
-    EXPECT_EQ(window->currentUserCode(), QStringLiteral("Admin"));   // back on the first row
+    EXPECT_EQ(window->currentUserCode(), QStringLiteral("Admin")); // back on the first row
 }
 
 TEST_F(RightsTest, afterAChangeOfOperatorTheMenuShowsExactlyTheSavedRights)
@@ -406,8 +424,8 @@ TEST_F(RightsTest, afterAChangeOfOperatorTheMenuShowsExactlyTheSavedRights)
         grant(QStringLiteral("desk"), id, true);
     select(QStringLiteral("desk"));
     window->Btclear->click();
-    window->checkBox(9)->setChecked(true);    // 借还图书
-    window->checkBox(12)->setChecked(true);   // 借书查询
+    window->checkBox(9)->setChecked(true);  // 借还图书
+    window->checkBox(12)->setChecked(true); // 借书查询
     window->ToolButton4->click();
 
     TFrmMain menu;

@@ -1,12 +1,11 @@
 // The settings dialog: the AcctInfo row and the settings values, and the regeneration of
 // missing search codes.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "uMain.h"
+
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
-
 #include "platform/ui/AppPaths.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -22,10 +21,12 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), qj::programPath(QStringLiteral("Ime.DCT")));
+        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                    qj::programPath(QStringLiteral("Ime.DCT")));
         ResetNameCodeCache();
-        conn().exec(QStringLiteral("insert into AcctInfo(CorpName,Tel,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                                   " values('东湖图书馆','123',true,true,false,0.5,0.25,30)"));
+        conn().exec(QStringLiteral(
+            "insert into AcctInfo(CorpName,Tel,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
+            " values('东湖图书馆','123',true,true,false,0.5,0.25,30)"));
         LoadAcctInfo(conn());
     }
     void TearDown() override
@@ -37,8 +38,9 @@ protected:
     QVariantList settingsRow()
     {
         qj::db::Query q(conn());
-        q.open(QStringLiteral("select CorpName,Tel,Fax,Addr,Remarks,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay"
-                              " from AcctInfo"));
+        q.open(QStringLiteral(
+            "select CorpName,Tel,Fax,Addr,Remarks,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay"
+            " from AcctInfo"));
         QVariantList row;
         for (int c = 0; c < q.fieldCount(); ++c)
             row << q.value(0, c);
@@ -116,20 +118,21 @@ TEST_F(SettingsTest, regenerationFillsOnlyRowsWithANameAndNoPinyinCode)
     } rows[] = {
         {"1", QStringLiteral("中国"), QVariant(), QVariant(), "zg", "kl"},
         {"2", QStringLiteral("中国"), QStringLiteral(""), QStringLiteral("x"), "zg", "kl"},
-        {"3", QStringLiteral("中国"), QStringLiteral("q"), QStringLiteral(""), "q", ""},   // kept
+        {"3", QStringLiteral("中国"), QStringLiteral("q"), QStringLiteral(""), "q", ""}, // kept
         {"4", QStringLiteral(""), QVariant(), QVariant(), nullptr, nullptr},
         {"5", QVariant(), QVariant(), QVariant(), nullptr, nullptr},
     };
     const char *tables[] = {"Bookinfo", "Magzinfo", "Readerinfo"};
     for (const char *table : tables)
         for (const auto &r : rows)
-            conn().exec(QStringLiteral("insert into %1(Code,Name,Py,Wb) values(?,?,?,?)").arg(QString::fromLatin1(table)),
+            conn().exec(QStringLiteral("insert into %1(Code,Name,Py,Wb) values(?,?,?,?)")
+                            .arg(QString::fromLatin1(table)),
                         {QString::fromLatin1(r.code), r.name, r.py, r.wb});
 
     TFrmParameter dialog;
     dialog.show();
     dialog.ChkBook->setChecked(true);
-    dialog.ChkReader->setChecked(true);   // periodicals not ticked
+    dialog.ChkReader->setChecked(true); // periodicals not ticked
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
     dialog.Button1->click();
@@ -139,7 +142,8 @@ TEST_F(SettingsTest, regenerationFillsOnlyRowsWithANameAndNoPinyinCode)
     for (const char *table : tables) {
         const bool done = QByteArray(table) != "Magzinfo";
         qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code, Py, Wb, Wbh from %1 order by Code").arg(QString::fromLatin1(table)));
+        q.open(
+            QStringLiteral("select Code, Py, Wb, Wbh from %1 order by Code").arg(QString::fromLatin1(table)));
         for (int i = 0; i < int(std::size(rows)); ++i) {
             SCOPED_TRACE(std::string(table) + " " + rows[i].code);
             if (done && rows[i].pyAfter) {
@@ -165,11 +169,12 @@ TEST_F(SettingsTest, regenerationWithNothingTickedStillReportsSuccess)
 
 TEST_F(SettingsTest, regenerationCodesEveryBookBeyondTheFirstHundredThousand)
 {
-    conn().execScript(QStringLiteral(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100001) "
-        "insert into Bookinfo(Code, Name) select 'B' || (1000000 + i), '图书' from n;"));
+    conn().execScript(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100001) "
+                       "insert into Bookinfo(Code, Name) select 'B' || (1000000 + i), '图书' from n;"));
     std::vector<int> shown;
-    EXPECT_EQ(regenerateSearchCodes(conn(), SearchCodeKind::Books, [&](int p) { shown.push_back(p); }), 100001);
+    EXPECT_EQ(regenerateSearchCodes(conn(), SearchCodeKind::Books, [&](int p) { shown.push_back(p); }),
+              100001);
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where Py = 'ts'")).toInt(), 100001);
     EXPECT_EQ(shown.front(), 0);
     EXPECT_EQ(shown.back(), 100);

@@ -1,9 +1,8 @@
 // The data upgrade from an older database of this system: in the window and on the settings
 // page, on real database files.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -26,17 +25,17 @@ protected:
         s.execScript(QStringLiteral(
             "insert into Bookinfo(Code, Name, Id) values ('S1', '旧书', 700), ('S2', '旧书二', 701);"
             "insert into Readerinfo(Code, Name, Isstop) values ('R1', '老读者', -1);"
-            "insert into SystemUser(UseCode, UseName, Duty, Passwords) values ('old', '老操作员', '操作员', '');"
+            "insert into SystemUser(UseCode, UseName, Duty, Passwords) values ('old', '老操作员', '操作员', "
+            "'');"
             "insert into BookPub(Code, Isbn) values ('旧出版社', '7-100');"
             "update TableStructure set ColumnsName = '旧标题';"
             "delete from Type;"
             "create table qryLog (a int); insert into qryLog values (1);"
             "create view OldView as select Code from Bookinfo;"));
-        conn().execScript(QStringLiteral(
-            "insert into Bookinfo(Code, Name) values ('T1', '新库的书');"
-            "insert into BookPub(Code, Isbn) values ('新出版社', '7-200');"
-            "create table qryLog (a int); insert into qryLog values (2);"
-            "create view OldView as select Code from Bookinfo;"));
+        conn().execScript(QStringLiteral("insert into Bookinfo(Code, Name) values ('T1', '新库的书');"
+                                         "insert into BookPub(Code, Isbn) values ('新出版社', '7-200');"
+                                         "create table qryLog (a int); insert into qryLog values (2);"
+                                         "create view OldView as select Code from Bookinfo;"));
     }
     void TearDown() override
     {
@@ -56,11 +55,11 @@ protected:
     QStringList targetState()
     {
         QStringList state;
-        for (const char *sql : {"select Code from Bookinfo order by Code",
-                                "select UseCode from SystemUser order by UseCode",
-                                "select count(*) from UserModule", "select Code from BookPub order by Code",
-                                "select count(*) from Readerinfo", "select a from qryLog",
-                                "select count(*) from Type", "select min(ColumnsName) from TableStructure"})
+        for (const char *sql :
+             {"select Code from Bookinfo order by Code", "select UseCode from SystemUser order by UseCode",
+              "select count(*) from UserModule", "select Code from BookPub order by Code",
+              "select count(*) from Readerinfo", "select a from qryLog", "select count(*) from Type",
+              "select min(ColumnsName) from TableStructure"})
             state << qj::test::columnText(conn(), QString::fromLatin1(sql));
         state << indexNames();
         return state;
@@ -70,9 +69,11 @@ protected:
     QString indexNames()
     {
         return qj::test::columnText(
-            conn(), conn().isServer()
-                        ? QStringLiteral("select indexname from pg_indexes where schemaname = current_schema() order by 1")
-                        : QStringLiteral("select name from sqlite_master where type = 'index' order by 1"));
+            conn(),
+            conn().isServer()
+                ? QStringLiteral(
+                      "select indexname from pg_indexes where schemaname = current_schema() order by 1")
+                : QStringLiteral("select name from sqlite_master where type = 'index' order by 1"));
     }
 
     std::unique_ptr<qj::test::TestDatabase> source;
@@ -90,7 +91,7 @@ TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsThePro
     EXPECT_FALSE(window.Panel1->Pb1->isVisible());
     {
         ScriptedPrompt prompt;
-        prompt.text(source->databasePath());   // the open dialog
+        prompt.text(source->databasePath()); // the open dialog
         window.Panel1->SpeedButton2->click();
     }
     EXPECT_EQ(window.Panel1->EdtPath->text(), source->databasePath());
@@ -108,13 +109,15 @@ TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsThePro
     EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select Code from Bookinfo order by Code")),
               QStringLiteral("S1,S2"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where Id >= 700")).toInt(), 0);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(),
+              1);
     // The next start logs in against the upgraded operators.
     EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select UseCode from SystemUser order by UseCode")),
               QStringLiteral("Admin,old"));
     // Kept as delivered: publishers (window), layouts, the class tree, "qry..." tables.
     EXPECT_EQ(scalarText(QStringLiteral("select Code from BookPub")), QStringLiteral("新出版社"));
-    EXPECT_NE(scalarText(QStringLiteral("select min(ColumnsName) from TableStructure")), QStringLiteral("旧标题"));
+    EXPECT_NE(scalarText(QStringLiteral("select min(ColumnsName) from TableStructure")),
+              QStringLiteral("旧标题"));
     EXPECT_GT(conn().scalar(QStringLiteral("select count(*) from Type")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("select a from qryLog")).toInt(), 2);
     EXPECT_EQ(indexNames(), indexes);
@@ -130,7 +133,7 @@ TEST_F(UpgradeTest, theSettingsPageAlsoCopiesThePublishersAndStaysOpen)
     dialog.show();
     ASSERT_TRUE(dialog.UpData->chooseSource(source->databasePath()));
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok);   // the question only: the page ends silently
+    prompt.button(QMessageBox::Ok); // the question only: the page ends silently
     dialog.UpData->BitBtn1->click();
     EXPECT_FALSE(programEnded);
     EXPECT_TRUE(dialog.isVisible());
@@ -139,16 +142,17 @@ TEST_F(UpgradeTest, theSettingsPageAlsoCopiesThePublishersAndStaysOpen)
     // The page shows the settings row it brought; "确认" then writes that row.
     EXPECT_EQ(dialog.DBEdit1->text(), QStringLiteral("旧馆"));
     dialog.BtSave->click();
-    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select CorpName from AcctInfo")), QStringLiteral("旧馆"));
+    EXPECT_EQ(qj::test::columnText(conn(), QStringLiteral("select CorpName from AcctInfo")),
+              QStringLiteral("旧馆"));
 }
 
 TEST_F(UpgradeTest, aSourceRowBreakingATargetRuleLeavesEverythingAsItWas)
 {
     // An older layout without the key on reader codes, holding one code twice.
-    source->connection().execScript(QStringLiteral(
-        "drop table Readerinfo;"
-        "create table Readerinfo (Code varchar(20), Name varchar(20));"
-        "insert into Readerinfo values ('R1', '甲'), ('r1', '乙');"));
+    source->connection().execScript(
+        QStringLiteral("drop table Readerinfo;"
+                       "create table Readerinfo (Code varchar(20), Name varchar(20));"
+                       "insert into Readerinfo values ('R1', '甲'), ('r1', '乙');"));
     const QStringList before = targetState();
     TFrmUpData window;
     window.show();
@@ -172,7 +176,7 @@ TEST_F(UpgradeTest, theDatabaseInUseAndFilesNotOfThisSystemAreRefusedWhenChosen)
     f.close();
     const QStringList refused = {
         db->databasePath(),
-        db->dir() + QStringLiteral("/Data/../Data/kelpo.dat"),   // the same file by another road
+        db->dir() + QStringLiteral("/Data/../Data/kelpo.dat"), // the same file by another road
         text,
         db->dir() + QStringLiteral("/missing.dat"),
     };

@@ -2,14 +2,15 @@
 // Small windows made on the bases the way the business windows will be: a book list (a profile
 // and a few hooks) and a reader-type edit dialog. The tests, the screenshots and the list
 // benchmarks use them.
-#include "app/bases/uBaseDataEdit.h"
-#include "app/bases/uMDIBaseData.h"
 #include "uPublic.h"
 
+#include "app/bases/uBaseDataEdit.h"
+#include "app/bases/uMDIBaseData.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+
 #include <functional>
 
 /// The book list: every copy by Id, re-located by Id, the quick search by barcode, title, call
@@ -56,9 +57,10 @@ public:
     qj::db::SqlCondition QuickCondition(const QString &c) override
     {
         qj::db::SqlCondition s;
-        s.andAlso(QStringLiteral("(code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?)"),
-                  {QLatin1Char('%') + c + QLatin1Char('%'), QLatin1Char('%') + c + QLatin1Char('%'), c,
-                   c + QLatin1Char('%'), c + QLatin1Char('%'), c + QLatin1Char('%')});
+        s.andAlso(
+            QStringLiteral("(code like ? or Name like ? or Scode=? or Py like ? or Wb like ? or Wbh like ?)"),
+            {QLatin1Char('%') + c + QLatin1Char('%'), QLatin1Char('%') + c + QLatin1Char('%'), c,
+             c + QLatin1Char('%'), c + QLatin1Char('%'), c + QLatin1Char('%')});
         return s;
     }
     void AfterQuery() override { ++queries; }
@@ -76,11 +78,16 @@ public:
         : TFrmBaseDataEdit({QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"),
                             QStringLiteral("ReaderType")})
     {
-        EditCode = addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
-        EditQty = addEdit(1, 0, QStringLiteral("借书册数:"), QStringLiteral("CeQty"), QStringLiteral("EditQty"));
-        EditDays = addEdit(1, 1, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"), QStringLiteral("EditDays"));
-        EditRenew = addEdit(2, 0, QStringLiteral("续借次数:"), QStringLiteral("RenewTime"), QStringLiteral("EditRenew"));
-        ChkLimit = addCheck(2, 1, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
+        EditCode =
+            addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
+        EditQty =
+            addEdit(1, 0, QStringLiteral("借书册数:"), QStringLiteral("CeQty"), QStringLiteral("EditQty"));
+        EditDays = addEdit(1, 1, QStringLiteral("借书天数:"), QStringLiteral("LimitDay"),
+                           QStringLiteral("EditDays"));
+        EditRenew = addEdit(2, 0, QStringLiteral("续借次数:"), QStringLiteral("RenewTime"),
+                            QStringLiteral("EditRenew"));
+        ChkLimit =
+            addCheck(2, 1, QStringLiteral("限制借书"), QStringLiteral("IsLimit"), QStringLiteral("ChkLimit"));
     }
     bool CanSave() override
     {

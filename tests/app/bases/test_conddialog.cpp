@@ -1,8 +1,7 @@
 // The condition dialog base: the condition it hands back binds what was typed (a quote is text),
 // criteria are joined with " and ", Enter moves between fields, Esc cancels.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uBaseCond.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,8 +25,8 @@ public:
         if (!EditCode->text().isEmpty())
             c.andAlso(likeCriterion(QStringLiteral("code")), {likeAnywhere(EditCode->text())});
         if (!EditName->text().isEmpty())
-            c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or ")
-                          + likeCriterion(QStringLiteral("Py")) + QStringLiteral(")"),
+            c.andAlso(QStringLiteral("(") + likeCriterion(QStringLiteral("Name")) + QStringLiteral(" or ") +
+                          likeCriterion(QStringLiteral("Py")) + QStringLiteral(")"),
                       {likeAnywhere(EditName->text()), likeStart(EditName->text())});
         if (!CmbSort->currentText().isEmpty())
             c.andAlso(QStringLiteral("Sortcode = ?"), {CmbSort->currentText()});
@@ -42,7 +41,9 @@ protected:
     QStringList readers(const qj::db::SqlCondition &c)
     {
         qj::db::Query q(conn());
-        q.open(QStringLiteral("select * from Readerinfo") + c.whereClause() + QStringLiteral(" order by code"), c.values);
+        q.open(QStringLiteral("select * from Readerinfo") + c.whereClause() +
+                   QStringLiteral(" order by code"),
+               c.values);
         QStringList codes;
         for (q.first(); !q.eof(); q.next())
             codes << q.fieldByName(QStringLiteral("Code")).asString();
@@ -65,12 +66,22 @@ TEST_F(CondDialog, TypedTextIsBoundAndCriteriaAreJoinedWithAnd)
     const Case cases[] = {
         {{}, {}, {}, {}, {"R1", "R2", "R3", "R4"}},
         {QStringLiteral("' or ''='"), {}, {}, QStringLiteral("code like ? escape '\\'"), {}},
-        {{}, QStringLiteral("O'B"), {}, QStringLiteral("(Name like ? escape '\\' or Py like ? escape '\\')"), {"R2"}},
-        {{}, QStringLiteral("zs"), QStringLiteral("学生"),
-         QStringLiteral("(Name like ? escape '\\' or Py like ? escape '\\') and Sortcode = ?"), {"R1"}},
-        {QStringLiteral("R"), {}, QStringLiteral("学生"), QStringLiteral("code like ? escape '\\' and Sortcode = ?"),
+        {{},
+         QStringLiteral("O'B"),
+         {},
+         QStringLiteral("(Name like ? escape '\\' or Py like ? escape '\\')"),
+         {"R2"}},
+        {{},
+         QStringLiteral("zs"),
+         QStringLiteral("学生"),
+         QStringLiteral("(Name like ? escape '\\' or Py like ? escape '\\') and Sortcode = ?"),
+         {"R1"}},
+        {QStringLiteral("R"),
+         {},
+         QStringLiteral("学生"),
+         QStringLiteral("code like ? escape '\\' and Sortcode = ?"),
          {"R1", "R3", "R4"}},
-        {{}, QStringLiteral("%"), {}, {}, {"R4"}},   // a typed % is a percent sign
+        {{}, QStringLiteral("%"), {}, {}, {"R4"}}, // a typed % is a percent sign
     };
     for (const Case &c : cases) {
         TestReaderCond d;
@@ -83,8 +94,9 @@ TEST_F(CondDialog, TypedTextIsBoundAndCriteriaAreJoinedWithAnd)
         if (!c.text.isEmpty()) {
             EXPECT_EQ(d.Condition.text, c.text);
         }
-        for (const QString &typed : {c.code, c.name})   // typed text is never in the SQL
-            EXPECT_TRUE(typed.isEmpty() || !d.Condition.text.contains(typed)) << d.Condition.text.toStdString();
+        for (const QString &typed : {c.code, c.name}) // typed text is never in the SQL
+            EXPECT_TRUE(typed.isEmpty() || !d.Condition.text.contains(typed))
+                << d.Condition.text.toStdString();
         EXPECT_EQ(readers(d.Condition), c.found) << c.code.toStdString() << c.name.toStdString();
     }
 }

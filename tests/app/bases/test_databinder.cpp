@@ -1,10 +1,8 @@
 // The field binder of the edit dialogs: each editor shows its field, and what the operator types
 // reaches the record only as far as the column can hold it.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uDataBinder.h"
-
 #include "platform/db/DataSource.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -26,7 +24,8 @@ protected:
         ShellTest::SetUp();
         conn().exec(QStringLiteral("insert into BookShort(Code,BookPrice,RegQty,RegDate,Remarks) "
                                    "values('S1',0.35,12,'2013-05-05','备注')"));
-        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,Isstop,DepoSum) values('R1','张三',true,12.5)"));
+        conn().exec(
+            QStringLiteral("insert into Readerinfo(Code,Name,Isstop,DepoSum) values('R1','张三',true,12.5)"));
     }
 };
 
@@ -38,14 +37,16 @@ TEST_F(Binder, TypedTextReachesTheRecordOnlyAsFarAsTheColumnHoldsIt)
     };
     const QString long25 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
     const Case cases[] = {
-        {"ReaderType", "Code", "ABCDEFGHIJKLMNOPQRSTUVWXY", QStringLiteral("ABCDEFGHIJKLMNOPQRST")},   // Text(20)
-        {"ReaderType", "CeQty", "40000", 4000},            // SMALLINT: the fifth digit is refused
+        {"ReaderType", "Code", "ABCDEFGHIJKLMNOPQRSTUVWXY",
+         QStringLiteral("ABCDEFGHIJKLMNOPQRST")}, // Text(20)
+        {"ReaderType", "CeQty", "40000", 4000},   // SMALLINT: the fifth digit is refused
         {"ReaderType", "CeQty", "-12", -12},
-        {"ReaderType", "CeQty", "1a2", 12},                 // letters are refused
-        {"ReaderType", "LimitDay", "2147483648", 214748364},   // LONG range
-        {"BookShort", "BookPrice", "12.34567", QVariant::fromValue(Currency::fromString(QStringLiteral("12.3456")))},
+        {"ReaderType", "CeQty", "1a2", 12},                  // letters are refused
+        {"ReaderType", "LimitDay", "2147483648", 214748364}, // LONG range
+        {"BookShort", "BookPrice", "12.34567",
+         QVariant::fromValue(Currency::fromString(QStringLiteral("12.3456")))},
         {"Readerinfo", "DepoSum", "1.5", 1.5},
-        {"Readerinfo", "DepoSum", "", QVariant()},         // emptied: no value
+        {"Readerinfo", "DepoSum", "", QVariant()}, // emptied: no value
     };
     for (const Case &c : cases) {
         qj::db::Query q(conn());
@@ -135,7 +136,10 @@ TEST_F(Binder, EditorsShowTheRecordAndWriteDatesChecksMemosAndPictures)
     EXPECT_EQ(r.fieldByName(QStringLiteral("PhotoBmp")).asBytes(), f.readAll());
     r.setUpdateTable(QStringLiteral("Readerinfo"), {QStringLiteral("Code")});
     r.post();
-    EXPECT_FALSE(conn().scalar(QStringLiteral("select PhotoBmp from Readerinfo where Code='R1'")).toByteArray().isEmpty());
+    EXPECT_FALSE(conn()
+                     .scalar(QStringLiteral("select PhotoBmp from Readerinfo where Code='R1'"))
+                     .toByteArray()
+                     .isEmpty());
     photo.clearPicture();
     EXPECT_TRUE(r.fieldByName(QStringLiteral("PhotoBmp")).isNull());
 }

@@ -1,13 +1,12 @@
 // What the operator reads when the database refuses a statement: a Chinese sentence for the
 // cause with the engine's own words below it; the statement goes to the program's log only.
-#include "tests/app/shell/ShellFixture.h"
-
-#include "tests/app/bases/TestWindows.h"
 #include "uChangePassword.h"
 
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/bases/TestWindows.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -19,18 +18,20 @@ TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsBelowAndNoSta
 {
     const std::tuple<DbErrorKind, const char *, const char *> cases[] = {
         {DbErrorKind::Locked, "database is locked", "数据库正被其他工作站使用，请稍后再试。"},
-        {DbErrorKind::Corrupt, "database disk image is malformed", "数据库已损坏，请先进行数据修复或从备份恢复。"},
+        {DbErrorKind::Corrupt, "database disk image is malformed",
+         "数据库已损坏，请先进行数据修复或从备份恢复。"},
         {DbErrorKind::MissingTable, "no such table: AcctInfo",
          "数据库中缺少所需的表或字段，请检查数据连接或进行数据升级。"},
         {DbErrorKind::DiskFull, "database or disk is full", "磁盘已满，数据未能写入，请腾出磁盘空间后再试。"},
-        {DbErrorKind::ReadOnly, "attempt to write a readonly database", "数据库文件或其所在文件夹只读，数据未能写入。"},
+        {DbErrorKind::ReadOnly, "attempt to write a readonly database",
+         "数据库文件或其所在文件夹只读，数据未能写入。"},
         {DbErrorKind::Other, "datatype mismatch", "数据库操作失败。"},
     };
     for (const auto &[kind, engine, sentence] : cases) {
         const DbError e(kind, QString::fromUtf8(engine),
                         QStringLiteral("update SystemUser set Passwords=? where UseCode=?"));
-        EXPECT_EQ(qj::ui::dbErrorText(e),
-                  QString::fromUtf8(sentence) + QStringLiteral("\n(") + QString::fromUtf8(engine) + QLatin1Char(')'));
+        EXPECT_EQ(qj::ui::dbErrorText(e), QString::fromUtf8(sentence) + QStringLiteral("\n(") +
+                                              QString::fromUtf8(engine) + QLatin1Char(')'));
     }
 }
 
@@ -40,7 +41,7 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
 {
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("old"));
     ProgramSession().userCode = QStringLiteral("Lee");
-    qj::db::Connection other;   // the other workstation, in the middle of a save
+    qj::db::Connection other; // the other workstation, in the middle of a save
     ASSERT_TRUE(other.open(db->target()));
     other.beginTransaction();
     other.exec(QStringLiteral("update SystemUser set UseName = UseName where UseCode = 'Lee'"));
@@ -58,13 +59,15 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
 
     const QString engineText = db->isServer() ? QStringLiteral("canceling statement due to lock timeout")
                                               : QStringLiteral("database is locked");
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText + QLatin1Char(')'));
+    EXPECT_EQ(prompt.lastMessage(),
+              QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText + QLatin1Char(')'));
     EXPECT_EQ(prompt.requests().back().icon, qj::ui::PromptIcon::Error);
     EXPECT_TRUE(dialog.isVisible()) << "nothing was saved; the dialog stays open";
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(engineText + QStringLiteral(" [update SystemUser set Passwords=? where UseCode=?]")))
+    EXPECT_TRUE(
+        logged.contains(engineText + QStringLiteral(" [update SystemUser set Passwords=? where UseCode=?]")))
         << logged.toStdString();
 }
 
@@ -79,23 +82,28 @@ TEST_F(ShellTest, EveryDatabaseErrorShownIsLoggedWithItsStatementOnce)
         const char *name;
         std::function<void(qj::test::ScriptedPrompt &)> fail;
         QString shown;
-        QString logged;   // the engine's reason and the statement
+        QString logged; // the engine's reason and the statement
     };
     const Case cases[] = {
-        {"an edit dialog's save", [](qj::test::ScriptedPrompt &prompt) {
+        {"an edit dialog's save",
+         [](qj::test::ScriptedPrompt &prompt) {
              TestTypeEdit d;
              d.show();
              d.EditCode->setText(QStringLiteral("T9"));
              prompt.button(QMessageBox::Ok);
              d.BtSaveExit->click();
-         }, QStringLiteral("存盘失败！"), QStringLiteral("disk I/O error [insert into ")},
-        {"a list's delete", [](qj::test::ScriptedPrompt &prompt) {
+         },
+         QStringLiteral("存盘失败！"), QStringLiteral("disk I/O error [insert into ")},
+        {"a list's delete",
+         [](qj::test::ScriptedPrompt &prompt) {
              TestBookList w;
              w.show();
              prompt.button(QMessageBox::Ok).button(QMessageBox::Ok);
              w.BtDelete->click();
-         }, QStringLiteral("删除出错！"), QStringLiteral("disk I/O error [delete from Bookinfo")},
-        {"a window that writes it to the log itself first", [this](qj::test::ScriptedPrompt &prompt) {
+         },
+         QStringLiteral("删除出错！"), QStringLiteral("disk I/O error [delete from Bookinfo")},
+        {"a window that writes it to the log itself first",
+         [this](qj::test::ScriptedPrompt &prompt) {
              prompt.button(QMessageBox::Ok);
              try {
                  conn().exec(QStringLiteral("delete from Bookinfo"));
@@ -103,11 +111,15 @@ TEST_F(ShellTest, EveryDatabaseErrorShownIsLoggedWithItsStatementOnce)
                  qj::ui::logDbError(e);
                  ShowInfo(QStringLiteral("清理不成功!"));
              }
-         }, QStringLiteral("清理不成功!"), QStringLiteral("disk I/O error [delete from Bookinfo]")},
-        {"an error no window catches", [this](qj::test::ScriptedPrompt &prompt) {
+         },
+         QStringLiteral("清理不成功!"), QStringLiteral("disk I/O error [delete from Bookinfo]")},
+        {"an error no window catches",
+         [this](qj::test::ScriptedPrompt &prompt) {
              prompt.button(QMessageBox::Ok);
              qj::guarded([&] { conn().exec(QStringLiteral("update NoSuchTable set x = 1")); });
-         }, qj::ui::dbErrorSentence(DbErrorKind::MissingTable), QStringLiteral(" [update NoSuchTable set x = 1]")},
+         },
+         qj::ui::dbErrorSentence(DbErrorKind::MissingTable),
+         QStringLiteral(" [update NoSuchTable set x = 1]")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +130,8 @@ TEST_F(ShellTest, EveryDatabaseErrorShownIsLoggedWithItsStatementOnce)
         EXPECT_TRUE(prompt.lastMessage().startsWith(c.shown)) << prompt.lastMessage().toStdString();
         QFile log(qj::ui::logFilePath());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "nothing was logged";
-        const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines[0].contains(c.logged)) << lines[0].toStdString();
     }

@@ -1,16 +1,16 @@
 // The edit dialog base on a small reader-type dialog: add and edit, "保存增加", refused and
 // failing saves (the row stays in the dialog as typed), a key that vanished, Esc.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "TestWindows.h"
-#include "app/bases/uDataBinder.h"
 
+#include "app/bases/uDataBinder.h"
 #include "platform/db/DataSource.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
 #include <functional>
 
 using qj::test::ScriptedPrompt;
@@ -28,7 +28,8 @@ protected:
     int types() { return count(QStringLiteral("ReaderType")); }
     QVariant column(const QString &code, const QString &col)
     {
-        return conn().scalar(QStringLiteral("select ") + col + QStringLiteral(" from ReaderType where Code=?"), {code});
+        return conn().scalar(
+            QStringLiteral("select ") + col + QStringLiteral(" from ReaderType where Code=?"), {code});
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(EditDialog, TwoSaveAndAddsWriteTwoRowsAndLeaveANewEmptyOne)
     EXPECT_EQ(d.AdoqEdit->state(), qj::db::Dataset::State::Insert);
     EXPECT_EQ(types(), before + 2);
     EXPECT_EQ(d.SavedCode, QStringLiteral("T2"));
-    d.close();   // the empty third row is not saved
+    d.close(); // the empty third row is not saved
     EXPECT_EQ(types(), before + 2);
 }
 
@@ -84,7 +85,7 @@ TEST_F(EditDialog, RefusedAndFailedSavesLeaveTheRowInTheDialogAndChangeNothing)
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
-        d.BtSaveExit->click();   // no name
+        d.BtSaveExit->click(); // no name
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("类型名称必须填写！"));
     }
     EXPECT_TRUE(d.isVisible());
@@ -134,7 +135,8 @@ TEST_F(EditDialog, RefusedAndFailedSavesLeaveTheRowInTheDialogAndChangeNothing)
 
 TEST_F(EditDialog, EditFindsItsRowLetterCaseAsideAndWritesOnlyIt)
 {
-    conn().exec(QStringLiteral("insert into ReaderType(Code,CeQty,LimitDay) values('Teacher',3,30),('Pupil',1,7)"));
+    conn().exec(
+        QStringLiteral("insert into ReaderType(Code,CeQty,LimitDay) values('Teacher',3,30),('Pupil',1,7)"));
     TestTypeEdit d;
     d.showForEdit(QStringLiteral("code"), QStringLiteral("teacher"));
     EXPECT_EQ(d.EditCode->text(), QStringLiteral("Teacher"));
@@ -186,7 +188,7 @@ TEST_F(EditDialog, EscAndTheCloseBoxDiscardAndEnterMovesToTheNextField)
         type(d.EditQty, QStringLiteral("7"));
         QTest::keyClick(d.EditQty, Qt::Key_Return);
         EXPECT_EQ(d.focusWidget(), d.EditDays);
-        EXPECT_TRUE(d.isVisible());   // Enter never saves
+        EXPECT_TRUE(d.isVisible()); // Enter never saves
         if (byEsc)
             QTest::keyClick(d.EditDays, Qt::Key_Escape);
         else

@@ -1,13 +1,11 @@
 // The reader-type, supplier, publisher and book-copy finders: what each lists, how it searches,
 // what comes back to the caller and what "增加(&A)" does.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uFindBookSet.h"
 #include "app/bases/uFindPublish.h"
 #include "app/bases/uFindReaderSort.h"
 #include "app/bases/uFindSupplier.h"
-
 #include "lib/grid/uXJDBGrid.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +46,14 @@ TEST_F(MoreFinders, OneColumnFindersListEverythingWithoutSearchAndReturnTheCodeO
         QStringList rows;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<TFrmFindReaderSort>(); }, QStringLiteral("选择读者类别"),
-         QStringLiteral("类别"), {QStringLiteral("学生"), QStringLiteral("教师")}},
-        {[] { return std::make_unique<TFrmFindSupplier>(); }, QStringLiteral("选择供应商"),
-         QStringLiteral("供应商名称"), {QStringLiteral("新华书店"), QStringLiteral("邮局")}},
+        {[] { return std::make_unique<TFrmFindReaderSort>(); },
+         QStringLiteral("选择读者类别"),
+         QStringLiteral("类别"),
+         {QStringLiteral("学生"), QStringLiteral("教师")}},
+        {[] { return std::make_unique<TFrmFindSupplier>(); },
+         QStringLiteral("选择供应商"),
+         QStringLiteral("供应商名称"),
+         {QStringLiteral("新华书店"), QStringLiteral("邮局")}},
     };
     for (const Case &c : cases) {
         auto f = c.make();
@@ -73,10 +75,10 @@ TEST_F(MoreFinders, OneColumnFindersListEverythingWithoutSearchAndReturnTheCodeO
 TEST_F(MoreFinders, AddOpensTheRegisteredDialogAndListsWhatItAdded)
 {
     conn().exec(QStringLiteral("delete from ReaderType"));
-    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     TFrmFindReaderSort types;
     types.show();
-    types.BtAdd->click();   // nothing registered: nothing happens
+    types.BtAdd->click(); // nothing registered: nothing happens
     EXPECT_TRUE(codes(types).isEmpty());
     QWidget *openedFor = nullptr;
     TFrmFindReaderSort::addReaderTypeDialog = [&](QWidget *parent) {
@@ -112,9 +114,10 @@ TEST_F(MoreFinders, ThePublisherFinderSearchesNamesAndSpellCodesAndShowsThirtyBy
     conn().exec(QStringLiteral("begin"));
     for (int i = 0; i < 40; ++i)
         conn().exec(QStringLiteral("insert into BookPub(Code,Isbn,PY,WB,WBH) values(?,?,?,?,?)"),
-                    {QStringLiteral("人民出版社%1").arg(i), QStringLiteral("7-%1").arg(100 + i), QStringLiteral("RMCBS"),
-                     QStringLiteral("WNBP"), QStringLiteral("PPHH")});
-    conn().exec(QStringLiteral("insert into BookPub(Code,Isbn,PY) values('高等教育出版社','7-04','GDJYCBS')"));
+                    {QStringLiteral("人民出版社%1").arg(i), QStringLiteral("7-%1").arg(100 + i),
+                     QStringLiteral("RMCBS"), QStringLiteral("WNBP"), QStringLiteral("PPHH")});
+    conn().exec(
+        QStringLiteral("insert into BookPub(Code,Isbn,PY) values('高等教育出版社','7-04','GDJYCBS')"));
     conn().exec(QStringLiteral("commit"));
 
     TFrmFindPublish f;
@@ -123,11 +126,11 @@ TEST_F(MoreFinders, ThePublisherFinderSearchesNamesAndSpellCodesAndShowsThirtyBy
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择出版社"));
     EXPECT_TRUE(f.LbNote->isVisible());
     EXPECT_EQ(f.LbNote->text(), QStringLiteral("注意:名称支持按简拼五笔码查询!"));
-    EXPECT_EQ(f.Edit1->text(), QString());          // starts empty whatever the caller typed
+    EXPECT_EQ(f.Edit1->text(), QString()); // starts empty whatever the caller typed
     EXPECT_EQ(f.modeItems.size(), 1);
     EXPECT_EQ(f.TbCaption->text(), QStringLiteral("按名称查找"));
-    EXPECT_EQ(f.ADOQuery1->recordCount(), 41);       // every publisher until something is typed
-    EXPECT_EQ(codes(f).first(), QStringLiteral("高等教育出版社"));   // by ISBN: 7-04 first
+    EXPECT_EQ(f.ADOQuery1->recordCount(), 41);                     // every publisher until something is typed
+    EXPECT_EQ(codes(f).first(), QStringLiteral("高等教育出版社")); // by ISBN: 7-04 first
 
     QTest::keyClicks(f.Edit1, QStringLiteral("rm"));
     EXPECT_EQ(f.ADOQuery1->recordCount(), 30);
@@ -142,7 +145,7 @@ TEST_F(MoreFinders, ThePublisherFinderSearchesNamesAndSpellCodesAndShowsThirtyBy
     f.Edit1Change();
     f.BtConfirm->click();
     EXPECT_EQ(f.SelectedCode, QStringLiteral("高等教育出版社"));
-    EXPECT_EQ(f.SelectedName, QString());            // the publisher finder returns the code only
+    EXPECT_EQ(f.SelectedName, QString()); // the publisher finder returns the code only
 }
 
 TEST_F(MoreFinders, TheBookCopyFinderConfirmsTheChosenRowAndCancelLeavesItUnconfirmed)
@@ -153,7 +156,8 @@ TEST_F(MoreFinders, TheBookCopyFinderConfirmsTheChosenRowAndCancelLeavesItUnconf
     enum class Way { Button, Enter, DoubleClick, Cancel, Esc };
     for (Way way : {Way::Button, Way::Enter, Way::DoubleClick, Way::Cancel, Way::Esc}) {
         TFrmFindBookSet f;
-        f.AdoqOther1->open(QStringLiteral("select * from Bookinfo where BookIsbn = ? order by Id"), {QStringLiteral("978-7")});
+        f.AdoqOther1->open(QStringLiteral("select * from Bookinfo where BookIsbn = ? order by Id"),
+                           {QStringLiteral("978-7")});
         f.show();
         EXPECT_EQ(f.windowTitle(), QStringLiteral("图书套录"));
         EXPECT_FALSE(f.Label1->isVisible());
@@ -164,11 +168,21 @@ TEST_F(MoreFinders, TheBookCopyFinderConfirmsTheChosenRowAndCancelLeavesItUnconf
         EXPECT_EQ(f.DBGrid1->Columns()[10]->Title()->Caption(), QStringLiteral("尺寸"));
         f.AdoqOther1->setRecNo(1);
         switch (way) {
-        case Way::Button: f.BtConfirm->click(); break;
-        case Way::Enter: QTest::keyClick(f.DBGrid1, Qt::Key_Return); break;
-        case Way::DoubleClick: emit f.DBGrid1->doubleClicked(); break;
-        case Way::Cancel: f.BtCancel->click(); break;
-        case Way::Esc: QTest::keyClick(f.DBGrid1, Qt::Key_Escape); break;
+        case Way::Button:
+            f.BtConfirm->click();
+            break;
+        case Way::Enter:
+            QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+            break;
+        case Way::DoubleClick:
+            emit f.DBGrid1->doubleClicked();
+            break;
+        case Way::Cancel:
+            f.BtCancel->click();
+            break;
+        case Way::Esc:
+            QTest::keyClick(f.DBGrid1, Qt::Key_Escape);
+            break;
         }
         const bool confirmed = way == Way::Button || way == Way::Enter || way == Way::DoubleClick;
         EXPECT_EQ(f.Confirmed, confirmed) << int(way);

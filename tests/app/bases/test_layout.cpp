@@ -1,11 +1,9 @@
 // Column layouts: building from TableStructure, saving the grid's widths and order, and the
 // column-setup dialog.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uColumnLayout.h"
 #include "app/bases/uSetInterface.h"
-
 #include "platform/db/Dataset.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -21,7 +19,11 @@ protected:
     {
         ShellTest::SetUp();
         // "CodeSet" comes before "Code": a prefix match would give Code the wrong title.
-        struct Row { const char *field, *title; int order, width; bool key, visible; };
+        struct Row {
+            const char *field, *title;
+            int order, width;
+            bool key, visible;
+        };
         const Row rows[] = {
             {"CodeSet", "册号", 1, 60, false, true},
             {"Code", "条码", 2, 90, true, true},
@@ -29,13 +31,20 @@ protected:
             {"Writer", "作者", 4, 80, false, false},
         };
         for (const Row &r : rows)
-            conn().exec(QStringLiteral("insert into TableStructure(TableCode,ColumnsCode,ColumnsName,TableOrder,"
-                                       "ColumnsLength,IsKey,IsVisible) values('TstBook',?,?,?,?,?,?)"),
-                        {QString::fromLatin1(r.field), QString::fromUtf8(r.title), r.order, r.width,
-                         r.key ? 1 : 0, r.visible ? 1 : 0});
+            conn().exec(
+                QStringLiteral("insert into TableStructure(TableCode,ColumnsCode,ColumnsName,TableOrder,"
+                               "ColumnsLength,IsKey,IsVisible) values('TstBook',?,?,?,?,?,?)"),
+                {QString::fromLatin1(r.field), QString::fromUtf8(r.title), r.order, r.width, r.key ? 1 : 0,
+                 r.visible ? 1 : 0});
     }
 
-    struct Stored { QString field; int order; int width; bool visible; QString title; };
+    struct Stored {
+        QString field;
+        int order;
+        int width;
+        bool visible;
+        QString title;
+    };
     std::vector<Stored> stored()
     {
         std::vector<Stored> out;
@@ -50,8 +59,8 @@ protected:
         return out;
     }
 
-    const QStringList viewFields{QStringLiteral("Code"), QStringLiteral("Name"),
-                                 QStringLiteral("CodeSet"), QStringLiteral("Writer")};
+    const QStringList viewFields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("CodeSet"),
+                                 QStringLiteral("Writer")};
 };
 
 } // namespace
@@ -67,12 +76,14 @@ TEST_F(LayoutTest, aDatasetTakesTitlesWidthsAndOrderFromItsOwnRowsOnly)
     const QStringList order = applyLayout(table, layout);
 
     EXPECT_EQ(order, (QStringList{"CodeSet", "Code", "Name"}));
-    const struct { const char *field, *label; int width; bool visible; } expected[] = {
-        {"Code", "条码", 90, true},   // not the "册号" of CodeSet
-        {"CodeSet", "册号", 60, true},
-        {"Name", "书名", 200, true},
-        {"Writer", "Writer", 0, false},
-        {"Remarks", "Remarks", 0, false},
+    const struct {
+        const char *field, *label;
+        int width;
+        bool visible;
+    } expected[] = {
+        {"Code", "条码", 90, true}, // not the "册号" of CodeSet
+        {"CodeSet", "册号", 60, true},  {"Name", "书名", 200, true},
+        {"Writer", "Writer", 0, false}, {"Remarks", "Remarks", 0, false},
     };
     for (const auto &e : expected) {
         const qj::db::Field &f = table.fieldByName(QString::fromLatin1(e.field));
@@ -163,7 +174,8 @@ TEST_F(LayoutTest, theSetupDialogStoresEditsOnConfirmAndAnswersWhetherToRebuild)
     const std::vector<Stored> afterConfirm = stored();
     EXPECT_FALSE(afterConfirm[0].visible);
     EXPECT_EQ(afterConfirm[2].title, QStringLiteral("题名"));
-    EXPECT_EQ(ColumnLayout::load(conn(), QStringLiteral("TstBook")).fieldNames(), (QStringList{"Code", "Name"}));
+    EXPECT_EQ(ColumnLayout::load(conn(), QStringLiteral("TstBook")).fieldNames(),
+              (QStringList{"Code", "Name"}));
     {
         // Cancel answers false and stores nothing.
         ScriptedPrompt prompt;

@@ -1,33 +1,32 @@
 // The list window base on a small book list made the way the later list windows will be: its
 // layout, lazy reading, title sorting, the delete with its hooks, add and edit re-locating the
 // saved key, the quick search, reports, help and layout commands.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "TestWindows.h"
+#include "XlsxReader.h"
 #include "uMain.h"
-#include "app/bases/uSetInterface.h"
 
+#include "app/bases/uSetInterface.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
 #include "platform/ui/Launcher.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
-#include <functional>
 
-#include "XlsxReader.h"
+#include <functional>
 
 using qj::test::ScriptedPrompt;
 
@@ -42,9 +41,10 @@ protected:
                                 QStringLiteral("红楼梦"), QStringLiteral("abc")};
         conn().exec(QStringLiteral("begin"));
         for (int i = 1; i <= 60; ++i)
-            conn().exec(QStringLiteral("insert into Bookinfo(Id,Code,Name,BookPrice,IsOut) values(?,?,?,?,?)"),
-                        {i, QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), names[i % names.size()],
-                         double((i * 7) % 23), i == 5 ? QStringLiteral("外借") : QString()});
+            conn().exec(
+                QStringLiteral("insert into Bookinfo(Id,Code,Name,BookPrice,IsOut) values(?,?,?,?,?)"),
+                {i, QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), names[i % names.size()],
+                 double((i * 7) % 23), i == 5 ? QStringLiteral("外借") : QString()});
         conn().exec(QStringLiteral("commit"));
     }
 
@@ -70,7 +70,10 @@ TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
     EXPECT_EQ(w.KeyField, QStringLiteral("Id"));
     EXPECT_EQ(w.Panel1->palette().color(QPalette::Window), QColor(208, 243, 255));
     EXPECT_EQ(w.ToolBar1->palette().color(QPalette::Window), QColor(255, 227, 170));
-    struct Button { QToolButton *b; const char *caption, *hint; };
+    struct Button {
+        QToolButton *b;
+        const char *caption, *hint;
+    };
     const Button buttons[] = {
         {w.BtAdd, " 新增(&A)", "新增记录,快捷键[Alt+A]"},
         {w.BtEdit, " 修改(&M)", "修改当前记录,快捷键[Alt+M]"},
@@ -92,8 +95,11 @@ TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
     EXPECT_EQ(items, (QStringList{"报表预览", "报表打印", "报表设计", "导出Excel", "保存界面", "显示控制"}));
 
     // The shown layout rows, in order, with their titles.
-    const int shown = conn().scalar(QStringLiteral(
-        "select count(*) from TableStructure where TableCode='BookData' and IsVisible=true")).toInt();
+    const int shown =
+        conn()
+            .scalar(QStringLiteral(
+                "select count(*) from TableStructure where TableCode='BookData' and IsVisible=true"))
+            .toInt();
     ASSERT_EQ(w.DBGrid1->Columns().Count(), shown);
     EXPECT_EQ(w.DBGrid1->Columns()[0]->FieldName(), QStringLiteral("Code"));
     EXPECT_EQ(w.DBGrid1->Columns()[0]->Title()->Caption(), QStringLiteral("图书编号"));
@@ -127,7 +133,7 @@ TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
 TEST_F(ListWindow, WithoutALayoutRowItStopsSilentlyWithoutColumnsOrData)
 {
     TestBookList w(QStringLiteral("FrmNoSuchList"));
-    w.show();   // no box: the test's prompt guard would fail on one
+    w.show(); // no box: the test's prompt guard would fail on one
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.DBGrid1->Columns().Count(), 0);
     EXPECT_FALSE(w.ADOqData->isActive());
@@ -150,7 +156,11 @@ TEST_F(ListWindow, ThreeClicksOnATitleSortUpDownUpAndAnotherTitleTakesTheMark)
             list << q.value(r, QStringLiteral("Code")).toString();
         return list;
     };
-    const struct { TXJColumn *column; QString field, caption; bool desc; } clicks[] = {
+    const struct {
+        TXJColumn *column;
+        QString field, caption;
+        bool desc;
+    } clicks[] = {
         {name, QStringLiteral("Name"), QStringLiteral("中文名称▲"), false},
         {name, QStringLiteral("Name"), QStringLiteral("中文名称▼"), true},
         {name, QStringLiteral("Name"), QStringLiteral("中文名称▲"), false},
@@ -179,20 +189,26 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
     enum class Answer { None, Cancel, Ok };
     struct Case {
         const char *name;
-        int row;                       // the current row (0-based, by Id order)
+        int row; // the current row (0-based, by Id order)
         Answer answer;
         std::function<void(TestBookList &, qj::db::Connection &)> related;
-        QString message;               // the box after the question, if any
+        QString message; // the box after the question, if any
         bool deleted;
-        QString next;                  // the code current afterwards
+        QString next; // the code current afterwards
     };
     const Case cases[] = {
         {"refused by CanDelete", 4, Answer::None, nullptr, QStringLiteral("该书籍正在外借,不能删除!"), false,
          QStringLiteral("B005")},
         {"cancelled", 9, Answer::Cancel, nullptr, {}, false, QStringLiteral("B010")},
-        {"confirmed", 9, Answer::Ok,
-         [](TestBookList &, qj::db::Connection &c) { c.exec(QStringLiteral("delete from Borrowinfo where Code='B010'")); },
-         {}, true, QStringLiteral("B011")},
+        {"confirmed",
+         9,
+         Answer::Ok,
+         [](TestBookList &, qj::db::Connection &c) {
+             c.exec(QStringLiteral("delete from Borrowinfo where Code='B010'"));
+         },
+         {},
+         true,
+         QStringLiteral("B011")},
         {"database error in DeleteRelated", 9, Answer::Ok,
          [](TestBookList &, qj::db::Connection &c) {
              c.exec(QStringLiteral("delete from Borrowinfo where Code='B010'"));
@@ -240,7 +256,7 @@ TEST_F(ListWindow, DeleteAsksRunsItsHooksInOneTransactionAndGoesOnWithTheNextRow
         if (c.deleted) {
             EXPECT_FALSE(codes(w).contains(victim));
         }
-        if (c.deleted)   // restore the copy for the next case
+        if (c.deleted) // restore the copy for the next case
             conn().exec(QStringLiteral("insert into Bookinfo(Id,Code,Name) values(?,?,'x')"),
                         {c.row + 1, victim});
     }
@@ -354,8 +370,11 @@ TEST_F(ListWindow, F1RunsTheHelpEscClosesAndTheLayoutCommandsWork)
     w.DBGrid1->Columns().Move(0, 1);
     w.N1->trigger();
     auto stored = [&](const char *column) {
-        return conn().scalar(QStringLiteral("select %1 from TableStructure where TableCode='BookData' and "
-                                            "ColumnsCode='Code'").arg(QString::fromLatin1(column))).toInt();
+        return conn()
+            .scalar(QStringLiteral("select %1 from TableStructure where TableCode='BookData' and "
+                                   "ColumnsCode='Code'")
+                        .arg(QString::fromLatin1(column)))
+            .toInt();
     };
     EXPECT_EQ(stored("ColumnsLength"), 123);
     EXPECT_EQ(stored("TableOrder"), 2);
@@ -372,7 +391,7 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     w.show();
     TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
     w.DBGrid1->OnTitleClick(name);
-    w.DBGrid1->OnTitleClick(name);   // descending, not yet read beyond the first chunk
+    w.DBGrid1->OnTitleClick(name); // descending, not yet read beyond the first chunk
     ASSERT_FALSE(w.ADOqData->allFetched());
     QTemporaryDir documents;
     qj::office::setExportFolder(documents.path());
@@ -387,7 +406,7 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     ASSERT_EQ(opened.size(), 1);
     qj::test::XlsxSheet sheet;
     ASSERT_TRUE(sheet.load(opened.first()));
-    EXPECT_EQ(sheet.lastRow(), 61);   // the titles and all 60 copies
+    EXPECT_EQ(sheet.lastRow(), 61); // the titles and all 60 copies
     const QStringList order = codes(w);
     ASSERT_TRUE(sheet.cell(QStringLiteral("A2")) && sheet.cell(QStringLiteral("A61")));
     EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
@@ -409,7 +428,7 @@ TEST_F(ListWindow, ItsMenuItemOpensItOnceAndThenBringsItForward)
     wireListWindow<WiredBookList>(main, QStringLiteral("NBookSet"));
     QAction *item = main.findAction(QStringLiteral("NBookSet"));
     ASSERT_NE(item, nullptr);
-    item->setEnabled(true);   // as the operator's rights would
+    item->setEnabled(true); // as the operator's rights would
     item->trigger();
     item->trigger();
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);

@@ -1,14 +1,13 @@
 // A dataset that dies before the models and data sources watching it: each hears the death
 // notice and lets go, so a window may destroy its tables and its grids in any order.
 #include "lib/grid/DatasetTableModel.h"
-
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/DataSource.h"
 
 #include <QApplication>
 #include <QTableView>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace qj::db;
@@ -54,7 +53,7 @@ TEST(ModelLifetime, EveryModelAndSourceOverADatasetLetsGoWhenTheDatasetDies)
     ASSERT_TRUE(link.active());
 
     table.reset();
-    QApplication::processEvents();   // the views paint what their models now hold
+    QApplication::processEvents(); // the views paint what their models now hold
 
     EXPECT_EQ(finderModel.dataset(), nullptr);
     EXPECT_EQ(finderModel.rowCount(), 0);

@@ -1,15 +1,13 @@
 // The query window base over the loans of QryBorrow: the launcher's condition, the count and the
 // footer sums, the search, the layout, printing's page header, export, keys.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uMDIBaseQuery.h"
 #include "app/bases/uSetInterface.h"
-
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -43,9 +41,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name) values('R001','张三'),('R002','李四')"));
-        conn().exec(QStringLiteral("insert into Bookinfo(Code,Name) values('B001','红楼梦'),('B002','西游记'),"
-                                   "('B003','水浒传'),('B004','三国演义')"));
+        conn().exec(
+            QStringLiteral("insert into Readerinfo(Code,Name) values('R001','张三'),('R002','李四')"));
+        conn().exec(
+            QStringLiteral("insert into Bookinfo(Code,Name) values('B001','红楼梦'),('B002','西游记'),"
+                           "('B003','水浒传'),('B004','三国演义')"));
         const struct {
             const char *code, *reader, *state, *date;
             int renew;
@@ -57,9 +57,11 @@ protected:
             {"B004", "R002", "未还", "2013-03-06", 4, "2.00"},
         };
         for (const auto &l : loans)
-            conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,RenewTimes,ExceedFund,IsPay)"
-                                       " values(?,?,?,?,?,?,?)"),
-                        {QString::fromLatin1(l.code), QString::fromLatin1(l.reader), QString::fromUtf8(l.state),
+            conn().exec(QStringLiteral(
+                            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,RenewTimes,ExceedFund,IsPay)"
+                            " values(?,?,?,?,?,?,?)"),
+                        {QString::fromLatin1(l.code), QString::fromLatin1(l.reader),
+                         QString::fromUtf8(l.state),
                          QDate::fromString(QString::fromLatin1(l.date), Qt::ISODate), l.renew,
                          QVariant::fromValue(Currency::fromString(QString::fromLatin1(l.fine))), false});
     }
@@ -79,10 +81,17 @@ TEST_F(QueryWindowTest, TheLaunchersConditionGivesTheRowsTheirCountAndTheirSums)
         int count;
         const char *fines, *renewals;
     } cases[] = {
-        {"one reader from March", {QStringLiteral("Rcode=? and BorrowDate>=?"), {QStringLiteral("R001"), QDate(2013, 3, 1)}}, 2,
-         "1.55", "1"},
+        {"one reader from March",
+         {QStringLiteral("Rcode=? and BorrowDate>=?"), {QStringLiteral("R001"), QDate(2013, 3, 1)}},
+         2,
+         "1.55",
+         "1"},
         {"no condition: every loan", {}, 4, "3.55", "7"},
-        {"a quote in the value is plain text", {QStringLiteral("RName=?"), {QStringLiteral("' or ''='")}}, 0, "0.00", "0"},
+        {"a quote in the value is plain text",
+         {QStringLiteral("RName=?"), {QStringLiteral("' or ''='")}},
+         0,
+         "0.00",
+         "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +99,7 @@ TEST_F(QueryWindowTest, TheLaunchersConditionGivesTheRowsTheirCountAndTheirSums)
         ScriptedPrompt prompt;
         prompt.handle([&](const qj::ui::PromptRequest &request) {
             EXPECT_EQ(request.dialog, &w);
-            w.show();   // the modal show: initialisation takes the layout
+            w.show(); // the modal show: initialisation takes the layout
             EXPECT_EQ(w.LbQty->text(), QString::number(c.count));
             EXPECT_EQ(w.DBGridEh1->view()->model()->rowCount(), c.count);
             EXPECT_EQ(footer(w, QStringLiteral("ExceedFund")), QString::fromLatin1(c.fines));
@@ -121,8 +130,12 @@ TEST_F(QueryWindowTest, TheLayoutRowsGiveTheColumnsAndAWindowWithoutOneKeepsItsO
     // "界面保存" keeps the widths the operator gave.
     w.DBGridEh1->view()->horizontalHeader()->resizeSection(0, 123);
     w.N2->trigger();
-    EXPECT_EQ(conn().scalar(QStringLiteral("select ColumnsLength from TableStructure where TableCode='QryBorrow' "
-                                           "and ColumnsCode='Code'")).toInt(), 123);
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select ColumnsLength from TableStructure where TableCode='QryBorrow' "
+                                   "and ColumnsCode='Code'"))
+            .toInt(),
+        123);
 
     // "界面控制": a column hidden in the setup dialog leaves the grid at once.
     {
@@ -146,7 +159,8 @@ TEST_F(QueryWindowTest, TheLayoutRowsGiveTheColumnsAndAWindowWithoutOneKeepsItsO
     EXPECT_EQ(afterSetup[0].field, QStringLiteral("BName"));
 
     QueryProfile own = loansProfile(QStringLiteral("FrmQryNoLayout"));
-    own.columns = {{QStringLiteral("Rcode"), QStringLiteral("读者"), 70}, {QStringLiteral("Code"), QStringLiteral("条码"), 80}};
+    own.columns = {{QStringLiteral("Rcode"), QStringLiteral("读者"), 70},
+                   {QStringLiteral("Code"), QStringLiteral("条码"), 80}};
     TMDIBaseQuery bare(own);
     bare.show();
     bare.OpenWithCondition();
@@ -162,7 +176,7 @@ TEST_F(QueryWindowTest, TheSearchReplacesTheConditionAndACancelledOneKeepsTheRow
     bool confirm = false;
     QueryProfile p = loansProfile();
     p.find = [&](TMDIBaseQuery &w) {
-        EXPECT_TRUE(w.Condition.isEmpty());   // the base clears it first
+        EXPECT_TRUE(w.Condition.isEmpty()); // the base clears it first
         if (!confirm)
             return false;
         w.Condition = {QStringLiteral("State=?"), {QStringLiteral("已还")}};
@@ -212,7 +226,8 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     titled.CaptionText = period;
     titled.ReportTitle = QStringLiteral("图书借阅统计");
     auto [centre, left] = headerLines(titled);
-    EXPECT_EQ(centre, (QStringList{ProgramSession().libraryName, QStringLiteral("图书借阅统计"), QString(), QString(), QString()}));
+    EXPECT_EQ(centre, (QStringList{ProgramSession().libraryName, QStringLiteral("图书借阅统计"), QString(),
+                                   QString(), QString()}));
     EXPECT_EQ(left, (QStringList{QString(), QString(), QString(), QString(), period}));
 
     // Another window printed afterwards has no title of the first one's.
@@ -220,7 +235,8 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     plain.show();
     plain.OpenWithCondition();
     auto [centre2, left2] = headerLines(plain);
-    EXPECT_EQ(centre2, (QStringList{ProgramSession().libraryName, QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(centre2,
+              (QStringList{ProgramSession().libraryName, QString(), QString(), QString(), QString()}));
 
     const TRMReport &report = plain.PrintDBGridEh1->Prepare();
     ASSERT_EQ(report.pageCount(), 1);
@@ -229,7 +245,7 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
         texts << item.text;
     EXPECT_TRUE(texts.contains(ProgramSession().libraryName));
     EXPECT_TRUE(texts.contains(QStringLiteral("三国演义")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("3.55")));   // the footer's sum
+    EXPECT_TRUE(texts.contains(QStringLiteral("3.55"))); // the footer's sum
 
     // "打印预览" lays the pages out in the preview window (a chunk at a time, through the grid
     // printer) and counts them in its caption.
@@ -244,7 +260,8 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
         return qj::ui::PromptAnswer{0, {}, true};
     });
     plain.N4->trigger();
-    EXPECT_EQ(previewTitle, QStringLiteral("借书查询 - 共 1 页"));   // the preview counts the pages in its caption
+    EXPECT_EQ(previewTitle,
+              QStringLiteral("借书查询 - 共 1 页")); // the preview counts the pages in its caption
 }
 
 TEST_F(QueryWindowTest, ExportHelpAndTheToolBarAsTheOperatorMeetsThem)

@@ -1,13 +1,11 @@
 // A look at a loans query window as the operator sees it: layout columns, footer sums and the
 // count; its first printed page; and its workbook. Written only when KELPO_SCREENS names a folder.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/bases/uMDIBaseQuery.h"
-
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Launcher.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +31,10 @@ TEST_F(ShellTest, QueryScreensLoansWithFooterCountPrintedPageAndWorkbook)
                                    "ExceedDay,ExceedFund,IsPay,Operator) values(?,?,?,?,?,?,?,?,?,?)"),
                     {QStringLiteral("B%1").arg(i % 8 + 1, 5, 10, QLatin1Char('0')),
                      QStringLiteral("R%1").arg(i % 4 + 1, 3, 10, QLatin1Char('0')),
-                     i % 3 ? QStringLiteral("未还") : QStringLiteral("已还"), QDate(2013, 3, 1).addDays(i % 18),
-                     QDate(2013, 4, 1).addDays(i % 18), i % 3, double(i % 5),
-                     QVariant::fromValue(qj::db::Currency::fromUnits((i % 5) * 1000)), i % 2 == 0,
-                     QStringLiteral("管理员")});
+                     i % 3 ? QStringLiteral("未还") : QStringLiteral("已还"),
+                     QDate(2013, 3, 1).addDays(i % 18), QDate(2013, 4, 1).addDays(i % 18), i % 3,
+                     double(i % 5), QVariant::fromValue(qj::db::Currency::fromUnits((i % 5) * 1000)),
+                     i % 2 == 0, QStringLiteral("管理员")});
     ProgramSession().libraryName = QStringLiteral("青简市第一中学图书馆");
 
     QueryProfile p;
@@ -46,7 +44,8 @@ TEST_F(ShellTest, QueryScreensLoansWithFooterCountPrintedPageAndWorkbook)
     p.orderBy = QStringLiteral(" order by Id");
     p.sumFields = {QStringLiteral("RenewTimes"), QStringLiteral("ExceedDay"), QStringLiteral("ExceedFund")};
     TMDIBaseQuery w(p);
-    w.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
+    w.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"),
+                   {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
     w.CaptionText = QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18");
     w.LbCaption->setText(w.CaptionText);
     w.OpenWithCondition();
@@ -63,7 +62,8 @@ TEST_F(ShellTest, QueryScreensLoansWithFooterCountPrintedPageAndWorkbook)
     qj::office::setExportFolder(out.path());
     qj::ui::setLauncher([](const qj::ui::LaunchRequest &) { return true; });
     TXJExcelExport exporter;
-    const QString book = exporter.ExportGridEh(QStringLiteral("=1+1"), QStringLiteral("合计 60 条\n制表: 管理员"), w.DBGridEh1);
+    const QString book = exporter.ExportGridEh(QStringLiteral("=1+1"),
+                                               QStringLiteral("合计 60 条\n制表: 管理员"), w.DBGridEh1);
     EXPECT_TRUE(QFile::exists(book));
     QFile::remove(out.filePath(QStringLiteral("query-workbook.xlsx")));
     QFile::rename(book, out.filePath(QStringLiteral("query-workbook.xlsx")));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -16,8 +16,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
-#include <gtest/gtest.h>
+
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace qj::test {
@@ -30,7 +31,8 @@ protected:
         ProgramSession().clear();
         ProgramSession().businessDate = QDate(2013, 5, 20);
         // The dictionary of the spell codes, as the program ships it.
-        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), db->dir() + QStringLiteral("/Ime.DCT"));
+        QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                    db->dir() + QStringLiteral("/Ime.DCT"));
         ResetNameCodeCache();
     }
     void TearDown() override
@@ -42,23 +44,26 @@ protected:
     qj::db::Connection &conn() { return connection(); }
     int count(const QString &table, const QString &where = {}, const QVariantList &params = {})
     {
-        return scalar(QStringLiteral("select count(*) from ") + table
-                          + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+        return scalar(QStringLiteral("select count(*) from ") + table +
+                          (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
                       params)
             .toInt();
     }
 
     // ---- the edit dialogs ----
     /// An edit dialog shown in add mode (no code) or on the row of that code in itemTable.
-    template <class Dialog> std::unique_ptr<Dialog> openEdit(const QString &itemTable, const QString &code)
+    template <class Dialog>
+    std::unique_ptr<Dialog> openEdit(const QString &itemTable, const QString &code)
     {
         auto d = std::make_unique<Dialog>();
         if (code.isEmpty()) {
             d->EditMode = 1;
         } else {
             d->EditMode = 2;
-            d->RecordId = scalar(QStringLiteral("select Id from ") + itemTable + QStringLiteral(" where Code=?"), {code})
-                              .toInt();
+            d->RecordId =
+                scalar(QStringLiteral("select Id from ") + itemTable + QStringLiteral(" where Code=?"),
+                       {code})
+                    .toInt();
         }
         d->show();
         return d;
@@ -68,7 +73,10 @@ protected:
         return d.AdoqEdit->fieldByName(QString::fromLatin1(name));
     }
     static QString text(TFrmBaseDataEdit &d, const char *name) { return field(d, name).asString(); }
-    static void set(TFrmBaseDataEdit &d, const char *name, const QVariant &value) { field(d, name).setValue(value); }
+    static void set(TFrmBaseDataEdit &d, const char *name, const QVariant &value)
+    {
+        field(d, name).setValue(value);
+    }
     static void enter(QWidget *edit)
     {
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
@@ -100,8 +108,8 @@ protected:
     QStringList codesWhere(const QString &itemTable, const qj::db::SqlCondition &condition)
     {
         qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code from ") + itemTable + condition.whereClause()
-                   + QStringLiteral(" order by Code"),
+        q.open(QStringLiteral("select Code from ") + itemTable + condition.whereClause() +
+                   QStringLiteral(" order by Code"),
                condition.values);
         return codesOf(q);
     }
@@ -143,17 +151,21 @@ protected:
             "insert into Type(sKey,SortCode,SortName,ParentKey) values"
             " ('00090000','I24','小说','0009'),('000900000000','I242','古代小说','00090000'),"
             " ('000900000001','I246','现代小说','00090000'),('00110000','K2','中国史','0011');"
-            "insert into Bookinfo(Code,Name,SortCode,Scode,SortNum,BookPrice,BookIsbn,Py,Wb,Wbh,IsOut,RegDate,"
+            "insert into "
+            "Bookinfo(Code,Name,SortCode,Scode,SortNum,BookPrice,BookIsbn,Py,Wb,Wbh,IsOut,RegDate,"
             "Publisher,Writer,BookPosi,Remarks,Remarks1) values"
             " ('B001','红楼梦','I242','I242/1','1',59.7,'9787020002207','hlm','xsx','nsn',NULL,'2013-05-01',"
             "  '人民文学出版社','曹雪芹','A1','爱情','摘要一'),"
             " ('B002','红楼梦','I242','I242/2','2',59.7,'702000220x','hlm','xsx','nsn','','2013-05-01',"
             "  '人民文学出版社','曹雪芹','A1','',''),"
-            " ('B003','红楼梦','I242','I242/3','3',59.7,'7-0200-0220-x','hlm','xsx','nsn','外借','2013-05-01',"
+            " ('B003','红楼梦','I242','I242/"
+            "3','3',59.7,'7-0200-0220-x','hlm','xsx','nsn','外借','2013-05-01',"
             "  '人民文学出版社','曹雪芹','A1','',''),"
-            " ('B004','红楼梦','I242','I242/4','4',59.7,'978-7-0200-0220-7','hlm','xsx','nsn','报废','2013-05-01',"
+            " ('B004','红楼梦','I242','I242/"
+            "4','4',59.7,'978-7-0200-0220-7','hlm','xsx','nsn','报废','2013-05-01',"
             "  '人民文学出版社','曹雪芹','B2','',''),"
-            " ('B005','三国演义','I242','I242/12a','12a',39.5,'9787020008728','sgyy','dlqy','aknn','在修','2013-04-01',"
+            " ('B005','三国演义','I242','I242/"
+            "12a','12a',39.5,'9787020008728','sgyy','dlqy','aknn','在修','2013-04-01',"
             "  '人民文学出版社','罗贯中','B2','',''),"
             " ('B006','边城','I246','I246/12','12',22,'','bc','lf','hs',NULL,'2012-01-01',"
             "  '北岳文艺出版社','沈从文','C3','乡土',''),"
@@ -161,7 +173,10 @@ protected:
     }
     using CatalogueWindowTest::codesWhere;
     /// The barcodes of the copies a condition selects, by barcode.
-    QStringList codesWhere(const qj::db::SqlCondition &condition) { return codesWhere(QStringLiteral("Bookinfo"), condition); }
+    QStringList codesWhere(const qj::db::SqlCondition &condition)
+    {
+        return codesWhere(QStringLiteral("Bookinfo"), condition);
+    }
 };
 
 } // namespace qj::test

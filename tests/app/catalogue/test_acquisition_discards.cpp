@@ -4,13 +4,13 @@
 // discarded copy until its discard is deleted.
 #include "AcquisitionTestBase.h"
 
-#include "app/catalogue/uBookRejectData.h"
-#include "app/catalogue/uMagzRejectData.h"
-#include "app/circulation/DeskEngine.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindMagz.h"
 #include "app/bases/uFindReader.h"
+#include "app/catalogue/uBookRejectData.h"
+#include "app/catalogue/uMagzRejectData.h"
+#include "app/circulation/DeskEngine.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -37,11 +37,13 @@ struct DiscardTwin {
 std::vector<DiscardTwin> twins()
 {
     return {
-        {"books", QStringLiteral("Bookinfo"), QStringLiteral("BookReject"), QStringLiteral("B001"), QStringLiteral("B002"),
-         QStringLiteral("B003"), [] { return std::make_unique<TFrmBookRejectData>(); },
+        {"books", QStringLiteral("Bookinfo"), QStringLiteral("BookReject"), QStringLiteral("B001"),
+         QStringLiteral("B002"), QStringLiteral("B003"),
+         [] { return std::make_unique<TFrmBookRejectData>(); },
          [] { return std::make_unique<TFrmBookRejectDataEdit>(); }, qj::circ::DeskProfile::books()},
         {"periodicals", QStringLiteral("Magzinfo"), QStringLiteral("MagzReject"), QStringLiteral("M001"),
-         QStringLiteral("M002"), QStringLiteral("M003"), [] { return std::make_unique<TFrmMagzRejectData>(); },
+         QStringLiteral("M002"), QStringLiteral("M003"),
+         [] { return std::make_unique<TFrmMagzRejectData>(); },
          [] { return std::make_unique<TFrmMagzRejectDataEdit>(); }, qj::circ::DeskProfile::periodicals()},
     };
 }
@@ -66,7 +68,9 @@ protected:
     }
     int discards(const DiscardTwin &t, const QString &code)
     {
-        return scalar(QStringLiteral("select count(*) from ") + t.rejectTable + QStringLiteral(" where Code=?"), {code})
+        return scalar(QStringLiteral("select count(*) from ") + t.rejectTable +
+                          QStringLiteral(" where Code=?"),
+                      {code})
             .toInt();
     }
 };
@@ -77,10 +81,10 @@ TEST_F(Discards, ASaveMarksTheCopyWithItsDiscardOrRefusesAndWritesNothing)
 {
     struct Case {
         const char *label;
-        QString DiscardTwin::*code;   // the twin's copy, or none
+        QString DiscardTwin::*code; // the twin's copy, or none
         const char *otherCode;
         const char *reader;
-        const char *message;          // empty: saved
+        const char *message; // empty: saved
     } const cases[] = {
         {"in stock", &DiscardTwin::inStock, nullptr, "R001", ""},
         {"in stock, no reader", &DiscardTwin::inStock, nullptr, "", ""},
@@ -111,19 +115,28 @@ TEST_F(Discards, ASaveMarksTheCopyWithItsDiscardOrRefusesAndWritesNothing)
                 EXPECT_EQ(discards(t, code), 1) << label;
                 EXPECT_EQ(d->SavedCode, code) << label;
                 qj::db::Query row(conn());
-                row.open(QStringLiteral("select * from ") + t.rejectTable + QStringLiteral(" where Code=?"), {code});
-                EXPECT_EQ(row.fieldByName(QStringLiteral("RejectDate")).asString(), QStringLiteral("2013-05-20")) << label;
-                EXPECT_EQ(row.fieldByName(QStringLiteral("RCode")).asString(), QString::fromLatin1(c.reader)) << label;
-                EXPECT_EQ(row.fieldByName(QStringLiteral("Remarks")).asString(), QStringLiteral("丢失")) << label;
-                // The amount is the copy's price.
-                EXPECT_EQ(row.fieldByName(QStringLiteral("Finesum")).asCurrency(),
-                          qj::db::Currency::fromDouble(
-                              scalar(QStringLiteral("select BookPrice from ") + t.itemTable + QStringLiteral(" where Code=?"),
-                                     {code})
-                                  .toDouble()))
+                row.open(QStringLiteral("select * from ") + t.rejectTable + QStringLiteral(" where Code=?"),
+                         {code});
+                EXPECT_EQ(row.fieldByName(QStringLiteral("RejectDate")).asString(),
+                          QStringLiteral("2013-05-20"))
                     << label;
-                conn().exec(QStringLiteral("delete from ") + t.rejectTable + QStringLiteral(" where Code=?"), {code});
-                conn().exec(QStringLiteral("update ") + t.itemTable + QStringLiteral(" set IsOut=NULL where Code=?"), {code});
+                EXPECT_EQ(row.fieldByName(QStringLiteral("RCode")).asString(), QString::fromLatin1(c.reader))
+                    << label;
+                EXPECT_EQ(row.fieldByName(QStringLiteral("Remarks")).asString(), QStringLiteral("丢失"))
+                    << label;
+                // The amount is the copy's price.
+                EXPECT_EQ(
+                    row.fieldByName(QStringLiteral("Finesum")).asCurrency(),
+                    qj::db::Currency::fromDouble(scalar(QStringLiteral("select BookPrice from ") +
+                                                            t.itemTable + QStringLiteral(" where Code=?"),
+                                                        {code})
+                                                     .toDouble()))
+                    << label;
+                conn().exec(QStringLiteral("delete from ") + t.rejectTable + QStringLiteral(" where Code=?"),
+                            {code});
+                conn().exec(QStringLiteral("update ") + t.itemTable +
+                                QStringLiteral(" set IsOut=NULL where Code=?"),
+                            {code});
                 continue;
             }
             EXPECT_EQ(prompt.lastMessage(), QString::fromUtf8(c.message)) << label;
@@ -147,7 +160,7 @@ TEST_F(Discards, TheItemAndReaderAreShownAndTheAmountFollowsAChangedCode)
         EXPECT_EQ(d->EditRName->text(), QStringLiteral("张三"));
         typeAndLeave(*d, d->EditBCode, t.inStock);
         EXPECT_FALSE(d->EditBName->text().isEmpty()) << t.name;
-        EXPECT_FALSE(d->EditPublisher->text().isEmpty()) << t.name;   // publisher, or editorial office
+        EXPECT_FALSE(d->EditPublisher->text().isEmpty()) << t.name; // publisher, or editorial office
         const QString price = d->EditRejectsum->text();
         EXPECT_FALSE(price.isEmpty()) << t.name;
         // An amount typed over stays while the code is the same.
@@ -201,10 +214,11 @@ TEST_F(Discards, ASavedDiscardKeepsItsCodeAndItsAmount)
         typeAndLeave(*d, d->EditRcode, QStringLiteral("R001"));
         d->BtSaveExit->click();
         EXPECT_TRUE(prompt.messages().isEmpty()) << t.name << prompt.lastMessage().toStdString();
-        EXPECT_EQ(scalar(QStringLiteral("select Finesum from ") + t.rejectTable + QStringLiteral(" where Code=?"),
-                         {t.discarded})
-                      .toDouble(),
-                  2.25)
+        EXPECT_EQ(
+            scalar(QStringLiteral("select Finesum from ") + t.rejectTable + QStringLiteral(" where Code=?"),
+                   {t.discarded})
+                .toDouble(),
+            2.25)
             << t.name;
         EXPECT_EQ(isOut(t.itemTable, t.discarded), QStringLiteral("报废")) << t.name;
     }
@@ -230,9 +244,12 @@ TEST_F(Discards, DeletingADiscardGivesTheCopyBackItsState)
 {
     for (const DiscardTwin &t : twins()) {
         // An older discard of a copy still on loan, as earlier versions wrote them.
-        conn().exec(QStringLiteral("insert into ") + t.rejectTable + QStringLiteral("(Code,RejectDate) values(?,?)"),
+        conn().exec(QStringLiteral("insert into ") + t.rejectTable +
+                        QStringLiteral("(Code,RejectDate) values(?,?)"),
                     {t.onLoan, QDate(2013, 5, 1)});
-        conn().exec(QStringLiteral("update ") + t.itemTable + QStringLiteral(" set IsOut='报废' where Code=?"), {t.onLoan});
+        conn().exec(QStringLiteral("update ") + t.itemTable +
+                        QStringLiteral(" set IsOut='报废' where Code=?"),
+                    {t.onLoan});
         struct Case {
             QString code;
             const char *state;
@@ -256,7 +273,8 @@ TEST_F(Discards, DeletingADiscardGivesTheCopyBackItsState)
 TEST_F(Discards, TheQuickSearchTakesTheItemCodeOrElseTheReaderCode)
 {
     for (const DiscardTwin &t : twins()) {
-        conn().exec(QStringLiteral("insert into ") + t.rejectTable + QStringLiteral("(Code,RCode) values(?,'R001')"),
+        conn().exec(QStringLiteral("insert into ") + t.rejectTable +
+                        QStringLiteral("(Code,RCode) values(?,'R001')"),
                     {t.inStock});
         auto list = t.list();
         list->show();
@@ -281,7 +299,10 @@ TEST_F(Discards, TheQuickSearchTakesTheItemCodeOrElseTheReaderCode)
         EXPECT_TRUE(shown().isEmpty()) << t.name;
         // The finders put the chosen code into their field.
         ScriptedPrompt prompt;
-        prompt.handle(withDialog<TFrmFindReader>([](TFrmFindReader &f) { f.SelectedCode = QStringLiteral("R002"); f.accept(); }));
+        prompt.handle(withDialog<TFrmFindReader>([](TFrmFindReader &f) {
+            f.SelectedCode = QStringLiteral("R002");
+            f.accept();
+        }));
         list->SbtReader->click();
         EXPECT_EQ(list->EditReader->text(), QStringLiteral("R002"));
         EXPECT_TRUE(list->EditBook->text().isEmpty());

@@ -4,11 +4,11 @@
 // differences from the book dialog, and the import buttons.
 #include "AcquisitionTestBase.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uMarcIn.h"
-#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>
@@ -28,27 +28,27 @@ protected:
     int addRecord(const QString &name, const QString &sortCode, const QString &sortNum)
     {
         conn().exec(
-            QStringLiteral("insert into BookinfoPre(Name,YName,CodeSet,Scode,SortCode,SortNum,Publisher,Writer,Translator,"
-                           "BookPrice,AvePrice,BookPage,BookIsbn,PubNum,PubDate,Attach,language,Print,Size,Grade,Supplier,"
-                           "BookPosi,RegDate,Islimit,Remarks,Remarks1) values"
-                           "(?,'Dream','上',?,?,?,'人民文学出版社','曹雪芹','无',59.7,40.25,'1606','9787020002207','3',"
-                           "'2008-07','光盘','中文','精装','16开','A','新华书店','A1',?,'限制','爱情','摘要')"),
+            QStringLiteral(
+                "insert into "
+                "BookinfoPre(Name,YName,CodeSet,Scode,SortCode,SortNum,Publisher,Writer,Translator,"
+                "BookPrice,AvePrice,BookPage,BookIsbn,PubNum,PubDate,Attach,language,Print,Size,Grade,"
+                "Supplier,"
+                "BookPosi,RegDate,Islimit,Remarks,Remarks1) values"
+                "(?,'Dream','上',?,?,?,'人民文学出版社','曹雪芹','无',59.7,40.25,'1606','9787020002207','3',"
+                "'2008-07','光盘','中文','精装','16开','A','新华书店','A1',?,'限制','爱情','摘要')"),
             {name, sortCode + QLatin1Char('/') + sortNum, sortCode, sortNum, QDate(2013, 5, 2)});
         return int(conn().lastInsertId());
     }
     /// 1,500 records of one class, the last ones titled apart.
     void addManyRecords()
     {
-        conn().exec(QStringLiteral(
-            "insert into BookinfoPre(Name,SortCode,Scode,SortNum) "
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
-            "select CASE WHEN i > 1200 THEN '后批' || i ELSE '前批' || i END, "
-            "CASE WHEN i % 2 = 0 THEN 'I242' ELSE 'K2' END, '', '' from n"));
+        conn().exec(
+            QStringLiteral("insert into BookinfoPre(Name,SortCode,Scode,SortNum) "
+                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                           "select CASE WHEN i > 1200 THEN '后批' || i ELSE '前批' || i END, "
+                           "CASE WHEN i % 2 = 0 THEN 'I242' ELSE 'K2' END, '', '' from n"));
     }
-    int preCount(const QString &where = {})
-    {
-        return count(QStringLiteral("BookinfoPre"), where);
-    }
+    int preCount(const QString &where = {}) { return count(QStringLiteral("BookinfoPre"), where); }
 };
 
 } // namespace
@@ -73,15 +73,18 @@ TEST_F(PreCatalogue, CallNumbersCountOverThePreCatalogueAndStayWhenMoved)
     leave(d.EditSort);
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("Scode")).asString(), QStringLiteral("Z99/1"));
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.lastMessage().toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select Scode from BookinfoPre where Name='第二本'")).toString(), QStringLiteral("I242/2"));
+    EXPECT_EQ(scalar(QStringLiteral("select Scode from BookinfoPre where Name='第二本'")).toString(),
+              QStringLiteral("I242/2"));
 
     TFrmBookPreData list;
     list.show();
-    list.LocateKey(QStringLiteral("Id"), scalar(QStringLiteral("select Id from BookinfoPre where Name='第一本'")).toString());
+    list.LocateKey(QStringLiteral("Id"),
+                   scalar(QStringLiteral("select Id from BookinfoPre where Name='第一本'")).toString());
     list.ChkZk->setChecked(false);
     prompt.text(QStringLiteral("N001"));
     list.Btzk->click();
-    EXPECT_EQ(scalar(QStringLiteral("select Scode from Bookinfo where Code='N001'")).toString(), QStringLiteral("I242/1"));
+    EXPECT_EQ(scalar(QStringLiteral("select Scode from Bookinfo where Code='N001'")).toString(),
+              QStringLiteral("I242/1"));
     EXPECT_EQ(count(QStringLiteral("Bookinfo"), QStringLiteral("Scode='I242/1'")), 2);
 }
 
@@ -93,13 +96,13 @@ TEST_F(PreCatalogue, MovingARecordCopiesItsWholeDescriptionUnderTheBarcode)
     struct Case {
         const char *barcode;
         bool keep;
-        const char *message;   // empty: moved
+        const char *message; // empty: moved
     } const cases[] = {
         {"", true, "图书编号(条码号)不能为空!"},
         {"   ", true, "图书编号(条码号)不能为空!"},
-        {"b001", true, "图书编号有重复,请重新录入!"},   // letter case aside
+        {"b001", true, "图书编号有重复,请重新录入!"}, // letter case aside
         {"0123456789012345678901234567890", true, "图书编号(条码号)不能超过30个字符!"},
-        {"N100", true, ""},                              // kept: it can move again
+        {"N100", true, ""}, // kept: it can move again
         {"N101", false, ""},
     };
     for (const Case &c : cases) {
@@ -116,7 +119,8 @@ TEST_F(PreCatalogue, MovingARecordCopiesItsWholeDescriptionUnderTheBarcode)
             EXPECT_EQ(count(QStringLiteral("Bookinfo")), catalogued) << c.barcode;
             continue;
         }
-        EXPECT_EQ(count(QStringLiteral("BookinfoPre"), QStringLiteral("Id=?"), {id}), c.keep ? 1 : 0) << c.barcode;
+        EXPECT_EQ(count(QStringLiteral("BookinfoPre"), QStringLiteral("Id=?"), {id}), c.keep ? 1 : 0)
+            << c.barcode;
         EXPECT_EQ(count(QStringLiteral("Bookinfo")), catalogued + 1) << c.barcode;
     }
     EXPECT_EQ(list.ADOqData->recordCount(), 0);
@@ -127,19 +131,22 @@ TEST_F(PreCatalogue, MovingARecordCopiesItsWholeDescriptionUnderTheBarcode)
         book.open(QStringLiteral("select * from Bookinfo where Code=?"), {QString::fromLatin1(barcode)});
         ASSERT_FALSE(book.isEmpty());
         auto v = [&](const char *column) { return book.fieldByName(QString::fromLatin1(column)).asString(); };
-        const QStringList expected{"红楼梦", "Dream", "上", "I242/7", "I242", "7", "人民文学出版社", "曹雪芹", "无",
-                                   "59.7", "40.25", "1606", "9787020002207", "3", "2008-07", "光盘", "中文", "精装",
-                                   "16开", "A", "新华书店", "A1", "2013-05-02", "限制", "爱情", "摘要", "hlm", ""};
-        const QStringList got{v("Name"), v("YName"), v("CodeSet"), v("Scode"), v("SortCode"), v("SortNum"),
-                              v("Publisher"), v("Writer"), v("Translator"), v("BookPrice"), v("AvePrice"),
-                              v("BookPage"), v("BookIsbn"), v("PubNum"), v("PubDate"), v("Attach"), v("language"),
-                              v("Print"), v("Size"), v("Grade"), v("Supplier"), v("BookPosi"), v("RegDate"),
-                              v("IsLimit"), v("Remarks"), v("Remarks1"), v("Py"), v("IsOut")};
+        const QStringList expected{"红楼梦",         "Dream",  "上",       "I242/7", "I242",       "7",
+                                   "人民文学出版社", "曹雪芹", "无",       "59.7",   "40.25",      "1606",
+                                   "9787020002207",  "3",      "2008-07",  "光盘",   "中文",       "精装",
+                                   "16开",           "A",      "新华书店", "A1",     "2013-05-02", "限制",
+                                   "爱情",           "摘要",   "hlm",      ""};
+        const QStringList got{v("Name"),     v("YName"),     v("CodeSet"),  v("Scode"),      v("SortCode"),
+                              v("SortNum"),  v("Publisher"), v("Writer"),   v("Translator"), v("BookPrice"),
+                              v("AvePrice"), v("BookPage"),  v("BookIsbn"), v("PubNum"),     v("PubDate"),
+                              v("Attach"),   v("language"),  v("Print"),    v("Size"),       v("Grade"),
+                              v("Supplier"), v("BookPosi"),  v("RegDate"),  v("IsLimit"),    v("Remarks"),
+                              v("Remarks1"), v("Py"),        v("IsOut")};
         EXPECT_EQ(got, expected) << barcode;
         EXPECT_FALSE(v("Wb").isEmpty());
         EXPECT_FALSE(v("Wbh").isEmpty());
-        EXPECT_TRUE(book.fieldByName(QStringLiteral("IsOut")).value().isValid()
-                    && !book.fieldByName(QStringLiteral("IsOut")).isNull());
+        EXPECT_TRUE(book.fieldByName(QStringLiteral("IsOut")).value().isValid() &&
+                    !book.fieldByName(QStringLiteral("IsOut")).isNull());
     }
 
     // Found by its pinyin initials in the catalogue's quick search.
@@ -161,8 +168,8 @@ TEST_F(PreCatalogue, BulkDeleteDeletesExactlyTheRowsShown)
     struct Case {
         const char *label;
         std::function<void(TFrmBookPreData &, ScriptedPrompt &)> show;
-        int left;         // of 1,500
-        int shownAfter;   // the same search again
+        int left;       // of 1,500
+        int shownAfter; // the same search again
     } const cases[] = {
         {"as opened: the first thousand", [](TFrmBookPreData &, ScriptedPrompt &) {}, 500, 500},
         {"after a quick search",
@@ -232,10 +239,11 @@ TEST_F(PreCatalogue, TheConditionDialogLeavesOutTheCopyCriteria)
     TFrmBookPreData list;
     list.show();
     prompt.handle(withDialog<TFrmBookCond>([](TFrmBookCond &d) {
-        for (QWidget *w : std::initializer_list<QWidget *>{d.EditCode, d.CmbState, d.ChkCode, d.EditFrom, d.EditTo})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{d.EditCode, d.CmbState, d.ChkCode, d.EditFrom, d.EditTo})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_EQ(d.focusWidget(), d.EditName);
-        d.CmbState->setEditText(QStringLiteral("在馆"));   // even when set, no criterion
+        d.CmbState->setEditText(QStringLiteral("在馆")); // even when set, no criterion
         d.EditName->setText(QStringLiteral("边"));
         d.BtConfirm->click();
     }));
@@ -276,7 +284,8 @@ TEST_F(PreCatalogue, TheEditDialogIsTheBookDialogWithoutBarcode)
     d.AdoqEdit->fieldByName(QStringLiteral("Remarks1")).setValue(QStringLiteral("摘要"));
     d.ChkCopy->setChecked(true);
     d.BtSaveAdd->click();
-    EXPECT_EQ(scalar(QStringLiteral("select Py from BookinfoPre where Name='红楼梦'")).toString(), QStringLiteral("hlm"));
+    EXPECT_EQ(scalar(QStringLiteral("select Py from BookinfoPre where Name='红楼梦'")).toString(),
+              QStringLiteral("hlm"));
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("红楼梦"));
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("Remarks1")).asString(), QStringLiteral("摘要"));
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("Publisher")).asString(), QStringLiteral("五字社"));
@@ -308,10 +317,10 @@ TEST_F(PreCatalogue, TheListSearchesWithoutBarcodeAndImportsMarc)
         const char *text;
         int rows;
     } const cases[] = {
-        {&TFrmBookPreData::Editcode, "hl", 1},   // spell code
-        {&TFrmBookPreData::Editcode, "I246/1", 1},   // call number
+        {&TFrmBookPreData::Editcode, "hl", 1},     // spell code
+        {&TFrmBookPreData::Editcode, "I246/1", 1}, // call number
         {&TFrmBookPreData::Editcode, "城", 1},
-        {&TFrmBookPreData::EditIsbn, "7-02-000220-x", 2},   // the ISBN in all its forms
+        {&TFrmBookPreData::EditIsbn, "7-02-000220-x", 2}, // the ISBN in all its forms
         {&TFrmBookPreData::EditSort, "I24", 2},
     };
     for (const Case &c : cases) {

@@ -3,13 +3,13 @@
 // discard list and the discard dialog filled in. Written only when KELPO_SCREENS names a folder.
 #include "AcquisitionTestBase.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uBookRejectData.h"
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
-#include "app/bases/uDataBinder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,13 +27,18 @@ TEST_F(AcquisitionTest, ScreensOfTheAcquisitionWindows)
         EXPECT_TRUE(w.grab().save(out.filePath(QString::fromLatin1(file))));
     };
     conn().execScript(QStringLiteral(
-        "insert into BookinfoPre(Name,SortCode,Scode,SortNum,Publisher,Writer,BookPrice,BookIsbn,RegDate,Py) values"
+        "insert into BookinfoPre(Name,SortCode,Scode,SortNum,Publisher,Writer,BookPrice,BookIsbn,RegDate,Py) "
+        "values"
         " ('红楼梦','I242','I242/1','1','人民文学出版社','曹雪芹',59.7,'9787020002207','2013-05-02','hlm'),"
-        " ('三国演义','I242','I242/2','2','人民文学出版社','罗贯中',39.5,'9787020008728','2013-05-02','sgyy'),"
+        " ('三国演义','I242','I242/"
+        "2','2','人民文学出版社','罗贯中',39.5,'9787020008728','2013-05-02','sgyy'),"
         " ('边城','I246','I246/1','1','北岳文艺出版社','沈从文',22,'','2013-05-03','bc');"
-        "insert into BookShort(Code,Name,Sortcode,Publisher,Writer,BookIsbn,BookPrice,RegQty,BeBuy,BookSum,RegDate) values"
+        "insert into "
+        "BookShort(Code,Name,Sortcode,Publisher,Writer,BookIsbn,BookPrice,RegQty,BeBuy,BookSum,RegDate) "
+        "values"
         " ('D001','红楼梦','I242','人民文学出版社','曹雪芹','9787020002207',59.7,3,1,179.1,'2013-05-02');"
-        "insert into MagzOrder(Code,Name,Sortcode,Writer,Pubfreq,BookPrice,RegQty,BeBuy,BookSum,RegDate) values"
+        "insert into MagzOrder(Code,Name,Sortcode,Writer,Pubfreq,BookPrice,RegQty,BeBuy,BookSum,RegDate) "
+        "values"
         " ('Q001','读者','I24','读者杂志社','半月刊',8.5,24,5,204,'2013-01-02');"));
     ScriptedPrompt prompt;
 

@@ -3,11 +3,11 @@
 // and the condition criteria, and copies catalogued completing an order.
 #include "AcquisitionTestBase.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QComboBox>
@@ -35,9 +35,11 @@ std::vector<OrderTwin> twins()
 {
     return {
         {"books", QStringLiteral("BookShort"), [] { return std::make_unique<TFrmBookShortData>(); },
-         [] { return std::make_unique<TFrmBookShortDataEdit>(); }, [] { return std::make_unique<TFrmBookShortCond>(); }},
+         [] { return std::make_unique<TFrmBookShortDataEdit>(); },
+         [] { return std::make_unique<TFrmBookShortCond>(); }},
         {"periodicals", QStringLiteral("MagzOrder"), [] { return std::make_unique<TFrmMagzOrderData>(); },
-         [] { return std::make_unique<TFrmMagzOrderDataEdit>(); }, [] { return std::make_unique<TFrmMagzOrderCond>(); }},
+         [] { return std::make_unique<TFrmMagzOrderDataEdit>(); },
+         [] { return std::make_unique<TFrmMagzOrderCond>(); }},
     };
 }
 
@@ -48,11 +50,15 @@ protected:
         AcquisitionTest::SetUp();
         for (const OrderTwin &t : twins())
             conn().execScript(
-                QStringLiteral("insert into %1(Code,Name,Sortcode,Publisher,Writer,BookIsbn,BookPrice,RegQty,BeBuy,BookSum,Tel) values"
-                               " ('D001','红楼梦','I242','人民文学出版社','曹雪芹','9787020002207',25.5,3,2,76.5,'0351-1'),"
-                               " ('D002','边城','I242','北岳文艺出版社','沈从文','9787020000001',18,3,3,54,'0351-2'),"
-                               " ('D003','骆驼祥子','I24','人民文学出版社','老舍','9787020000002',20,3,4,60,'010-3'),"
-                               " ('D004','50%_折扣','I2421','某社','某''人','',1,1,0,1,'');")
+                QStringLiteral(
+                    "insert into "
+                    "%1(Code,Name,Sortcode,Publisher,Writer,BookIsbn,BookPrice,RegQty,BeBuy,BookSum,Tel) "
+                    "values"
+                    " ('D001','红楼梦','I242','人民文学出版社','曹雪芹','9787020002207',25.5,3,2,76.5,'0351-"
+                    "1'),"
+                    " ('D002','边城','I242','北岳文艺出版社','沈从文','9787020000001',18,3,3,54,'0351-2'),"
+                    " ('D003','骆驼祥子','I24','人民文学出版社','老舍','9787020000002',20,3,4,60,'010-3'),"
+                    " ('D004','50%_折扣','I2421','某社','某''人','',1,1,0,1,'');")
                     .arg(t.table));
     }
     std::unique_ptr<TSubscriptionEdit> openEdit(const OrderTwin &t, const QString &code = {})
@@ -72,8 +78,9 @@ protected:
     QStringList codes(const QString &table, const QString &where = {}, const QVariantList &values = {})
     {
         qj::db::Query q(conn());
-        q.open(QStringLiteral("select Code from ") + table + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where)
-                   + QStringLiteral(" order by Code"),
+        q.open(QStringLiteral("select Code from ") + table +
+                   (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) +
+                   QStringLiteral(" order by Code"),
                values);
         QStringList out;
         for (q.first(); !q.eof(); q.next())
@@ -90,12 +97,12 @@ TEST_F(Subscriptions, TheAmountIsQuantityTimesPriceOnLeavingEither)
     struct Case {
         const char *qty;
         const char *price;
-        bool leavePrice;   // else the quantity
+        bool leavePrice; // else the quantity
         const char *sum;
     } const cases[] = {
         {"3", "12.5", true, "37.5"},
-        {"4", "0.0001", false, "0.0004"},   // money stays exact
-        {"", "12.5", true, "999"},          // a field without text: the amount stays
+        {"4", "0.0001", false, "0.0004"}, // money stays exact
+        {"", "12.5", true, "999"},        // a field without text: the amount stays
         {"2", "", false, "999"},
     };
     for (const OrderTwin &t : twins()) {
@@ -106,7 +113,8 @@ TEST_F(Subscriptions, TheAmountIsQuantityTimesPriceOnLeavingEither)
             type(d->EditPrice, QString::fromLatin1(c.price));
             d->Binder->writeAll();
             leave(c.leavePrice ? d->EditPrice : d->EditQty);
-            EXPECT_EQ(field(*d, "BookSum"), QString::fromLatin1(c.sum)) << t.name << " " << c.qty << "×" << c.price;
+            EXPECT_EQ(field(*d, "BookSum"), QString::fromLatin1(c.sum))
+                << t.name << " " << c.qty << "×" << c.price;
             EXPECT_EQ(d->EditSum->text(), QString::fromLatin1(c.sum)) << t.name;
         }
         // An amount typed over is computed again when either field is left, also unchanged.
@@ -158,7 +166,8 @@ TEST_F(Subscriptions, AnOrderNumberIsUniqueAndFixedOnceSaved)
         prompt.button(QMessageBox::Ok);
         d->BtSaveExit->click();
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("该编号已有重码！请重新录入")) << t.name;
-        EXPECT_EQ(scalar(QStringLiteral("select Name from ") + t.table + QStringLiteral(" where Code='D002'")).toString(),
+        EXPECT_EQ(scalar(QStringLiteral("select Name from ") + t.table + QStringLiteral(" where Code='D002'"))
+                      .toString(),
                   QStringLiteral("边城"));
         EXPECT_EQ(field(*d, "Name"), QStringLiteral("新书"));
 
@@ -174,8 +183,10 @@ TEST_F(Subscriptions, AnOrderNumberIsUniqueAndFixedOnceSaved)
         d->AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(QDate(2013, 1, 1));
         d->BtSaveAdd->click();
         EXPECT_EQ(d->SavedCode, QStringLiteral("D009")) << t.name;
-        EXPECT_EQ(scalar(QStringLiteral("select RegDate from ") + t.table + QStringLiteral(" where Code='D009'")).toString(),
-                  QStringLiteral("2013-01-01"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("select RegDate from ") + t.table + QStringLiteral(" where Code='D009'"))
+                .toString(),
+            QStringLiteral("2013-01-01"));
         EXPECT_EQ(field(*d, "RegDate"), QStringLiteral("2013-05-20"));
         EXPECT_TRUE(field(*d, "Code").isEmpty());
         EXPECT_FALSE(d->EditCode->isReadOnly());
@@ -185,7 +196,7 @@ TEST_F(Subscriptions, AnOrderNumberIsUniqueAndFixedOnceSaved)
         EXPECT_TRUE(e->EditCode->isReadOnly()) << t.name;
         const size_t asked = prompt.requests().size();
         leave(e->EditCode);
-        EXPECT_EQ(prompt.requests().size(), asked) << t.name;   // its own number is no duplicate
+        EXPECT_EQ(prompt.requests().size(), asked) << t.name; // its own number is no duplicate
     }
 }
 
@@ -198,7 +209,7 @@ TEST_F(Subscriptions, ClearingRemovesTheOrdersWhoseCopiesHaveAllArrived)
         list->BtClear->click();
         // 3 ordered: 2 arrived stays, 3 goes, 4 (more than ordered) stays.
         EXPECT_EQ(codes(t.table), (QStringList{"D001", "D003", "D004"})) << t.name;
-        EXPECT_EQ(list->ADOqData->recordCount(), 3) << t.name;   // the list follows
+        EXPECT_EQ(list->ADOqData->recordCount(), 3) << t.name; // the list follows
     }
 }
 
@@ -211,9 +222,9 @@ TEST_F(Subscriptions, TheQuickSearchFindsNumberOrTitleAsTyped)
     } const cases[] = {
         {"D00", {"D001", "D002", "D003", "D004"}, {"D001", "D002", "D003", "D004"}},
         {"楼", {"D001"}, {"D001"}},
-        {"%", {"D004"}, {"D004"}},    // "%" is a character, not a wildcard
-        {"a'", {}, {}},               // a quote is text
-        {"Dream", {"D002"}, {}},      // books also search the original title
+        {"%", {"D004"}, {"D004"}}, // "%" is a character, not a wildcard
+        {"a'", {}, {}},            // a quote is text
+        {"Dream", {"D002"}, {}},   // books also search the original title
     };
     conn().exec(QStringLiteral("update BookShort set YName='Dream of a border town' where Code='D002'"));
     for (const OrderTwin &t : twins()) {
@@ -225,7 +236,8 @@ TEST_F(Subscriptions, TheQuickSearchFindsNumberOrTitleAsTyped)
             QStringList shown;
             for (int r = 0; r < list->ADOqData->recordCount(); ++r)
                 shown << list->ADOqData->value(r, QStringLiteral("Code")).toString();
-            EXPECT_EQ(shown, t.table == QStringLiteral("BookShort") ? c.books : c.periodicals) << t.name << " " << c.text;
+            EXPECT_EQ(shown, t.table == QStringLiteral("BookShort") ? c.books : c.periodicals)
+                << t.name << " " << c.text;
         }
     }
 }
@@ -236,15 +248,15 @@ TEST_F(Subscriptions, TheConditionJoinsTheFilledCriteria)
         std::vector<std::pair<const char *, const char *>> fields;
         QStringList expected;
     } const cases[] = {
-        {{{"EditSort", "I24"}}, {"D001", "D002", "D003", "D004"}},           // alone: a part of the class
-        {{{"EditPublisher", "人民"}, {"EditSort", "I24"}}, {"D003"}},        // appended: exactly the class
-        {{{"EditWriter", "老"}}, {"D003"}},                                   // the writer is a criterion
+        {{{"EditSort", "I24"}}, {"D001", "D002", "D003", "D004"}},    // alone: a part of the class
+        {{{"EditPublisher", "人民"}, {"EditSort", "I24"}}, {"D003"}}, // appended: exactly the class
+        {{{"EditWriter", "老"}}, {"D003"}},                           // the writer is a criterion
         {{{"EditWriter", "'"}}, {"D004"}},
-        {{{"EditISBN", "9787020002207"}}, {"D001"}},                          // the ISBN exactly
+        {{{"EditISBN", "9787020002207"}}, {"D001"}}, // the ISBN exactly
         {{{"EditISBN", "978702000220"}}, {}},
         {{{"EditCode", "D00"}, {"EditName", "%"}}, {"D004"}},
         {{{"EditName", "城"}, {"EditPublisher", "人民"}}, {}},
-        {{}, {"D001", "D002", "D003", "D004"}},                                // nothing: every order
+        {{}, {"D001", "D002", "D003", "D004"}}, // nothing: every order
     };
     for (const OrderTwin &t : twins()) {
         for (const Case &c : cases) {
@@ -256,7 +268,8 @@ TEST_F(Subscriptions, TheConditionJoinsTheFilledCriteria)
                 edit->setText(QString::fromUtf8(value));
             }
             d->BtConfirm->click();
-            EXPECT_EQ(codes(t.table, d->Condition.text, d->Condition.values), c.expected) << t.name << " " << d->Condition.text.toStdString();
+            EXPECT_EQ(codes(t.table, d->Condition.text, d->Condition.values), c.expected)
+                << t.name << " " << d->Condition.text.toStdString();
         }
     }
     // Each twin's own criteria.
@@ -264,7 +277,8 @@ TEST_F(Subscriptions, TheConditionJoinsTheFilledCriteria)
     books.show();
     books.EditTranslator->setText(QStringLiteral("无"));
     books.BtConfirm->click();
-    EXPECT_EQ(codes(QStringLiteral("BookShort"), books.Condition.text, books.Condition.values), QStringList{});
+    EXPECT_EQ(codes(QStringLiteral("BookShort"), books.Condition.text, books.Condition.values),
+              QStringList{});
     conn().exec(QStringLiteral("update MagzOrder set Pubfreq='月刊', LinkMan='王' where Code='D002'"));
     TFrmMagzOrderCond magz;
     magz.show();
@@ -272,7 +286,8 @@ TEST_F(Subscriptions, TheConditionJoinsTheFilledCriteria)
     magz.EditTel->setText(QStringLiteral("0351"));
     magz.EditLinkMan->setText(QStringLiteral("王"));
     magz.BtConfirm->click();
-    EXPECT_EQ(codes(QStringLiteral("MagzOrder"), magz.Condition.text, magz.Condition.values), QStringList{"D002"});
+    EXPECT_EQ(codes(QStringLiteral("MagzOrder"), magz.Condition.text, magz.Condition.values),
+              QStringList{"D002"});
     EXPECT_EQ(magz.Cmbpubfreq->count(), 10);
 }
 

@@ -49,7 +49,9 @@ TEST_F(BookCond, EachCriterionAloneSelectsItsCopies)
         Fill fill;
         QStringList codes;
     } const cases[] = {
-        {"nothing: every copy", [](TFrmBookCond &) {}, {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}},
+        {"nothing: every copy",
+         [](TFrmBookCond &) {},
+         {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}},
         {"barcode part", edit(&TFrmBookCond::EditCode, "07"), {"B007"}},
         {"title part", edit(&TFrmBookCond::EditName, "三国"), {"B005"}},
         {"spell code start", edit(&TFrmBookCond::EditName, "bc"), {"B006"}},
@@ -80,10 +82,11 @@ TEST_F(BookCond, TheLoanStatesAndNewBooks)
         {"在馆", {"B001", "B002", "B005", "B006", "B007"}},
         {"外借", {"B003"}},
         {"报废", {"B004"}},
-        {"别的", {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}},   // no item: no criterion
+        {"别的", {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}}, // no item: no criterion
     };
     for (const Case &c : states)
-        EXPECT_EQ(found([&](TFrmBookCond &d) { d.CmbState->setEditText(QString::fromUtf8(c.state)); }), c.codes)
+        EXPECT_EQ(found([&](TFrmBookCond &d) { d.CmbState->setEditText(QString::fromUtf8(c.state)); }),
+                  c.codes)
             << c.state;
 
     // Registered at most newItemDays days before the business date (2013-05-20): 2013-04-20 is

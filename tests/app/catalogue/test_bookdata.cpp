@@ -68,7 +68,7 @@ TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
         w.EditSort->clear();
         QLineEdit *edit = c.field == Code ? w.Editcode : c.field == Isbn ? w.EditIsbn : w.EditSort;
         edit->setText(QString::fromUtf8(c.typed));
-        QTest::keyClick(edit, Qt::Key_Return);   // Enter runs the search
+        QTest::keyClick(edit, Qt::Key_Return); // Enter runs the search
         EXPECT_EQ(codesOf(*w.ADOqData), c.found) << c.name;
         EXPECT_EQ(w.EditQty->text(), QString::number(c.found.size())) << c.name;
         EXPECT_EQ(w.EditPrice->text(), QString::fromLatin1(c.price)) << c.name;
@@ -87,7 +87,7 @@ TEST_F(BookList, TheQuickSearchFieldsKeepOneAnotherExclusive)
     EXPECT_EQ(codesOf(*w.ADOqData), (QStringList{"B006"}));
     w.Editcode->clear();
     w.SbtFind->click();
-    EXPECT_EQ(codesOf(*w.ADOqData).size(), 4);   // the ISBN, not the class
+    EXPECT_EQ(codesOf(*w.ADOqData).size(), 4); // the ISBN, not the class
 
     // Typing in one of the barcode and ISBN fields empties the other; entering either empties
     // the class, and entering the class empties the barcode field.
@@ -135,7 +135,7 @@ TEST_F(BookList, ItOpensOnTheFirstThousandCopiesAndSearchesEveryCopy)
     w.show();
     EXPECT_EQ(w.ADOqData->recordCount(), 1000);
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("1000"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("1303.4250"));   // the seven, then 993 at 1
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("1303.4250")); // the seven, then 993 at 1
     EXPECT_EQ(w.ADOqData->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
     w.SbtFind->click();
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("1007"));

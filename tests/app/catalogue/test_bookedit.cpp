@@ -3,12 +3,12 @@
 // save-and-add with copying, the one transaction of a save, and the pop-ups and keys.
 #include "CatalogueTestBase.h"
 
-#include "app/catalogue/uBookDataEdit.h"
-#include "app/catalogue/uBookMemo.h"
-#include "app/catalogue/uSortSet.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindBookSet.h"
+#include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uBookMemo.h"
+#include "app/catalogue/uSortSet.h"
 #include "lib/grid/uXJDBGrid.h"
 
 #include <QCheckBox>
@@ -48,10 +48,10 @@ TEST_F(BookEdit, ANewCopyGetsTheNextCallNumberOfItsClass)
         const char *sortNum;
         const char *scode;
     } const cases[] = {
-        {"I24", "1", "I24/1"},      // no copy in the class yet
-        {"I246", "13", "I246/13"},  // largest 12
-        {"I242", "5", "I242/5"},    // 1-4, and "12a" does not count
-        {"K2", "1", "K2/1"},        // an empty number does not count
+        {"I24", "1", "I24/1"},     // no copy in the class yet
+        {"I246", "13", "I246/13"}, // largest 12
+        {"I242", "5", "I242/5"},   // 1-4, and "12a" does not count
+        {"K2", "1", "K2/1"},       // an empty number does not count
     };
     auto d = open();
     for (const Case &c : cases) {
@@ -81,17 +81,18 @@ TEST_F(BookEdit, ANewCopyGetsTheNextCallNumberOfItsClass)
 
 TEST_F(BookEdit, EnterInTheIsbnFillsThePublisherOfTheLongestMatchingPrefixFoundFirst)
 {
-    conn().execScript(QStringLiteral("insert into BookPub(Code,Isbn) values ('三字社','7-5'),('五字社','7-537'),"
-                                     "('六字社','7-5378'),('人民文学出版社','978-7-02');"));
+    conn().execScript(
+        QStringLiteral("insert into BookPub(Code,Isbn) values ('三字社','7-5'),('五字社','7-537'),"
+                       "('六字社','7-5378'),('人民文学出版社','978-7-02');"));
     auto d = open();
     d->ChkSet->setChecked(false);
     struct Case {
         const char *isbn;
         const char *publisher;
     } const cases[] = {
-        {"7-5378-0001-2", "五字社"},                   // five characters match before six
-        {"978-7-02-000220-7", "人民文学出版社"},       // eight
-        {"7-4000-0000-1", "人民文学出版社"},           // none: unchanged
+        {"7-5378-0001-2", "五字社"},             // five characters match before six
+        {"978-7-02-000220-7", "人民文学出版社"}, // eight
+        {"7-4000-0000-1", "人民文学出版社"},     // none: unchanged
     };
     for (const Case &c : cases) {
         d->EditISBN->setText(QString::fromLatin1(c.isbn));
@@ -114,7 +115,7 @@ TEST_F(BookEdit, CopyCataloguingTakesTheDescriptionOfTheIsbnFromTheChosenSource)
     struct Case {
         const char *name;
         bool ticked;
-        bool catalogue;   // "图书库" instead of "预编库"
+        bool catalogue; // "图书库" instead of "预编库"
         const char *isbn;
         Finder finder;
         const char *title;
@@ -224,15 +225,15 @@ TEST_F(BookEdit, LoansAndReservationsFollowAChangedBarcodeFromTheStoredOne)
 
 TEST_F(BookEdit, ANewCopyCountsOnceInTheOrdersOfItsTitleOrIsbn)
 {
-    conn().execScript(QStringLiteral(
-        "insert into BookShort(Code,Name,BookIsbn,BeBuy) values"
-        " ('S1','红楼梦','111',0),('S2','别的书','9787020002207',0),('S3','没有号的书','',0),"
-        " ('S4','家','',0),('S5','家',NULL,0);"));
+    conn().execScript(
+        QStringLiteral("insert into BookShort(Code,Name,BookIsbn,BeBuy) values"
+                       " ('S1','红楼梦','111',0),('S2','别的书','9787020002207',0),('S3','没有号的书','',0),"
+                       " ('S4','家','',0),('S5','家',NULL,0);"));
     struct Case {
         const char *name;
         const char *title;
         const char *isbn;
-        std::vector<int> expected;   // S1..S5 after the save
+        std::vector<int> expected; // S1..S5 after the save
     } const cases[] = {
         {"same title, same ISBN", "红楼梦", "9787020002207", {1, 1, 0, 0, 0}},
         {"empty ISBN: the title only", "家", "", {1, 1, 0, 1, 1}},
@@ -295,9 +296,9 @@ TEST_F(BookEdit, SaveAndAddStartsTheNextCopyWithThePreviousDescriptionWhenAsked)
 
 TEST_F(BookEdit, AFailingSaveRollsBackEveryWriteOfIt)
 {
-    conn().execScript(QStringLiteral(
-        "insert into BookShort(Code,Name,BookIsbn,BeBuy) values ('S1','坏书','',0);"
-        "insert into Borrowinfo(Code,Rcode,State) values ('B006','R1','未还');"));
+    conn().execScript(
+        QStringLiteral("insert into BookShort(Code,Name,BookIsbn,BeBuy) values ('S1','坏书','',0);"
+                       "insert into Borrowinfo(Code,Rcode,State) values ('B006','R1','未还');"));
     db->failWhen(QStringLiteral("insert"), QStringLiteral("Bookinfo"), QStringLiteral("new.Code='FAIL'"));
     db->failWhen(QStringLiteral("update"), QStringLiteral("Bookinfo"), QStringLiteral("new.Code='B006X'"));
     ScriptedPrompt prompt;
@@ -309,7 +310,7 @@ TEST_F(BookEdit, AFailingSaveRollsBackEveryWriteOfIt)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(beBuy(QStringLiteral("S1")), 0);
     EXPECT_EQ(count(QStringLiteral("Bookinfo"), QStringLiteral("Code='FAIL'")), 0);
-    EXPECT_EQ(text(*d, "Name"), QStringLiteral("坏书"));   // what was typed stays
+    EXPECT_EQ(text(*d, "Name"), QStringLiteral("坏书")); // what was typed stays
 
     auto e = open(QStringLiteral("B006"));
     set(*e, "Code", QStringLiteral("B006X"));
@@ -384,7 +385,7 @@ TEST_F(BookEdit, TheBookFindersAddButtonOpensTheDialogInAddMode)
         describe(d, QStringLiteral("N1"), QStringLiteral("新书"), QStringLiteral("K2"));
         d.BtSaveExit->click();
     }));
-    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     TFrmFindBook finder;
     finder.show();
     finder.BtAdd->click();

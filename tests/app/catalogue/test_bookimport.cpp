@@ -45,7 +45,8 @@ TEST_F(BookCatalogueTest, ExcelImportOfTheBookListAddsAndOverwritesCopies)
         d.BtnNext->click();
         d.BtnNext->click();
         qj::db::MemTable &m = d.tblSetFields();
-        for (const auto &[field, from] : {std::pair{"Code", "条码"}, {"Name", "书名"}, {"BookPrice", "价格"}}) {
+        for (const auto &[field, from] :
+             {std::pair{"Code", "条码"}, {"Name", "书名"}, {"BookPrice", "价格"}}) {
             ASSERT_TRUE(m.locate(QStringLiteral("FieldName"), QString::fromLatin1(field))) << field;
             m.edit();
             m.fieldByName(QStringLiteral("SFieldName")).setValue(QString::fromUtf8(from));
@@ -55,10 +56,15 @@ TEST_F(BookCatalogueTest, ExcelImportOfTheBookListAddsAndOverwritesCopies)
         d.BtnNext->click();
     }));
     w.BtExcel->click();
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("导入完成：新增 1 条，更新 1 条，跳过 0 条，截断 0 个过长的值。"));
+    EXPECT_EQ(prompt.lastMessage(),
+              QStringLiteral("导入完成：新增 1 条，更新 1 条，跳过 0 条，截断 0 个过长的值。"));
     EXPECT_EQ(w.EditQty->text().toInt(), before + 1);
-    EXPECT_EQ(scalar(QStringLiteral("select Name from Bookinfo where Code=?"), {QStringLiteral("B001")}).toString(),
-              QStringLiteral("红楼梦（新版）"));
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select BookPrice from Bookinfo where Code=?"), {QStringLiteral("N001")}).toDouble(), 18.0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Name from Bookinfo where Code=?"), {QStringLiteral("B001")}).toString(),
+        QStringLiteral("红楼梦（新版）"));
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("select BookPrice from Bookinfo where Code=?"), {QStringLiteral("N001")})
+            .toDouble(),
+        18.0);
     CatalogueImportHook = nullptr;
 }

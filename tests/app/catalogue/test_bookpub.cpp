@@ -2,9 +2,9 @@
 // publishers without a prefix; the publisher finder's "增加(&A)".
 #include "CatalogueTestBase.h"
 
-#include "app/catalogue/uBookPubData.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindPublish.h"
+#include "app/catalogue/uBookPubData.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QFocusEvent>
@@ -58,10 +58,10 @@ TEST_F(Publishers, TheQuickSearchFindsByNamePartPrefixOrSpellCodeStart)
     } const cases[] = {
         {"文", {"人民文学出版社", "北岳文艺出版社"}},
         {"7-100", {"商务印书馆"}},
-        {"7-1", {}},              // a prefix is found whole
-        {"by", {"北岳文艺出版社"}},  // pinyin start
-        {"sp", {"人民文学出版社", "商务印书馆"}},   // stroke start
-        {"%", {"50%_公司"}},       // typed text, not a wildcard
+        {"7-1", {}},                              // a prefix is found whole
+        {"by", {"北岳文艺出版社"}},               // pinyin start
+        {"sp", {"人民文学出版社", "商务印书馆"}}, // stroke start
+        {"%", {"50%_公司"}},                      // typed text, not a wildcard
         {"'", {}},
         {"", {"人民文学出版社", "商务印书馆", "北岳文艺出版社", "50%_公司"}},
     };
@@ -84,7 +84,7 @@ TEST_F(Publishers, APublisherWhoseNameABookCarriesIsKept)
     EXPECT_EQ(count(QStringLiteral("BookPub")), 4);
 
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("商务印书馆"));
-    prompt.button(QMessageBox::Ok);   // 是否删除此记录？
+    prompt.button(QMessageBox::Ok); // 是否删除此记录？
     w.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("BookPub")), 3);
     EXPECT_EQ(count(QStringLiteral("BookPub"), QStringLiteral("Code='商务印书馆'")), 0);
@@ -129,7 +129,8 @@ TEST_F(Publishers, TheDialogRefusesAMissingNameAndATakenPrefixKeepingWhatWasType
     EXPECT_EQ(d.SavedCode, QStringLiteral("东湖文艺出版社"));
     EXPECT_EQ(scalar(QStringLiteral("select Isbn from BookPub where Code='东湖文艺出版社'")).toString(),
               QStringLiteral("7-5998"));
-    EXPECT_FALSE(scalar(QStringLiteral("select PY from BookPub where Code='东湖文艺出版社'")).toString().isEmpty());
+    EXPECT_FALSE(
+        scalar(QStringLiteral("select PY from BookPub where Code='东湖文艺出版社'")).toString().isEmpty());
 }
 
 TEST_F(Publishers, PublishersWithoutAPrefixAreNoDuplicatesOfOneAnother)

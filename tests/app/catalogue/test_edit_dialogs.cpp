@@ -3,6 +3,7 @@
 // stored. A mistyped date never becomes no date or another date.
 #include "AcquisitionTestBase.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uBookRejectData.h"
@@ -12,7 +13,6 @@
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/circulation/uReaderDataEdit.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/bases/uDataBinder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,9 +30,12 @@ struct UnreadableCase {
     const char *table;
     const char *field;
     const char *typed;
-    QString refusal;   // the field's message after the quoted text
+    QString refusal; // the field's message after the quoted text
 };
-void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.dialog << ' ' << c.field << " '" << c.typed << "'"; }
+void PrintTo(const UnreadableCase &c, std::ostream *os)
+{
+    *os << c.dialog << ' ' << c.field << " '" << c.typed << "'";
+}
 
 template <class Dialog>
 std::function<std::unique_ptr<TFrmBaseDataEdit>()> dialog()
@@ -74,17 +77,30 @@ TEST_P(EditDialogs, ADateOrNumberTheFieldCannotReadRefusesTheSaveAndStaysAsTyped
     EXPECT_EQ(count(table), rowsBefore) << "nothing is stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, EditDialogs, ::testing::Values(
-    UnreadableCase{"periodical", dialog<TFrmMagzDataEdit>(), "Magzinfo", "PubDate", "abc", kNotADate},
-    UnreadableCase{"periodical", dialog<TFrmMagzDataEdit>(), "Magzinfo", "RegDate", "2013-13-01", kNotADate},
-    UnreadableCase{"reader", dialog<TFrmReaderDataEdit>(), "Readerinfo", "RegDate", "20x6-99-99", kNotADate},
-    UnreadableCase{"reader", dialog<TFrmReaderDataEdit>(), "Readerinfo", "DepoSum", "-", QStringLiteral("不是有效的数值")},
-    UnreadableCase{"book", dialog<TFrmBookDataEdit>(), "Bookinfo", "RegDate", "2013-02-30", kNotADate},
-    UnreadableCase{"book", dialog<TFrmBookDataEdit>(), "Bookinfo", "BookPrice", ".", QStringLiteral("不是有效的数值")},
-    UnreadableCase{"pre-catalogue", dialog<TFrmBookPreDataEdit>(), "BookinfoPre", "RegDate", "2013-5-6", kNotADate},
-    UnreadableCase{"book subscription", dialog<TFrmBookShortDataEdit>(), "BookShort", "RegDate", "abc", kNotADate},
-    UnreadableCase{"book subscription", dialog<TFrmBookShortDataEdit>(), "BookShort", "BookPrice", "-.", QStringLiteral("不是有效的金额")},
-    UnreadableCase{"periodical subscription", dialog<TFrmMagzOrderDataEdit>(), "MagzOrder", "RegQty", "-", QStringLiteral("不是有效的整数")},
-    UnreadableCase{"book discard", dialog<TFrmBookRejectDataEdit>(), "BookReject", "RejectDate", "13-05-20", kNotADate},
-    UnreadableCase{"periodical discard", dialog<TFrmMagzRejectDataEdit>(), "MagzReject", "Finesum", ".", QStringLiteral("不是有效的金额")},
-    UnreadableCase{"reader type", dialog<TFrmReaderTypeDataEdit>(), "ReaderType", "CeQty", "-", QStringLiteral("不是有效的整数")}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EditDialogs,
+    ::testing::Values(
+        UnreadableCase{"periodical", dialog<TFrmMagzDataEdit>(), "Magzinfo", "PubDate", "abc", kNotADate},
+        UnreadableCase{"periodical", dialog<TFrmMagzDataEdit>(), "Magzinfo", "RegDate", "2013-13-01",
+                       kNotADate},
+        UnreadableCase{"reader", dialog<TFrmReaderDataEdit>(), "Readerinfo", "RegDate", "20x6-99-99",
+                       kNotADate},
+        UnreadableCase{"reader", dialog<TFrmReaderDataEdit>(), "Readerinfo", "DepoSum", "-",
+                       QStringLiteral("不是有效的数值")},
+        UnreadableCase{"book", dialog<TFrmBookDataEdit>(), "Bookinfo", "RegDate", "2013-02-30", kNotADate},
+        UnreadableCase{"book", dialog<TFrmBookDataEdit>(), "Bookinfo", "BookPrice", ".",
+                       QStringLiteral("不是有效的数值")},
+        UnreadableCase{"pre-catalogue", dialog<TFrmBookPreDataEdit>(), "BookinfoPre", "RegDate", "2013-5-6",
+                       kNotADate},
+        UnreadableCase{"book subscription", dialog<TFrmBookShortDataEdit>(), "BookShort", "RegDate", "abc",
+                       kNotADate},
+        UnreadableCase{"book subscription", dialog<TFrmBookShortDataEdit>(), "BookShort", "BookPrice", "-.",
+                       QStringLiteral("不是有效的金额")},
+        UnreadableCase{"periodical subscription", dialog<TFrmMagzOrderDataEdit>(), "MagzOrder", "RegQty", "-",
+                       QStringLiteral("不是有效的整数")},
+        UnreadableCase{"book discard", dialog<TFrmBookRejectDataEdit>(), "BookReject", "RejectDate",
+                       "13-05-20", kNotADate},
+        UnreadableCase{"periodical discard", dialog<TFrmMagzRejectDataEdit>(), "MagzReject", "Finesum", ".",
+                       QStringLiteral("不是有效的金额")},
+        UnreadableCase{"reader type", dialog<TFrmReaderTypeDataEdit>(), "ReaderType", "CeQty", "-",
+                       QStringLiteral("不是有效的整数")}));

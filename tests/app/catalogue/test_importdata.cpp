@@ -1,6 +1,4 @@
 // The import wizard: its template file, the writing of rows into a table, and the wizard's pages.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/catalogue/ImportRows.h"
 #include "app/catalogue/ImportTemplate.h"
 #include "app/catalogue/uImportData.h"
@@ -8,12 +6,13 @@
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uDMDataBase.h"
-#include "platform/office/DbfWriter.h"
 #include "platform/db/DataSource.h"
+#include "platform/office/DbfWriter.h"
 #include "platform/office/GbkBytes.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +38,8 @@ std::unique_ptr<qj::db::MemTable> source(const QStringList &columns, const QList
     return table;
 }
 
-ImportMapping map(const QString &field, const QString &sourceColumn, const QString &pre = {}, const QString &def = {})
+ImportMapping map(const QString &field, const QString &sourceColumn, const QString &pre = {},
+                  const QString &def = {})
 {
     return {field, QString(), pre, sourceColumn, def};
 }
@@ -60,9 +60,12 @@ const QStringList ReaderColumns{QStringLiteral("编号"), QStringLiteral("姓名
 
 std::vector<ImportMapping> readerMapping()
 {
-    return {map(QStringLiteral("Code"), QStringLiteral("编号")), map(QStringLiteral("Name"), QStringLiteral("姓名")),
-            map(QStringLiteral("TelDay"), QStringLiteral("电话")), map(QStringLiteral("RegDate"), QStringLiteral("登记")),
-            map(QStringLiteral("Isstop"), QStringLiteral("停用")), map(QStringLiteral("DepoSum"), QStringLiteral("押金"))};
+    return {map(QStringLiteral("Code"), QStringLiteral("编号")),
+            map(QStringLiteral("Name"), QStringLiteral("姓名")),
+            map(QStringLiteral("TelDay"), QStringLiteral("电话")),
+            map(QStringLiteral("RegDate"), QStringLiteral("登记")),
+            map(QStringLiteral("Isstop"), QStringLiteral("停用")),
+            map(QStringLiteral("DepoSum"), QStringLiteral("押金"))};
 }
 
 } // namespace
@@ -73,11 +76,12 @@ TEST(ImportTemplate, AKnownMappingIsWrittenByteForByte)
 {
     const std::vector<ImportMapping> rows{
         {QStringLiteral("Code"), QStringLiteral("读者编号"), QString(), QStringLiteral("编号"), QString()},
-        {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("50%"), QString(), QStringLiteral("说\"明\"")}};
-    const QByteArray expected = qj::office::encodeGbk(QStringLiteral(
-        "\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n"
-        "\"Code\",\"读者编号\",,\"编号\",,\r\n"
-        "\"Remarks\",\"备注\",\"50%%\",,\"说\"\"明\"\"\"\r\n"));
+        {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("50%"), QString(),
+         QStringLiteral("说\"明\"")}};
+    const QByteArray expected = qj::office::encodeGbk(
+        QStringLiteral("\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n"
+                       "\"Code\",\"读者编号\",,\"编号\",,\r\n"
+                       "\"Remarks\",\"备注\",\"50%%\",,\"说\"\"明\"\"\"\r\n"));
     EXPECT_EQ(writeImportTemplate(rows), expected);
 }
 
@@ -85,9 +89,10 @@ TEST(ImportTemplate, WhatIsWrittenReadsBackTheSame)
 {
     const std::vector<ImportMapping> rows{
         {QStringLiteral("Name"), QStringLiteral("中文名称"), QString(), QString(), QString()},
-        {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("第一行\r\n第二行"), QStringLiteral("a\"b\"c"),
-         QStringLiteral("100% %n %c %0")},
-        {QStringLiteral("Writer"), QString(), QStringLiteral("NUL") + QChar(0), QString(), QStringLiteral("张三")}};
+        {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("第一行\r\n第二行"),
+         QStringLiteral("a\"b\"c"), QStringLiteral("100% %n %c %0")},
+        {QStringLiteral("Writer"), QString(), QStringLiteral("NUL") + QChar(0), QString(),
+         QStringLiteral("张三")}};
     std::vector<ImportMapping> back;
     ASSERT_TRUE(readImportTemplate(writeImportTemplate(rows), back));
     EXPECT_EQ(back, rows);
@@ -102,13 +107,15 @@ TEST(ImportTemplate, ReadingIsLenient)
         std::vector<ImportMapping> rows;
     };
     const std::vector<Case> cases{
-        {"LF line ends and blank lines", QStringLiteral("header\n\n\"Code\",\"编号\",,\"A\",\n\n\"Name\",,,,\"x\"\n"),
+        {"LF line ends and blank lines",
+         QStringLiteral("header\n\n\"Code\",\"编号\",,\"A\",\n\n\"Name\",,,,\"x\"\n"),
          {{QStringLiteral("Code"), QStringLiteral("编号"), QString(), QStringLiteral("A"), QString()},
           {QStringLiteral("Name"), QString(), QString(), QString(), QStringLiteral("x")}}},
         {"unquoted text is skipped, extra values ignored",
          QStringLiteral("h\r\n  \"Code\" junk ,zz\"T\",,,,\"6th\"\r\n"),
          {{QStringLiteral("Code"), QStringLiteral("T"), QString(), QString(), QString()}}},
-        {"CR alone", QStringLiteral("h\r\"Code\",,,\"A\"\r"),
+        {"CR alone",
+         QStringLiteral("h\r\"Code\",,,\"A\"\r"),
          {{QStringLiteral("Code"), QString(), QString(), QStringLiteral("A"), QString()}}},
         {"header only", QStringLiteral("\"FieldName\",\r\n"), {}},
     };
@@ -136,7 +143,7 @@ TEST(ImportTemplate, ABrokenTemplateIsRefusedWithAReason)
         EXPECT_TRUE(reason.startsWith(QStringLiteral("不是GBK文本"))) << name;
         EXPECT_TRUE(rows.empty()) << name;
     }
-    EXPECT_FALSE(readImportTemplate(QByteArray("h\r\n,\"Code\"\r\n"), rows, &reason));   // no field name
+    EXPECT_FALSE(readImportTemplate(QByteArray("h\r\n,\"Code\"\r\n"), rows, &reason)); // no field name
     EXPECT_TRUE(rows.empty());
 }
 
@@ -172,16 +179,25 @@ TEST_F(ShellTest, ImportingTwiceAddsOnceAndOverwriteUpdatesTheMatchedRows)
 TEST_F(ShellTest, TheKeyIsLookedUpAsItIsWritten)
 {
     // A leading text on the key: the second run finds the rows the first one wrote.
-    std::vector<ImportMapping> mapping{map(QStringLiteral("Code"), QStringLiteral("编号"), QStringLiteral("R")),
-                                       map(QStringLiteral("Name"), QStringLiteral("姓名"))};
-    auto rows = source({QStringLiteral("编号"), QStringLiteral("姓名")},
-                       {{" 001 ", "王五"}, {"O'Brien", "奥布莱恩"}, {"  ", "无编号"}, {QString(), "也无编号"}});
+    std::vector<ImportMapping> mapping{
+        map(QStringLiteral("Code"), QStringLiteral("编号"), QStringLiteral("R")),
+        map(QStringLiteral("Name"), QStringLiteral("姓名"))};
+    auto rows =
+        source({QStringLiteral("编号"), QStringLiteral("姓名")},
+               {{" 001 ", "王五"}, {"O'Brien", "奥布莱恩"}, {"  ", "无编号"}, {QString(), "也无编号"}});
     const ImportCounts first = ImportRows(conn(), *rows, readers(mapping));
     EXPECT_EQ(first.added, 2);
-    EXPECT_EQ(first.skipped, 2);   // the blank keys
-    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("R001")}).toString(),
-              QStringLiteral("王五"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Code=?"), {QStringLiteral("RO'Brien")}).toInt(), 1);
+    EXPECT_EQ(first.skipped, 2); // the blank keys
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("R001")})
+            .toString(),
+        QStringLiteral("王五"));
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("select count(*) from Readerinfo where Code=?"),
+                          {QStringLiteral("RO'Brien")})
+                  .toInt(),
+              1);
     const ImportCounts second = ImportRows(conn(), *rows, readers(mapping));
     EXPECT_EQ(second.added, 0);
     EXPECT_EQ(second.skipped, 4);
@@ -192,10 +208,10 @@ TEST_F(ShellTest, LeadingTextsDefaultsAndUnknownColumnsFillTheRow)
 {
     std::vector<ImportMapping> mapping{
         map(QStringLiteral("Code"), QStringLiteral("编号")),
-        map(QStringLiteral("Department"), QString(), QStringLiteral("图书馆")),               // no source
-        map(QStringLiteral("Addr"), QStringLiteral("地址"), QString(), QStringLiteral("本市")),   // default
-        map(QStringLiteral("NoSuchColumn"), QStringLiteral("地址")),                          // ignored
-        map(QStringLiteral("Remarks"), QStringLiteral("备注")),                               // cut to 200
+        map(QStringLiteral("Department"), QString(), QStringLiteral("图书馆")),                 // no source
+        map(QStringLiteral("Addr"), QStringLiteral("地址"), QString(), QStringLiteral("本市")), // default
+        map(QStringLiteral("NoSuchColumn"), QStringLiteral("地址")),                            // ignored
+        map(QStringLiteral("Remarks"), QStringLiteral("备注")),                                 // cut to 200
     };
     auto rows = source({QStringLiteral("编号"), QStringLiteral("地址"), QStringLiteral("备注")},
                        {{"A1", "", QString(250, QLatin1Char('x'))}, {"A2", "北京", "短"}});
@@ -221,22 +237,33 @@ TEST_F(ShellTest, AValueThatDoesNotFitRefusesTheWholeImport)
         QStringList inMessage;
     };
     const std::vector<Case> cases{
-        {"a registration date that is no date", QStringLiteral("ReaderInfo"), readerMapping(),
+        {"a registration date that is no date",
+         QStringLiteral("ReaderInfo"),
+         readerMapping(),
          {{"R1", "甲", "", "41414", "", ""}, {"R2", "乙", "", "abc", "", ""}},
          {QStringLiteral("第 3 行"), QStringLiteral("RegDate"), QStringLiteral("abc")}},
-        {"a Yes/No that is neither", QStringLiteral("ReaderInfo"), readerMapping(),
-         {{"R1", "甲", "", "", "也许", ""}}, {QStringLiteral("第 2 行"), QStringLiteral("Isstop"), QStringLiteral("也许")}},
-        {"a price that is no amount", QStringLiteral("BookInfo"),
-         {map(QStringLiteral("Code"), QStringLiteral("编号")), map(QStringLiteral("BookPrice"), QStringLiteral("登记"))},
+        {"a Yes/No that is neither",
+         QStringLiteral("ReaderInfo"),
+         readerMapping(),
+         {{"R1", "甲", "", "", "也许", ""}},
+         {QStringLiteral("第 2 行"), QStringLiteral("Isstop"), QStringLiteral("也许")}},
+        {"a price that is no amount",
+         QStringLiteral("BookInfo"),
+         {map(QStringLiteral("Code"), QStringLiteral("编号")),
+          map(QStringLiteral("BookPrice"), QStringLiteral("登记"))},
          {{"B1", "", "", "12.5", "", ""}, {"B2", "", "", "abc", "", ""}},
          {QStringLiteral("第 3 行"), QStringLiteral("BookPrice"), QStringLiteral("abc")}},
         // Cut to its column, each key would be "LONGCODE-ABCDEFGHIJK": two readers as one.
-        {"a key longer than its column", QStringLiteral("ReaderInfo"), readerMapping(),
+        {"a key longer than its column",
+         QStringLiteral("ReaderInfo"),
+         readerMapping(),
          {{"LONGCODE-ABCDEFGHIJK-1", "甲", "", "", "", ""}, {"LONGCODE-ABCDEFGHIJK-2", "乙", "", "", "", ""}},
          {QStringLiteral("第 2 行"), QStringLiteral("Code"), QStringLiteral("“LONGCODE-ABCDEFGHIJK-1”"),
           QStringLiteral("20")}},
-        {"the last row refused by the database", QStringLiteral("ReaderInfo"),
-         {map(QStringLiteral("Code"), QStringLiteral("编号")), map(QStringLiteral("Times"), QStringLiteral("押金"))},
+        {"the last row refused by the database",
+         QStringLiteral("ReaderInfo"),
+         {map(QStringLiteral("Code"), QStringLiteral("编号")),
+          map(QStringLiteral("Times"), QStringLiteral("押金"))},
          {{"R1", "", "", "", "", "1"}, {"R2", "", "", "", "", "2.5"}},
          {QStringLiteral("第 3 行"), QStringLiteral("2.5")}},
     };
@@ -295,20 +322,26 @@ TEST_F(ShellTest, TypedValuesOfADbfTableFitTheirColumns)
 
 TEST_F(ShellTest, ThePreCatalogueIsMatchedByTitle)
 {
-    conn().exec(QStringLiteral("insert into BookinfoPre (Name, Writer) values (?, ?)"), {QStringLiteral("红楼梦"), QStringLiteral("旧")});
-    auto rows = source({QStringLiteral("书名"), QStringLiteral("作者")}, {{"红楼梦", "曹雪芹"}, {"西游记", "吴承恩"}});
+    conn().exec(QStringLiteral("insert into BookinfoPre (Name, Writer) values (?, ?)"),
+                {QStringLiteral("红楼梦"), QStringLiteral("旧")});
+    auto rows = source({QStringLiteral("书名"), QStringLiteral("作者")},
+                       {{"红楼梦", "曹雪芹"}, {"西游记", "吴承恩"}});
     ImportRequest request;
     request.table = QStringLiteral("BookInfoPre");
     request.keyField = ImportKeyField(request.table);
     EXPECT_EQ(request.keyField, QStringLiteral("Name"));
-    request.mapping = {map(QStringLiteral("Name"), QStringLiteral("书名")), map(QStringLiteral("Writer"), QStringLiteral("作者"))};
+    request.mapping = {map(QStringLiteral("Name"), QStringLiteral("书名")),
+                       map(QStringLiteral("Writer"), QStringLiteral("作者"))};
     request.overwrite = true;
     const ImportCounts counts = ImportRows(conn(), *rows, request);
     EXPECT_EQ(counts.updated, 1);
     EXPECT_EQ(counts.added, 1);
     EXPECT_EQ(count(QStringLiteral("BookinfoPre")), 2);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select Writer from BookinfoPre where Name=?"), {QStringLiteral("红楼梦")}).toString(),
-              QStringLiteral("曹雪芹"));
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select Writer from BookinfoPre where Name=?"), {QStringLiteral("红楼梦")})
+            .toString(),
+        QStringLiteral("曹雪芹"));
 }
 
 // ---------------------------------------------------------------- the wizard
@@ -317,12 +350,15 @@ namespace {
 
 /// A list window of readers, as the caller of the wizard: a grid over the reader table.
 struct ReaderList {
-    explicit ReaderList(qj::db::Connection &connection) : query(connection), source(&query)
+    explicit ReaderList(qj::db::Connection &connection)
+        : query(connection)
+        , source(&query)
     {
         window.setObjectName(QStringLiteral("FrmReaderData"));
         grid = new TXJDBGrid(&window);
         grid->setObjectName(QStringLiteral("DBGrid1"));
-        const char *columns[][2] = {{"Code", "读者编号"}, {"Name", "姓名"}, {"TelDay", "电话"}, {"RegDate", "登记日期"}};
+        const char *columns[][2] = {
+            {"Code", "读者编号"}, {"Name", "姓名"}, {"TelDay", "电话"}, {"RegDate", "登记日期"}};
         for (const auto &c : columns) {
             TXJColumn *column = grid->Columns().Add();
             column->SetFieldName(QString::fromLatin1(c[0]));
@@ -422,20 +458,25 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
     setSource(w, QStringLiteral("Name"), QStringLiteral("姓名"));
     w.BtnNext->click();
     EXPECT_TRUE(w.Imported());
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("导入完成：新增 2 条，更新 0 条，跳过 0 条，截断 0 个过长的值。"));
+    EXPECT_EQ(prompt.lastMessage(),
+              QStringLiteral("导入完成：新增 2 条，更新 0 条，跳过 0 条，截断 0 个过长的值。"));
     EXPECT_EQ(list.requeries, 1);
     EXPECT_EQ(w.Process->value(), 2);
     // Codes keep their leading zeros.
-    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0002")}).toString(),
-              QStringLiteral("李四"));
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0002")})
+            .toString(),
+        QStringLiteral("李四"));
 }
 
 TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAndIsLogged)
 {
-    conn().exec(QStringLiteral("insert into Readerinfo (Code, Name) values (?, ?)"), {QStringLiteral("0001"), QStringLiteral("旧")});
+    conn().exec(QStringLiteral("insert into Readerinfo (Code, Name) values (?, ?)"),
+                {QStringLiteral("0001"), QStringLiteral("旧")});
     ReaderList list(conn());
     const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}});
-    qj::db::Connection other;   // another workstation in the middle of a save of that reader
+    qj::db::Connection other; // another workstation in the middle of a save of that reader
     ASSERT_TRUE(other.open(db->target()));
     other.beginTransaction();
     other.exec(QStringLiteral("update Readerinfo set Name = Name where Code = ?"), {QStringLiteral("0001")});
@@ -457,12 +498,15 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
                                               : QStringLiteral("database is locked");
     EXPECT_FALSE(w.Imported());
     EXPECT_EQ(w.Notebook->currentWidget(), w.SetField);
-    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText
-                                              + QLatin1Char(')')))
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") +
+                                              engineText + QLatin1Char(')')))
         << prompt.lastMessage().toStdString();
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("没有导入任何数据。")));
-    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0001")}).toString(),
-              QStringLiteral("旧"));
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0001")})
+            .toString(),
+        QStringLiteral("旧"));
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("数据库错误: ") + engineText));
@@ -484,7 +528,8 @@ TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColu
     {
         TFrmImportData w(list.profile());
         ASSERT_TRUE(w.tblSetFields().locate(QStringLiteral("FieldName"), QStringLiteral("TelDay")));
-        EXPECT_EQ(w.tblSetFields().fieldByName(QStringLiteral("SFieldName")).asString(), QStringLiteral("电话"));
+        EXPECT_EQ(w.tblSetFields().fieldByName(QStringLiteral("SFieldName")).asString(),
+                  QStringLiteral("电话"));
         w.BtnDelete->click();
         EXPECT_FALSE(QFile::exists(path));
         ASSERT_TRUE(w.tblSetFields().locate(QStringLiteral("FieldName"), QStringLiteral("TelDay")));
@@ -541,7 +586,8 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
     TFrmImportData w(profile);
-    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10}, {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
+    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
+                              {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
     w.tblImportData().appendRecord({QStringLiteral("7"), QStringLiteral("3")});
     w.tblImportData().appendRecord({QStringLiteral("8"), QVariant()});
     w.RBtnDefault->setChecked(true);
@@ -564,7 +610,7 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     EXPECT_EQ(lines.value(1, QStringLiteral("Code")).toString(), QStringLiteral("K7"));
     EXPECT_EQ(lines.value(1, QStringLiteral("Qty")).toInt(), 3);
     EXPECT_EQ(lines.value(2, QStringLiteral("Code")).toString(), QStringLiteral("K8"));
-    EXPECT_EQ(lines.value(2, QStringLiteral("Qty")).toInt(), 1);   // blank: the default
+    EXPECT_EQ(lines.value(2, QStringLiteral("Qty")).toInt(), 1); // blank: the default
     grid->setDataSource(nullptr);
 }
 
@@ -579,9 +625,9 @@ TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
     const QString file = QDir(db->dir()).filePath(QStringLiteral("parts.dbf"));
     qj::office::writeDatasetDbf(file, parts);
     const bool server = conn().isServer();
-    if (server)   // the library's procedure: it keeps the parts of more than one
-        conn().execScript(QStringLiteral(
-            "CREATE PROCEDURE trim_parts() LANGUAGE plpgsql AS $$ BEGIN DELETE FROM \"零件表\" WHERE qty <= 1; END $$"));
+    if (server) // the library's procedure: it keeps the parts of more than one
+        conn().execScript(QStringLiteral("CREATE PROCEDURE trim_parts() LANGUAGE plpgsql AS $$ BEGIN DELETE "
+                                         "FROM \"零件表\" WHERE qty <= 1; END $$"));
 
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
@@ -598,12 +644,13 @@ TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
         w.EdtTable1->setText(QStringLiteral("零件表"));
         w.EdtProc->setText(QStringLiteral("Trim_Parts"));
         w.BtnNext->click();
-        EXPECT_EQ(prompt.lastMessage(), server ? QStringLiteral("操作完成")
-                                               : QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“Trim_Parts”没有执行。"));
+        EXPECT_EQ(prompt.lastMessage(),
+                  server ? QStringLiteral("操作完成")
+                         : QStringLiteral("本机数据库(SQLite)没有存储过程，处理过程“Trim_Parts”没有执行。"));
         EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from 零件表")).toInt(), server ? 2 : 3);
         w.close();
     }
-    {   // the names come back the next time; a name that is no procedure runs nothing
+    { // the names come back the next time; a name that is no procedure runs nothing
         TFrmImportData w(profile);
         w.show();
         EXPECT_EQ(w.EdtTable1->text(), QStringLiteral("零件表"));
@@ -612,7 +659,8 @@ TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
         w.EdtProc->setText(QStringLiteral("x(); DROP TABLE 零件表; --"));
         w.BtnNext->click();
         if (server) {
-            EXPECT_TRUE(prompt.lastMessage().startsWith(QStringLiteral("处理过程“x(); DROP TABLE 零件表; --”没有执行成功。")));
+            EXPECT_TRUE(prompt.lastMessage().startsWith(
+                QStringLiteral("处理过程“x(); DROP TABLE 零件表; --”没有执行成功。")));
         }
         EXPECT_TRUE(conn().tableColumns(QStringLiteral("零件表")).contains(QStringLiteral("code")));
         w.close();

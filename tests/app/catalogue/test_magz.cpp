@@ -4,13 +4,13 @@
 // save-and-add, and the condition dialog ending with the kind of issue.
 #include "CatalogueTestBase.h"
 
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindMagz.h"
 #include "app/catalogue/uMagzCond.h"
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uMagzMemo.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/bases/uDataBinder.h"
-#include "app/bases/uFindMagz.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>
@@ -37,15 +37,19 @@ protected:
             "insert into Type(sKey,SortCode,SortName,ParentKey) values"
             " ('00090000','I2','文学期刊','0009'),('00110000','G2','文化期刊','0011'),"
             " ('00120000','K/1','史学期刊','0012'),('00130000','Z1','综合期刊','0013');"
-            "insert into Magzinfo(Code,Name,SortCode,Scode,SortNum,BookIsbn,Writer,Orderyear,PeriodNo,ZPeriodNo,"
+            "insert into "
+            "Magzinfo(Code,Name,SortCode,Scode,SortNum,BookIsbn,Writer,Orderyear,PeriodNo,ZPeriodNo,"
             "PeriodSt,Pubfreq,BookPrice,IsOut,IsNew,Py,Wb,Wbh,Publisher,BookPosi,Remarks,RegDate) values"
-            " ('M003','读者','G2','G2/3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,true,"
+            " ('M003','读者','G2','G2/"
+            "3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,true,"
             "  'dz','yf','nh','甘肃人民出版社','A1','卷首语','2013-03-01'),"
-            " ('M001','读者','G2','G2/12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',true,"
+            " ('M001','读者','G2','G2/"
+            "12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',true,"
             "  'dz','yf','nh','甘肃人民出版社','A1','','2013-03-16'),"
             " ('M002','收获','I2','I2/3a','','0559-7218','收获杂志社','2012','1','','2','双月刊',15,'',false,"
             "  'sh','nb','sh','上海文艺出版社','B2','小说','2012-02-01'),"
-            " ('M004','史学月刊','K/1','K/1/4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',true,"
+            " ('M004','史学月刊','K/1','K/1/"
+            "4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',true,"
             "  'sxyk','lipe','nsnn','河南大学','B2','','2013-02-01');"));
     }
     std::unique_ptr<TFrmMagzDataEdit> open(const QString &code = {})
@@ -53,7 +57,10 @@ protected:
         return openEdit<TFrmMagzDataEdit>(QStringLiteral("Magzinfo"), code);
     }
     using CatalogueWindowTest::codesWhere;
-    QStringList codesWhere(const qj::db::SqlCondition &condition) { return codesWhere(QStringLiteral("Magzinfo"), condition); }
+    QStringList codesWhere(const qj::db::SqlCondition &condition)
+    {
+        return codesWhere(QStringLiteral("Magzinfo"), condition);
+    }
 };
 
 } // namespace
@@ -68,10 +75,10 @@ TEST_F(MagzCatalogue, ANewIssueTakesTheNextNumberAfterTheClassCodeInItsCallNumbe
         const char *sortNum;
         const char *scode;
     } const cases[] = {
-        {"Z1", "1", "Z1/1"},      // the first issue of the class
-        {"G2", "13", "G2/13"},    // after 3 and 12 comes 13
-        {"I2", "1", "I2/1"},      // "3a" is no number
-        {"K/1", "5", "K/1/5"},    // a class code holding "/" gets its number without an error
+        {"Z1", "1", "Z1/1"},   // the first issue of the class
+        {"G2", "13", "G2/13"}, // after 3 and 12 comes 13
+        {"I2", "1", "I2/1"},   // "3a" is no number
+        {"K/1", "5", "K/1/5"}, // a class code holding "/" gets its number without an error
     };
     auto d = open();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("期刊信息"));
@@ -161,7 +168,7 @@ TEST_F(MagzCatalogue, LoansFollowAChangedBarcodeAndANewIssueCountsInItsOrders)
         const char *name;
         const char *title;
         const char *issn;
-        std::vector<int> expected;   // D1..D4 after the save
+        std::vector<int> expected; // D1..D4 after the save
     } const cases[] = {
         {"by title and by ISSN", "读者", "1005-1805", {1, 1, 0, 0}},
         {"an empty ISSN matches no order", "新刊", "", {1, 1, 0, 0}},
@@ -174,7 +181,9 @@ TEST_F(MagzCatalogue, LoansFollowAChangedBarcodeAndANewIssueCountsInItsOrders)
         d->BtSaveExit->click();
         std::vector<int> got;
         for (const char *order : {"D1", "D2", "D3", "D4"})
-            got.push_back(scalar(QStringLiteral("select BeBuy from MagzOrder where Code=?"), {QString::fromLatin1(order)}).toInt());
+            got.push_back(scalar(QStringLiteral("select BeBuy from MagzOrder where Code=?"),
+                                 {QString::fromLatin1(order)})
+                              .toInt());
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }
@@ -204,7 +213,9 @@ TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
     d->BtSaveAdd->click();
     EXPECT_TRUE(text(*d, "Name").isEmpty());
     EXPECT_EQ(text(*d, "Orderyear"), QStringLiteral("2014"));
-    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Name='读者' and IsNew=true and Orderyear='2014'")), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("Magzinfo"), QStringLiteral("Name='读者' and IsNew=true and Orderyear='2014'")),
+        2);
     EXPECT_FALSE(scalar(QStringLiteral("select Py from Magzinfo where Code='N2'")).toString().isEmpty());
 }
 
@@ -273,7 +284,7 @@ TEST_F(MagzCatalogue, TheFieldsPickersAndContents)
         describe(a, QStringLiteral("N1"), QStringLiteral("新刊"), QStringLiteral("Z1"));
         a.BtSaveExit->click();
     }));
-    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     TFrmFindMagz finder;
     finder.show();
     finder.BtAdd->click();
@@ -301,10 +312,8 @@ TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCo
         const char *typed;
         QStringList found;
     } const cases[] = {
-        {"title part", false, "读", {"M001", "M003"}},
-        {"exact call number", false, "I2/3a", {"M002"}},
-        {"spell code start", false, "sx", {"M004"}},
-        {"a quote or a wildcard is text", false, "'%", {}},
+        {"title part", false, "读", {"M001", "M003"}}, {"exact call number", false, "I2/3a", {"M002"}},
+        {"spell code start", false, "sx", {"M004"}},   {"a quote or a wildcard is text", false, "'%", {}},
         {"class part", true, "G", {"M001", "M003"}},
     };
     for (const Case &c : cases) {
@@ -361,21 +370,23 @@ TEST_F(MagzCatalogue, AnIssueOnLoanIsNotDeletedAndEditsReLocateById)
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("M004"));
     prompt.button(QMessageBox::Ok);
     w.BtDelete->click();
-    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Code='M004'")), 0) << "a discarded issue goes";
+    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Code='M004'")), 0)
+        << "a discarded issue goes";
 }
 
 // ---- the condition dialog -----------------------------------------------------------------------
 
 TEST_F(MagzCatalogue, TheConditionDialogCriteriaEndWithTheKindOfIssue)
 {
-    conn().execScript(QStringLiteral("insert into Bookposi(Code) values ('A1'),('B2');"
-                                     "insert into Magzinfo(Code,Name,IsNew,Orderyear,IsOut) values"
-                                     " ('M005','读者文摘',false,'2013',NULL),('M006','读者',true,'2012',NULL);"));
+    conn().execScript(
+        QStringLiteral("insert into Bookposi(Code) values ('A1'),('B2');"
+                       "insert into Magzinfo(Code,Name,IsNew,Orderyear,IsOut) values"
+                       " ('M005','读者文摘',false,'2013',NULL),('M006','读者',true,'2012',NULL);"));
     using Fill = std::function<void(TFrmMagzCond &)>;
     auto edit = [](QLineEdit *TFrmMagzCond::*field, const char *text) -> Fill {
         return [=](TFrmMagzCond &d) { (d.*field)->setText(QString::fromUtf8(text)); };
     };
-    auto all = [](Fill then) -> Fill {   // any year, so that one criterion shows alone
+    auto all = [](Fill then) -> Fill { // any year, so that one criterion shows alone
         return [=](TFrmMagzCond &d) {
             d.EditYear->clear();
             then(d);
@@ -386,7 +397,9 @@ TEST_F(MagzCatalogue, TheConditionDialogCriteriaEndWithTheKindOfIssue)
         Fill fill;
         QStringList codes;
     } const cases[] = {
-        {"the defaults: current issues of the business year", [](TFrmMagzCond &) {}, {"M001", "M003", "M004"}},
+        {"the defaults: current issues of the business year",
+         [](TFrmMagzCond &) {},
+         {"M001", "M003", "M004"}},
         {"back issues", [](TFrmMagzCond &d) { d.Rbg->setChecked(true); }, {"M005"}},
         {"barcode part", all(edit(&TFrmMagzCond::EditCode, "04")), {"M004"}},
         {"name part", all(edit(&TFrmMagzCond::EditName, "读者")), {"M001", "M003", "M006"}},
@@ -399,16 +412,19 @@ TEST_F(MagzCatalogue, TheConditionDialogCriteriaEndWithTheKindOfIssue)
         {"shelf", all([](TFrmMagzCond &d) { d.CmbPosi->setEditText(QStringLiteral("B2")); }), {"M004"}},
         {"year", edit(&TFrmMagzCond::EditYear, "2012"), {"M006"}},
         {"issue number", edit(&TFrmMagzCond::EditNo, "6"), {"M001"}},
-        {"在馆 takes a NULL state", all([](TFrmMagzCond &d) { d.CmbState->setEditText(QStringLiteral("在馆")); }),
+        {"在馆 takes a NULL state",
+         all([](TFrmMagzCond &d) { d.CmbState->setEditText(QStringLiteral("在馆")); }),
          {"M003", "M006"}},
         {"外借", all([](TFrmMagzCond &d) { d.CmbState->setEditText(QStringLiteral("外借")); }), {"M001"}},
         {"报废", all([](TFrmMagzCond &d) { d.CmbState->setEditText(QStringLiteral("报废")); }), {"M004"}},
         {"contents part", all(edit(&TFrmMagzCond::EditRemarks, "卷首")), {"M003"}},
         {"a wildcard typed is text", all(edit(&TFrmMagzCond::EditName, "%")), {}},
-        {"all criteria must hold", [](TFrmMagzCond &d) {
+        {"all criteria must hold",
+         [](TFrmMagzCond &d) {
              d.EditName->setText(QStringLiteral("读者"));
              d.EditNo->setText(QStringLiteral("5"));
-         }, {"M003"}},
+         },
+         {"M003"}},
     };
     for (const Case &c : cases) {
         TFrmMagzCond d;

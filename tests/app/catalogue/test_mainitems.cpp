@@ -102,5 +102,5 @@ TEST_F(MainItems, TheItemsFollowTheirModuleRights)
     EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtBookSet"))->isEnabled());
     EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtBookSet1"))->isEnabled());
     EXPECT_FALSE(main->pictureButton(QStringLiteral("GbtMagzSet1"))->isEnabled());
-    EXPECT_TRUE(action("N21")->isEnabled());   // "出版社设置" has no module of its own
+    EXPECT_TRUE(action("N21")->isEnabled()); // "出版社设置" has no module of its own
 }

@@ -4,11 +4,11 @@
 // finder's that of "读者类别". No button is enabled before the operator's rights are read.
 #include "CatalogueTestBase.h"
 
-#include "app/catalogue/uSortSet.h"
-#include "app/shell/ModuleRights.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindMagz.h"
 #include "app/bases/uFindReaderSort.h"
+#include "app/catalogue/uSortSet.h"
+#include "app/shell/ModuleRights.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -43,9 +43,11 @@ protected:
          }},
         {"book finder", ModuleRight::BookCatalogue, [] { return std::make_unique<TFrmFindBook>(); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
-        {"periodical finder", ModuleRight::PeriodicalCatalogue, [] { return std::make_unique<TFrmFindMagz>(); },
+        {"periodical finder", ModuleRight::PeriodicalCatalogue,
+         [] { return std::make_unique<TFrmFindMagz>(); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
-        {"reader-type finder", ModuleRight::ReaderTypes, [] { return std::make_unique<TFrmFindReaderSort>(); },
+        {"reader-type finder", ModuleRight::ReaderTypes,
+         [] { return std::make_unique<TFrmFindReaderSort>(); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
     };
 };
@@ -57,7 +59,7 @@ TEST_F(MaintenanceRights, EachWindowsMaintenanceButtonsFollowTheRightOfTheWindow
     addOperator(QStringLiteral("无权"), {});
     struct Operator {
         QString code;
-        int right;   // -1: none
+        int right; // -1: none
     };
     std::vector<Operator> operators = {{QStringLiteral("无权"), -1}};
     for (const Window &w : windows) {
@@ -65,7 +67,7 @@ TEST_F(MaintenanceRights, EachWindowsMaintenanceButtonsFollowTheRightOfTheWindow
         addOperator(code, {w.right});
         operators.push_back({code, w.right});
     }
-    operators.push_back({QStringLiteral("Admin"), -2});   // the first operator: every right
+    operators.push_back({QStringLiteral("Admin"), -2}); // the first operator: every right
 
     for (const Operator &op : operators) {
         ProgramSession().userCode = op.code;
@@ -74,7 +76,8 @@ TEST_F(MaintenanceRights, EachWindowsMaintenanceButtonsFollowTheRightOfTheWindow
             const bool allowed = op.right == w.right || op.right == -2;
             auto dialog = w.make();
             for (QAbstractButton *b : w.buttons(*dialog))
-                EXPECT_FALSE(b->isEnabled()) << "before the rights are read: " << b->objectName().toStdString();
+                EXPECT_FALSE(b->isEnabled())
+                    << "before the rights are read: " << b->objectName().toStdString();
             dialog->show();
             for (QAbstractButton *b : w.buttons(*dialog)) {
                 EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();

@@ -17,7 +17,10 @@ using qj::test::ScriptedPrompt;
 
 namespace {
 
-QString marcFile(const char *name) { return QStringLiteral(KELPO_SOURCE_DIR "/tests/data/marc/") + QLatin1String(name); }
+QString marcFile(const char *name)
+{
+    return QStringLiteral(KELPO_SOURCE_DIR "/tests/data/marc/") + QLatin1String(name);
+}
 
 class MarcInTest : public CatalogueTest {
 protected:
@@ -52,14 +55,23 @@ TEST_F(MarcInTest, eachRecordOfAStandardFileBecomesAPreCatalogueRow)
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 3);
     const int first = scalar(QStringLiteral("select min(Id) from BookinfoPre")).toInt();
     const std::pair<const char *, QVariant> expected[] = {
-        {"BookIsbn", QStringLiteral("978-7-02-000220-7")}, {"Grade", QStringLiteral("精装")},
-        {"BookPrice", 25.0}, {"language", QStringLiteral("chi")}, {"Name", QStringLiteral("红楼梦")},
-        {"YName", QStringLiteral("中国古典小说")}, {"Writer", QStringLiteral("曹雪芹著")},
-        {"Translator", QStringLiteral("高鹗续")}, {"Publisher", QStringLiteral("人民文学出版社")},
-        {"PubDate", QStringLiteral("1996")}, {"BookPage", QStringLiteral("1606页")}, {"Size", QStringLiteral("20cm")},
-        {"Attach", QStringLiteral("光盘1张")}, {"Remarks1", QStringLiteral("本书以贾、史、王、薛四大家族为背景。")},
-        {"SortCode", QStringLiteral("I242.4")}, {"PubNum", QStringLiteral("4")},
-        {"RegDate", QStringLiteral("2013-05-20")},   // the computer's date, not the business date
+        {"BookIsbn", QStringLiteral("978-7-02-000220-7")},
+        {"Grade", QStringLiteral("精装")},
+        {"BookPrice", 25.0},
+        {"language", QStringLiteral("chi")},
+        {"Name", QStringLiteral("红楼梦")},
+        {"YName", QStringLiteral("中国古典小说")},
+        {"Writer", QStringLiteral("曹雪芹著")},
+        {"Translator", QStringLiteral("高鹗续")},
+        {"Publisher", QStringLiteral("人民文学出版社")},
+        {"PubDate", QStringLiteral("1996")},
+        {"BookPage", QStringLiteral("1606页")},
+        {"Size", QStringLiteral("20cm")},
+        {"Attach", QStringLiteral("光盘1张")},
+        {"Remarks1", QStringLiteral("本书以贾、史、王、薛四大家族为背景。")},
+        {"SortCode", QStringLiteral("I242.4")},
+        {"PubNum", QStringLiteral("4")},
+        {"RegDate", QStringLiteral("2013-05-20")}, // the computer's date, not the business date
     };
     for (const auto &[name, value] : expected)
         EXPECT_EQ(column(first, QString::fromLatin1(name)), value) << name;
@@ -77,19 +89,23 @@ TEST_F(MarcInTest, thePriceIsTheDigitsAndTheFirstPointOf010d)
     q.open(QStringLiteral("select BookPrice from BookinfoPre order by Id"));
     for (int r = 0; r < q.recordCount(); ++r)
         prices << q.value(r, 0);
-    EXPECT_EQ(prices, QVariantList({25.0, 12.5, 1.2345, QVariant(), QVariant()}));   // CNY25.00 12.50元 1.234.5 . 无
+    EXPECT_EQ(prices,
+              QVariantList({25.0, 12.5, 1.2345, QVariant(), QVariant()})); // CNY25.00 12.50元 1.234.5 . 无
     EXPECT_EQ(marcPrice(QStringLiteral("")), std::nullopt);
 }
 
 TEST_F(MarcInTest, aTitleLongerThanItsColumnIsCutAndCounted)
 {
-    EXPECT_EQ(import(marcFile("long.mrc")), QStringLiteral("导入完成：新增 1 条，更新 0 条，跳过 0 条，截断 1 个过长的值。"));
-    EXPECT_EQ(scalar(QStringLiteral("select Name from BookinfoPre")).toString(), QStringLiteral("图书馆").repeated(34).left(100));
+    EXPECT_EQ(import(marcFile("long.mrc")),
+              QStringLiteral("导入完成：新增 1 条，更新 0 条，跳过 0 条，截断 1 个过长的值。"));
+    EXPECT_EQ(scalar(QStringLiteral("select Name from BookinfoPre")).toString(),
+              QStringLiteral("图书馆").repeated(34).left(100));
 }
 
 TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
 {
-    connection().exec(QStringLiteral("insert into BookinfoPre(Name) values (?)"), {QStringLiteral("已有的书")});
+    connection().exec(QStringLiteral("insert into BookinfoPre(Name) values (?)"),
+                      {QStringLiteral("已有的书")});
     QTemporaryDir dir;
     auto write = [&](const char *name, const QByteArray &bytes) {
         QFile f(dir.filePath(QLatin1String(name)));
@@ -101,7 +117,7 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
     books.open(QIODevice::ReadOnly);
     const QByteArray whole = books.readAll();
     QByteArray nonGbk = whole;
-    nonGbk.replace(QByteArray("\xba\xec\xc2\xa5\xc3\xce"), QByteArray("\xba\xec\xff\xa5\xc3\xce"));   // 红楼梦
+    nonGbk.replace(QByteArray("\xba\xec\xc2\xa5\xc3\xce"), QByteArray("\xba\xec\xff\xa5\xc3\xce")); // 红楼梦
     // Twenty records whose terminators after the 10th and the 11th were lost: the 10th runs on
     // over the next two.
     const QList<QByteArray> records = whole.split('\x1d');
@@ -113,7 +129,8 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
         QString file;
         const char *reason;
     } cases[] = {
-        {write("half.mrc", whole.left(whole.size() / 2)), "第 1 条记录：字段 690（位置 266，长度 14）超出记录数据"},
+        {write("half.mrc", whole.left(whole.size() / 2)),
+         "第 1 条记录：字段 690（位置 266，长度 14）超出记录数据"},
         {write("nongbk.mrc", nonGbk), "第 1 条记录，字段 200$a：文字不是GBK编码"},
         {write("swallowed.mrc", swallowed), "第 10 条记录：记录长度"},
         {write("empty.mrc", QByteArray()), "文件中没有Marc记录"},
@@ -123,8 +140,8 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
         SCOPED_TRACE(c.reason);
         bool accepted = true;
         const QString message = import(c.file, &accepted);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + c.file + QStringLiteral("\n")
-                                       + QString::fromUtf8(c.reason)))
+        EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + c.file +
+                                       QStringLiteral("\n") + QString::fromUtf8(c.reason)))
             << message.toStdString();
         EXPECT_FALSE(accepted);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 1);
@@ -133,7 +150,7 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
 
 TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
 {
-    qj::db::Connection other;   // another workstation in the middle of a save
+    qj::db::Connection other; // another workstation in the middle of a save
     ASSERT_TRUE(other.open(db->target()));
     other.beginTransaction();
     // A file is locked whole by any write; on a server, the lock a bulk change takes on the table.
@@ -144,8 +161,8 @@ TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
     const QString message = import(marcFile("books.mrc"), &accepted);
     other.rollback();
 
-    EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + marcFile("books.mrc")
-                                   + QStringLiteral("\n存盘失败：数据库正被其他工作站使用，请稍后再试。\n(")))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + marcFile("books.mrc") +
+                                   QStringLiteral("\n存盘失败：数据库正被其他工作站使用，请稍后再试。\n(")))
         << message.toStdString();
     EXPECT_FALSE(accepted);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 0);

@@ -35,7 +35,8 @@ protected:
             "insert into Bookinfo(Code, Name, SortCode, SortNum, CodeSet) values"
             " ('000100', '红楼梦', 'I242.4', '12', '上'), ('0001005', '红楼梦', 'I242.4', '12', '下'),"
             " ('000101', '边城', 'I246.5', '3', NULL), ('000102', '围城', 'I246.5', '4', NULL);"
-            "insert into Magzinfo(Code, Name, SortCode, SortNum) values ('000100', '读者', 'Z89', '2013-05');"));
+            "insert into Magzinfo(Code, Name, SortCode, SortNum) values ('000100', '读者', 'Z89', "
+            "'2013-05');"));
         window = std::make_unique<TFrmPrintBar>();
         window->show();
     }
@@ -75,11 +76,14 @@ protected:
 
 TEST_F(PrintBarTest, barcodesRunFromStartToEndWithLeadingZerosAndCopies)
 {
-    EXPECT_EQ(generate(QStringLiteral(" A "), QStringLiteral("000098"), QStringLiteral("000101"), 2), QString());
+    EXPECT_EQ(generate(QStringLiteral(" A "), QStringLiteral("000098"), QStringLiteral("000101"), 2),
+              QString());
     EXPECT_EQ(column(window->TblBarcode, QStringLiteral("Barcode")),
-              QStringList({"A000098", "A000098", "A000099", "A000099", "A000100", "A000100", "A000101", "A000101"}));
+              QStringList(
+                  {"A000098", "A000098", "A000099", "A000099", "A000100", "A000100", "A000101", "A000101"}));
 
-    EXPECT_EQ(generate({}, QStringLiteral("999999999999999998"), QStringLiteral("999999999999999999")), QString());
+    EXPECT_EQ(generate({}, QStringLiteral("999999999999999998"), QStringLiteral("999999999999999999")),
+              QString());
     EXPECT_EQ(column(window->TblBarcode, QStringLiteral("Barcode")),
               QStringList({"999999999999999998", "999999999999999999"}));
 
@@ -103,8 +107,9 @@ TEST_F(PrintBarTest, numbersThatCannotMakeARangeAreRefusedInOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
         window->TblBarcode.appendRecord({QStringLiteral("kept")});
-        EXPECT_EQ(generate({}, QString::fromLatin1(c.from), QString::fromLatin1(c.to)), QString::fromUtf8(c.message));
-        EXPECT_GT(window->TblBarcode.recordCount(), 0);   // the previous labels stay
+        EXPECT_EQ(generate({}, QString::fromLatin1(c.from), QString::fromLatin1(c.to)),
+                  QString::fromUtf8(c.message));
+        EXPECT_GT(window->TblBarcode.recordCount(), 0); // the previous labels stay
     }
 }
 
@@ -114,11 +119,12 @@ TEST_F(PrintBarTest, spineLabelsTakeEveryItemWhoseBarcodeSortsInTheRange)
     EXPECT_TRUE(window->Cbxtype->isVisible());
     EXPECT_EQ(window->TemplateFile, QStringLiteral("PrintLab.rmf"));
     generate({}, QStringLiteral("000100"), QStringLiteral("000101"));
-    EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode1")), QStringList({"I242.4", "I242.4", "I246.5"}));
+    EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode1")),
+              QStringList({"I242.4", "I242.4", "I246.5"}));
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode2")), QStringList({"12", "12", "3"}));
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode3")), QStringList({"上", "下", ""}));
 
-    window->Cbxtype->setCurrentIndex(1);   // 期刊: no volume number
+    window->Cbxtype->setCurrentIndex(1); // 期刊: no volume number
     generate({}, QStringLiteral("000100"), QStringLiteral("000101"));
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode1")), QStringList({"Z89"}));
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode3")), QStringList({""}));
@@ -128,7 +134,7 @@ TEST_F(PrintBarTest, theReprintPageAddsALabelPerCodeEnteredAndPageChangesChooseT
 {
     window->Rb2->setChecked(true);
     window->EditFrom->setText(QStringLiteral("000100"));
-    QTest::keyClick(window->EditFrom, Qt::Key_Return);   // Enter on page 1 adds nothing
+    QTest::keyClick(window->EditFrom, Qt::Key_Return); // Enter on page 1 adds nothing
     EXPECT_EQ(window->TblBarcode.recordCount() + window->TblBookmark.recordCount(), 0);
 
     window->PageControl1->setCurrentWidget(window->TabSheet2);
@@ -137,7 +143,7 @@ TEST_F(PrintBarTest, theReprintPageAddsALabelPerCodeEnteredAndPageChangesChooseT
     EXPECT_TRUE(window->Rbb1->isChecked());
     window->EditFrontb->setText(QStringLiteral("A "));
     typeCode(QStringLiteral("000100"));
-    typeCode(QString());                                  // empty: nothing
+    typeCode(QString()); // empty: nothing
     typeCode(QStringLiteral(" 7"));
     EXPECT_EQ(column(window->TblBarcode, QStringLiteral("Barcode")), QStringList({"A 000100", "A  7"}));
     EXPECT_TRUE(window->EditCode->text().isEmpty());
@@ -146,7 +152,7 @@ TEST_F(PrintBarTest, theReprintPageAddsALabelPerCodeEnteredAndPageChangesChooseT
     EXPECT_TRUE(window->Cbxtypeb->isVisible());
     EXPECT_EQ(window->TemplateFile, QStringLiteral("PrintLab.rmf"));
     typeCode(QStringLiteral("000101"));
-    typeCode(QStringLiteral("999999"));                   // not in the catalogue: nothing
+    typeCode(QStringLiteral("999999")); // not in the catalogue: nothing
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("BarCode")), QStringList({"000101"}));
     EXPECT_EQ(column(window->TblBookmark, QStringLiteral("Scode1")), QStringList({"I246.5"}));
 
@@ -169,7 +175,7 @@ TEST_F(PrintBarTest, aMissingTemplateIsNamedAndAnUnencodableCodeIsAskedAboutBefo
     installTemplate(QStringLiteral("PrintBar.rmf"));
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::No);
-    window->Btprint->click();   // answered No: no printer dialog follows
+    window->Btprint->click(); // answered No: no printer dialog follows
     EXPECT_EQ(prompt.lastMessage(),
               QStringLiteral("有 2 个条码无法按模板的条码类型生成（预览中显示为红框），仍要打印吗？"));
     EXPECT_EQ(prompt.requests().at(0).title, QStringLiteral("询问"));
@@ -204,15 +210,18 @@ TEST_F(PrintBarTest, eightPrintedBarcodesReadBackWithAScanner)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_TRUE(window->RMReport1.printToPdf(pdf));
-    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), pdf,
-                                           dir.filePath(QStringLiteral("page"))}), 0);
+    ASSERT_EQ(
+        QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), pdf,
+                                     dir.filePath(QStringLiteral("page"))}),
+        0);
     QProcess scan;
     scan.start(zbarimg, {QStringLiteral("--quiet"), dir.filePath(QStringLiteral("page-1.png"))});
     ASSERT_TRUE(scan.waitForFinished(30000));
     QStringList codes = QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     codes.sort();
-    EXPECT_EQ(codes, QStringList({"CODE-128:A000098", "CODE-128:A000099", "CODE-128:A000100", "CODE-128:A000101",
-                                  "CODE-128:A000102", "CODE-128:A000103", "CODE-128:A000104", "CODE-128:A000105"}));
+    EXPECT_EQ(codes,
+              QStringList({"CODE-128:A000098", "CODE-128:A000099", "CODE-128:A000100", "CODE-128:A000101",
+                           "CODE-128:A000102", "CODE-128:A000103", "CODE-128:A000104", "CODE-128:A000105"}));
 }
 
 TEST_F(PrintBarTest, theMainWindowsItemOpensTheLabelWindowModally)

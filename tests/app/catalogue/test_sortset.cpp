@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+        ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     }
     void addClass(const QString &key, const QString &code, const QString &name, const QString &parent)
     {
@@ -32,12 +32,16 @@ protected:
     /// Literature ("I", 0009) with two levels below it; history ("K", 0011) with one sub-class.
     void addSubClasses()
     {
-        addClass(QStringLiteral("00090000"), QStringLiteral("I2"), QStringLiteral("中国文学"), QStringLiteral("0009"));
-        addClass(QStringLiteral("000900000000"), QStringLiteral("I24"), QStringLiteral("小说"), QStringLiteral("00090000"));
+        addClass(QStringLiteral("00090000"), QStringLiteral("I2"), QStringLiteral("中国文学"),
+                 QStringLiteral("0009"));
+        addClass(QStringLiteral("000900000000"), QStringLiteral("I24"), QStringLiteral("小说"),
+                 QStringLiteral("00090000"));
         addClass(QStringLiteral("0009000000000000"), QStringLiteral("I247"), QStringLiteral("当代小说"),
                  QStringLiteral("000900000000"));
-        addClass(QStringLiteral("00090001"), QStringLiteral("I3"), QStringLiteral("亚洲文学"), QStringLiteral("0009"));
-        addClass(QStringLiteral("00110000"), QStringLiteral("K2"), QStringLiteral("中国史"), QStringLiteral("0011"));
+        addClass(QStringLiteral("00090001"), QStringLiteral("I3"), QStringLiteral("亚洲文学"),
+                 QStringLiteral("0009"));
+        addClass(QStringLiteral("00110000"), QStringLiteral("K2"), QStringLiteral("中国史"),
+                 QStringLiteral("0011"));
     }
     /// Answers the class dialog with a code and a name, confirmed.
     static ScriptedPrompt::Handler typeClass(const QString &code, const QString &name)
@@ -59,17 +63,20 @@ protected:
 
 TEST_F(SortSet, NewClassKeysCountOnFromTheLargestSiblingAndStopAt9999)
 {
-    addClass(QStringLiteral("00110001"), QStringLiteral("K1"), QStringLiteral("世界史"), QStringLiteral("0011"));
-    addClass(QStringLiteral("00119998"), QStringLiteral("K9"), QStringLiteral("地理"), QStringLiteral("0011"));
-    addClass(QStringLiteral("00129999"), QStringLiteral("N9"), QStringLiteral("系统科学"), QStringLiteral("0012"));
+    addClass(QStringLiteral("00110001"), QStringLiteral("K1"), QStringLiteral("世界史"),
+             QStringLiteral("0011"));
+    addClass(QStringLiteral("00119998"), QStringLiteral("K9"), QStringLiteral("地理"),
+             QStringLiteral("0011"));
+    addClass(QStringLiteral("00129999"), QStringLiteral("N9"), QStringLiteral("系统科学"),
+             QStringLiteral("0012"));
     struct Case {
         const char *parent;
-        const char *expected;   // "" : used up
+        const char *expected; // "" : used up
     } const cases[] = {
-        {"00", "0023"},                 // after the seed's 0001-0022: four digits alone
-        {"0009", "00090000"},           // a class without sub-classes
-        {"0011", "00119999"},           // after …9998
-        {"0012", ""},                   // after …9999
+        {"00", "0023"},       // after the seed's 0001-0022: four digits alone
+        {"0009", "00090000"}, // a class without sub-classes
+        {"0011", "00119999"}, // after …9998
+        {"0012", ""},         // after …9999
     };
     for (const Case &c : cases) {
         const std::optional<QString> key = NewClassKey(conn(), QString::fromLatin1(c.parent));
@@ -94,9 +101,12 @@ TEST_F(SortSet, ClassesAddedInTheTreeAreStoredUnderTheSelectedClass)
     w.TbtAdd->click();
     select(w, QStringLiteral("0023"));
     w.TbtAdd->click();
-    EXPECT_EQ(scalar(QStringLiteral("select sKey||'|'||ParentKey||'|'||SortName from Type where SortCode='W'")).toString(),
-              QStringLiteral("0023|00|新类一"));
-    EXPECT_EQ(scalar(QStringLiteral("select sKey from Type where SortCode='Y'")).toString(), QStringLiteral("0024"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select sKey||'|'||ParentKey||'|'||SortName from Type where SortCode='W'"))
+            .toString(),
+        QStringLiteral("0023|00|新类一"));
+    EXPECT_EQ(scalar(QStringLiteral("select sKey from Type where SortCode='Y'")).toString(),
+              QStringLiteral("0024"));
     EXPECT_EQ(scalar(QStringLiteral("select sKey||'|'||ParentKey from Type where SortCode='W1'")).toString(),
               QStringLiteral("00230000|0023"));
     ASSERT_NE(w.nodeOf(QStringLiteral("00230000")), nullptr);
@@ -113,7 +123,8 @@ TEST_F(SortSet, ClassesAddedInTheTreeAreStoredUnderTheSelectedClass)
 
 TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
 {
-    addClass(QStringLiteral("00129999"), QStringLiteral("N9"), QStringLiteral("系统科学"), QStringLiteral("0012"));
+    addClass(QStringLiteral("00129999"), QStringLiteral("N9"), QStringLiteral("系统科学"),
+             QStringLiteral("0012"));
     ScriptedPrompt prompt;
     TFrmSortSet w;
     w.show();
@@ -137,7 +148,8 @@ TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
     w.TbtAdd->click();
 
     // A sibling key that does not end in four digits is a failed save.
-    addClass(QStringLiteral("0010abcd"), QStringLiteral("J9"), QStringLiteral("坏键"), QStringLiteral("0010"));
+    addClass(QStringLiteral("0010abcd"), QStringLiteral("J9"), QStringLiteral("坏键"),
+             QStringLiteral("0010"));
     select(w, QStringLiteral("0010"));
     // The dialog comes back with what was typed, to try again or cancel.
     QString shownAgain;
@@ -150,7 +162,7 @@ TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
     w.TbtAdd->click();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("保存失败！"));
     EXPECT_EQ(shownAgain, QStringLiteral("J1|绘画"));
-    EXPECT_EQ(count(QStringLiteral("Type")), before + 1);   // only the bad-key row of the test
+    EXPECT_EQ(count(QStringLiteral("Type")), before + 1); // only the bad-key row of the test
     EXPECT_FALSE(conn().inTransaction());
 }
 
@@ -168,7 +180,8 @@ TEST_F(SortSet, EditingRenamesTheClassButNeverToAnEmptyCodeAndLeavesTheRootAlone
         d.BtOk->click();
     }));
     w.TbtEdit->click();
-    EXPECT_EQ(scalar(QStringLiteral("select SortName from Type where sKey='0009'")).toString(), QStringLiteral("文学作品"));
+    EXPECT_EQ(scalar(QStringLiteral("select SortName from Type where sKey='0009'")).toString(),
+              QStringLiteral("文学作品"));
     EXPECT_EQ(w.nodeOf(QStringLiteral("0009"))->text(0), QStringLiteral("I 文学作品"));
 
     prompt.handle(typeClass(QString(), QStringLiteral("无编号")));
@@ -274,16 +287,24 @@ TEST_F(SortSet, EveryWayOfChoosingHandsBackTheCodeAndTheKey)
             w.nodeOf(QStringLiteral("0009"))->setExpanded(true);
             select(w, QString::fromLatin1(c.node));
             switch (c.way) {
-            case Way::Ok: w.TbtOk->click(); break;
+            case Way::Ok:
+                w.TbtOk->click();
+                break;
             case Way::TreeDoubleClick:
                 emit w.Tvtemp->itemDoubleClicked(w.Tvtemp->currentItem(), 0);
                 break;
-            case Way::TreeEnter: QTest::keyClick(w.Tvtemp, Qt::Key_Return); break;
+            case Way::TreeEnter:
+                QTest::keyClick(w.Tvtemp, Qt::Key_Return);
+                break;
             case Way::GridDoubleClick:
                 emit w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(0, 0));
                 break;
-            case Way::Cancel: w.TbtExit->click(); break;
-            case Way::Escape: QTest::keyClick(w.Tvtemp, Qt::Key_Escape); break;
+            case Way::Cancel:
+                w.TbtExit->click();
+                break;
+            case Way::Escape:
+                QTest::keyClick(w.Tvtemp, Qt::Key_Escape);
+                break;
             }
             EXPECT_FALSE(w.isVisible()) << c.name;
         }));

@@ -27,10 +27,7 @@ protected:
         return codes;
     }
     /// Types a value into the current cell as the operator does (ASCII goes through the keys).
-    static void type(TFrmFirstData &w, const QString &text)
-    {
-        QTest::keyClicks(w.DBGrid1, text);
-    }
+    static void type(TFrmFirstData &w, const QString &text) { QTest::keyClicks(w.DBGrid1, text); }
     static void press(TFrmFirstData &w, Qt::Key key)
     {
         QWidget *target = w.DBGrid1->InplaceEditor() && w.DBGrid1->InplaceEditor()->isVisible()
@@ -140,7 +137,7 @@ TEST_F(WordList, F4DeletesAtOnceWhileDelAndThePopUpItemAskFirst)
     ScriptedPrompt prompt;
     TFrmFirstData w;
     w.show();
-    button(w, "SbtSize")->click();   // 16开, 32开, 64开, 大32开 by code
+    button(w, "SbtSize")->click(); // 16开, 32开, 64开, 大32开 by code
     w.DBGrid1->setFocus();
 
     press(w, Qt::Key_F4);

@@ -59,7 +59,8 @@ TEST_F(BookCatalogueTest, ScreensOfTheCatalogueWindows)
     words.show();
     save(words, "word-lists.png");
 
-    conn().exec(QStringLiteral("insert into BookPub(Code,Isbn) values ('人民文学出版社','7-02'),('东湖文艺出版社','7-5998')"));
+    conn().exec(QStringLiteral(
+        "insert into BookPub(Code,Isbn) values ('人民文学出版社','7-02'),('东湖文艺出版社','7-5998')"));
     TFrmBookPubData publishers;
     publishers.resize(700, 400);
     publishers.show();

@@ -1,12 +1,11 @@
 // A look at the import wizard's three pages as the operator sees them. Written only when
 // KELPO_SCREENS names a folder.
-#include "tests/app/shell/ShellFixture.h"
-
 #include "app/catalogue/uImportData.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/XlsxGrid.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -20,15 +19,17 @@ TEST_F(ShellTest, ImportScreensTheWizardsThreePages)
 
     std::vector<qj::db::FieldDef> defs;
     std::vector<qj::office::GridColumn> columns;
-    for (const QString &c : {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("电话")}) {
+    for (const QString &c :
+         {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("电话")}) {
         defs.push_back({c, qj::db::FieldKind::Text, 50});
         columns.push_back({c, c, 80});
     }
     qj::db::MemTable sheet(defs);
     const char *names[] = {"张三", "李四", "王五", "赵六", "孙七", "周八"};
     for (int i = 0; i < 6; ++i)
-        sheet.appendRecord({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')), QString::fromUtf8(names[i]),
-                            QStringLiteral("第%1系").arg(i % 3 + 1), QStringLiteral("8801%1").arg(i)});
+        sheet.appendRecord({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                            QString::fromUtf8(names[i]), QStringLiteral("第%1系").arg(i % 3 + 1),
+                            QStringLiteral("8801%1").arg(i)});
     const QString file = QDir(db->dir()).filePath(QStringLiteral("读者名单.xlsx"));
     qj::office::writeGridWorkbook(file, sheet, columns);
 
@@ -39,8 +40,9 @@ TEST_F(ShellTest, ImportScreensTheWizardsThreePages)
     qj::db::Query query(conn());
     query.open(QStringLiteral("select * from Readerinfo"));
     qj::db::DataSource source(&query);
-    const char *gridColumns[][2] = {{"Code", "读者编号"}, {"Name", "姓名"}, {"Sax", "性别"}, {"SortCode", "读者类别"},
-                                    {"Department", "部门"}, {"TelDay", "电话"}, {"RegDate", "登记日期"}};
+    const char *gridColumns[][2] = {{"Code", "读者编号"},     {"Name", "姓名"},       {"Sax", "性别"},
+                                    {"SortCode", "读者类别"}, {"Department", "部门"}, {"TelDay", "电话"},
+                                    {"RegDate", "登记日期"}};
     for (const auto &c : gridColumns) {
         TXJColumn *column = grid->Columns().Add();
         column->SetFieldName(QString::fromLatin1(c[0]));
@@ -61,7 +63,8 @@ TEST_F(ShellTest, ImportScreensTheWizardsThreePages)
         ASSERT_TRUE(w.grab().save(out.filePath(QStringLiteral("import-2-rows.png"))));
         w.BtnNext->click();
         qj::db::MemTable &m = w.tblSetFields();
-        for (const auto &[field, from] : {std::pair{"Code", "编号"}, {"Name", "姓名"}, {"Department", "部门"}}) {
+        for (const auto &[field, from] :
+             {std::pair{"Code", "编号"}, {"Name", "姓名"}, {"Department", "部门"}}) {
             m.locate(QStringLiteral("FieldName"), QString::fromLatin1(field));
             m.edit();
             m.fieldByName(QStringLiteral("SFieldName")).setValue(QString::fromUtf8(from));

@@ -21,7 +21,8 @@ protected:
     {
         DeskWindowTest::SetUp();
         const QDir dir(db->dir());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), dir.filePath(QStringLiteral("Ime.DCT"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                                dir.filePath(QStringLiteral("Ime.DCT"))));
         ResetNameCodeCache();
         dir.mkpath(QStringLiteral("report"));
         for (const char *name : {"ReaderCard.rmf", "ReaderCardB.rmf", "ReaderData.rmf", "ReadertypeData.rmf"})
@@ -29,11 +30,11 @@ protected:
                                     dir.filePath(QStringLiteral("report/") + QLatin1String(name))));
         // The desks' library puts stray loans in the periodical table to catch a book desk
         // straying there; the reader windows read both tables, so only these loans stay.
-        db->connection().execScript(QStringLiteral(
-            "delete from Borrowinfo1;"
-            "insert into Borrowinfo1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) values"
-            " ('M001','R003','未还','2013-05-02','2013-05-17','甲'),"
-            " ('M002','R002','已还','2013-03-02','2013-03-10','甲');"));
+        db->connection().execScript(
+            QStringLiteral("delete from Borrowinfo1;"
+                           "insert into Borrowinfo1(Code,Rcode,State,BorrowDate,ReturnDate,Operator) values"
+                           " ('M001','R003','未还','2013-05-02','2013-05-17','甲'),"
+                           " ('M002','R002','已还','2013-03-02','2013-03-10','甲');"));
     }
     void TearDown() override
     {
@@ -53,8 +54,9 @@ public:
     /// The library's settings row, named "城南图书馆".
     void addLibrary()
     {
-        conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
-                                   " values ('城南图书馆',false,false,true,0,0,30)"));
+        conn().exec(
+            QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
+                           " values ('城南图书馆',false,false,true,0,0,30)"));
     }
     /// From now on the events on table fail as a lost connection would (see TestDatabase).
     void failWhen(const QString &events, const QString &table) { db->failWhen(events, table); }

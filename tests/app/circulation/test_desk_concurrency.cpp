@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+
 #include <mutex>
 #include <thread>
 
@@ -51,8 +52,10 @@ protected:
     {
         DeskTest::SetUp();
         ASSERT_TRUE(other.open(db->target()));
-        lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-        lend(QStringLiteral("B003"), QStringLiteral("R002"), QStringLiteral("2013-05-12"), QStringLiteral("2013-06-11"));
+        lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"),
+             QStringLiteral("2013-06-10"));
+        lend(QStringLiteral("B003"), QStringLiteral("R002"), QStringLiteral("2013-05-12"),
+             QStringLiteral("2013-06-11"));
     }
     void TearDown() override
     {
@@ -76,10 +79,11 @@ protected:
     // has changed so far, so that the other desk's save meets them.
     void slowLoanWrites()
     {
-        db->connection().execScript(QStringLiteral(
-            "create function qj_slow() returns trigger language plpgsql as $$ "
-            "begin perform pg_sleep(0.3); return new; end $$; "
-            "create trigger qj_slow before insert or update on Borrowinfo for each row execute function qj_slow();"));
+        db->connection().execScript(
+            QStringLiteral("create function qj_slow() returns trigger language plpgsql as $$ "
+                           "begin perform pg_sleep(0.3); return new; end $$; "
+                           "create trigger qj_slow before insert or update on Borrowinfo for each row "
+                           "execute function qj_slow();"));
     }
 
     struct Outcome {
@@ -104,8 +108,12 @@ protected:
         });
         QElapsedTimer waited;
         waited.start();
-        while (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and wait_event = 'PgSleep'"),
-                              {pidA}).toInt() == 0) {
+        while (
+            watcher
+                .scalar(QStringLiteral(
+                            "select count(*) from pg_stat_activity where pid = ? and wait_event = 'PgSleep'"),
+                        {pidA})
+                .toInt() == 0) {
             if (waited.elapsed() > 10000) {
                 ADD_FAILURE() << "desk A never reached its loan writes";
                 break;
@@ -128,15 +136,16 @@ protected:
     int number(const QString &sql, const QVariantList &params = {}) { return scalar(sql, params).toInt(); }
     int openLoansOf(const char *code)
     {
-        return number(QStringLiteral("select count(*) from Borrowinfo where Code=? and State='未还'"), {QString::fromLatin1(code)});
+        return number(QStringLiteral("select count(*) from Borrowinfo where Code=? and State='未还'"),
+                      {QString::fromLatin1(code)});
     }
 
-    qj::db::Connection other;   // the second workstation
+    qj::db::Connection other; // the second workstation
     DeskPrompts prompts;
 };
 
-#define SERVER_ONLY()                                                                              \
-    if (!db->isServer())                                                                           \
+#define SERVER_ONLY()                                                                                        \
+    if (!db->isServer())                                                                                     \
     GTEST_SKIP() << "saves at the same moment meet only on the server; the file takes them in turn"
 
 } // namespace
@@ -153,10 +162,12 @@ TEST_F(DesksAtOnce, TwoDesksLendingOneCopyMakeExactlyOneLoan)
     EXPECT_FALSE(o.savedB);
     EXPECT_EQ(prompts.of("B"), QStringList{QStringLiteral("图书\"B002\"已被借出,请重新输入!")});
     EXPECT_EQ(openLoansOf("B002"), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select Rcode from Borrowinfo where Code='B002' and State='未还'")).toString(),
-              QStringLiteral("R001"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Rcode from Borrowinfo where Code='B002' and State='未还'")).toString(),
+        QStringLiteral("R001"));
     EXPECT_EQ(openLoansOf("B006"), 0) << "nothing of the refused batch is stored";
-    EXPECT_TRUE(ItemOutState::isInStock(scalar(QStringLiteral("select IsOut from Bookinfo where Code='B006'"))));
+    EXPECT_TRUE(
+        ItemOutState::isInStock(scalar(QStringLiteral("select IsOut from Bookinfo where Code='B006'"))));
     EXPECT_EQ(number(QStringLiteral("select BookQty from Readerinfo where Code='R002'")), 3);
 }
 
@@ -179,9 +190,19 @@ class DesksSharingCopies : public DesksAtOnce, public ::testing::WithParamInterf
 void PrintTo(const SharedCopies &c, std::ostream *os) { *os << c.name; }
 
 const SharedCopies kSharedCopies[] = {
-    {"lending", DeskMode::Borrow, "R001", {"B006", "B007"}, DeskMode::Borrow, {"B007", "B006"},
+    {"lending",
+     DeskMode::Borrow,
+     "R001",
+     {"B006", "B007"},
+     DeskMode::Borrow,
+     {"B007", "B006"},
      "图书\"B006\"已被借出,请重新输入!"},
-    {"returning while renewing", DeskMode::Return, nullptr, {"B001", "B003"}, DeskMode::Renew, {"B003", "B001"},
+    {"returning while renewing",
+     DeskMode::Return,
+     nullptr,
+     {"B001", "B003"},
+     DeskMode::Renew,
+     {"B003", "B001"},
      "图书\"B001\"已被续借或归还,请重新输入!"},
 };
 INSTANTIATE_TEST_SUITE_P(Desks, DesksSharingCopies, ::testing::ValuesIn(kSharedCopies));
@@ -216,7 +237,8 @@ TEST_F(DesksAtOnce, OneDeskReturnsAReadersLoanWhileAnotherRenewsHisOtherLoan)
     EXPECT_TRUE(o.savedB);
     EXPECT_EQ(openLoansOf("B001"), 0);
     EXPECT_EQ(openLoansOf("B003"), 1);
-    EXPECT_EQ(number(QStringLiteral("select RenewTimes from Borrowinfo where Code='B003' and State='未还'")), 1);
+    EXPECT_EQ(number(QStringLiteral("select RenewTimes from Borrowinfo where Code='B003' and State='未还'")),
+              1);
     EXPECT_EQ(number(QStringLiteral("select BookQty from Readerinfo where Code='R002'")), 2)
         << "B010 and B003 are still out";
 }
@@ -249,7 +271,8 @@ TEST_F(DesksAtOnce, AWorkstationKilledInTheMiddleOfASaveLeavesNothingOfItsBatch)
     else
         args << QStringLiteral("--file") << db->target().path;
     args << QStringLiteral("update Bookinfo set IsOut='外借', Times=Times+1 where Code='B002'")
-         << QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B002','R001','未还','2013-05-20')")
+         << QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate) "
+                           "values('B002','R001','未还','2013-05-20')")
          << QStringLiteral("update Readerinfo set BookQty=BookQty+1 where Code='R001'");
     client.start(QStringLiteral(KELPO_HALF_BATCH), args);
     ASSERT_TRUE(client.waitForStarted());
@@ -259,7 +282,8 @@ TEST_F(DesksAtOnce, AWorkstationKilledInTheMiddleOfASaveLeavesNothingOfItsBatch)
     client.waitForFinished();
 
     EXPECT_EQ(openLoansOf("B002"), 0);
-    EXPECT_TRUE(ItemOutState::isInStock(scalar(QStringLiteral("select IsOut from Bookinfo where Code='B002'"))));
+    EXPECT_TRUE(
+        ItemOutState::isInStock(scalar(QStringLiteral("select IsOut from Bookinfo where Code='B002'"))));
     EXPECT_EQ(number(QStringLiteral("select Times from Bookinfo where Code='B002'")), 0);
     EXPECT_EQ(number(QStringLiteral("select BookQty from Readerinfo where Code='R001'")), 0);
     // The copy is free for the next desk at once.

@@ -19,15 +19,15 @@ namespace {
 
 struct EntryCase {
     const char *rule;
-    const char *reader;                 // loaded first ("" for none)
-    std::vector<const char *> before;   // codes entered first, each added without a question
+    const char *reader;               // loaded first ("" for none)
+    std::vector<const char *> before; // codes entered first, each added without a question
     const char *code;
-    std::vector<Btn> answers;           // answers to every box of the loading and the entry
-    QStringList messages;               // the texts of those boxes, in order
-    const char *changedCode;            // the row added or marked (nullptr: nothing changes)
-    const char *state;                  // its state afterwards
-    const char *picked = "";            // the finder's choice when it opens
-    const char *readerAfter = nullptr;  // the reader loaded afterwards, when it changes
+    std::vector<Btn> answers;          // answers to every box of the loading and the entry
+    QStringList messages;              // the texts of those boxes, in order
+    const char *changedCode;           // the row added or marked (nullptr: nothing changes)
+    const char *state;                 // its state afterwards
+    const char *picked = "";           // the finder's choice when it opens
+    const char *readerAfter = nullptr; // the reader loaded afterwards, when it changes
 };
 
 void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.rule; }
@@ -51,8 +51,14 @@ protected:
         const EntryCase &c = std::get<1>(GetParam());
         auto d = desk(mode);
         QStringList finderTexts;
-        d->setPickers({[&](const QString &t) { finderTexts << t; return QString::fromUtf8(c.picked); },
-                       [&](const QString &t) { finderTexts << t; return QString::fromUtf8(c.picked); }});
+        d->setPickers({[&](const QString &t) {
+                           finderTexts << t;
+                           return QString::fromUtf8(c.picked);
+                       },
+                       [&](const QString &t) {
+                           finderTexts << t;
+                           return QString::fromUtf8(c.picked);
+                       }});
         ScriptedPrompt prompt;
         for (Btn b : c.answers)
             prompt.button(b);
@@ -105,48 +111,174 @@ class BorrowEntry : public EntryTest {};
 
 TEST_P(BorrowEntry, FollowsTheChecksInOrder) { run(DeskMode::Borrow); }
 
-INSTANTIATE_TEST_SUITE_P(Desk, BorrowEntry, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
-    EntryCase{"borrowing needs a reader first", "", {}, "B001", {Btn::Ok},
-              {"请先输入读者编号!"}, nullptr, nullptr},
-    EntryCase{"a stopped reader is refused and cannot borrow", "R003", {}, "B001", {Btn::Ok, Btn::Ok},
-              {"此读者已经被停用!", "请先输入读者编号!"}, nullptr, nullptr},
-    EntryCase{"a reader type without allowance can borrow nothing", "R005", {}, "NOPE", {Btn::Ok},
-              {"借书数量超出0本,不能再借!"}, nullptr, nullptr},
-    EntryCase{"a reader at the limit is refused before the code is looked up", "R001",
-              {"B001", "B002"}, "NOPE", {Btn::Ok}, {"借书数量超出2本,不能再借!"}, nullptr, nullptr},
-    EntryCase{"a reader whose type is missing gets no limits and is refused", "R004", {}, "B001",
-              {Btn::Ok}, {"读者类别\"旧类别\"不存在,不能借书!"}, nullptr, nullptr},
-    EntryCase{"a code already listed is refused silently, in any letter case", "R002", {"B001"},
-              "b001", {}, {}, nullptr, nullptr},
-    EntryCase{"an ISBN of a copy already listed is refused silently", "R002", {"B008"},
-              "9787020024759", {}, {}, nullptr, nullptr},
-    EntryCase{"an unknown code is refused", "R001", {}, "NOPE", {Btn::Ok},
-              {"无此编号图书,请重新输入!"}, nullptr, nullptr},
-    EntryCase{"an ISBN of exactly one copy lends that copy", "R001", {}, "9787020024759", {}, {},
-              "B008", "新借"},
-    EntryCase{"an ISBN of several copies lends the copy chosen in the finder", "R001", {},
-              "9787020008735", {}, {}, "B007", "新借", "B007"},
-    EntryCase{"an ISBN of several copies with nothing chosen adds nothing", "R001", {},
-              "9787020008735", {}, {}, nullptr, nullptr, ""},
-    EntryCase{"a restricted book is refused to a limited reader", "R001", {}, "B004", {Btn::Ok},
-              {"此读者被限制借出此书!"}, nullptr, nullptr},
-    EntryCase{"a restricted book is lent to a reader without the limit", "R002", {}, "B004", {}, {},
-              "B004", "新借"},
-    EntryCase{"a discarded book is refused", "R002", {}, "B005", {Btn::Ok},
-              {"此书已经报废,不能借出!"}, nullptr, nullptr},
-    EntryCase{"a book on loan is offered as a reservation; yes adds it outside the limit", "R001",
-              {}, "B010", {Btn::Yes}, {"这本书被借出了,应还日为2013-06-01,是否预约？"}, "B010", "预约"},
-    EntryCase{"a book on loan is offered as a reservation; no adds nothing", "R001", {}, "B010",
-              {Btn::No}, {"这本书被借出了,应还日为2013-06-01,是否预约？"}, nullptr, nullptr},
-    EntryCase{"a book reserved by another reader is refused", "R001", {}, "B011", {Btn::Ok},
-              {"此书已经被他人预约,不能借出!"}, nullptr, nullptr},
-    EntryCase{"a book borrowed before is lent again when the operator confirms", "R001", {}, "B012",
-              {Btn::Ok}, {"这本书已经借过了,是否再借一次？"}, "B012", "新借"},
-    EntryCase{"a book borrowed before is refused when the operator cancels", "R001", {}, "B012",
-              {Btn::Cancel}, {"这本书已经借过了,是否再借一次？"}, nullptr, nullptr},
-    EntryCase{"the reader's own reservation asks as a book borrowed before", "R002", {}, "B011",
-              {Btn::Ok}, {"这本书已经借过了,是否再借一次？"}, "B011", "新借"},
-    EntryCase{"a free book is lent", "R001", {}, "B001", {}, {}, "B001", "新借"})));
+INSTANTIATE_TEST_SUITE_P(
+    Desk, BorrowEntry,
+    ::testing::Combine(
+        ::testing::Values(kBookDesk, kPeriodicalDesk),
+        ::testing::Values(EntryCase{"borrowing needs a reader first",
+                                    "",
+                                    {},
+                                    "B001",
+                                    {Btn::Ok},
+                                    {"请先输入读者编号!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a stopped reader is refused and cannot borrow",
+                                    "R003",
+                                    {},
+                                    "B001",
+                                    {Btn::Ok, Btn::Ok},
+                                    {"此读者已经被停用!", "请先输入读者编号!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a reader type without allowance can borrow nothing",
+                                    "R005",
+                                    {},
+                                    "NOPE",
+                                    {Btn::Ok},
+                                    {"借书数量超出0本,不能再借!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a reader at the limit is refused before the code is looked up",
+                                    "R001",
+                                    {"B001", "B002"},
+                                    "NOPE",
+                                    {Btn::Ok},
+                                    {"借书数量超出2本,不能再借!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a reader whose type is missing gets no limits and is refused",
+                                    "R004",
+                                    {},
+                                    "B001",
+                                    {Btn::Ok},
+                                    {"读者类别\"旧类别\"不存在,不能借书!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a code already listed is refused silently, in any letter case",
+                                    "R002",
+                                    {"B001"},
+                                    "b001",
+                                    {},
+                                    {},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"an ISBN of a copy already listed is refused silently",
+                                    "R002",
+                                    {"B008"},
+                                    "9787020024759",
+                                    {},
+                                    {},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"an unknown code is refused",
+                                    "R001",
+                                    {},
+                                    "NOPE",
+                                    {Btn::Ok},
+                                    {"无此编号图书,请重新输入!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"an ISBN of exactly one copy lends that copy",
+                                    "R001",
+                                    {},
+                                    "9787020024759",
+                                    {},
+                                    {},
+                                    "B008",
+                                    "新借"},
+                          EntryCase{"an ISBN of several copies lends the copy chosen in the finder",
+                                    "R001",
+                                    {},
+                                    "9787020008735",
+                                    {},
+                                    {},
+                                    "B007",
+                                    "新借",
+                                    "B007"},
+                          EntryCase{"an ISBN of several copies with nothing chosen adds nothing",
+                                    "R001",
+                                    {},
+                                    "9787020008735",
+                                    {},
+                                    {},
+                                    nullptr,
+                                    nullptr,
+                                    ""},
+                          EntryCase{"a restricted book is refused to a limited reader",
+                                    "R001",
+                                    {},
+                                    "B004",
+                                    {Btn::Ok},
+                                    {"此读者被限制借出此书!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a restricted book is lent to a reader without the limit",
+                                    "R002",
+                                    {},
+                                    "B004",
+                                    {},
+                                    {},
+                                    "B004",
+                                    "新借"},
+                          EntryCase{"a discarded book is refused",
+                                    "R002",
+                                    {},
+                                    "B005",
+                                    {Btn::Ok},
+                                    {"此书已经报废,不能借出!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{
+                              "a book on loan is offered as a reservation; yes adds it outside the limit",
+                              "R001",
+                              {},
+                              "B010",
+                              {Btn::Yes},
+                              {"这本书被借出了,应还日为2013-06-01,是否预约？"},
+                              "B010",
+                              "预约"},
+                          EntryCase{"a book on loan is offered as a reservation; no adds nothing",
+                                    "R001",
+                                    {},
+                                    "B010",
+                                    {Btn::No},
+                                    {"这本书被借出了,应还日为2013-06-01,是否预约？"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a book reserved by another reader is refused",
+                                    "R001",
+                                    {},
+                                    "B011",
+                                    {Btn::Ok},
+                                    {"此书已经被他人预约,不能借出!"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"a book borrowed before is lent again when the operator confirms",
+                                    "R001",
+                                    {},
+                                    "B012",
+                                    {Btn::Ok},
+                                    {"这本书已经借过了,是否再借一次？"},
+                                    "B012",
+                                    "新借"},
+                          EntryCase{"a book borrowed before is refused when the operator cancels",
+                                    "R001",
+                                    {},
+                                    "B012",
+                                    {Btn::Cancel},
+                                    {"这本书已经借过了,是否再借一次？"},
+                                    nullptr,
+                                    nullptr},
+                          EntryCase{"the reader's own reservation asks as a book borrowed before",
+                                    "R002",
+                                    {},
+                                    "B011",
+                                    {Btn::Ok},
+                                    {"这本书已经借过了,是否再借一次？"},
+                                    "B011",
+                                    "新借"},
+                          EntryCase{"a free book is lent", "R001", {}, "B001", {}, {}, "B001", "新借"})));
 
 TEST_P(EachDeskEntry, ABookReservedByTwoReadersIsRefusedToBoth)
 {
@@ -167,7 +299,7 @@ TEST_P(EachDeskEntry, ABookReservedByTwoReadersIsRefusedToBoth)
 TEST_P(EachDeskEntry, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
 {
     auto d = desk();
-    d->loadReader(QStringLiteral("R001"));   // 30 loan days
+    d->loadReader(QStringLiteral("R001")); // 30 loan days
     ASSERT_TRUE(d->enterCode(QStringLiteral("B008")));
     d->list().first();
     EXPECT_EQ(d->list().fieldByName(QStringLiteral("BorrowDate")).asDate(), QDate(2013, 5, 20));
@@ -175,7 +307,7 @@ TEST_P(EachDeskEntry, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
     EXPECT_EQ(d->list().fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("围城"));
     EXPECT_DOUBLE_EQ(d->list().fieldByName(QStringLiteral("Bookprice")).asDouble(), 19.1235);
 
-    d->loadReader(QStringLiteral("R002"));   // 60 loan days
+    d->loadReader(QStringLiteral("R002")); // 60 loan days
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ASSERT_EQ(d->rowState(0), QStringLiteral("新借"));
     EXPECT_EQ(d->list().value(0, QStringLiteral("ReturnDate")).toDate(), QDate(2013, 7, 19));
@@ -184,7 +316,7 @@ TEST_P(EachDeskEntry, ANewLoanIsDatedTodayAndDueAfterTheLoanDaysOfTheReaderType)
 TEST_P(EachDeskEntry, NewRowsSitAboveTheLoansLoadedWithTheReader)
 {
     auto d = desk();
-    d->loadReader(QStringLiteral("R002"));   // holds B010
+    d->loadReader(QStringLiteral("R002")); // holds B010
     ScriptedPrompt prompt;
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B002")));
@@ -255,54 +387,138 @@ protected:
     void SetUp() override
     {
         EntryTest::SetUp();
-        lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-        lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-19"), QStringLiteral("2013-05-19"));
-        lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-20"), QStringLiteral("2013-05-20"));
-        lend(QStringLiteral("B006"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"), 2);
-        lend(QStringLiteral("B007"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
-        lend(QStringLiteral("B008"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
-        lend(QStringLiteral("B012"), QStringLiteral("R003"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-10"));
-        db->connection().execScript(onDesk(QStringLiteral(
-            "insert into %loans(Code,Rcode,State,BorrowDate) values"
-            " ('B007','R001','预约','2013-05-12'),"
-            " ('B008','R002','预约','2013-05-11'),('B008','R001','预约','2013-05-15');")));
+        lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+             QStringLiteral("2013-06-10"));
+        lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-19"),
+             QStringLiteral("2013-05-19"));
+        lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-20"),
+             QStringLiteral("2013-05-20"));
+        lend(QStringLiteral("B006"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
+             QStringLiteral("2013-06-30"), 2);
+        lend(QStringLiteral("B007"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
+             QStringLiteral("2013-06-30"));
+        lend(QStringLiteral("B008"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
+             QStringLiteral("2013-06-30"));
+        lend(QStringLiteral("B012"), QStringLiteral("R003"), QStringLiteral("2013-05-01"),
+             QStringLiteral("2013-06-10"));
+        db->connection().execScript(onDesk(
+            QStringLiteral("insert into %loans(Code,Rcode,State,BorrowDate) values"
+                           " ('B007','R001','预约','2013-05-12'),"
+                           " ('B008','R002','预约','2013-05-11'),('B008','R001','预约','2013-05-15');")));
     }
 };
 
 TEST_P(RenewEntry, FollowsTheChecksInOrder) { run(DeskMode::Renew); }
 
 // Only the book desk renews.
-INSTANTIATE_TEST_SUITE_P(Desk, RenewEntry, ::testing::Combine(::testing::Values(kBookDesk), ::testing::Values(
-    EntryCase{"a loan of the entered reader is renewed", "R001", {}, "B001", {}, {}, "B001", "续借"},
-    EntryCase{"without a reader code the borrower of the loan is loaded", "", {}, "b001", {}, {},
-              "B001", "续借", "", "R001"},
-    EntryCase{"a book the reader has not borrowed is refused", "R001", {}, "B006", {Btn::Ok},
-              {"此读者还未借出此书,请重新输入!"}, nullptr, nullptr},
-    EntryCase{"a book not on loan is refused", "", {}, "B004", {Btn::Ok},
-              {"此书未被借出,请重新输入!"}, nullptr, nullptr},
-    EntryCase{"an ISBN of one loan finds that loan and its reader", "", {}, "9787020024759", {}, {},
-              "B008", "续借", "", "R002"},
-    EntryCase{"a book whose earliest reservation is another reader's is refused", "", {}, "B007",
-              {Btn::Ok}, {"此书已经被他人预约,不能续借!"}, nullptr, nullptr, "", "R002"},
-    EntryCase{"a book whose earliest reservation is the reader's own is renewed", "", {}, "B008",
-              {}, {}, "B008", "续借"},
-    EntryCase{"a loan due yesterday cannot be renewed", "R001", {}, "B002", {Btn::Ok},
-              {"此书已经超期,不能续借!"}, nullptr, nullptr},
-    EntryCase{"a loan due today can be renewed", "R001", {}, "B003", {}, {}, "B003", "续借"},
-    EntryCase{"a loan renewed as often as the type allows is refused", "R002", {}, "B006", {Btn::Ok},
-              {"此书已经续借2次,不能续借了!"}, nullptr, nullptr},
-    EntryCase{"a loan already marked in this batch is refused silently", "R001", {"B001"}, "B001",
-              {}, {}, nullptr, nullptr},
-    EntryCase{"a stopped borrower is refused and the entry stops", "", {}, "B012", {Btn::Ok},
-              {"此读者已经被停用!"}, nullptr, nullptr, "", ""})));
+INSTANTIATE_TEST_SUITE_P(
+    Desk, RenewEntry,
+    ::testing::Combine(
+        ::testing::Values(kBookDesk),
+        ::testing::Values(
+            EntryCase{"a loan of the entered reader is renewed", "R001", {}, "B001", {}, {}, "B001", "续借"},
+            EntryCase{"without a reader code the borrower of the loan is loaded",
+                      "",
+                      {},
+                      "b001",
+                      {},
+                      {},
+                      "B001",
+                      "续借",
+                      "",
+                      "R001"},
+            EntryCase{"a book the reader has not borrowed is refused",
+                      "R001",
+                      {},
+                      "B006",
+                      {Btn::Ok},
+                      {"此读者还未借出此书,请重新输入!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{"a book not on loan is refused",
+                      "",
+                      {},
+                      "B004",
+                      {Btn::Ok},
+                      {"此书未被借出,请重新输入!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{"an ISBN of one loan finds that loan and its reader",
+                      "",
+                      {},
+                      "9787020024759",
+                      {},
+                      {},
+                      "B008",
+                      "续借",
+                      "",
+                      "R002"},
+            EntryCase{"a book whose earliest reservation is another reader's is refused",
+                      "",
+                      {},
+                      "B007",
+                      {Btn::Ok},
+                      {"此书已经被他人预约,不能续借!"},
+                      nullptr,
+                      nullptr,
+                      "",
+                      "R002"},
+            EntryCase{"a book whose earliest reservation is the reader's own is renewed",
+                      "",
+                      {},
+                      "B008",
+                      {},
+                      {},
+                      "B008",
+                      "续借"},
+            EntryCase{"a loan due yesterday cannot be renewed",
+                      "R001",
+                      {},
+                      "B002",
+                      {Btn::Ok},
+                      {"此书已经超期,不能续借!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{"a loan due today can be renewed", "R001", {}, "B003", {}, {}, "B003", "续借"},
+            EntryCase{"a loan renewed as often as the type allows is refused",
+                      "R002",
+                      {},
+                      "B006",
+                      {Btn::Ok},
+                      {"此书已经续借2次,不能续借了!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{"a loan already marked in this batch is refused silently",
+                      "R001",
+                      {"B001"},
+                      "B001",
+                      {},
+                      {},
+                      nullptr,
+                      nullptr},
+            EntryCase{"a stopped borrower is refused and the entry stops",
+                      "",
+                      {},
+                      "B012",
+                      {Btn::Ok},
+                      {"此读者已经被停用!"},
+                      nullptr,
+                      nullptr,
+                      "",
+                      ""})));
 
 TEST_F(DeskTest, TheLoanFinderReceivesTheTypedTextAndItsChoiceIsChecked)
 {
-    lend(QStringLiteral("B006"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
-    lend(QStringLiteral("B007"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-06-30"));
+    lend(QStringLiteral("B006"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-06-30"));
+    lend(QStringLiteral("B007"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-06-30"));
     auto d = desk(DeskMode::Renew);
     QStringList texts;
-    d->setPickers({{}, [&](const QString &t) { texts << t; return QStringLiteral("B007"); }});
+    d->setPickers({{}, [&](const QString &t) {
+                       texts << t;
+                       return QStringLiteral("B007");
+                   }});
     ASSERT_TRUE(d->enterCode(QStringLiteral("9787020008735")));
     EXPECT_EQ(texts, QStringList{QStringLiteral("9787020008735")});
     EXPECT_EQ(d->reader().code, QStringLiteral("R001"));
@@ -311,12 +527,14 @@ TEST_F(DeskTest, TheLoanFinderReceivesTheTypedTextAndItsChoiceIsChecked)
 
 TEST_F(DeskTest, ARenewalForAReaderWhoseTypeIsMissingIsRefusedWithAClearMessage)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B003"), QStringLiteral("R004"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B003"), QStringLiteral("R004"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     auto d = desk(DeskMode::Renew);
-    d->loadReader(QStringLiteral("R002"));   // a teacher: two renewals, 60 days
+    d->loadReader(QStringLiteral("R002")); // a teacher: two renewals, 60 days
     ASSERT_EQ(d->maxRenewals(), 2);
-    d->loadReader(QStringLiteral("R004"));   // type "旧类别" has no row
+    d->loadReader(QStringLiteral("R004")); // type "旧类别" has no row
     EXPECT_EQ(d->maxRenewals(), 0) << "no limits are left over from the previous reader";
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
@@ -328,7 +546,8 @@ TEST_F(DeskTest, ARenewalForAReaderWhoseTypeIsMissingIsRefusedWithAClearMessage)
 
 TEST_F(DeskTest, ARenewalIsDueTheLoanDaysAfterToday)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     auto d = desk(DeskMode::Renew);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     d->list().first();
@@ -339,8 +558,10 @@ TEST_F(DeskTest, ARenewalIsDueTheLoanDaysAfterToday)
 
 TEST_F(DeskTest, LaterCodesOfABatchKeepTheEarlierMarks)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     for (DeskMode mode : {DeskMode::Renew, DeskMode::Return}) {
         auto d = desk(mode);
         ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
@@ -353,8 +574,10 @@ TEST_F(DeskTest, LaterCodesOfABatchKeepTheEarlierMarks)
 
 TEST_F(DeskTest, ADoubleClickRenewsWithTheSameChecks)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B007"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B007"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B007','R002','预约','2013-05-12')"));
     auto d = desk(DeskMode::Renew);
@@ -378,19 +601,49 @@ class ReturnEntry : public RenewEntry {};
 
 TEST_P(ReturnEntry, FollowsTheChecksInOrder) { run(DeskMode::Return); }
 
-INSTANTIATE_TEST_SUITE_P(Desk, ReturnEntry, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
-    EntryCase{"a loan of the entered reader is returned", "R001", {}, "B001", {}, {}, "B001", "新还"},
-    EntryCase{"without a reader code the borrower of the loan is loaded", "", {}, "B006", {}, {},
-              "B006", "新还", "", "R002"},
-    EntryCase{"a book the reader has not borrowed is refused", "R001", {}, "B006", {Btn::Ok},
-              {"此读者还未借出此书,请重新输入!"}, nullptr, nullptr},
-    EntryCase{"a book not on loan is refused", "", {}, "B004", {Btn::Ok},
-              {"此书还未借出,请重新输入!"}, nullptr, nullptr},
-    EntryCase{"a stopped reader returns normally", "", {}, "B012", {}, {}, "B012", "新还", "", "R003"},
-    EntryCase{"a loan out of renewals is still returned", "R002", {}, "B006", {}, {},
-              "B006", "新还"},
-    EntryCase{"a loan already marked in this batch is refused silently", "R001", {"B001"}, "B001",
-              {}, {}, nullptr, nullptr})));
+INSTANTIATE_TEST_SUITE_P(
+    Desk, ReturnEntry,
+    ::testing::Combine(
+        ::testing::Values(kBookDesk, kPeriodicalDesk),
+        ::testing::Values(
+            EntryCase{"a loan of the entered reader is returned", "R001", {}, "B001", {}, {}, "B001", "新还"},
+            EntryCase{"without a reader code the borrower of the loan is loaded",
+                      "",
+                      {},
+                      "B006",
+                      {},
+                      {},
+                      "B006",
+                      "新还",
+                      "",
+                      "R002"},
+            EntryCase{"a book the reader has not borrowed is refused",
+                      "R001",
+                      {},
+                      "B006",
+                      {Btn::Ok},
+                      {"此读者还未借出此书,请重新输入!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{"a book not on loan is refused",
+                      "",
+                      {},
+                      "B004",
+                      {Btn::Ok},
+                      {"此书还未借出,请重新输入!"},
+                      nullptr,
+                      nullptr},
+            EntryCase{
+                "a stopped reader returns normally", "", {}, "B012", {}, {}, "B012", "新还", "", "R003"},
+            EntryCase{"a loan out of renewals is still returned", "R002", {}, "B006", {}, {}, "B006", "新还"},
+            EntryCase{"a loan already marked in this batch is refused silently",
+                      "R001",
+                      {"B001"},
+                      "B001",
+                      {},
+                      {},
+                      nullptr,
+                      nullptr})));
 
 struct OverdueCase {
     const char *rule;
@@ -403,7 +656,8 @@ struct OverdueCase {
 
 void PrintTo(const OverdueCase &c, std::ostream *os) { *os << c.rule; }
 
-class OverdueAndFine : public DeskTest, public ::testing::WithParamInterface<std::tuple<DeskKind, OverdueCase>> {
+class OverdueAndFine : public DeskTest,
+                       public ::testing::WithParamInterface<std::tuple<DeskKind, OverdueCase>> {
 protected:
     const qj::circ::DeskProfile &profile() const override { return std::get<0>(GetParam()).profile(); }
 };
@@ -413,7 +667,8 @@ TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
     const OverdueCase &c = std::get<1>(GetParam());
     session.chargeOverdueFines = c.finesOn;
     setFinePerDay(qj::db::Currency::fromString(QString::fromUtf8(c.finePerDay)));
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QString::fromUtf8(c.due));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"),
+         QString::fromUtf8(c.due));
     for (bool byDoubleClick : {false, true}) {
         auto d = desk(DeskMode::Return);
         if (byDoubleClick) {
@@ -432,12 +687,17 @@ TEST_P(OverdueAndFine, AreCountedFromTheDueDateToTheBusinessDate)
 }
 
 // The fine per day is the desk's own: the session's book or periodical fine.
-INSTANTIATE_TEST_SUITE_P(Desk, OverdueAndFine, ::testing::Combine(::testing::Values(kBookDesk, kPeriodicalDesk), ::testing::Values(
-    OverdueCase{"a loan due later is not overdue", "2013-06-01", true, "0.35", 0, "0"},
-    OverdueCase{"a loan due today is not overdue", "2013-05-20", true, "0.35", 0, "0"},
-    OverdueCase{"a loan due yesterday is one day overdue", "2013-05-19", true, "0.35", 1, "0.35"},
-    OverdueCase{"three days at 0.35 are exactly 1.05", "2013-05-17", true, "0.35", 3, "1.05"},
-    OverdueCase{"with fines off the days still count but the fine is 0", "2013-05-17", false, "0.35", 3, "0"},
-    OverdueCase{"a long overdue loan over a month boundary", "2013-03-31", true, "0.1", 50, "5"})));
+INSTANTIATE_TEST_SUITE_P(
+    Desk, OverdueAndFine,
+    ::testing::Combine(
+        ::testing::Values(kBookDesk, kPeriodicalDesk),
+        ::testing::Values(
+            OverdueCase{"a loan due later is not overdue", "2013-06-01", true, "0.35", 0, "0"},
+            OverdueCase{"a loan due today is not overdue", "2013-05-20", true, "0.35", 0, "0"},
+            OverdueCase{"a loan due yesterday is one day overdue", "2013-05-19", true, "0.35", 1, "0.35"},
+            OverdueCase{"three days at 0.35 are exactly 1.05", "2013-05-17", true, "0.35", 3, "1.05"},
+            OverdueCase{"with fines off the days still count but the fine is 0", "2013-05-17", false, "0.35",
+                        3, "0"},
+            OverdueCase{"a long overdue loan over a month boundary", "2013-03-31", true, "0.1", 50, "5"})));
 
 } // namespace

@@ -29,10 +29,7 @@ protected:
     {
         return value(sql, params).toString();
     }
-    int number(const QString &sql, const QVariantList &params = {})
-    {
-        return value(sql, params).toInt();
-    }
+    int number(const QString &sql, const QVariantList &params = {}) { return value(sql, params).toInt(); }
 };
 
 /// The saves below run at both desks.
@@ -56,7 +53,8 @@ TEST_P(EachDeskSave, ALoanStoresTheOpenLoanMarksTheBookAndCountsTheReader)
 
     for (const QString &code : {QStringLiteral("B001"), QStringLiteral("B003")}) {
         SCOPED_TRACE(code.toStdString());
-        EXPECT_EQ(text("select State from %loans where Code=? and Rcode='R001'", {code}), QStringLiteral("未还"));
+        EXPECT_EQ(text("select State from %loans where Code=? and Rcode='R001'", {code}),
+                  QStringLiteral("未还"));
         EXPECT_EQ(text("select BorrowDate from %loans where Code=?", {code}), QStringLiteral("2013-05-20"));
         EXPECT_EQ(text("select ReturnDate from %loans where Code=?", {code}), QStringLiteral("2013-06-19"));
         EXPECT_EQ(text("select Operator from %loans where Code=?", {code}), QStringLiteral("管理员甲"));
@@ -83,7 +81,8 @@ TEST_P(EachDeskSave, AReservationIsStoredWithoutDueDateAndOutsideTheBatchTotal)
     d->save();
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("张三借书成功,本次借出1本！"));
     EXPECT_EQ(number("select count(*) from %loans where Code='B010' and Rcode='R001' and State='预约'"
-                     " and BorrowDate='2013-05-20' and ReturnDate is null and Operator='管理员甲'"), 1);
+                     " and BorrowDate='2013-05-20' and ReturnDate is null and Operator='管理员甲'"),
+              1);
     EXPECT_EQ(text("select IsOut from %items where Code='B010'"), QStringLiteral("外借"));
     EXPECT_EQ(number("select Times from %items where Code='B010'"), 3) << "a reservation is no loan";
     EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 1);
@@ -106,7 +105,7 @@ TEST_P(EachDeskSave, LendingABookToTheReaderWhoReservedItFulfilsTheReservation)
 TEST_P(EachDeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlone)
 {
     auto d = desk();
-    d->loadReader(QStringLiteral("R002"));   // only the loan of B010 is listed
+    d->loadReader(QStringLiteral("R002")); // only the loan of B010 is listed
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
     ASSERT_TRUE(d->canSave());
@@ -120,7 +119,7 @@ TEST_P(EachDeskSave, ABorrowSaveWithoutNewLoansOrReservationsLeavesTheReaderAlon
 TEST_P(EachDeskSave, AReturnSaveWithNothingMarkedStoresNothing)
 {
     auto d = desk(DeskMode::Return);
-    d->loadReader(QStringLiteral("R002"));   // B010 is listed, open and not marked
+    d->loadReader(QStringLiteral("R002")); // B010 is listed, open and not marked
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
     ASSERT_TRUE(d->canSave());
@@ -135,17 +134,21 @@ TEST_P(EachDeskSave, AReturnSaveWithNothingMarkedStoresNothing)
 
 TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     auto d = desk(DeskMode::Renew);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);
     d->save();
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三续借成功,本次续借1本！")});
-    EXPECT_EQ(text("select ReturnDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-06-19"));
-    EXPECT_EQ(text("select RenewDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(text("select ReturnDate from %loans where Code='B001' and State='未还'"),
+              QStringLiteral("2013-06-19"));
+    EXPECT_EQ(text("select RenewDate from %loans where Code='B001' and State='未还'"),
+              QStringLiteral("2013-05-20"));
     EXPECT_EQ(number("select RenewTimes from %loans where Code='B001' and State='未还'"), 1);
-    EXPECT_EQ(text("select BorrowDate from %loans where Code='B001' and State='未还'"), QStringLiteral("2013-05-11"));
+    EXPECT_EQ(text("select BorrowDate from %loans where Code='B001' and State='未还'"),
+              QStringLiteral("2013-05-11"));
     EXPECT_EQ(text("select Operator from %loans where Code='B001'"), QStringLiteral("甲"));
     EXPECT_EQ(number("select Times from %items where Code='B001'"), 1);
     EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 1);
@@ -155,9 +158,12 @@ TEST_F(DeskSave, ARenewalMovesTheDueDateAndCountsTheRenewalButNotTheReader)
 TEST_P(EachDeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
 {
     session.chargeOverdueFines = true;
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
-    db->connection().exec(onDesk(QStringLiteral("update %items set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'")));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"),
+         QStringLiteral("2013-05-17"));
+    db->connection().exec(onDesk(
+        QStringLiteral("update %items set Borrowman='张三',BorrowDate='2013-04-17' where Code='B002'")));
     auto d = desk(DeskMode::Return);
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B002")));
@@ -168,7 +174,8 @@ TEST_P(EachDeskSave, AReturnClosesTheLoanWithDaysAndFineAndFreesTheBook)
     EXPECT_EQ(returned.size(), 2);
 
     EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='未还'"), 0);
-    EXPECT_EQ(text("select ReturnDate from %loans where Code='B002' and State='已还'"), QStringLiteral("2013-05-20"));
+    EXPECT_EQ(text("select ReturnDate from %loans where Code='B002' and State='已还'"),
+              QStringLiteral("2013-05-20"));
     EXPECT_EQ(number("select ExceedDay from %loans where Code='B002' and State='已还'"), 3);
     EXPECT_EQ(value("select ExceedFund from %loans where Code='B002' and State='已还'").toDouble(), 1.05);
     EXPECT_EQ(number("select ExceedDay from %loans where Code='B001' and State='已还'"), 0);
@@ -187,7 +194,8 @@ TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
 {
     // The third statement of the second loan (the reader's count reaching 2) fails as a full
     // disk or a lost network share would.
-    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"), onDesk(QStringLiteral("new.%qty=2")));
+    db->failWhen(QStringLiteral("update"), QStringLiteral("Readerinfo"),
+                 onDesk(QStringLiteral("new.%qty=2")));
     db->useAsProgramDir();
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
@@ -201,7 +209,8 @@ TEST_P(EachDeskSave, AFailureInTheSecondBookRollsTheWholeBatchBack)
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the failure is not in the log";
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(onDesk(QStringLiteral("disk I/O error [update Readerinfo set %qty=%qty+1 where Code=?]"))))
+    EXPECT_TRUE(logged.contains(
+        onDesk(QStringLiteral("disk I/O error [update Readerinfo set %qty=%qty+1 where Code=?]"))))
         << logged.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral("存盘失败！")));
     EXPECT_FALSE(db->connection().inTransaction());
@@ -220,7 +229,7 @@ TEST_P(EachDeskSave, ABatchNeedsAReaderAndRows)
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok).button(Btn::Ok);
     EXPECT_FALSE(d->canSave());
-    d->loadReader(QStringLiteral("R001"));   // no loans yet
+    d->loadReader(QStringLiteral("R001")); // no loans yet
     EXPECT_FALSE(d->canSave());
     EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请输入读者编号,否则不能存盘!"),
                                               QStringLiteral("请输入借书明细资料,否则不能存盘!")}));
@@ -241,8 +250,10 @@ TEST_P(EachDeskSave, AChangedDueDateIsStoredWithTheLoan)
 
 TEST_P(EachDeskSave, AReturnPutsOnlyALentCopyBackInStock)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     // B003 was discarded while it was out (the reader reported it lost).
     db->connection().exec(onDesk(QStringLiteral("update %items set IsOut='报废' where Code='B003'")));
     auto d = desk(DeskMode::Return);
@@ -253,13 +264,16 @@ TEST_P(EachDeskSave, AReturnPutsOnlyALentCopyBackInStock)
     d->save();
     EXPECT_EQ(text("select IsOut from %items where Code='B001'"), QString());
     EXPECT_EQ(text("select IsOut from %items where Code='B003'"), QStringLiteral("报废"));
-    EXPECT_EQ(number("select count(*) from %loans where Rcode='R001' and State='已还' and Code in ('B001','B003')"), 2);
+    EXPECT_EQ(
+        number("select count(*) from %loans where Rcode='R001' and State='已还' and Code in ('B001','B003')"),
+        2);
     EXPECT_EQ(number("select %qty from Readerinfo where Code='R001'"), 0);
 }
 
 TEST_P(EachDeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R009"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B001"), QStringLiteral("R009"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
     const QString notice = QStringLiteral("借阅此书的读者\"R009\"已不存在,此书将直接归还,不计入读者资料!");
     if (profile().canRenew) {
         auto renew = desk(DeskMode::Renew);
@@ -271,7 +285,7 @@ TEST_P(EachDeskSave, ALoanWhoseReaderWasDeletedIsReturnedWithANotice)
     auto d = desk(DeskMode::Return);
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok).button(Btn::Ok);
-    d->loadReader(QStringLiteral("R009"));   // the code typed first finds no reader
+    d->loadReader(QStringLiteral("R009")); // the code typed first finds no reader
     ASSERT_TRUE(d->reader().code.isEmpty());
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     EXPECT_EQ(prompt.messages(), QStringList{notice});
@@ -298,7 +312,7 @@ TEST_F(DeskSave, ASaveThatMeetsADroppedConnectionFailsAndTheNextIsStored)
     auto d = desk();
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
-    qj::db::Connection server;   // the server's keeper
+    qj::db::Connection server; // the server's keeper
     ASSERT_TRUE(server.open(db->target()));
     const int desk = number("select pg_backend_pid()");
     ASSERT_TRUE(server.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {desk}).toBool());
@@ -308,7 +322,11 @@ TEST_F(DeskSave, ASaveThatMeetsADroppedConnectionFailsAndTheNextIsStored)
         EXPECT_THROW(d->save(), qj::SilentAbort);
         EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
     }
-    EXPECT_EQ(server.scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'"))).toInt(), 0);
+    EXPECT_EQ(
+        server
+            .scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'")))
+            .toInt(),
+        0);
     EXPECT_EQ(d->list().recordCount(), 1) << "the batch stays on the screen";
     {
         ScriptedPrompt prompt;
@@ -316,6 +334,10 @@ TEST_F(DeskSave, ASaveThatMeetsADroppedConnectionFailsAndTheNextIsStored)
         EXPECT_NO_THROW(d->save());
         EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("张三借书成功,本次借出1本！")});
     }
-    EXPECT_EQ(server.scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'"))).toInt(), 1);
+    EXPECT_EQ(
+        server
+            .scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode='R001' and State='未还'")))
+            .toInt(),
+        1);
     EXPECT_EQ(text("select IsOut from %items where Code='B001'"), QStringLiteral("外借"));
 }

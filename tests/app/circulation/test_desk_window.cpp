@@ -57,7 +57,7 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
     EXPECT_EQ(desk.BtSave->text(), QStringLiteral("确定借书(F2/Enter)"));
     EXPECT_EQ(desk.ModeTable, QStringLiteral("Borrowinfo"));
 
-    type(desk.EditRCode, QStringLiteral("R002"));   // Enter moves on and loads the reader
+    type(desk.EditRCode, QStringLiteral("R002")); // Enter moves on and loads the reader
     EXPECT_EQ(desk.EditRName->text(), QStringLiteral("李四"));
     EXPECT_EQ(desk.EditCeQty->text(), QStringLiteral("10"));
     for (const char *code : {"B001", "B002", "B008"})
@@ -80,13 +80,16 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
     QTest::keyClick(desk.EditBCode, Qt::Key_F2);
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("李四借书成功,本次借出3本！"));
     EXPECT_TRUE(desk.EditRCode->text().isEmpty()) << "a saved batch clears the desk";
-    EXPECT_EQ(db->connection().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R002'")).toInt(), 4);
+    EXPECT_EQ(
+        db->connection().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R002'")).toInt(),
+        4);
     EXPECT_TRUE(desk.close());
 }
 
 TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
     TFrmBorrowBill desk;
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
@@ -95,7 +98,7 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
         QTest::keyClick(desk.EditRCode, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(desk.EditRCode, Qt::Key_Backspace);
         ASSERT_TRUE(desk.EditRCode->text().isEmpty());
-        desk.EditBCode->setFocus(Qt::MouseFocusReason);   // leaving an empty field loads nothing
+        desk.EditBCode->setFocus(Qt::MouseFocusReason); // leaving an empty field loads nothing
     };
 
     type(desk.EditRCode, QStringLiteral("R002"));
@@ -111,7 +114,11 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
                                                   QStringLiteral("请输入读者编号,否则不能存盘!")}));
     }
     EXPECT_EQ(desk.EditQty->text(), QStringLiteral("1")) << "the batch stays on the screen";
-    EXPECT_EQ(db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R002' and State='未还'")).toInt(), 1)
+    EXPECT_EQ(
+        db->connection()
+            .scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R002' and State='未还'"))
+            .toInt(),
+        1)
         << "only the loan of B010 from before";
 
     // Return mode: with the field emptied, the next code selects its borrower again.
@@ -130,14 +137,15 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
 TEST_F(DeskWindow, MinimisingRestoringAndMaximisingKeepTheUnsavedBatchAndTheMode)
 {
     ProgramSession().chargeOverdueFines = true;
-    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"),
+         QStringLiteral("2013-05-17"));
     struct Case {
         const char *rule;
         Qt::Key modeKey;
-        const char *reader;   // typed first ("": the code selects its borrower)
+        const char *reader; // typed first ("": the code selects its borrower)
         const char *code;
         const char *state;
-        const char *fine;   // nullptr: the mode's list has no fine
+        const char *fine; // nullptr: the mode's list has no fine
     };
     const Case cases[] = {
         {"a new loan in borrow mode", Qt::Key_F9, "R002", "B001", "新借", nullptr},
@@ -166,13 +174,14 @@ TEST_F(DeskWindow, MinimisingRestoringAndMaximisingKeepTheUnsavedBatchAndTheMode
         sub->showNormal();
         sub->showMaximized();
         sub->showNormal();
-        desk->EditBCode->setFocus(Qt::TabFocusReason);   // the operator goes on with the next code
+        desk->EditBCode->setFocus(Qt::TabFocusReason); // the operator goes on with the next code
 
         const int row = rowOf(*desk, QString::fromUtf8(c.code));
         EXPECT_EQ(desk->engine().rowState(row), QString::fromUtf8(c.state));
         if (c.fine) {
-            EXPECT_EQ(desk->engine().list().value(row, QStringLiteral("ExceedFund")).value<qj::db::Currency>(),
-                      qj::db::Currency::fromString(QString::fromUtf8(c.fine)));
+            EXPECT_EQ(
+                desk->engine().list().value(row, QStringLiteral("ExceedFund")).value<qj::db::Currency>(),
+                qj::db::Currency::fromString(QString::fromUtf8(c.fine)));
         }
         EXPECT_EQ(desk->EditQty->text(), QStringLiteral("1"));
         EXPECT_EQ(desk->EditRName->text(), reader);
@@ -187,7 +196,7 @@ TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
 {
     struct Case {
         const char *rule;
-        const char *typed;   // into the reader field after the batch was entered
+        const char *typed; // into the reader field after the batch was entered
         const char *name;
         const char *batch;
         int rows;
@@ -205,10 +214,10 @@ TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
         type(desk.EditRCode, QStringLiteral("R002"));
         type(desk.EditBCode, QStringLiteral("B001"));
         ASSERT_EQ(desk.EditQty->text(), QStringLiteral("1"));
-        QTest::keyClick(desk.EditBCode, Qt::Key_Up);   // back up to the reader field ...
+        QTest::keyClick(desk.EditBCode, Qt::Key_Up); // back up to the reader field ...
         ASSERT_TRUE(desk.EditRCode->hasFocus());
         desk.EditRCode->setText(QString::fromUtf8(c.typed));
-        QTest::keyClick(desk.EditRCode, Qt::Key_Return);   // ... and Enter through it
+        QTest::keyClick(desk.EditRCode, Qt::Key_Return); // ... and Enter through it
         EXPECT_EQ(desk.EditRName->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(desk.EditQty->text(), QString::fromUtf8(c.batch));
         EXPECT_EQ(desk.DBGrid1->model()->rowCount(), c.rows);
@@ -221,15 +230,17 @@ TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
 TEST_F(DeskWindow, DelUndoesExactlyTheRowsMarkInEveryMode)
 {
     ProgramSession().chargeOverdueFines = true;
-    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"), QStringLiteral("2013-06-10"));
-    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"), QStringLiteral("2013-05-17"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-17"),
+         QStringLiteral("2013-05-17"));
     struct Case {
         const char *rule;
         Qt::Key modeKey;
         const char *reader;
         const char *code;
         const char *marked;
-        const char *dueAfterDel;   // nullptr: the row leaves the list
+        const char *dueAfterDel; // nullptr: the row leaves the list
     };
     const Case cases[] = {
         {"a new loan leaves the list", Qt::Key_F9, "R002", "B001", "新借", nullptr},
@@ -269,7 +280,7 @@ TEST_F(DeskWindow, DelUndoesExactlyTheRowsMarkInEveryMode)
         } else {
             EXPECT_EQ(rowOf(), -1);
         }
-        type(desk.EditBCode, code);   // the code can be entered again
+        type(desk.EditBCode, code); // the code can be entered again
         EXPECT_EQ(desk.EditQty->text(), QStringLiteral("1"));
         EXPECT_EQ(desk.engine().rowState(rowOf()), QString::fromUtf8(c.marked));
         ScriptedPrompt prompt;
@@ -289,7 +300,7 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
         const char *rule;
         const char *code;
         QStringList messages;
-        QStringList panel;   // name, type, department, allowance, on loan, deposit
+        QStringList panel; // name, type, department, allowance, on loan, deposit
     };
     const Case cases[] = {
         {"a stopped reader", "R003", {QStringLiteral("此读者已经被停用!")}, {"", "", "", "", "", ""}},
@@ -318,7 +329,8 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
 TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
 {
     db->connection().exec(QStringLiteral(
-        "update Readerinfo set TelDay='027-87654321',TelNight='027-12345678',HandTel='13912345678' where Code='R001'"));
+        "update Readerinfo set TelDay='027-87654321',TelNight='027-12345678',HandTel='13912345678' where "
+        "Code='R001'"));
     TFrmBorrowBill desk;
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
@@ -339,8 +351,9 @@ TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });
     QTest::keyClick(desk.EditBCode, Qt::Key_F7);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("电话(日):027-87654321"), QStringLiteral("电话(夜):027-12345678"),
-                                  QStringLiteral("手机:13912345678")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("电话(日):027-87654321"), QStringLiteral("电话(夜):027-12345678"),
+                           QStringLiteral("手机:13912345678")}));
     EXPECT_EQ(hiddenHeight, 0) << "no line is scrolled out of the box";
 }
 
@@ -366,8 +379,10 @@ TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)
 
 TEST_F(DeskWindow, AReturnSaveListsTheReservationsOfTheReturnedBooks)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
-    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B001','R002','预约','2013-05-15')"));
     TFrmBorrowBill desk;
@@ -382,27 +397,31 @@ TEST_F(DeskWindow, AReturnSaveListsTheReservationsOfTheReturnedBooks)
         auto *dest = qobject_cast<TFrmBookDest *>(r.dialog);
         if (dest)
             for (int i = 0; i < dest->AdoqDest->recordCount(); ++i)
-                reserved << dest->AdoqDest->value(i, QStringLiteral("Code")).toString() + QLatin1Char('/')
-                                + dest->AdoqDest->value(i, QStringLiteral("ReaderName")).toString();
+                reserved << dest->AdoqDest->value(i, QStringLiteral("Code")).toString() + QLatin1Char('/') +
+                                dest->AdoqDest->value(i, QStringLiteral("ReaderName")).toString();
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });
-    type(desk.EditBCode, QString());   // Enter on an empty code saves
+    type(desk.EditBCode, QString()); // Enter on an empty code saves
     EXPECT_EQ(prompt.messages().first(), QStringLiteral("张三还书成功,本次还书2本！"));
     EXPECT_EQ(reserved, QStringList{QStringLiteral("B001/李四")});
 }
 
 TEST_F(DeskWindow, TheOverdueListLeavesOutLoansDueToday)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-19"));
-    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-20"));
-    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-01"), QStringLiteral("2013-05-21"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-04-01"),
+         QStringLiteral("2013-05-19"));
+    lend(QStringLiteral("B002"), QStringLiteral("R001"), QStringLiteral("2013-04-01"),
+         QStringLiteral("2013-05-20"));
+    lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-01"),
+         QStringLiteral("2013-05-21"));
     TFrmBookExceedList list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     EXPECT_EQ(list.windowTitle(), QStringLiteral("图书逾期未还"));
     ASSERT_EQ(list.AdoqDest->recordCount(), 1);
     EXPECT_EQ(list.AdoqDest->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
-    EXPECT_EQ(list.DBGrid1->model()->data(list.DBGrid1->model()->index(0, 1)).toString(), QStringLiteral("2013-05-19"));
+    EXPECT_EQ(list.DBGrid1->model()->data(list.DBGrid1->model()->index(0, 1)).toString(),
+              QStringLiteral("2013-05-19"));
 }
 
 TEST_F(DeskWindow, TheReservationListSearchesAllReservationsAndDeletesOne)
@@ -416,7 +435,9 @@ TEST_F(DeskWindow, TheReservationListSearchesAllReservationsAndDeletesOne)
     ASSERT_EQ(dest.AdoqDest->recordCount(), 1);
     dest.BtDeleteClick();
     EXPECT_EQ(dest.AdoqDest->recordCount(), 0);
-    EXPECT_EQ(db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo where State='预约'")).toInt(), 0);
+    EXPECT_EQ(
+        db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo where State='预约'")).toInt(),
+        0);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // search modes and F6, what comes back to the caller, and the due-date picker.
 #include "DeskFixture.h"
 
-#include "app/shell/uDMData.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindBorrBook.h"
 #include "app/bases/uFindHuanDate.h"
 #include "app/bases/uFindReader.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
 #include <QAction>
@@ -35,8 +35,9 @@ protected:
 TEST_F(Finder, AReaderFinderPresetWithACodeShowsAtMostTwentyReadersBeginningWithIt)
 {
     for (int i = 0; i < 25; ++i)
-        db->connection().exec(QStringLiteral("insert into Readerinfo(Code,Name) values(?,?)"),
-                              {QStringLiteral("A1%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("读者")});
+        db->connection().exec(
+            QStringLiteral("insert into Readerinfo(Code,Name) values(?,?)"),
+            {QStringLiteral("A1%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("读者")});
     db->connection().exec(QStringLiteral("insert into Readerinfo(Code,Name) values('A2','别人')"));
     TFrmFindReader f;
     f.SelectedCode = QStringLiteral("A1");
@@ -96,7 +97,7 @@ TEST_F(Finder, AddingABookRunsTheShownQueryAgain)
     TFrmFindBook::addBookDialog = [this](QWidget *) {
         db->connection().exec(QStringLiteral("insert into Bookinfo(Code,Name) values('B099','新书')"));
     };
-    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     TFrmFindBook f;
     f.show();
     const QString shown = f.ADOQuery1->sql();
@@ -110,15 +111,18 @@ TEST_F(Finder, AddingABookRunsTheShownQueryAgain)
 
 TEST_F(Finder, TheLoanFinderListsOpenLoansAndHonoursAReaderSetBeforeItIsShown)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
-    lend(QStringLiteral("B002"), QStringLiteral("R002"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B002"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
     {
         TFrmFindBorrBook all;
         all.show();
         EXPECT_EQ(all.windowTitle(), QStringLiteral("选择借出图书"));
         QStringList found = codes(all);
         found.sort();
-        EXPECT_EQ(found, (QStringList{QStringLiteral("B001"), QStringLiteral("B002"), QStringLiteral("B010")}));
+        EXPECT_EQ(found,
+                  (QStringList{QStringLiteral("B001"), QStringLiteral("B002"), QStringLiteral("B010")}));
         EXPECT_FALSE(all.BtAdd->isVisibleTo(&all));
     }
     TFrmFindBorrBook one;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using qj::test::ScriptedPrompt;
@@ -32,7 +33,10 @@ const FineKind kPeriodicalFines{"periodicals", true};
 class FineDeskTest : public ::testing::Test {
 protected:
     virtual bool periodical() const = 0;
-    QString loans() const { return periodical() ? QStringLiteral("Borrowinfo1") : QStringLiteral("Borrowinfo"); }
+    QString loans() const
+    {
+        return periodical() ? QStringLiteral("Borrowinfo1") : QStringLiteral("Borrowinfo");
+    }
 
     void SetUp() override
     {
@@ -42,24 +46,26 @@ protected:
         ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
         DMData = data.get();
         ProgramSession().businessDate = QDate(2013, 5, 20);
-        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay = qj::db::Currency::fromString(QStringLiteral("0.5"));
+        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay =
+            qj::db::Currency::fromString(QStringLiteral("0.5"));
         const QString items = periodical() ? QStringLiteral("Magzinfo") : QStringLiteral("Bookinfo");
         auto &c = db->connection();
-        c.execScript(QStringLiteral(
-            "insert into Readerinfo(Code,Name,Sax,SortCode,Department,TelDay) values"
-            " ('R001','张三','男','学生','一班','027-1234'),('R002','李四','女','教师','语文组','');"
-            "insert into %1(Code,Name) values"
-            " ('X001','读者'),('X002','青年文摘'),('X003','故事会'),('X004','知音'),('X005','收获');"
-            // R001: two unpaid fines (5 days and 3 days at 0.5), a return on time, a late return
-            // while fines were off, a fine paid before. R002: one unpaid fine.
-            "insert into %2(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) values"
-            " ('X001','R001','已还','2013-04-10','2013-05-15',5,2.5,false),"
-            " ('X002','R001','已还','2013-04-12','2013-05-17',3,1.5,false),"
-            " ('X003','R001','已还','2013-04-12','2013-05-10',0,0,false),"
-            " ('X004','R001','已还','2013-04-12','2013-05-12',4,0,false),"
-            " ('X005','R001','已还','2013-03-01','2013-04-12',2,1.0,true),"
-            " ('X001','R002','已还','2013-03-01','2013-04-05',2,1.0,false);")
-            .arg(items, loans()));
+        c.execScript(
+            QStringLiteral(
+                "insert into Readerinfo(Code,Name,Sax,SortCode,Department,TelDay) values"
+                " ('R001','张三','男','学生','一班','027-1234'),('R002','李四','女','教师','语文组','');"
+                "insert into %1(Code,Name) values"
+                " ('X001','读者'),('X002','青年文摘'),('X003','故事会'),('X004','知音'),('X005','收获');"
+                // R001: two unpaid fines (5 days and 3 days at 0.5), a return on time, a late return
+                // while fines were off, a fine paid before. R002: one unpaid fine.
+                "insert into %2(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) values"
+                " ('X001','R001','已还','2013-04-10','2013-05-15',5,2.5,false),"
+                " ('X002','R001','已还','2013-04-12','2013-05-17',3,1.5,false),"
+                " ('X003','R001','已还','2013-04-12','2013-05-10',0,0,false),"
+                " ('X004','R001','已还','2013-04-12','2013-05-12',4,0,false),"
+                " ('X005','R001','已还','2013-03-01','2013-04-12',2,1.0,true),"
+                " ('X001','R002','已还','2013-03-01','2013-04-05',2,1.0,false);")
+                .arg(items, loans()));
         if (periodical())
             c.exec(QStringLiteral("update Magzinfo set Orderyear='2013',PeriodNo='5' where Code='X001'"));
     }
@@ -107,7 +113,8 @@ protected:
     std::pair<QString, int> stored(const QString &code, const QString &reader = QStringLiteral("R001"))
     {
         qj::db::Query q(db->connection());
-        q.open(QStringLiteral("select ExceedFund,IsPay from %1 where Code=? and Rcode=?").arg(loans()), {code, reader});
+        q.open(QStringLiteral("select ExceedFund,IsPay from %1 where Code=? and Rcode=?").arg(loans()),
+               {code, reader});
         return {q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(),
                 q.fieldByName(QStringLiteral("IsPay")).asInteger()};
     }
@@ -137,18 +144,19 @@ enum class Press { Click, EnterThenClick, AltO };
 
 struct ChargeCase {
     const char *rule;
-    const char *reduction;        // typed into "扣减天数:"
+    const char *reduction; // typed into "扣减天数:"
     Press press;
     const char *priceAfterReturn; // the fine per day set after the return (nullptr: unchanged)
     bool chargedElsewhere;        // another desk charged the loan after it was picked
     QStringList messages;
-    const char *storedFund;       // ExceedFund of the loan afterwards
-    int paid;                     // IsPay afterwards
-    const char *total;            // "罚金合计:" afterwards
+    const char *storedFund; // ExceedFund of the loan afterwards
+    int paid;               // IsPay afterwards
+    const char *total;      // "罚金合计:" afterwards
 };
 void PrintTo(const ChargeCase &c, std::ostream *os) { *os << c.rule; }
 
-class ChargeOneFine : public FineDeskTest, public ::testing::WithParamInterface<std::tuple<FineKind, ChargeCase>> {
+class ChargeOneFine : public FineDeskTest,
+                      public ::testing::WithParamInterface<std::tuple<FineKind, ChargeCase>> {
 protected:
     bool periodical() const override { return std::get<0>(GetParam()).periodical; }
 };
@@ -159,7 +167,8 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
     auto desk = openFor(QStringLiteral("R001"));
     EXPECT_EQ(desk->EditName->text(), QStringLiteral("张三"));
     if (c.priceAfterReturn)
-        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay = qj::db::Currency::fromString(QString::fromUtf8(c.priceAfterReturn));
+        ProgramSession().bookFinePerDay = ProgramSession().periodicalFinePerDay =
+            qj::db::Currency::fromString(QString::fromUtf8(c.priceAfterReturn));
     pick(*desk, QStringLiteral("X001"));
     EXPECT_EQ(desk->EditBCode->text(), QStringLiteral("X001"));
     EXPECT_EQ(desk->EditExceedDay->text(), QStringLiteral("5"));
@@ -171,7 +180,9 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
         EXPECT_EQ(desk->EditNo->text(), QStringLiteral("5"));
     }
     if (c.chargedElsewhere)
-        db->connection().exec(QStringLiteral("update %1 set IsPay=true,ExceedFund=2 where Code='X001' and Rcode='R001'").arg(loans()));
+        db->connection().exec(
+            QStringLiteral("update %1 set IsPay=true,ExceedFund=2 where Code='X001' and Rcode='R001'")
+                .arg(loans()));
 
     ScriptedPrompt prompt;
     for (int i = 0; i < c.messages.size(); ++i)
@@ -179,7 +190,9 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
     desk->EditMinDay->setFocus();
     desk->EditMinDay->setText(QString::fromUtf8(c.reduction));
     switch (c.press) {
-    case Press::Click: desk->BtSave->click(); break;
+    case Press::Click:
+        desk->BtSave->click();
+        break;
     case Press::AltO:
         // The mnemonic presses the button as a click does, a moment later.
         QTest::keyClick(desk->EditMinDay, Qt::Key_O, Qt::AltModifier);
@@ -209,29 +222,88 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
         << "the other reader's loan of the copy stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fine, ChargeOneFine, ::testing::Combine(::testing::Values(kBookFines, kPeriodicalFines), ::testing::Values(
-    ChargeCase{"5 days at 0.5 charge 2.5", "", Press::Click, nullptr, false,
-               {"罚款成功!"}, "2.5", 1, "2.50"},
-    ChargeCase{"a reduction of 2 days takes 1.0 off and charges 1.5", "2", Press::EnterThenClick, nullptr, false,
-               {"罚款成功!"}, "1.5", 1, "1.50"},
-    ChargeCase{"Alt+O charges the reduction just typed", "2", Press::AltO, nullptr, false,
-               {"罚款成功!"}, "1.5", 1, "1.50"},
-    ChargeCase{"all 5 days taken off charge nothing and close the fine", "5", Press::Click, nullptr, false,
-               {"罚款成功!"}, "0", 1, "0.00"},
-    ChargeCase{"a price changed to 0.8 after the return still charges 2.5", "", Press::Click, "0.8", false,
-               {"罚款成功!"}, "2.5", 1, "2.50"},
-    ChargeCase{"a reduction of more days than overdue is refused", "6", Press::Click, nullptr, false,
-               {"扣减天数只能是0到5之间的整天数!"}, "2.5", 0, ""},
-    ChargeCase{"a negative reduction is refused", "-1", Press::AltO, nullptr, false,
-               {"扣减天数只能是0到5之间的整天数!"}, "2.5", 0, ""},
-    ChargeCase{"a loan charged meanwhile is not reported as charged", "", Press::Click, nullptr, true,
-               {"此笔罚款已经收取或已不存在,本次没有罚款!"}, "2", 1, ""})));
+INSTANTIATE_TEST_SUITE_P(
+    Fine, ChargeOneFine,
+    ::testing::Combine(::testing::Values(kBookFines, kPeriodicalFines),
+                       ::testing::Values(ChargeCase{"5 days at 0.5 charge 2.5",
+                                                    "",
+                                                    Press::Click,
+                                                    nullptr,
+                                                    false,
+                                                    {"罚款成功!"},
+                                                    "2.5",
+                                                    1,
+                                                    "2.50"},
+                                         ChargeCase{"a reduction of 2 days takes 1.0 off and charges 1.5",
+                                                    "2",
+                                                    Press::EnterThenClick,
+                                                    nullptr,
+                                                    false,
+                                                    {"罚款成功!"},
+                                                    "1.5",
+                                                    1,
+                                                    "1.50"},
+                                         ChargeCase{"Alt+O charges the reduction just typed",
+                                                    "2",
+                                                    Press::AltO,
+                                                    nullptr,
+                                                    false,
+                                                    {"罚款成功!"},
+                                                    "1.5",
+                                                    1,
+                                                    "1.50"},
+                                         ChargeCase{"all 5 days taken off charge nothing and close the fine",
+                                                    "5",
+                                                    Press::Click,
+                                                    nullptr,
+                                                    false,
+                                                    {"罚款成功!"},
+                                                    "0",
+                                                    1,
+                                                    "0.00"},
+                                         ChargeCase{
+                                             "a price changed to 0.8 after the return still charges 2.5",
+                                             "",
+                                             Press::Click,
+                                             "0.8",
+                                             false,
+                                             {"罚款成功!"},
+                                             "2.5",
+                                             1,
+                                             "2.50"},
+                                         ChargeCase{"a reduction of more days than overdue is refused",
+                                                    "6",
+                                                    Press::Click,
+                                                    nullptr,
+                                                    false,
+                                                    {"扣减天数只能是0到5之间的整天数!"},
+                                                    "2.5",
+                                                    0,
+                                                    ""},
+                                         ChargeCase{"a negative reduction is refused",
+                                                    "-1",
+                                                    Press::AltO,
+                                                    nullptr,
+                                                    false,
+                                                    {"扣减天数只能是0到5之间的整天数!"},
+                                                    "2.5",
+                                                    0,
+                                                    ""},
+                                         ChargeCase{"a loan charged meanwhile is not reported as charged",
+                                                    "",
+                                                    Press::Click,
+                                                    nullptr,
+                                                    true,
+                                                    {"此笔罚款已经收取或已不存在,本次没有罚款!"},
+                                                    "2",
+                                                    1,
+                                                    ""})));
 
 // ---- The reader, the list and the total ---------------------------------------------------------
 
 TEST_P(EachFineDesk, ListsOnlyUnpaidFinesAndAddsUpTwoCharges)
 {
-    auto desk = openFor(QStringLiteral("r001 "));   // trimmed, in any letter case
+    auto desk = openFor(QStringLiteral("r001 ")); // trimmed, in any letter case
     EXPECT_EQ(desk->EditCode->text(), QStringLiteral("R001"));
     EXPECT_EQ(desk->EditSax->text(), QStringLiteral("男"));
     EXPECT_EQ(desk->EditTel->text(), QStringLiteral("027-1234"));
@@ -260,8 +332,9 @@ TEST_P(EachFineDesk, AFinePickedForOneReaderIsNeverChargedToAnother)
     auto desk = openFor(QStringLiteral("R001"));
     pick(*desk, QStringLiteral("X002"));
     desk->EditMinDay->setText(QStringLiteral("1"));
-    ASSERT_EQ(desk->SelectedLoanId, db->connection().scalar(
-        QStringLiteral("select Id from %1 where Code='X002'").arg(loans())).toInt());
+    ASSERT_EQ(
+        desk->SelectedLoanId,
+        db->connection().scalar(QStringLiteral("select Id from %1 where Code='X002'").arg(loans())).toInt());
 
     // Typed over but not loaded: the charge is still the loaded reader's.
     desk->EditCode->setText(QStringLiteral("R002"));
@@ -286,8 +359,8 @@ TEST_P(EachFineDesk, AFinePickedForOneReaderIsNeverChargedToAnother)
     desk->BtSave->click();
     // An unknown code leaves no reader behind either.
     type(desk->EditCode, QStringLiteral("NOBODY"));
-    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("书籍编码必须填写！"),
-                                              QStringLiteral("没有此读者,请重新输入!")}));
+    EXPECT_EQ(prompt.messages(),
+              (QStringList{QStringLiteral("书籍编码必须填写！"), QStringLiteral("没有此读者,请重新输入!")}));
     EXPECT_TRUE(desk->EditCode->text().isEmpty());
     EXPECT_TRUE(desk->EditName->text().isEmpty());
     EXPECT_TRUE(listed(*desk).isEmpty());
@@ -315,15 +388,16 @@ TEST_P(EachFineDesk, ADatabaseErrorRollsTheChargeBack)
 
 struct LeaveCase {
     const char *rule;
-    const char *days;          // typed over a reduction of 2 days already shown
-    QStringList messages;      // said on leaving
-    const char *reduction;     // "扣减金额:" afterwards
-    const char *charged;       // "实际罚金:" afterwards
+    const char *days;      // typed over a reduction of 2 days already shown
+    QStringList messages;  // said on leaving
+    const char *reduction; // "扣减金额:" afterwards
+    const char *charged;   // "实际罚金:" afterwards
     bool backInTheField;
 };
 void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.rule; }
 
-class LeaveTheDays : public FineDeskTest, public ::testing::WithParamInterface<std::tuple<FineKind, LeaveCase>> {
+class LeaveTheDays : public FineDeskTest,
+                     public ::testing::WithParamInterface<std::tuple<FineKind, LeaveCase>> {
 protected:
     bool periodical() const override { return std::get<0>(GetParam()).periodical; }
 };
@@ -355,20 +429,30 @@ TEST_P(LeaveTheDays, TabOutOfTheDaysSaysARefusedFigureAndShowsWhatACharge)
             desk->grab().save(QStringLiteral("/tmp/dlg-shots/fine_desk_days_refused.png"));
         }
     }
-    EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0)) << "leaving charges nothing";
+    EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0))
+        << "leaving charges nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fine, LeaveTheDays, ::testing::Combine(::testing::Values(kBookFines, kPeriodicalFines), ::testing::Values(
-    LeaveCase{"days beyond the overdue days are refused aloud and the fine shows unreduced", "9",
-              {"扣减天数只能是0到5之间的整天数!"}, "", "2.50", true},
-    LeaveCase{"a reduction within the overdue days shows its amounts", "4", {}, "2.00", "0.50", false},
-    LeaveCase{"emptied days take nothing off", "", {}, "", "2.50", false})));
+INSTANTIATE_TEST_SUITE_P(
+    Fine, LeaveTheDays,
+    ::testing::Combine(
+        ::testing::Values(kBookFines, kPeriodicalFines),
+        ::testing::Values(
+            LeaveCase{"days beyond the overdue days are refused aloud and the fine shows unreduced",
+                      "9",
+                      {"扣减天数只能是0到5之间的整天数!"},
+                      "",
+                      "2.50",
+                      true},
+            LeaveCase{
+                "a reduction within the overdue days shows its amounts", "4", {}, "2.00", "0.50", false},
+            LeaveCase{"emptied days take nothing off", "", {}, "", "2.50", false})));
 
 TEST_P(EachFineDesk, APresetReaderIsLoadedWhenTheDeskIsShownAndEscCloses)
 {
     auto desk = newDesk();
     desk->PresetReaderCode = QStringLiteral("R002");
-    ScriptedPrompt prompt;   // no message
+    ScriptedPrompt prompt; // no message
     desk->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.get()));
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("罚款管理"));

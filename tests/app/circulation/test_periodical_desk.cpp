@@ -129,17 +129,22 @@ TEST_F(PeriodicalDesk, AReturnSaveWithNothingMarkedOpensNoReservationList)
     EXPECT_EQ(desk.ModeTable, QStringLiteral("Returninfo1"));
     type(desk.EditRCode, QStringLiteral("R002"));
     ASSERT_EQ(desk.DBGrid1->model()->rowCount(), 1);
-    ScriptedPrompt prompt;   // any window beyond the one message fails the test
+    ScriptedPrompt prompt; // any window beyond the one message fails the test
     prompt.button(Btn::Ok);
-    type(desk.EditBCode, QString());   // Enter on an empty code saves
+    type(desk.EditBCode, QString()); // Enter on an empty code saves
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("李四还书成功,本次还书0本！")});
     EXPECT_TRUE(desk.EditRCode->text().isEmpty()) << "the desk is cleared";
-    EXPECT_EQ(db->connection().scalar(QStringLiteral("select count(*) from Borrowinfo1 where Code='B010' and State='未还'")).toInt(), 1);
+    EXPECT_EQ(
+        db->connection()
+            .scalar(QStringLiteral("select count(*) from Borrowinfo1 where Code='B010' and State='未还'"))
+            .toInt(),
+        1);
 }
 
 TEST_F(PeriodicalDesk, AReturnListsTheReservationsOfTheReturnedIssuesInThePeriodicalList)
 {
-    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"), QStringLiteral("2013-05-31"));
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
+         QStringLiteral("2013-05-31"));
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values ('B001','R002','预约','2013-05-15')"));
     TFrmBorrowBill1 desk;

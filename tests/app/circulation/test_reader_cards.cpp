@@ -14,9 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
+
 #include <functional>
 
 using qj::test::ReaderTest;
@@ -120,26 +121,30 @@ TEST_F(ReaderCards, TheFrontsOfTheListedReadersInTheListsOrderWithTheirPhotos)
         EXPECT_GE(front.pages, 1);
         QStringList names;
         for (const QString &t : front.texts)
-            if (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六"),
-                            QStringLiteral("钱七")}
+            if (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+                            QStringLiteral("赵六"), QStringLiteral("钱七")}
                     .contains(t))
                 names << t;
         EXPECT_EQ(names, (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
                                       QStringLiteral("赵六"), QStringLiteral("钱七")}));
         EXPECT_TRUE(front.texts.contains(QStringLiteral("城南图书馆")));
-        EXPECT_EQ(front.pictures, 1);   // R002's photo
+        EXPECT_EQ(front.pictures, 1); // R002's photo
     });
     // Three readers sorted by name: three cards, in that order.
     TFrmReaderData list;
     list.show();
-    list.OpenData(QStringLiteral("select ") + TFrmReaderData::listColumns()
-                  + QStringLiteral(" from Readerinfo where Code in ('R003','R001','R002') order by Name COLLATE GBK desc, Code"));
+    list.OpenData(
+        QStringLiteral("select ") + TFrmReaderData::listColumns() +
+        QStringLiteral(
+            " from Readerinfo where Code in ('R003','R001','R002') order by Name COLLATE GBK desc, Code"));
     TFrmPrintReaderCard cards(&list);
     cards.setReaders(list.ADOqData);
     cards.show();
     const Printed three = preview(cards);
-    EXPECT_EQ(three.texts.filter(QRegularExpression(QStringLiteral("^(张三|李四|王五|赵六|钱七)$"))).size(), 3);
-    const int zhang = three.texts.indexOf(QStringLiteral("张三")), wang = three.texts.indexOf(QStringLiteral("王五")),
+    EXPECT_EQ(three.texts.filter(QRegularExpression(QStringLiteral("^(张三|李四|王五|赵六|钱七)$"))).size(),
+              3);
+    const int zhang = three.texts.indexOf(QStringLiteral("张三")),
+              wang = three.texts.indexOf(QStringLiteral("王五")),
               li = three.texts.indexOf(QStringLiteral("李四"));
     EXPECT_TRUE(zhang < wang && wang < li) << three.texts.join(QLatin1Char(' ')).toStdString();
 }
@@ -155,7 +160,7 @@ TEST_F(ReaderCards, TheBackPrintsTheNotesAsEditedAndOnlyExitStoresThem)
         EXPECT_TRUE(back.texts.contains(QStringLiteral("按时还书")));
         EXPECT_TRUE(back.texts.contains(QStringLiteral("张三")));
     });
-    EXPECT_EQ(storedNotes(), QStringLiteral("请爱护图书"));   // the close box stores nothing
+    EXPECT_EQ(storedNotes(), QStringLiteral("请爱护图书")); // the close box stores nothing
 
     cardsOf(QStringLiteral("R001"), [&](TFrmPrintReaderCard &cards) {
         cards.Memo1->setPlainText(QStringLiteral("按时还书"));
@@ -179,7 +184,8 @@ TEST_F(ReaderCards, AnEmptyListGivesNoCardsAndAMissingTemplateIsSaid)
             ScriptedPrompt prompt;
             prompt.button(QMessageBox::Ok);
             button->click();
-            EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("找不到报表文件：") + QDir::toNativeSeparators(front)});
+            EXPECT_EQ(prompt.messages(),
+                      QStringList{QStringLiteral("找不到报表文件：") + QDir::toNativeSeparators(front)});
         }
         QFile broken(front);
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -188,7 +194,8 @@ TEST_F(ReaderCards, AnEmptyListGivesNoCardsAndAMissingTemplateIsSaid)
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
         cards.SbtPreview->click();
-        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("报表文件无法读取：") + QDir::toNativeSeparators(front)});
+        EXPECT_EQ(prompt.messages(),
+                  QStringList{QStringLiteral("报表文件无法读取：") + QDir::toNativeSeparators(front)});
     });
 }
 
@@ -209,7 +216,8 @@ TEST_F(ReaderTest, TheContactCardMailsTheStoredAddressAndNothingMore)
     EXPECT_EQ(card.palette().color(QPalette::Window), QColor(255, 242, 222));
     card.SpeedButton1->click();
     qj::ui::setLauncher({});
-    EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:zs@lib.cn%3Fsubject%3Dx%26attach%3D%2Fetc%2Fpasswd")});
+    EXPECT_EQ(opened,
+              QStringList{QStringLiteral("mailto:zs@lib.cn%3Fsubject%3Dx%26attach%3D%2Fetc%2Fpasswd")});
     QTest::keyClick(&card, Qt::Key_Escape);
     EXPECT_FALSE(card.isVisible());
 }

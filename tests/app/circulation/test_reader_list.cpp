@@ -1,8 +1,9 @@
 // The reader list: what it opens on, its searches (quick and with conditions), its delete with
 // the reader's loans, add and edit re-locating the reader, and the main window's reader items.
 #include "ReaderFixture.h"
-#include "tests/app/shell/ShellFixture.h"
 
+#include "app/bases/uDataBinder.h"
+#include "app/bases/uFindReaderSort.h"
 #include "app/circulation/CirculationWindows.h"
 #include "app/circulation/uReaderCond.h"
 #include "app/circulation/uReaderData.h"
@@ -10,11 +11,10 @@
 #include "app/circulation/uReaderFirstData.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/bases/uDataBinder.h"
-#include "app/bases/uFindReaderSort.h"
 #include "app/shell/uMain.h"
 #include "lib/controls/uXJGifButton.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
+
 #include <functional>
 
 using qj::test::ReaderTest;
@@ -74,8 +75,8 @@ protected:
 
 struct Search {
     const char *rule;
-    const char *quick;                                // typed into "编号/姓名:", or
-    std::function<void(TFrmReaderCond &)> condition;  // filled into the condition dialog
+    const char *quick;                               // typed into "编号/姓名:", or
+    std::function<void(TFrmReaderCond &)> condition; // filled into the condition dialog
     QStringList found;
 };
 
@@ -85,8 +86,10 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
 {
     conn().exec(QStringLiteral("begin"));
     for (int i = 0; i < 1000; ++i)
-        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,PhotoBmp) values(?,?,'学生',?)"),
-                    {QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("读者"), QByteArray(2000, 'x')});
+        conn().exec(
+            QStringLiteral("insert into Readerinfo(Code,Name,SortCode,PhotoBmp) values(?,?,'学生',?)"),
+            {QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("读者"),
+             QByteArray(2000, 'x')});
     conn().exec(QStringLiteral("commit"));
     TFrmReaderData w;
     w.show();
@@ -111,7 +114,8 @@ TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReads
     QStringList calls;
     ReaderImportHook = [&](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra) {
         calls << QString::number(grid != nullptr) << mode << table << extra;
-        conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode) values('Z900','导入','学生')"));
+        conn().exec(
+            QStringLiteral("insert into Readerinfo(Code,Name,SortCode) values('Z900','导入','学生')"));
     };
     auto reset = qScopeGuard([] { ReaderImportHook = nullptr; });
     TFrmReaderData w;
@@ -119,7 +123,8 @@ TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReads
     const int before = w.ADOqData->recordCount();
     ASSERT_TRUE(w.BtExcel->isEnabled());
     w.BtExcel->click();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("Share"), QStringLiteral("ReaderInfo"), QString()}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("Share"), QStringLiteral("ReaderInfo"),
+                                  QString()}));
     EXPECT_EQ(w.ADOqData->recordCount(), before + 1);
     EXPECT_EQ(w.EditQty->text(), QString::number(before + 1));
 }
@@ -127,32 +132,49 @@ TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReads
 TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)
 {
     const Search searches[] = {
-        {"zs: in the code or name, or at the start of a search code", "zs", nullptr,
+        {"zs: in the code or name, or at the start of a search code",
+         "zs",
+         nullptr,
          {QStringLiteral("R001"), QStringLiteral("R006"), QStringLiteral("ZS01")}},
         {"a search code found by its start only", "xd", nullptr, {QStringLiteral("R001")}},
         {"a quote is text", "'", nullptr, {QStringLiteral("R008")}},
-        {"code and name must both hold", nullptr,
+        {"code and name must both hold",
+         nullptr,
          [](TFrmReaderCond &c) {
              c.EditCode->setText(QStringLiteral("R00"));
              c.EditName->setText(QStringLiteral("zs"));
          },
          {QStringLiteral("R001"), QStringLiteral("R006")}},
-        {"the telephone in the day column", nullptr, [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("5551")); },
+        {"the telephone in the day column",
+         nullptr,
+         [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("5551")); },
          {QStringLiteral("R001")}},
-        {"the telephone in the night column", nullptr, [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("7788")); },
+        {"the telephone in the night column",
+         nullptr,
+         [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("7788")); },
          {QStringLiteral("ZS01")}},
-        {"the telephone in the mobile column", nullptr, [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("1111")); },
+        {"the telephone in the mobile column",
+         nullptr,
+         [](TFrmReaderCond &c) { c.EditTel->setText(QStringLiteral("1111")); },
          {QStringLiteral("R002")}},
-        {"the department and the type", nullptr,
+        {"the department and the type",
+         nullptr,
          [](TFrmReaderCond &c) {
              c.CmbDepartment->setCurrentText(QStringLiteral("语文组"));
              c.CmbSort->setCurrentText(QStringLiteral("教师"));
          },
          {QStringLiteral("R002"), QStringLiteral("ZS01")}},
-        {"% in the address is text", nullptr, [](TFrmReaderCond &c) { c.EditAddr->setText(QStringLiteral("100%")); },
+        {"% in the address is text",
+         nullptr,
+         [](TFrmReaderCond &c) { c.EditAddr->setText(QStringLiteral("100%")); },
          {QStringLiteral("R008")}},
-        {"_ in the name is text", nullptr, [](TFrmReaderCond &c) { c.EditName->setText(QStringLiteral("_")); }, {}},
-        {"nothing filled lists every reader", nullptr, [](TFrmReaderCond &) {},
+        {"_ in the name is text",
+         nullptr,
+         [](TFrmReaderCond &c) { c.EditName->setText(QStringLiteral("_")); },
+         {}},
+        {"nothing filled lists every reader",
+         nullptr,
+         [](TFrmReaderCond &) {},
          {QStringLiteral("R001"), QStringLiteral("R002"), QStringLiteral("R003"), QStringLiteral("R004"),
           QStringLiteral("R005"), QStringLiteral("R006"), QStringLiteral("R007"), QStringLiteral("R008"),
           QStringLiteral("R009"), QStringLiteral("ZS01")}},
@@ -177,7 +199,7 @@ TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)
     prompt.handle([this](const qj::ui::PromptRequest &r) {
         auto *cond = qobject_cast<TFrmReaderCond *>(r.dialog);
         cond->show();
-        EXPECT_EQ(cond->CmbSort->count(), count(QStringLiteral("ReaderType")));   // the types to choose
+        EXPECT_EQ(cond->CmbSort->count(), count(QStringLiteral("ReaderType"))); // the types to choose
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, true};
     });
     w.EditQty->setText(QString());
@@ -187,18 +209,27 @@ TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)
 
 TEST_F(ReaderList, DeleteRefusesReadersWithItemsOutAndTakesTheRestOfTheirLoans)
 {
-    conn().exec(QStringLiteral("insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values('M005','R001','预约','2013-05-01')"));
+    conn().exec(QStringLiteral(
+        "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values('M005','R001','预约','2013-05-01')"));
     struct Delete {
         const char *rule;
         const char *reader;
-        QMessageBox::StandardButton answer;   // to the question, when it is asked
+        QMessageBox::StandardButton answer; // to the question, when it is asked
         QStringList messages;
         bool gone;
     };
     const QString question = QStringLiteral("是否删除此记录,连同读者借书数据一起删除？");
     const Delete deletes[] = {
-        {"a book still out", "R002", QMessageBox::NoButton, {QStringLiteral("该读者还有未还图书,不能删除!")}, false},
-        {"a periodical still out", "R003", QMessageBox::NoButton, {QStringLiteral("该读者还有未还期刊,不能删除!")}, false},
+        {"a book still out",
+         "R002",
+         QMessageBox::NoButton,
+         {QStringLiteral("该读者还有未还图书,不能删除!")},
+         false},
+        {"a periodical still out",
+         "R003",
+         QMessageBox::NoButton,
+         {QStringLiteral("该读者还有未还期刊,不能删除!")},
+         false},
         {"the question cancelled", "R001", QMessageBox::Cancel, {question}, false},
         {"returned loans and reservations go along", "R001", QMessageBox::Ok, {question}, true},
     };
@@ -316,7 +347,7 @@ TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTyp
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 3);
 
     // "增加(&A)" of the type finder adds a type and lists it.
-    ProgramSession().userCode = QStringLiteral("Admin");   // the first operator holds every right
+    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
     TFrmFindReaderSort finder;
     finder.show();
     const int before = finder.ADOQuery1->recordCount();

@@ -2,9 +2,9 @@
 // its loans, refused input, a failing save, search codes, the photo and the type finder.
 #include "ReaderFixture.h"
 
-#include "app/circulation/uReaderDataEdit.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindReaderSort.h"
+#include "app/circulation/uReaderDataEdit.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
 #include <functional>
 
 using qj::test::ReaderTest;
@@ -37,8 +38,8 @@ void enter(QWidget *field) { QTest::keyClick(field, Qt::Key_Return); }
 
 struct SaveCase {
     const char *rule;
-    const char *editing;   // the reader edited; nullptr adds one
-    std::function<void(TFrmReaderDataEdit &, ReaderTest &)> operate;   // ends by saving
+    const char *editing;                                             // the reader edited; nullptr adds one
+    std::function<void(TFrmReaderDataEdit &, ReaderTest &)> operate; // ends by saving
     QStringList messages;
     bool staysOpen;
     std::function<void(ReaderTest &)> check;
@@ -64,17 +65,20 @@ class ReaderSave : public ReaderTest, public ::testing::WithParamInterface<SaveC
 public:
     void readerIs(const QString &code, const QString &name)
     {
-        EXPECT_EQ(scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {code}).toString(), name) << code.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {code}).toString(), name)
+            << code.toStdString();
     }
 };
 
 const SaveCase kSaveCases[] = {
-    {"a new reader is saved registered today, not stopped, with the codes of the name", nullptr,
+    {"a new reader is saved registered today, not stopped, with the codes of the name",
+     nullptr,
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          fillNew(d, QStringLiteral("R100"));
          d.BtSaveExit->click();
      },
-     {}, false,
+     {},
+     false,
      [](ReaderTest &t) {
          qj::db::Query q(t.conn());
          q.open(QStringLiteral("select * from Readerinfo where Code='R100'"));
@@ -86,53 +90,63 @@ const SaveCase kSaveCases[] = {
          EXPECT_EQ(q.fieldByName(QStringLiteral("Wb")).asString(), QStringLiteral("gij"));
          EXPECT_EQ(q.fieldByName(QStringLiteral("Wbh")).asString(), QStringLiteral("hss"));
      }},
-    {"an edit that keeps the number leaves the loans where they are", "R002",
+    {"an edit that keeps the number leaves the loans where they are",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          typeInto(d.EditName, QStringLiteral("李四海"));
          d.BtSaveExit->click();
      },
-     {}, false,
+     {},
+     false,
      [](ReaderTest &t) {
-         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R002'")).toString(), QStringLiteral("李四海"));
+         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R002'")).toString(),
+                   QStringLiteral("李四海"));
          EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
      }},
-    {"a new number takes the book and periodical loans along", "R002",
+    {"a new number takes the book and periodical loans along",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          renameTo(d, QStringLiteral("R020"));
          d.BtSaveExit->click();
      },
-     {}, false,
+     {},
+     false,
      [](ReaderTest &t) {
          EXPECT_EQ(t.loansOf(QStringLiteral("R020")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
          EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:0 Borrowinfo1:0"));
          EXPECT_EQ(t.count(QStringLiteral("Readerinfo where Code in ('R002','R020')")), 1);
      }},
-    {"a number changed, left and entered again still takes the loans along", "R002",
+    {"a number changed, left and entered again still takes the loans along",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          renameTo(d, QStringLiteral("R020"));
-         d.EditCode->setFocus(Qt::TabFocusReason);   // back into the number
+         d.EditCode->setFocus(Qt::TabFocusReason); // back into the number
          enter(d.EditCode);
          typeInto(d.EditTelDay, QStringLiteral("5551234"));
          d.BtSaveExit->click();
      },
-     {}, false,
+     {},
+     false,
      [](ReaderTest &t) {
          EXPECT_EQ(t.loansOf(QStringLiteral("R020")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
          EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:0 Borrowinfo1:0"));
      }},
-    {"a new reader takes no loans, not even those filed under no number", nullptr,
+    {"a new reader takes no loans, not even those filed under no number",
+     nullptr,
      [](TFrmReaderDataEdit &d, ReaderTest &t) {
          t.conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State) values('B003','','未还')"));
          t.conn().exec(QStringLiteral("insert into Borrowinfo1(Code,Rcode,State) values('M003','','未还')"));
          fillNew(d, QStringLiteral("R100"));
          d.BtSaveExit->click();
      },
-     {}, false,
+     {},
+     false,
      [](ReaderTest &t) {
          EXPECT_EQ(t.loansOf(QString()), QStringLiteral("Borrowinfo:1 Borrowinfo1:1"));
          EXPECT_EQ(t.loansOf(QStringLiteral("R100")), QStringLiteral("Borrowinfo:0 Borrowinfo1:0"));
      }},
-    {"another reader's number is emptied when adding", nullptr,
+    {"another reader's number is emptied when adding",
+     nullptr,
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          typeInto(d.EditCode, QStringLiteral("r001"));
          enter(d.EditCode);
@@ -140,35 +154,47 @@ const SaveCase kSaveCases[] = {
          EXPECT_TRUE(d.EditCode->hasFocus());
          d.BtSaveExit->click();
      },
-     {QStringLiteral("该读者已有重码！请重新录入"), QStringLiteral("读者编号、姓名和类别必须填写！")}, true,
+     {QStringLiteral("该读者已有重码！请重新录入"), QStringLiteral("读者编号、姓名和类别必须填写！")},
+     true,
      [](ReaderTest &t) { EXPECT_EQ(t.count(QStringLiteral("Readerinfo")), 5); }},
-    {"another reader's number goes back to the one held when editing", "R002",
+    {"another reader's number goes back to the one held when editing",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          renameTo(d, QStringLiteral("R005"));
          EXPECT_EQ(d.EditCode->text(), QStringLiteral("R002"));
          d.BtSaveExit->click();
      },
-     {QStringLiteral("该读者已有重码！请重新录入")}, false,
+     {QStringLiteral("该读者已有重码！请重新录入")},
+     false,
      [](ReaderTest &t) {
          EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
-         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R005'")).toString(), QStringLiteral("钱七"));
+         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R005'")).toString(),
+                   QStringLiteral("钱七"));
      }},
-    {"a reader renamed in one go may take the old number back", "R002",
+    {"a reader renamed in one go may take the old number back",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          renameTo(d, QStringLiteral("R020"));
          renameTo(d, QStringLiteral("R002"));
          d.BtSaveExit->click();
      },
-     {}, false, [](ReaderTest &t) { EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1")); }},
-    {"number, name and type must be filled", nullptr,
+     {},
+     false,
+     [](ReaderTest &t) {
+         EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
+     }},
+    {"number, name and type must be filled",
+     nullptr,
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          typeInto(d.EditCode, QStringLiteral("R100"));
          typeInto(d.EditName, QStringLiteral("王小明"));
          d.BtSaveExit->click();
      },
-     {QStringLiteral("读者编号、姓名和类别必须填写！")}, true,
+     {QStringLiteral("读者编号、姓名和类别必须填写！")},
+     true,
      [](ReaderTest &t) { EXPECT_EQ(t.count(QStringLiteral("Readerinfo")), 5); }},
-    {"a type not on file is said and emptied", nullptr,
+    {"a type not on file is said and emptied",
+     nullptr,
      [](TFrmReaderDataEdit &d, ReaderTest &) {
          fillNew(d, QStringLiteral("R100"));
          typeInto(d.EditSort, QStringLiteral("火星人"));
@@ -178,9 +204,11 @@ const SaveCase kSaveCases[] = {
          typeInto(d.EditSort, QStringLiteral("火星人"));
          d.BtSaveExit->click();
      },
-     {QStringLiteral("无此类别!"), QStringLiteral("无此类别!")}, true,
+     {QStringLiteral("无此类别!"), QStringLiteral("无此类别!")},
+     true,
      [](ReaderTest &t) { EXPECT_EQ(t.count(QStringLiteral("Readerinfo")), 5); }},
-    {"a failing loan update rolls the reader back and keeps the dialog", "R002",
+    {"a failing loan update rolls the reader back and keeps the dialog",
+     "R002",
      [](TFrmReaderDataEdit &d, ReaderTest &t) {
          t.failWhen(QStringLiteral("update"), QStringLiteral("Borrowinfo1"));
          renameTo(d, QStringLiteral("R020"));
@@ -188,9 +216,11 @@ const SaveCase kSaveCases[] = {
          d.BtSaveExit->click();
          EXPECT_EQ(d.EditCode->text(), QStringLiteral("R020"));
      },
-     {QStringLiteral("存盘失败！")}, true,
+     {QStringLiteral("存盘失败！")},
+     true,
      [](ReaderTest &t) {
-         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R002'")).toString(), QStringLiteral("李四"));
+         EXPECT_EQ(t.scalar(QStringLiteral("select Name from Readerinfo where Code='R002'")).toString(),
+                   QStringLiteral("李四"));
          EXPECT_EQ(t.loansOf(QStringLiteral("R002")), QStringLiteral("Borrowinfo:2 Borrowinfo1:1"));
          EXPECT_EQ(t.count(QStringLiteral("Readerinfo where Code='R020'")), 0);
      }},
@@ -219,7 +249,9 @@ TEST_P(ReaderSave, FollowsTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderSave, ::testing::ValuesIn(kSaveCases),
-                         [](const ::testing::TestParamInfo<SaveCase> &info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<SaveCase> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 // ---- defaults, keys, finder -------------------------------------------------------------------
 
@@ -332,7 +364,8 @@ TEST_F(ReaderTest, APhotoIsChosenKeptByEditsThatDoNotTouchItAndRemovedByCancel)
     auto stored = [&] {
         qj::db::Query q(conn());
         q.open(QStringLiteral("select Photo,PhotoBmp from Readerinfo where Code='R001'"));
-        return std::pair{q.fieldByName(QStringLiteral("Photo")).asString(), q.fieldByName(QStringLiteral("PhotoBmp")).asBytes()};
+        return std::pair{q.fieldByName(QStringLiteral("Photo")).asString(),
+                         q.fieldByName(QStringLiteral("PhotoBmp")).asBytes()};
     };
 
     edit([&](TFrmReaderDataEdit &d) {
@@ -354,7 +387,8 @@ TEST_F(ReaderTest, APhotoIsChosenKeptByEditsThatDoNotTouchItAndRemovedByCancel)
         ScriptedPrompt prompt;
         prompt.text(notAPicture).button(QMessageBox::Ok);
         d.SBtIn->click();
-        EXPECT_EQ(prompt.lastMessage(), QStringLiteral("不是可以读取的图片文件：") + QDir::toNativeSeparators(notAPicture));
+        EXPECT_EQ(prompt.lastMessage(),
+                  QStringLiteral("不是可以读取的图片文件：") + QDir::toNativeSeparators(notAPicture));
         typeInto(d.EditName, QStringLiteral("张三丰"));
     });
     EXPECT_EQ(stored().first, photo);

@@ -1,9 +1,9 @@
 // Reader types: the edit dialog's rules, the list's delete, and a changed limit reaching the desk.
 #include "ReaderFixture.h"
 
+#include "app/bases/uDataBinder.h"
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
-#include "app/bases/uDataBinder.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>
@@ -38,16 +38,17 @@ TEST_F(ReaderTest, ATypeIsAddedWithItsLimitsOffAndRefusedWithoutOrWithATakenName
         prompt.button(QMessageBox::Ok).button(QMessageBox::Ok);
         d.BtSaveAdd->click();
         d.EditCode->setFocus(Qt::TabFocusReason);
-        d.EditCode->setText(QStringLiteral("教师"));   // a taken name, then Enter
+        d.EditCode->setText(QStringLiteral("教师")); // a taken name, then Enter
         d.Binder->writeAll();
         QTest::keyClick(d.EditCode, Qt::Key_Return);
-        EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("类型名称必须填写！"), QStringLiteral("该类别已有重码！请重新录入")}));
+        EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("类型名称必须填写！"),
+                                                  QStringLiteral("该类别已有重码！请重新录入")}));
     }
     EXPECT_EQ(d.EditCode->text(), QString());
     EXPECT_TRUE(d.EditCode->hasFocus());
 
     typeInto(d.EditCode, QStringLiteral("R1"));
-    typeInto(d.EditQty, QStringLiteral("99999"));   // a small integer column takes no more than it holds
+    typeInto(d.EditQty, QStringLiteral("99999")); // a small integer column takes no more than it holds
     EXPECT_LE(d.AdoqEdit->fieldByName(QStringLiteral("CeQty")).asInteger(), 32767);
     typeInto(d.EditQty, QStringLiteral("8"));
     typeInto(d.EditDays, QStringLiteral("45"));
@@ -55,8 +56,9 @@ TEST_F(ReaderTest, ATypeIsAddedWithItsLimitsOffAndRefusedWithoutOrWithATakenName
     d.ChkLimit1->setChecked(true);
     d.BtSaveAdd->click();
     EXPECT_EQ(d.SavedCode, QStringLiteral("R1"));
-    EXPECT_EQ(scalar(QStringLiteral("select CeQty||'/'||LimitDay from ReaderType where Code='R1'")).toString(),
-              QStringLiteral("8/45"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select CeQty||'/'||LimitDay from ReaderType where Code='R1'")).toString(),
+        QStringLiteral("8/45"));
     EXPECT_EQ(count(QStringLiteral("ReaderType where Code='R1' and IsLimit = true and IsLimit1 = true")), 1);
     // The next type starts with both limits off again.
     EXPECT_FALSE(d.ChkLimit->isChecked());
@@ -75,7 +77,7 @@ TEST_F(ReaderTest, AChangedLimitReachesTheDeskWhenAReaderOfTheTypeIsNextLoaded)
     d.KeyField = QStringLiteral("Code");
     d.KeyValue = QStringLiteral("学生");
     showActive(d);
-    EXPECT_TRUE(d.EditCode->isReadOnly());   // readers refer to the type by its name
+    EXPECT_TRUE(d.EditCode->isReadOnly()); // readers refer to the type by its name
     EXPECT_TRUE(d.EditDays->hasFocus());
     typeInto(d.EditQty, QStringLiteral("7"));
     typeInto(d.EditDays, QStringLiteral("21"));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <functional>
 
 using qj::test::ReaderTest;
@@ -24,7 +25,8 @@ protected:
     }
     QStringList stored(const QString &table = QStringLiteral("Readerdept"))
     {
-        return qj::test::columnText(conn(), QStringLiteral("select Code from ") + table + QStringLiteral(" order by Code"))
+        return qj::test::columnText(conn(), QStringLiteral("select Code from ") + table +
+                                                QStringLiteral(" order by Code"))
             .split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     static void press(TFrmReaderFirstData &w, Qt::Key key)
@@ -37,7 +39,7 @@ protected:
 struct Keys {
     const char *rule;
     std::function<void(TFrmReaderFirstData &)> operate;
-    QMessageBox::StandardButton answer;   // to the question, when one is asked
+    QMessageBox::StandardButton answer; // to the question, when one is asked
     QStringList stored;
     QStringList messages;
 };
@@ -52,7 +54,7 @@ TEST_F(ReaderWords, TheThreeListsOnTheLeftBar)
     EXPECT_EQ(w.CurrentWordTable, QStringLiteral("Readerdept"));
     EXPECT_EQ(w.Panel3->text(), QStringLiteral("部门"));
     EXPECT_EQ(w.SBtExit->text(), QStringLiteral("退  出"));
-    EXPECT_LT(w.Panel1->width(), w.Panel1->height());   // a bar on the left
+    EXPECT_LT(w.Panel1->width(), w.Panel1->height()); // a bar on the left
     const struct {
         const char *button, *caption, *table, *title;
     } lists[] = {{"SBtDepartment", "部  门", "Readerdept", "部门"},
@@ -81,38 +83,58 @@ TEST_F(ReaderWords, TheKeysOfTheList)
              press(w, Qt::Key_Return);
              EXPECT_EQ(w.AdoqData->recordCount(), 4);
              EXPECT_EQ(w.AdoqData->recNo(), 3);
-             press(w, Qt::Key_Return);   // on the empty line: nothing stored, the line stays
+             press(w, Qt::Key_Return); // on the empty line: nothing stored, the line stays
              EXPECT_EQ(w.AdoqData->recordCount(), 4);
          },
-         QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE"), QStringLiteral("ME")}, {}},
+         QMessageBox::NoButton,
+         {QStringLiteral("CS"), QStringLiteral("EE"), QStringLiteral("ME")},
+         {}},
         {"F3 stores the line being typed",
          [](TFrmReaderFirstData &w) {
              press(w, Qt::Key_F2);
              QTest::keyClicks(w.DBGrid1, QStringLiteral("PE"));
              press(w, Qt::Key_F3);
          },
-         QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE"), QStringLiteral("PE")}, {}},
+         QMessageBox::NoButton,
+         {QStringLiteral("CS"), QStringLiteral("EE"), QStringLiteral("PE")},
+         {}},
         {"F3 and F2 store nothing for a line without an entry",
          [](TFrmReaderFirstData &w) {
              press(w, Qt::Key_F2);
              press(w, Qt::Key_F3);
              press(w, Qt::Key_F2);
          },
-         QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE")}, {}},
-        {"F4 deletes at once", [](TFrmReaderFirstData &w) { press(w, Qt::Key_F4); }, QMessageBox::NoButton,
-         {QStringLiteral("EE")}, {}},
+         QMessageBox::NoButton,
+         {QStringLiteral("CS"), QStringLiteral("EE")},
+         {}},
+        {"F4 deletes at once",
+         [](TFrmReaderFirstData &w) { press(w, Qt::Key_F4); },
+         QMessageBox::NoButton,
+         {QStringLiteral("EE")},
+         {}},
         {"Ctrl+F4 (the main window's 读者管理) deletes nothing",
          [](TFrmReaderFirstData &w) {
              QTest::keyClick(w.DBGrid1, Qt::Key_F4, Qt::ControlModifier);
              QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
          },
-         QMessageBox::NoButton, {QStringLiteral("CS"), QStringLiteral("EE")}, {}},
-        {"Del asks first; Cancel keeps the entry", [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); },
-         QMessageBox::Cancel, {QStringLiteral("CS"), QStringLiteral("EE")}, {question}},
-        {"Del asks first; OK deletes", [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); }, QMessageBox::Ok,
-         {QStringLiteral("EE")}, {question}},
-        {"the pop-up item asks too", [](TFrmReaderFirstData &w) { w.N2->trigger(); }, QMessageBox::Ok,
-         {QStringLiteral("EE")}, {question}},
+         QMessageBox::NoButton,
+         {QStringLiteral("CS"), QStringLiteral("EE")},
+         {}},
+        {"Del asks first; Cancel keeps the entry",
+         [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); },
+         QMessageBox::Cancel,
+         {QStringLiteral("CS"), QStringLiteral("EE")},
+         {question}},
+        {"Del asks first; OK deletes",
+         [](TFrmReaderFirstData &w) { press(w, Qt::Key_Delete); },
+         QMessageBox::Ok,
+         {QStringLiteral("EE")},
+         {question}},
+        {"the pop-up item asks too",
+         [](TFrmReaderFirstData &w) { w.N2->trigger(); },
+         QMessageBox::Ok,
+         {QStringLiteral("EE")},
+         {question}},
         {"F2, F3 and F4 work on the window too",
          [](TFrmReaderFirstData &w) {
              QTest::keyClick(&w, Qt::Key_F2);
@@ -121,7 +143,9 @@ TEST_F(ReaderWords, TheKeysOfTheList)
              w.AdoqData->first();
              QTest::keyClick(&w, Qt::Key_F4);
          },
-         QMessageBox::NoButton, {QStringLiteral("EE"), QStringLiteral("ME")}, {}},
+         QMessageBox::NoButton,
+         {QStringLiteral("EE"), QStringLiteral("ME")},
+         {}},
         {"an entry the list has is refused and stays to be corrected",
          [](TFrmReaderFirstData &w) {
              press(w, Qt::Key_F2);
@@ -129,7 +153,9 @@ TEST_F(ReaderWords, TheKeysOfTheList)
              press(w, Qt::Key_Return);
              EXPECT_EQ(w.AdoqData->state(), qj::db::Dataset::State::Insert);
          },
-         QMessageBox::Ok, {QStringLiteral("CS"), QStringLiteral("EE")}, {QStringLiteral("“ee”已在部门词库中，不能重复录入！")}},
+         QMessageBox::Ok,
+         {QStringLiteral("CS"), QStringLiteral("EE")},
+         {QStringLiteral("“ee”已在部门词库中，不能重复录入！")}},
     };
     for (const Keys &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -150,7 +176,7 @@ TEST_F(ReaderWords, TheKeysOfTheList)
 
 TEST_F(ReaderWords, OneOfTwoEqualOldEntriesChangesAlone)
 {
-    conn().exec(QStringLiteral("insert into Readerdept(Code) values('EE')"));   // EE twice, from older data
+    conn().exec(QStringLiteral("insert into Readerdept(Code) values('EE')")); // EE twice, from older data
     TFrmReaderFirstData w;
     w.show();
     ASSERT_TRUE(w.AdoqData->locate(QStringLiteral("Code"), QStringLiteral("EE")));

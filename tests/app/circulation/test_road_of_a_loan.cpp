@@ -1,20 +1,20 @@
 // The road of a loan as a librarian walks it: log in, open "借还图书" from the main window, lend
 // two books, come back a week later with fines on, return one, and find the database agreeing.
+#include "uMain.h"
+
 #include "app/circulation/CirculationWindows.h"
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uReaderfine1.h"
 #include "lib/grid/uXJQueryGrid.h"
-#include "tests/app/shell/ShellFixture.h"
-#include "uMain.h"
-
 #include "platform/ui/Launcher.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
-#include <QMdiSubWindow>
 
 using qj::test::ScriptedPrompt;
 using Btn = QMessageBox::StandardButton;
@@ -31,7 +31,8 @@ protected:
             "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
             " values ('短期',5,1,false,5,2,false,5);"
             "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R100','周一','短期',false);"
-            "insert into Bookinfo(Code,Name,IsLimit,IsOut) values ('T1','平凡的世界','',''),('T2','活着','','');"
+            "insert into Bookinfo(Code,Name,IsLimit,IsOut) values "
+            "('T1','平凡的世界','',''),('T2','活着','','');"
             "insert into Magzinfo(Code,Name,Orderyear,PeriodNo,IsLimit,IsOut) values"
             " ('Q1','读者','2013','9','',''),('Q2','读者','2013','10','','');"
             "insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
@@ -64,7 +65,8 @@ protected:
     void lend(const QString &code)
     {
         conn().exec(QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate)"
-                                   " values(?,'R100','未还','2013-05-01','2013-05-06')"), {code});
+                                   " values(?,'R100','未还','2013-05-01','2013-05-06')"),
+                    {code});
         conn().exec(QStringLiteral("update Bookinfo set IsOut='外借' where Code=?"), {code});
     }
 
@@ -73,7 +75,8 @@ protected:
         main->findAction(QStringLiteral("NBorrow"))->trigger();
         return activeDesk<TFrmBorrowBill>();
     }
-    template <typename Desk> Desk *activeDesk()
+    template <typename Desk>
+    Desk *activeDesk()
     {
         QMdiSubWindow *sub = main->mdiArea()->activeSubWindow();
         return sub ? qobject_cast<Desk *>(sub->widget()) : nullptr;
@@ -103,10 +106,17 @@ TEST_F(RoadOfALoan, TwoBooksLentAndOneReturnedAWeekLateIsFined)
         QTest::keyClick(desk->EditBCode, Qt::Key_F2);
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("周一借书成功,本次借出2本！"));
     }
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R100' and State='未还'"
-                                           " and BorrowDate='2013-05-20' and ReturnDate='2013-05-25'"
-                                           " and Operator='系统管理员'")).toInt(), 2);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Bookinfo where IsOut='外借' and Borrowman='周一'")).toInt(), 2);
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("select count(*) from Borrowinfo where Rcode='R100' and State='未还'"
+                                         " and BorrowDate='2013-05-20' and ReturnDate='2013-05-25'"
+                                         " and Operator='系统管理员'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select count(*) from Bookinfo where IsOut='外借' and Borrowman='周一'"))
+            .toInt(),
+        2);
     EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R100'")).toInt(), 2);
     EXPECT_EQ(conn().scalar(QStringLiteral("select Times from Readerinfo where Code='R100'")).toInt(), 1);
 
@@ -141,8 +151,10 @@ TEST_F(RoadOfALoan, TwoBooksLentAndOneReturnedAWeekLateIsFined)
     EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedDay")).asDouble(), 2.0);
     EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(), QStringLiteral("1"));
     EXPECT_FALSE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
-    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T1'")).toString(), QString());
-    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T2'")).toString(), QStringLiteral("外借"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T1'")).toString(),
+              QString());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select IsOut from Bookinfo where Code='T2'")).toString(),
+              QStringLiteral("外借"));
     EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R100'")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("select Overdue from Readerinfo where Code='R100'")).toInt(), 1);
 }
@@ -205,7 +217,8 @@ TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
 
 TEST_F(RoadOfALoan, TheBookAndPeriodicalDesksAreTwoWindowsEachWithItsOwnReader)
 {
-    conn().exec(QStringLiteral("insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R200','吴二','短期',false)"));
+    conn().exec(QStringLiteral(
+        "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R200','吴二','短期',false)"));
     start(QDate(2013, 5, 20));
     QTest::keyClick(main.get(), Qt::Key_F6, Qt::ControlModifier);
     TFrmBorrowBill1 *periodicals = activeDesk<TFrmBorrowBill1>();
@@ -267,24 +280,27 @@ TEST_F(RoadOfALoan, TwoIssuesLentOneReturnedLateAndItsReducedFineCharged)
 
     QStringList shown;
     ScriptedPrompt prompt;
-    prompt.handle([&](const qj::ui::PromptRequest &r) {
-        auto *fines = qobject_cast<TFrmReaderFine1 *>(r.dialog);
-        EXPECT_NE(fines, nullptr);
-        if (!fines)
-            return qj::ui::PromptAnswer{};
-        fines->show();
-        type(fines->EditCode, QStringLiteral("R100"));
-        QTableView *list = fines->DBGridEh1->view();
-        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        type(fines->EditMinDay, QStringLiteral("2"));
-        shown << fines->EditExceedFund->text() << fines->EditMinFund->text() << fines->EditRealFund->text();
-        fines->BtSave->click();
-        shown << fines->EditTotal->text();
-        fines->BtCancel->click();
-        return qj::ui::PromptAnswer{fines->result(), {}, true};
-    }).button(Btn::Ok);
+    prompt
+        .handle([&](const qj::ui::PromptRequest &r) {
+            auto *fines = qobject_cast<TFrmReaderFine1 *>(r.dialog);
+            EXPECT_NE(fines, nullptr);
+            if (!fines)
+                return qj::ui::PromptAnswer{};
+            fines->show();
+            type(fines->EditCode, QStringLiteral("R100"));
+            QTableView *list = fines->DBGridEh1->view();
+            const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            type(fines->EditMinDay, QStringLiteral("2"));
+            shown << fines->EditExceedFund->text() << fines->EditMinFund->text()
+                  << fines->EditRealFund->text();
+            fines->BtSave->click();
+            shown << fines->EditTotal->text();
+            fines->BtCancel->click();
+            return qj::ui::PromptAnswer{fines->result(), {}, true};
+        })
+        .button(Btn::Ok);
     main->findAction(QStringLiteral("NFineMagz"))->trigger();
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("罚款成功!")});
     EXPECT_EQ(shown, (QStringList{QStringLiteral("2.50"), QStringLiteral("1.00"), QStringLiteral("1.50"),
@@ -298,7 +314,10 @@ TEST_F(RoadOfALoan, TwoIssuesLentOneReturnedLateAndItsReducedFineCharged)
     EXPECT_TRUE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
     EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty1 from Readerinfo where Code='R100'")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("select Overdue1 from Readerinfo where Code='R100'")).toInt(), 1);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select BookQty+Overdue+Times from Readerinfo where Code='R100'")).toInt(), 0)
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("select BookQty+Overdue+Times from Readerinfo where Code='R100'"))
+                  .toInt(),
+              0)
         << "the book counters stay";
     ScriptedPrompt closing;
     closing.setAnswerAllWithDefault(true);

@@ -18,8 +18,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 
 using qj::test::ReaderTest;
 using qj::test::ScriptedPrompt;
@@ -47,9 +47,11 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "PNG");
-    conn().exec(QStringLiteral("update Readerinfo set PhotoBmp=?,Sax='男',TelDay='010-62751234',HandTel='13812345678',"
-                               "CardId='110108199001011234',BornDate='1990-01',Department='一班',RegDate='2012-09-01',"
-                               "Addr='海淀区学院路1号',E_mail='zhangsan@example.cn',DepoSum=50,Remarks='新生' where Code='R001'"),
+    conn().exec(QStringLiteral(
+                    "update Readerinfo set PhotoBmp=?,Sax='男',TelDay='010-62751234',HandTel='13812345678',"
+                    "CardId='110108199001011234',BornDate='1990-01',Department='一班',RegDate='2012-09-01',"
+                    "Addr='海淀区学院路1号',E_mail='zhangsan@example.cn',DepoSum=50,Remarks='新生' where "
+                    "Code='R001'"),
                 {png});
     conn().exec(QStringLiteral("update Readerinfo set PhotoBmp=? where Code='R002'"), {png});
     conn().exec(QStringLiteral("insert into Readerdept(Code) values('一班'),('二班'),('语文组')"));
@@ -108,8 +110,9 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
             r.dialog->resize(900, 700);
             r.dialog->show();
             QApplication::processEvents();
-            EXPECT_TRUE(r.dialog->grab().save(out.filePath(side == cards.Rb1 ? QStringLiteral("readers-card-preview-front.png")
-                                                                            : QStringLiteral("readers-card-preview-back.png"))));
+            EXPECT_TRUE(r.dialog->grab().save(
+                out.filePath(side == cards.Rb1 ? QStringLiteral("readers-card-preview-front.png")
+                                               : QStringLiteral("readers-card-preview-back.png"))));
             EXPECT_TRUE(qj::reports::renderPage(cards.RMReport1->pages().front(), 150)
                             .save(out.filePath(side == cards.Rb1 ? QStringLiteral("readers-card-front.png")
                                                                  : QStringLiteral("readers-card-back.png"))));

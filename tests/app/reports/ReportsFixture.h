@@ -8,21 +8,21 @@
 // TP 40 外借. Classes: I (0009) > I2 (00090001) > I24 (000900010001); I > I3 (00090002);
 // T (0018) > TP (00180001).
 // Book loans (Id: code reader state borrowed due/returned):
-//   1 B001 R001 未还 03-02 04-01      2 B002 R001 已还 03-05 03-15     3 B003 R002 已还 02-20 03-10 fine 1.75 unpaid
-//   4 B004 R003 已还 03-06 03-12 fine 0.70 paid                        5 B007 R003 未还 03-10 03-17 (by 李明)
-//   6 B005 R002 未还 02-16 03-18      7 B002 R003 预约 03-16           8 B006 R001 预约 03-12
-//   9 B003 R002 已还 01-05 01-20      10 B008 R002 未还 01-10 02-10    11 B001 R003 已还 03-01 03-01
-//   12 M001 R002 预约 03-07 (a book reservation on a periodical's code)  13 B003 R003 已还 03-11 03-18
+//   1 B001 R001 未还 03-02 04-01      2 B002 R001 已还 03-05 03-15     3 B003 R002 已还 02-20 03-10 fine 1.75
+//   unpaid 4 B004 R003 已还 03-06 03-12 fine 0.70 paid                        5 B007 R003 未还 03-10 03-17
+//   (by 李明) 6 B005 R002 未还 02-16 03-18      7 B002 R003 预约 03-16           8 B006 R001 预约 03-12 9
+//   B003 R002 已还 01-05 01-20      10 B008 R002 未还 01-10 02-10    11 B001 R003 已还 03-01 03-01 12 M001
+//   R002 预约 03-07 (a book reservation on a periodical's code)  13 B003 R003 已还 03-11 03-18
 // Periodicals: M001 读者 I2 8 外借, M002 收获 I3 12; loans p1 M001 R001 未还 03-04 03-11,
 // p2 M002 R002 已还 03-03 03-08 fine 0.50 unpaid, p3 M002 R003 预约 03-09.
 // Readers (department, items on loan, overdue returns; periodical ones): R001 张三 计算机系 1 1 / 1 3,
 // R002 李四 中文系 2 0 / 0 0, R003 王五 计算机系 1 2 / 0 1.
 #include "ShellFixture.h"
-#include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include "app/shell/uMain.h"
 #include "app/windows/AppWindows.h"
 #include "platform/db/SqlCondition.h"
+#include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include <QSet>
 

@@ -6,14 +6,14 @@
 // GBK order. A statement added later is caught as soon as a window runs it.
 #include "ReportsFixture.h"
 
-#include "app/catalogue/CatalogueWindows.h"
-#include "app/circulation/CirculationWindows.h"
-#include "app/reports/ReportWindows.h"
 #include "app/admin/AdminWindows.h"
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
 #include "app/bases/uWordList.h"
+#include "app/catalogue/CatalogueWindows.h"
+#include "app/circulation/CirculationWindows.h"
+#include "app/reports/ReportWindows.h"
 #include "platform/db/Query.h"
 
 #include <QAction>
@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QToolButton>
+
 #include <sqlite3.h>
 
 namespace {
@@ -76,7 +77,11 @@ private:
 /// The statements the database file runs, with their values in place.
 class StatementTrace {
 public:
-    explicit StatementTrace(sqlite3 *db) : m_db(db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementTrace::seen, this); }
+    explicit StatementTrace(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementTrace::seen, this);
+    }
     ~StatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
     QStringList statements;
 
@@ -102,13 +107,14 @@ struct OrderTerm {
 /// expression.
 OrderTerm firstOrderTerm(const QString &sql)
 {
-    const qsizetype at = sql.lastIndexOf(QRegularExpression(QStringLiteral("\\border\\s+by\\b"),
-                                                            QRegularExpression::CaseInsensitiveOption));
+    const qsizetype at = sql.lastIndexOf(
+        QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
     if (at < 0)
         return {};
-    static const QRegularExpression term(QStringLiteral("^\\s*by\\s+(?:\\w+\\.)?(\\w+)\\s*(?:collate\\s+\\w+\\s*)?"
-                                                        "(asc|desc)?\\s*(?:,|\\)|limit\\b|$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*by\\s+(?:\\w+\\.)?(\\w+)\\s*(?:collate\\s+\\w+\\s*)?"
+                       "(asc|desc)?\\s*(?:,|\\)|limit\\b|$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = term.match(sql.mid(at + 5));
     if (!m.hasMatch())
         return {};
@@ -133,14 +139,18 @@ protected:
         // Three names in each list whose code points run in another order than their GBK codes
         // (阿 U+963F B0A2, 北 U+5317 B1B1, 成 U+6210 B3C9).
         const QStringList words{QStringLiteral("阿尔山"), QStringLiteral("北京"), QStringLiteral("成都")};
-        for (const char *table : {"ReaderType", "Readerdept", "ReaderAddr", "ReaderRemark", "BookRemark", "Booksupplier",
-                                  "Bookattch", "Bookposi", "Bookgrade", "Booklang", "BookPrint", "Booksize"})
+        for (const char *table :
+             {"ReaderType", "Readerdept", "ReaderAddr", "ReaderRemark", "BookRemark", "Booksupplier",
+              "Bookattch", "Bookposi", "Bookgrade", "Booklang", "BookPrint", "Booksize"})
             for (const QString &w : words)
-                conn().exec(QStringLiteral("insert into %1(Code) values (?)").arg(QString::fromLatin1(table)), {w});
+                conn().exec(QStringLiteral("insert into %1(Code) values (?)").arg(QString::fromLatin1(table)),
+                            {w});
         for (int i = 0; i < words.size(); ++i) {
-            conn().exec(QStringLiteral("insert into Readerinfo(Code, Name, SortCode, Department) values (?, ?, ?, ?)"),
+            conn().exec(QStringLiteral(
+                            "insert into Readerinfo(Code, Name, SortCode, Department) values (?, ?, ?, ?)"),
                         {QStringLiteral("W%1").arg(i), words[i], words[i], words[i]});
-            conn().exec(QStringLiteral("insert into BookPub(Code, Isbn) values (?, ?)"), {words[i], QStringLiteral("7-90%1").arg(i)});
+            conn().exec(QStringLiteral("insert into BookPub(Code, Isbn) values (?, ?)"),
+                        {words[i], QStringLiteral("7-90%1").arg(i)});
         }
     }
 };
@@ -219,7 +229,8 @@ TEST_F(ChineseOrder, EveryListFinderComboAndQueryOrdersChineseTextAsGbkDoes)
         for (int i = 1; i < chinese.size(); ++i) {
             const QByteArray before = gbk(chinese[i - 1]), after = gbk(chinese[i]);
             if (order.descending ? before < after : before > after) {
-                wrong << order.column + QStringLiteral(" (") + chinese.join(QLatin1Char(' ')) + QStringLiteral("): ") + sql;
+                wrong << order.column + QStringLiteral(" (") + chinese.join(QLatin1Char(' ')) +
+                             QStringLiteral("): ") + sql;
                 break;
             }
         }

@@ -15,8 +15,8 @@
 #include <QBarSet>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -44,7 +44,8 @@ protected:
                 any = any || d.value(r, f).toDouble() != 0;
             }
             if (any)
-                shown << d.value(r, QStringLiteral("Sortcode")).toString() + QLatin1Char(':') + values.join(QLatin1Char('/'));
+                shown << d.value(r, QStringLiteral("Sortcode")).toString() + QLatin1Char(':') +
+                             values.join(QLatin1Char('/'));
         }
         return shown.join(QLatin1Char(' ')) + QStringLiteral(" (%1 rows)").arg(d.recordCount());
     }
@@ -62,7 +63,7 @@ protected:
 TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
 {
     TFrmQryBookDataS w;
-    w.OpenWithCondition();   // the launcher's first query
+    w.OpenWithCondition(); // the launcher's first query
     w.show();
     EXPECT_EQ(rows(w, holdingCounts), QStringLiteral("I:4/85.5 T:2/55 (22 rows)"));
     EXPECT_EQ(footer(w, QStringLiteral("BookQty")), QStringLiteral("6"));
@@ -72,14 +73,14 @@ TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
         const char *state, *classCode;
         const char *shown;
     } cases[] = {
-        {"在馆", "", "I:3/55 (22 rows)"},   // NULL, '' and any other text are in stock
+        {"在馆", "", "I:3/55 (22 rows)"}, // NULL, '' and any other text are in stock
         {"外借", "", "I:1/30.5 T:1/40 (22 rows)"},
         {"报废", "", "T:1/15 (22 rows)"},
-        {"在架上", "", "I:4/85.5 T:2/55 (22 rows)"},   // not a state of the list: no filter
+        {"在架上", "", "I:4/85.5 T:2/55 (22 rows)"}, // not a state of the list: no filter
         {"", "I", "I2:2/50.5 I3:1/25 (2 rows)"},     // B003, classed in I itself, is in no sub-class
         {"外借", "I", "I2:1/30.5 (2 rows)"},
         {"", "I2", "I24:1/30.5 (1 rows)"},
-        {"", "XX", " (0 rows)"},                     // no such class
+        {"", "XX", " (0 rows)"}, // no such class
         {"", "O'Brien", " (0 rows)"},
     };
     for (const auto &c : cases) {
@@ -107,8 +108,10 @@ TEST_F(ClassStats, thePickerPutsTheCodeInAndTheKeyStaysFoundWhenThePickerGivesNo
         QString code, key;
         QString shownCode, keyAfter;
     } cases[] = {
-        {"code and key", QStringLiteral("I2"), QStringLiteral("00090001"), QStringLiteral("I2"), QStringLiteral("00090001")},
-        {"a code without its key", QStringLiteral("I2"), QString(), QStringLiteral("I2"), QStringLiteral("00090001")},
+        {"code and key", QStringLiteral("I2"), QStringLiteral("00090001"), QStringLiteral("I2"),
+         QStringLiteral("00090001")},
+        {"a code without its key", QStringLiteral("I2"), QString(), QStringLiteral("I2"),
+         QStringLiteral("00090001")},
         {"nothing chosen", QString(), QString(), QStringLiteral("T"), QStringLiteral("0018")},
     };
     for (const auto &c : cases) {
@@ -130,7 +133,7 @@ TEST_F(ClassStats, thePickerPutsTheCodeInAndTheKeyStaysFoundWhenThePickerGivesNo
         w.SpeedButton1->click();
         EXPECT_EQ(w.EditSort->text(), c.shownCode);
         EXPECT_EQ(w.classKey(), c.keyAfter);
-        EXPECT_EQ(w.ADOQueryBill->recordCount(), 22);   // the grid waits for " 查询(&F) "
+        EXPECT_EQ(w.ADOQueryBill->recordCount(), 22); // the grid waits for " 查询(&F) "
     }
 }
 
@@ -153,10 +156,10 @@ TEST_F(ClassStats, loanStatisticsCountLoansOfThePeriodBothEndsIncludedAndNoReser
         const char *classCode;
         const char *shown;
     } cases[] = {
-        {QDate(2013, 3, 2), QDate(2013, 3, 10), "", "I:2/1/1 T:2/1/1 (22 rows)"},   // 03-10 is in
+        {QDate(2013, 3, 2), QDate(2013, 3, 10), "", "I:2/1/1 T:2/1/1 (22 rows)"}, // 03-10 is in
         {QDate(2013, 3, 2), QDate(2013, 3, 9), "", "I:2/1/1 T:1/1/0 (22 rows)"},
         {QDate(2013, 3, 1), QDate(2013, 3, 18), "I", "I2:3/2/1 (2 rows)"},
-        {QDate(2013, 3, 18), QDate(2013, 3, 1), "", " (22 rows)"},   // from after to: nothing
+        {QDate(2013, 3, 18), QDate(2013, 3, 1), "", " (22 rows)"}, // from after to: nothing
         {QDate(2013, 3, 1), QDate(2013, 3, 18), "XX", " (0 rows)"},
     };
     for (const auto &c : cases) {
@@ -195,26 +198,26 @@ TEST_F(ClassStats, loanStatisticsStartAgainWhenAnotherWindowOfTheProgramClosesOv
     };
 
     drillDown();
-    QApplication::setActiveWindow(nullptr);   // the operator went to another application
+    QApplication::setActiveWindow(nullptr); // the operator went to another application
     QApplication::setActiveWindow(&w);
     EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
     EXPECT_EQ(w.DateFrom->date(), QDate(2013, 3, 5));
 
-    TFrmBaseD other(&w);   // a window of the program over it: the picker, the chart, a preview
+    TFrmBaseD other(&w); // a window of the program over it: the picker, the chart, a preview
     other.setWindowModality(Qt::ApplicationModal);
     other.show();
     EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
     other.hide();
     EXPECT_EQ(w.ADOQueryBill->recordCount(), 22);
     EXPECT_EQ(w.DateFrom->date(), QDate(2013, 3, 1));
-    EXPECT_EQ(w.EditSort->text(), QStringLiteral("I"));   // kept for the next search
+    EXPECT_EQ(w.EditSort->text(), QStringLiteral("I")); // kept for the next search
 
     // A failing initialisation shows its error once, not again when its box closes.
     drillDown();
     conn().execScript(QStringLiteral("drop view QryBorrowSort;"));
     ScriptedPrompt prompt;
     prompt.handle([](const qj::ui::PromptRequest &request) {
-        QMessageBox box;   // the error box, modal over the window
+        QMessageBox box; // the error box, modal over the window
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         box.hide();
@@ -237,14 +240,14 @@ TEST_F(ClassStats, theChartDrawsOnePointPerRowAndKeepsItsCountAcrossKinds)
         EXPECT_EQ(chart.ChartKind, 1);
         ASSERT_NE(chart.PieSeries, nullptr);
         EXPECT_EQ(chart.PieSeries->count(), 22);
-        EXPECT_EQ(chart.PieSeries->slices().at(8)->label(), QStringLiteral("I 66.7%"));   // 4 of 6
+        EXPECT_EQ(chart.PieSeries->slices().at(8)->label(), QStringLiteral("I 66.7%")); // 4 of 6
 
         chart.SbtType2->click();
         ASSERT_NE(chart.BarSeries, nullptr);
         EXPECT_EQ(chart.ChartKind, 2);
         EXPECT_EQ(chart.BarSeries->barSets().at(0)->at(8), 4.0);
 
-        chart.CmbItem->setCurrentText(QStringLiteral("未还数"));   // redraws the bars with it
+        chart.CmbItem->setCurrentText(QStringLiteral("未还数")); // redraws the bars with it
         EXPECT_EQ(chart.ValuesField, QStringLiteral("NotQty"));
         ASSERT_NE(chart.BarSeries, nullptr);
         EXPECT_EQ(chart.BarSeries->barSets().at(0)->at(8), 1.0);
@@ -252,12 +255,12 @@ TEST_F(ClassStats, theChartDrawsOnePointPerRowAndKeepsItsCountAcrossKinds)
         chart.SbtType3->click();
         ASSERT_NE(chart.LineSeries, nullptr);
         EXPECT_EQ(chart.LineSeries->count(), 22);
-        EXPECT_EQ(chart.LineSeries->at(17).y(), 1.0);   // T
+        EXPECT_EQ(chart.LineSeries->at(17).y(), 1.0); // T
         chart.SbtType1->click();
         EXPECT_EQ(chart.ValuesField, QStringLiteral("NotQty"));
         EXPECT_EQ(chart.PieSeries->slices().at(8)->label(), QStringLiteral("I 50.0%"));
 
-        chart.CmbItem->setEditText(QStringLiteral("其他"));   // not an item: the count stays
+        chart.CmbItem->setEditText(QStringLiteral("其他")); // not an item: the count stays
         EXPECT_EQ(chart.ValuesField, QStringLiteral("NotQty"));
         chart.BtExit->click();
     }));

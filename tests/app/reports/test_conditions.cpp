@@ -2,13 +2,13 @@
 // fields filled, and the rows that condition matches in the report it serves.
 #include "ReportsFixture.h"
 
+#include "app/bases/uFindReader.h"
 #include "app/reports/ReportSql.h"
 #include "app/reports/uBorrowCond.h"
 #include "app/reports/uBorrowOrderCond.h"
 #include "app/reports/uBorrowOrderCond1.h"
 #include "app/reports/uLentCond.h"
 #include "app/reports/uOperCond.h"
-#include "app/bases/uFindReader.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,10 +70,16 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
     };
     const QString isbnPiece = QStringLiteral(" and (BookIsbn=? or BookIsbn=? or BookIsbn=? or BookIsbn=?)");
     const Case cases[] = {
-        {"nothing filled: the period alone, every state", {}, kBorrowPeriod, {kFirst, kToday},
+        {"nothing filled: the period alone, every state",
+         {},
+         kBorrowPeriod,
+         {kFirst, kToday},
          {1, 2, 4, 5, 7, 8, 11, 12, 13}},
-        {"a reader code only", [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("R001")); },
-         kBorrowPeriod + kReaderLike, {kFirst, kToday, QStringLiteral("R001")}, {1, 2, 8}},
+        {"a reader code only",
+         [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("R001")); },
+         kBorrowPeriod + kReaderLike,
+         {kFirst, kToday, QStringLiteral("R001")},
+         {1, 2, 8}},
         {"every piece together",
          [](TFrmBorrowCond &d) {
              d.EditRcode->setText(QStringLiteral("R00"));
@@ -82,27 +88,52 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
              d.CmbDepartment->setEditText(QStringLiteral("计算机系"));
              d.Rb3->setChecked(true);
          },
-         kBorrowPeriod + kReaderLike + kCodeLike + isbnPiece + QStringLiteral(" and Department=? and State='已还'"),
+         kBorrowPeriod + kReaderLike + kCodeLike + isbnPiece +
+             QStringLiteral(" and Department=? and State='已还'"),
          {kFirst, kToday, QStringLiteral("R00"), QStringLiteral("B00"), QStringLiteral("9787111075752"),
           QStringLiteral("7111075757"), QStringLiteral("978-7-1110-7575-2"), QStringLiteral("7-1110-7575-7"),
           QStringLiteral("计算机系")},
          {2, 4, 11, 13}},
-        {"未还", [](TFrmBorrowCond &d) { d.Rb2->setChecked(true); }, kBorrowPeriod + QStringLiteral(" and State='未还'"),
-         {kFirst, kToday}, {1, 5}},
-        {"已还", [](TFrmBorrowCond &d) { d.Rb3->setChecked(true); }, kBorrowPeriod + QStringLiteral(" and State='已还'"),
-         {kFirst, kToday}, {2, 4, 11, 13}},
-        {"a department not in the list", [](TFrmBorrowCond &d) { d.CmbDepartment->setEditText(QStringLiteral("数学系")); },
-         kBorrowPeriod + QStringLiteral(" and Department=?"), {kFirst, kToday, QStringLiteral("数学系")}, {}},
-        {"a quote in the reader code", [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("O'Brien")); },
-         kBorrowPeriod + kReaderLike, {kFirst, kToday, QStringLiteral("O'Brien")}, {}},
-        {"a quote in the book code", [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B0'")); },
-         kBorrowPeriod + kCodeLike, {kFirst, kToday, QStringLiteral("B0'")}, {}},
-        {"a quote in the ISBN", [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7'")); },
-         kBorrowPeriod + QStringLiteral(" and (BookIsbn=?)"), {kFirst, kToday, QStringLiteral("7'")}, {}},
-        {"a quote in the department", [](TFrmBorrowCond &d) { d.CmbDepartment->setEditText(QStringLiteral("x' or ''='")); },
-         kBorrowPeriod + QStringLiteral(" and Department=?"), {kFirst, kToday, QStringLiteral("x' or ''='")}, {}},
-        {"a typed % stays a wildcard", [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B%1")); },
-         kBorrowPeriod + kCodeLike, {kFirst, kToday, QStringLiteral("B%1")}, {1, 11}},
+        {"未还",
+         [](TFrmBorrowCond &d) { d.Rb2->setChecked(true); },
+         kBorrowPeriod + QStringLiteral(" and State='未还'"),
+         {kFirst, kToday},
+         {1, 5}},
+        {"已还",
+         [](TFrmBorrowCond &d) { d.Rb3->setChecked(true); },
+         kBorrowPeriod + QStringLiteral(" and State='已还'"),
+         {kFirst, kToday},
+         {2, 4, 11, 13}},
+        {"a department not in the list",
+         [](TFrmBorrowCond &d) { d.CmbDepartment->setEditText(QStringLiteral("数学系")); },
+         kBorrowPeriod + QStringLiteral(" and Department=?"),
+         {kFirst, kToday, QStringLiteral("数学系")},
+         {}},
+        {"a quote in the reader code",
+         [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("O'Brien")); },
+         kBorrowPeriod + kReaderLike,
+         {kFirst, kToday, QStringLiteral("O'Brien")},
+         {}},
+        {"a quote in the book code",
+         [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B0'")); },
+         kBorrowPeriod + kCodeLike,
+         {kFirst, kToday, QStringLiteral("B0'")},
+         {}},
+        {"a quote in the ISBN",
+         [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7'")); },
+         kBorrowPeriod + QStringLiteral(" and (BookIsbn=?)"),
+         {kFirst, kToday, QStringLiteral("7'")},
+         {}},
+        {"a quote in the department",
+         [](TFrmBorrowCond &d) { d.CmbDepartment->setEditText(QStringLiteral("x' or ''='")); },
+         kBorrowPeriod + QStringLiteral(" and Department=?"),
+         {kFirst, kToday, QStringLiteral("x' or ''='")},
+         {}},
+        {"a typed % stays a wildcard",
+         [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B%1")); },
+         kBorrowPeriod + kCodeLike,
+         {kFirst, kToday, QStringLiteral("B%1")},
+         {1, 11}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,9 +155,9 @@ TEST_F(ConditionDialogs, anIsbnIsSearchedInEveryFormTheConvertersReadAndOtherwis
         {"978-7-1110-7575-2", {"978-7-1110-7575-2", "7111075757", "9787111075752", "7-1110-7575-7"}},
         {"7111075757", {"7111075757", "9787111075752", "978-7-1110-7575-2", "7-1110-7575-7"}},
         {"7-1110-7575-7", {"7-1110-7575-7", "9787111075752", "978-7-1110-7575-2", "7111075757"}},
-        {"97871110757", {"97871110757"}},     // 11 characters
-        {"978711107575", {"978711107575"}},   // 12 characters
-        {"abcdefghij", {"abcdefghij"}},       // letters: the converters cannot read it
+        {"97871110757", {"97871110757"}},   // 11 characters
+        {"978711107575", {"978711107575"}}, // 12 characters
+        {"abcdefghij", {"abcdefghij"}},     // letters: the converters cannot read it
         {"978abcdefghij", {"978abcdefghij"}},
     };
     for (const auto &c : cases)
@@ -134,7 +165,8 @@ TEST_F(ConditionDialogs, anIsbnIsSearchedInEveryFormTheConvertersReadAndOtherwis
 
     // Every stored form of the same book is found from any one of them.
     TFrmBorrowCond dialog;
-    confirm<TFrmBorrowCond>(dialog, [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7-1110-7575-7")); });
+    confirm<TFrmBorrowCond>(dialog,
+                            [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7-1110-7575-7")); });
     EXPECT_EQ(loans(dialog.Condition), (QList<int>{1, 2, 4, 7, 11, 13}));
 }
 
@@ -145,13 +177,13 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
     EXPECT_EQ(borrow.DateFrom->date(), kFirst);
     EXPECT_EQ(borrow.DateTo->date(), kToday);
     EXPECT_EQ(borrow.CmbDepartment->count(), 2);
-    EXPECT_EQ(borrow.CmbDepartment->itemText(0), QStringLiteral("计算机系"));   // in GBK (pinyin) order
+    EXPECT_EQ(borrow.CmbDepartment->itemText(0), QStringLiteral("计算机系")); // in GBK (pinyin) order
     EXPECT_TRUE(borrow.CmbDepartment->currentText().isEmpty());
     EXPECT_TRUE(borrow.Rb1->isChecked());
     EXPECT_EQ(borrow.BtConfirm->text(), QStringLiteral("确定(&C)"));
     EXPECT_EQ(borrow.BtCancel->text(), QStringLiteral("取消(&E)"));
     borrow.hide();
-    borrow.show();   // shown again: each department once
+    borrow.show(); // shown again: each department once
     EXPECT_EQ(borrow.CmbDepartment->count(), 2);
 
     TFrmOperCond oper;
@@ -169,7 +201,8 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
     confirm<TFrmLentCond>(lent, {});
     EXPECT_EQ(lent.Condition.text, QStringLiteral("ReturnDate>=? and ReturnDate<=?"));
     EXPECT_EQ(lent.Condition.values, (QVariantList{kFirst, kFirst}));
-    EXPECT_EQ(lent.periodLine(QStringLiteral("还书日期: 从")), QStringLiteral("还书日期: 从2013-03-01 到 2013-03-01"));
+    EXPECT_EQ(lent.periodLine(QStringLiteral("还书日期: 从")),
+              QStringLiteral("还书日期: 从2013-03-01 到 2013-03-01"));
     EXPECT_EQ(loans(SqlCondition(qj::rpt::returnedLoans()).andAlso(lent.Condition)), QList<int>{11});
 }
 
@@ -182,14 +215,17 @@ TEST_F(ConditionDialogs, theReturnAndOperatorConditionsFindTheirLoans)
         QList<int> found;
     } lentCases[] = {
         {"the period", {}, QStringLiteral("ReturnDate>=? and ReturnDate<=?"), {2, 3, 4, 11, 13}},
-        {"a department", [](TFrmLentCond &d) { d.CmbDepartment->setEditText(QStringLiteral("中文系")); },
-         QStringLiteral("ReturnDate>=? and ReturnDate<=? and Department=?"), {3}},
+        {"a department",
+         [](TFrmLentCond &d) { d.CmbDepartment->setEditText(QStringLiteral("中文系")); },
+         QStringLiteral("ReturnDate>=? and ReturnDate<=? and Department=?"),
+         {3}},
         {"a reader and a book",
          [](TFrmLentCond &d) {
              d.EditRcode->setText(QStringLiteral("R003"));
              d.EditBcode->setText(QStringLiteral("B003"));
          },
-         QStringLiteral("ReturnDate>=? and ReturnDate<=?") + kReaderLike + kCodeLike, {13}},
+         QStringLiteral("ReturnDate>=? and ReturnDate<=?") + kReaderLike + kCodeLike,
+         {13}},
     };
     for (const auto &c : lentCases) {
         SCOPED_TRACE(c.name);
@@ -206,17 +242,24 @@ TEST_F(ConditionDialogs, theReturnAndOperatorConditionsFindTheirLoans)
         QVariantList values;
         QList<int> found;
     } operCases[] = {
-        {"part of an operator's name", [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("李")); },
-         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"), {kFirst, kToday, QStringLiteral("李")}, {5}},
+        {"part of an operator's name",
+         [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("李")); },
+         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"),
+         {kFirst, kToday, QStringLiteral("李")},
+         {5}},
         {"an operator and a book",
          [](TFrmOperCond &d) {
              d.CbxOper->setEditText(QStringLiteral("系统管理员"));
              d.EditBcode->setText(QStringLiteral("B00"));
          },
          kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'") + kCodeLike,
-         {kFirst, kToday, QStringLiteral("系统管理员"), QStringLiteral("B00")}, {1, 2, 4, 7, 8, 11, 13}},
-        {"a quote in the operator", [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("'")); },
-         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"), {kFirst, kToday, QStringLiteral("'")}, {}},
+         {kFirst, kToday, QStringLiteral("系统管理员"), QStringLiteral("B00")},
+         {1, 2, 4, 7, 8, 11, 13}},
+        {"a quote in the operator",
+         [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("'")); },
+         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"),
+         {kFirst, kToday, QStringLiteral("'")},
+         {}},
     };
     for (const auto &c : operCases) {
         SCOPED_TRACE(c.name);
@@ -240,17 +283,46 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
         QString countLine;
         QStringList readers;
     } cases[] = {
-        {"the defaults: every reader, most items on loan first", false, nullptr, nullptr, counts, {0, 0},
-         QStringLiteral("借阅本数>=0 逾期本数>=0"), {"R002", "R001", "R003"}},
-        {"at least three loans in the period", false, "3", nullptr, counts, {3, 0},
-         QStringLiteral("借阅本数>=3 逾期本数>=0"), {"R003"}},
-        {"at least one overdue return", false, nullptr, "1", counts, {0, 1}, QStringLiteral("借阅本数>=0 逾期本数>=1"),
-         {"R001", "R003"}},
-        {"counts emptied and confirmed count as 0", false, "", "", counts, {0, 0}, QStringLiteral("借阅本数>=0 逾期本数>=0"),
+        {"the defaults: every reader, most items on loan first",
+         false,
+         nullptr,
+         nullptr,
+         counts,
+         {0, 0},
+         QStringLiteral("借阅本数>=0 逾期本数>=0"),
          {"R002", "R001", "R003"}},
-        {"periodicals test the periodical overdue count", true, nullptr, "2",
-         QStringLiteral("coalesce(b.BorrowQty,0) >= ? and coalesce(a.Overdue1,0) >= ?"), {0, 2},
-         QStringLiteral("借阅本数>=0 逾期本数>=2"), {"R001"}},
+        {"at least three loans in the period",
+         false,
+         "3",
+         nullptr,
+         counts,
+         {3, 0},
+         QStringLiteral("借阅本数>=3 逾期本数>=0"),
+         {"R003"}},
+        {"at least one overdue return",
+         false,
+         nullptr,
+         "1",
+         counts,
+         {0, 1},
+         QStringLiteral("借阅本数>=0 逾期本数>=1"),
+         {"R001", "R003"}},
+        {"counts emptied and confirmed count as 0",
+         false,
+         "",
+         "",
+         counts,
+         {0, 0},
+         QStringLiteral("借阅本数>=0 逾期本数>=0"),
+         {"R002", "R001", "R003"}},
+        {"periodicals test the periodical overdue count",
+         true,
+         nullptr,
+         "2",
+         QStringLiteral("coalesce(b.BorrowQty,0) >= ? and coalesce(a.Overdue1,0) >= ?"),
+         {0, 2},
+         QStringLiteral("借阅本数>=0 逾期本数>=2"),
+         {"R001"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,15 +341,18 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
         EXPECT_EQ(dialog.DateCondition, (SqlCondition{kBorrowPeriod, {kFirst, kToday}}));
         EXPECT_EQ(dialog.countLine(), c.countLine);
         const ReportTwin &twin = c.periodical ? ReportTwin::periodicals() : ReportTwin::books();
-        EXPECT_EQ(ranked(qj::rpt::readerRanking(twin, dialog.DateCondition, dialog.Condition), QStringLiteral("Code")),
+        EXPECT_EQ(ranked(qj::rpt::readerRanking(twin, dialog.DateCondition, dialog.Condition),
+                         QStringLiteral("Code")),
                   c.readers);
     }
 
     TFrmBorrowOrderCond1 items;
-    confirm<TFrmBorrowOrderCond1>(items, [](TFrmBorrowOrderCond1 &d) { d.EditQty->setText(QStringLiteral("2")); });
+    confirm<TFrmBorrowOrderCond1>(items,
+                                  [](TFrmBorrowOrderCond1 &d) { d.EditQty->setText(QStringLiteral("2")); });
     EXPECT_EQ(items.Condition, (SqlCondition{QStringLiteral("coalesce(b.BorrowQty,0) >= ?"), {2}}));
     EXPECT_EQ(items.countLine(), QStringLiteral("借阅次数>=2"));
-    EXPECT_EQ(ranked(qj::rpt::itemRanking(ReportTwin::books(), items.DateCondition, items.Condition), QStringLiteral("Code")),
+    EXPECT_EQ(ranked(qj::rpt::itemRanking(ReportTwin::books(), items.DateCondition, items.Condition),
+                     QStringLiteral("Code")),
               QStringList{"B001"});
 }
 
@@ -315,7 +390,8 @@ TEST_F(ConditionDialogs, theFinderButtonPresetsTheFinderAndTakesTheChosenCode)
                 return qj::ui::PromptAnswer{};
             EXPECT_EQ(finder->SelectedCode, QStringLiteral("R00"));
             finder->SelectedCode = c.chosen;
-            return qj::ui::PromptAnswer{c.chosen.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted), {}, true};
+            return qj::ui::PromptAnswer{
+                c.chosen.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted), {}, true};
         });
         dialog.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
         EXPECT_EQ(dialog.EditRcode->text(), c.after);

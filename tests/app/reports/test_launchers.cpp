@@ -7,8 +7,8 @@
 #include "app/reports/ReportWindows.h"
 #include "app/reports/uQryDaily.h"
 #include "app/reports/uQryRanking.h"
-#include "lib/controls/uXJGifButton.h"
 #include "app/reports/uReportCond.h"
+#include "lib/controls/uXJGifButton.h"
 #include "platform/db/Query.h"
 
 #include <QAction>
@@ -105,8 +105,10 @@ TEST_F(Launchers, everyReportItemOpensItsWindowWithItsFirstRowsAndLines)
         {"NQryBorrow", true, "TFrmQryBorrow", "借书查询", kBorrowLine, {}, 9},
         {"NQtyLent", true, "TFrmQryLent", "还书查询", kReturnLine, {}, 5},
         {"NQryExcced", false, "TFrmQryBorrowList", "逾期查询", QStringLiteral("日期:"), {}, 2},
-        {"NBorrowList", true, "TFrmQryBorrowOrder", "读者排行榜", kBorrowLine, QStringLiteral("借阅本数>=0 逾期本数>=0"), 3},
-        {"NBorrowList1", true, "TFrmQryBorrowOrder1", "借书排行榜", kBorrowLine, QStringLiteral("借阅次数>=0"), 7},
+        {"NBorrowList", true, "TFrmQryBorrowOrder", "读者排行榜", kBorrowLine,
+         QStringLiteral("借阅本数>=0 逾期本数>=0"), 3},
+        {"NBorrowList1", true, "TFrmQryBorrowOrder1", "借书排行榜", kBorrowLine,
+         QStringLiteral("借阅次数>=0"), 7},
         {"NQryBookSort", false, "TFrmQryBookDataS", "馆藏图书分类统计", QStringLiteral("类别:"), {}, 22},
         {"NQryBorrows", false, "TFrmQryBorrowS", "图书借还分类统计", kBorrowLine, {}, 22},
         {"NQryOperator", true, "TFrmQryOperator", "操作员查询", kBorrowLine, {}, 9},
@@ -118,8 +120,10 @@ TEST_F(Launchers, everyReportItemOpensItsWindowWithItsFirstRowsAndLines)
         {"NQryBorrow1", true, "TFrmQryBorrow1", "借书查询", kBorrowLine, {}, 3},
         {"NQryLent1", true, "TFrmQryLent1", "还书查询", kReturnLine, {}, 1},
         {"NQryExceed1", false, "TFrmQryBorrowList1", "逾期查询", QStringLiteral("日期:"), {}, 1},
-        {"NBorrowListq", true, "TFrmQryBorrowOrderq", "读者排行榜", kBorrowLine, QStringLiteral("借阅本数>=0 逾期本数>=0"), 3},
-        {"NBorrowListq1", true, "TFrmQryBorrowOrderq1", "借书排行榜", kBorrowLine, QStringLiteral("借阅次数>=0"), 2},
+        {"NBorrowListq", true, "TFrmQryBorrowOrderq", "读者排行榜", kBorrowLine,
+         QStringLiteral("借阅本数>=0 逾期本数>=0"), 3},
+        {"NBorrowListq1", true, "TFrmQryBorrowOrderq1", "借书排行榜", kBorrowLine,
+         QStringLiteral("借阅次数>=0"), 2},
         {"NQryMagzSort", false, "TFrmQryMagzDataS", "馆藏期刊分类统计", QStringLiteral("类别:"), {}, 22},
         {"NQryBorrowqs", false, "TFrmQryBorrowqS", "期刊借还分类统计", kBorrowLine, {}, 22},
         {"NQryOperator1", true, "TFrmQryOperator1", "操作员查询", kBorrowLine, {}, 3},
@@ -171,21 +175,24 @@ TEST_F(Launchers, picturesButtonsAndPopupMenusOpenTheirItemsWindows)
         bool dialog;
         const char *windowClass;
     } cases[] = {
-        {"GbtQryBorrow", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryBorrow"))->click(); }, true, "TFrmQryBorrow"},
+        {"GbtQryBorrow", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryBorrow"))->click(); }, true,
+         "TFrmQryBorrow"},
         {"GbtQryExceed", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryExceed"))->click(); }, false,
          "TFrmQryBorrowList"},
-        {"GbtQryExceed1", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryExceed1"))->click(); }, false,
-         "TFrmQryBorrowList1"},
-        {"GbtQryBookSort", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryBookSort"))->click(); }, false,
-         "TFrmQryBookDataS"},
-        {"GbtQryMagzSort", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryMagzSort"))->click(); }, false,
-         "TFrmQryMagzDataS"},
+        {"GbtQryExceed1", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryExceed1"))->click(); },
+         false, "TFrmQryBorrowList1"},
+        {"GbtQryBookSort", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryBookSort"))->click(); },
+         false, "TFrmQryBookDataS"},
+        {"GbtQryMagzSort", [](TFrmMain &m) { m.pictureButton(QStringLiteral("GbtQryMagzSort"))->click(); },
+         false, "TFrmQryMagzDataS"},
         {"N12", [](TFrmMain &m) { m.popupMenu1()->actions().at(0)->trigger(); }, false, "TFrmQryDayIn"},
         {"N13", [](TFrmMain &m) { m.popupMenu1()->actions().at(1)->trigger(); }, false, "TFrmQryDayBorrow"},
         {"N14", [](TFrmMain &m) { m.popupMenu1()->actions().at(2)->trigger(); }, false, "TFrmQryDayLent"},
         {"N15", [](TFrmMain &m) { m.popupMenu1()->actions().at(3)->trigger(); }, false, "TFrmQryDayReject"},
-        {"PopupMenu2 readers", [](TFrmMain &m) { m.popupMenu2()->actions().at(0)->trigger(); }, true, "TFrmQryBorrowOrder"},
-        {"PopupMenu2 items", [](TFrmMain &m) { m.popupMenu2()->actions().at(1)->trigger(); }, true, "TFrmQryBorrowOrder1"},
+        {"PopupMenu2 readers", [](TFrmMain &m) { m.popupMenu2()->actions().at(0)->trigger(); }, true,
+         "TFrmQryBorrowOrder"},
+        {"PopupMenu2 items", [](TFrmMain &m) { m.popupMenu2()->actions().at(1)->trigger(); }, true,
+         "TFrmQryBorrowOrder1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +205,8 @@ TEST_F(Launchers, picturesButtonsAndPopupMenusOpenTheirItemsWindows)
         EXPECT_TRUE(prompt.allAnswered());
         EXPECT_EQ(seen.windowClass, QString::fromLatin1(c.windowClass));
     }
-    EXPECT_EQ(main->findAction(QStringLiteral("NQryBorrow"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    EXPECT_EQ(main->findAction(QStringLiteral("NQryBorrow"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_F7));
 }
 
 TEST_F(Launchers, twoDailyReportsInARowBothStartOnTheBusinessDate)
@@ -213,7 +221,8 @@ TEST_F(Launchers, twoDailyReportsInARowBothStartOnTheBusinessDate)
         daily.BtFind->click();
         EXPECT_EQ(daily.ADOQueryBill->recordCount(), 1);
     }));
-    prompt.handle(window(second, [&](QDialog &w) { shown[1] = static_cast<TFrmQryDaily &>(w).DTPDate->date(); }));
+    prompt.handle(
+        window(second, [&](QDialog &w) { shown[1] = static_cast<TFrmQryDaily &>(w).DTPDate->date(); }));
     main->findAction(QStringLiteral("NDayBorrow"))->trigger();
     main->findAction(QStringLiteral("NDayLent"))->trigger();
     EXPECT_EQ(shown[0], ProgramSession().businessDate);

@@ -30,7 +30,6 @@ using qj::test::withDialog;
 
 namespace {
 
-
 class ReportWindows : public ReportsTest {};
 
 /// A window's rows as the launcher leaves them: the condition, the period line, the first query.
@@ -52,7 +51,7 @@ TEST_F(ReportWindows, reservedItemsFilterRerunsTheConditionShownAlsoAfterACancel
     EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{1, 2, 4, 5, 7, 8, 11, 12, 13}));
     EXPECT_EQ(w.ChkDest->text(), QStringLiteral("有预约"));
 
-    w.ChkDest->click();   // only loans of items some reader has reserved: B002, B006, M001
+    w.ChkDest->click(); // only loans of items some reader has reserved: B002, B006, M001
     EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{2, 7, 8, 12}));
     EXPECT_EQ(w.LbQty->text(), QStringLiteral("4"));
     w.ChkDest->click();
@@ -120,12 +119,12 @@ TEST_F(ReportWindows, overdueListsFollowTheButtonsAndTheDateAndTakeTheDepartment
     EXPECT_FALSE(w.BtFind->isVisible());
     EXPECT_TRUE(w.Rbt1->isChecked());
     EXPECT_EQ(w.CaptionText, QStringLiteral("日期: 2013-03-18"));
-    EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{5, 10}));   // due up to 03-17, still out
+    EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{5, 10})); // due up to 03-17, still out
 
     w.Rbt2->click();
-    EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{6});          // due on 03-18
+    EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{6}); // due on 03-18
     w.CmbDepartment->setEditText(QStringLiteral("计算机系"));
-    EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{6});          // not yet
+    EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{6}); // not yet
     w.Rbt1->click();
     EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{5});
     w.DTPDate->setDate(QDate(2013, 4, 2));
@@ -141,7 +140,8 @@ TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
 {
     TFrmQryBorrowOrder readers;
     readers.DateCondition = kMarch;
-    openWith(readers, SqlCondition(qj::rpt::atLeastLoans(0)).andAlso(qj::rpt::atLeastOverdue(qj::rpt::ReportTwin::books(), 0)));
+    openWith(readers, SqlCondition(qj::rpt::atLeastLoans(0))
+                          .andAlso(qj::rpt::atLeastOverdue(qj::rpt::ReportTwin::books(), 0)));
     EXPECT_EQ(column(*readers.ADOQueryBill, QStringLiteral("Code")), (QStringList{"R002", "R001", "R003"}));
     EXPECT_EQ(column(*readers.ADOQueryBill, QStringLiteral("OrderId")), (QStringList{"1", "2", "3"}));
     // R001: two loans and a reservation in March; R002 none (its reservation is no loan).
@@ -152,7 +152,8 @@ TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
     openWith(items, qj::rpt::atLeastLoans(0));
     EXPECT_EQ(column(*items.ADOQueryBill, QStringLiteral("Code")),
               (QStringList{"B001", "B002", "B003", "B004", "B007", "B005", "B006"}));
-    EXPECT_EQ(column(*items.ADOQueryBill, QStringLiteral("OrderId")), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(column(*items.ADOQueryBill, QStringLiteral("OrderId")),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
 
     TFrmQryBorrowOrderq magzReaders;
     magzReaders.DateCondition = kMarch;
@@ -178,7 +179,7 @@ TEST_F(ReportWindows, dailyWindowsStartOnTheBusinessDateAndQueryAgainOnlyWhenAsk
 {
     TFrmQryDayLent w;
     w.DTPDate->setDate(QDate(2013, 3, 1));
-    w.OpenWithCondition();   // the launcher's query, with the picker's date
+    w.OpenWithCondition(); // the launcher's query, with the picker's date
     EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{11});
     w.show();
     EXPECT_EQ(w.DTPDate->date(), kToday);
@@ -222,12 +223,13 @@ TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
     windows.push_back(std::make_unique<TFrmQryBorrowS>());
     windows.push_back(std::make_unique<TFrmQryBorrowqS>());
     using qj::db::FieldKind;
-    const QHash<QString, FieldKind> kinds{{"BorrowDate", FieldKind::Date}, {"ReturnDate", FieldKind::Date},
-                                          {"RegDate", FieldKind::Date},    {"RejectDate", FieldKind::Date},
-                                          {"IsPay", FieldKind::Boolean},   {"ExceedFund", FieldKind::Currency},
-                                          {"Finesum", FieldKind::Currency}, {"ExceedDay", FieldKind::Double},
-                                          {"BookPrice", FieldKind::Double}, {"BorrowQty", FieldKind::Long},
-                                          {"OrderId", FieldKind::Long},    {"BookQty", FieldKind::Long}};
+    const QHash<QString, FieldKind> kinds{
+        {"BorrowDate", FieldKind::Date},  {"ReturnDate", FieldKind::Date},
+        {"RegDate", FieldKind::Date},     {"RejectDate", FieldKind::Date},
+        {"IsPay", FieldKind::Boolean},    {"ExceedFund", FieldKind::Currency},
+        {"Finesum", FieldKind::Currency}, {"ExceedDay", FieldKind::Double},
+        {"BookPrice", FieldKind::Double}, {"BorrowQty", FieldKind::Long},
+        {"OrderId", FieldKind::Long},     {"BookQty", FieldKind::Long}};
     for (const auto &w : windows) {
         SCOPED_TRACE(w->objectName().toStdString());
         if (auto *ranking = dynamic_cast<TFrmQryRanking *>(w.get()))
@@ -238,7 +240,8 @@ TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
             const qj::db::Field *f = w->ADOQueryBill->findField(field);
             ASSERT_NE(f, nullptr) << field.toStdString();
             if (kinds.contains(field) && !w->ADOQueryBill->isEmpty()) {
-                EXPECT_EQ(qj::db::fieldKindName(f->kind()), qj::db::fieldKindName(kinds.value(field))) << field.toStdString();
+                EXPECT_EQ(qj::db::fieldKindName(f->kind()), qj::db::fieldKindName(kinds.value(field)))
+                    << field.toStdString();
             }
         }
     }
@@ -253,8 +256,10 @@ TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
     QAbstractItemModel *model = lent.DBGridEh1->view()->model();
     QStringList shown;
     for (int r = 0; r < model->rowCount(); ++r)
-        shown << model->index(r, borrowed).data().toString() + QLatin1Char(' ') + model->index(r, isPay).data().toString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("2013-03-06 是"))) << shown.join(QLatin1Char(',')).toStdString();
+        shown << model->index(r, borrowed).data().toString() + QLatin1Char(' ') +
+                     model->index(r, isPay).data().toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2013-03-06 是")))
+        << shown.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("2013-03-05 否")));
 }
 

@@ -54,10 +54,14 @@ std::unique_ptr<TMDIBaseQuery> opened(const WindowCase &c, const qj::db::SqlCond
 TEST_F(ReportLooks, EveryColumnShowsItsWholeTitle)
 {
     const WindowCase cases[] = {
-        {"借阅查询", window<TFrmQryBorrow>()},        {"期刊借阅查询", window<TFrmQryBorrow1>()},
-        {"还书及罚款查询", window<TFrmQryLent>()},     {"操作员查询", window<TFrmQryOperator>()},
-        {"操作员查询(期刊)", window<TFrmQryOperator1>()}, {"每日借书", window<TFrmQryDayBorrow>()},
-        {"每日借书(期刊)", window<TFrmQryDayBorrow1>()}, {"每日还书", window<TFrmQryDayLent>()},
+        {"借阅查询", window<TFrmQryBorrow>()},
+        {"期刊借阅查询", window<TFrmQryBorrow1>()},
+        {"还书及罚款查询", window<TFrmQryLent>()},
+        {"操作员查询", window<TFrmQryOperator>()},
+        {"操作员查询(期刊)", window<TFrmQryOperator1>()},
+        {"每日借书", window<TFrmQryDayBorrow>()},
+        {"每日借书(期刊)", window<TFrmQryDayBorrow1>()},
+        {"每日还书", window<TFrmQryDayLent>()},
     };
     for (const WindowCase &c : cases) {
         std::unique_ptr<TMDIBaseQuery> w = opened(c, kMarch);
@@ -126,10 +130,11 @@ TEST_F(ReportLooks, EveryBarCarriesItsValueAndThePieNamesEveryClass)
         EXPECT_EQ(chart.BarSeries->labelsPosition(), QAbstractBarSeries::LabelsOutsideEnd);
         const QColor label = chart.BarSeries->barSets().first()->labelColor();
         const QBrush background = chart.DBChart->chart()->backgroundBrush();
-        const QColor ground = background.gradient() ? background.gradient()->stops().first().second : background.color();
+        const QColor ground =
+            background.gradient() ? background.gradient()->stops().first().second : background.color();
         EXPECT_GT(std::abs(label.lightness() - ground.lightness()), 100)
-            << "a label above its bar stands out from the chart's background: " << label.name().toStdString() << " on "
-            << ground.name().toStdString();
+            << "a label above its bar stands out from the chart's background: " << label.name().toStdString()
+            << " on " << ground.name().toStdString();
         chart.BtExit->click();
     }));
     stats.BtChart->click();

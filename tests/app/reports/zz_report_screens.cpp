@@ -44,14 +44,16 @@ TEST_F(ReportsTest, ReportScreens)
     rank.hide();
 
     TFrmQryBorrow borrow;
-    borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
+    borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"),
+                        {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
     borrow.CaptionText = QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18");
     borrow.LbCaption->setText(borrow.CaptionText);
     borrow.OpenWithCondition();
     borrow.resize(1000, 460);
     borrow.show();
     save(borrow, "borrow-query.png");
-    borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"), {QDate(2000, 1, 1), QDate(2000, 1, 2)}};
+    borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"),
+                        {QDate(2000, 1, 1), QDate(2000, 1, 2)}};
     borrow.OpenWithCondition();
     save(borrow, "borrow-query-no-hits.png");
 

@@ -1,9 +1,6 @@
 #pragma once
 // A shell test's world: a fresh database in a temporary program folder, opened by the data
 // module, with the session values cleared and the program end recorded instead of performed.
-#include "tests/support/ScriptedPrompt.h"
-#include "tests/support/TestDatabase.h"
-
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "uDMData.h"
@@ -11,12 +8,15 @@
 #include "uPublic.h"
 
 #include "platform/db/Query.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestDatabase.h"
 
-#include <QDateEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -91,10 +91,18 @@ inline qj::test::ScriptedPrompt::Handler loginWith(const QString &code, const QS
         dialog->CmbId->setCurrentIndex(dialog->CmbId->findText(code));
         dialog->EditPassword->setText(password);
         switch (action) {
-        case LoginAction::Confirm: dialog->BitBtn1->click(); break;
-        case LoginAction::Cancel: dialog->BitBtn2->click(); break;
-        case LoginAction::Escape: QTest::keyClick(dialog->EditPassword, Qt::Key_Escape); break;
-        case LoginAction::CloseBox: dialog->close(); break;
+        case LoginAction::Confirm:
+            dialog->BitBtn1->click();
+            break;
+        case LoginAction::Cancel:
+            dialog->BitBtn2->click();
+            break;
+        case LoginAction::Escape:
+            QTest::keyClick(dialog->EditPassword, Qt::Key_Escape);
+            break;
+        case LoginAction::CloseBox:
+            dialog->close();
+            break;
         }
         const int result = dialog->isVisible() ? 0 : dialog->result();
         dialog->hide();

@@ -2,7 +2,6 @@
 #include "app/shell/uCodes.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 TEST(Codes, LoanAndDeskStates)
@@ -26,11 +25,11 @@ TEST(Codes, ItemOutStateHasThreeValues)
 
 TEST(Codes, NullIsOutCountsAsInStock)
 {
-    EXPECT_TRUE(ItemOutState::isInStock(QString()));           // NULL read as a null text
+    EXPECT_TRUE(ItemOutState::isInStock(QString())); // NULL read as a null text
     EXPECT_TRUE(ItemOutState::isInStock(QStringLiteral("")));
-    EXPECT_TRUE(ItemOutState::isInStock(QVariant()));          // NULL column value
+    EXPECT_TRUE(ItemOutState::isInStock(QVariant())); // NULL column value
     EXPECT_TRUE(ItemOutState::isInStock(QVariant(QMetaType::fromType<QString>())));
-    EXPECT_TRUE(ItemOutState::isInStock(QStringLiteral("在库")));   // any other text
+    EXPECT_TRUE(ItemOutState::isInStock(QStringLiteral("在库"))); // any other text
     EXPECT_TRUE(ItemOutState::isInStock(QStringLiteral(" 外借")));
     EXPECT_FALSE(ItemOutState::isInStock(QStringLiteral("外借")));
     EXPECT_FALSE(ItemOutState::isInStock(QStringLiteral("报废")));

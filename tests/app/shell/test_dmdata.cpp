@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +30,10 @@ struct ProgramDir {
 TEST(DataPathRule, OnlyASharedPathLeavesTheLocalFile)
 {
     qj::setProgramDir(QStringLiteral("/opt/kelpo"));
-    struct Case { const char *ini; const char *expected; };
+    struct Case {
+        const char *ini;
+        const char *expected;
+    };
     const Case cases[] = {
         {"", "/opt/kelpo/Data/kelpo.dat"},
         {"D:\\lib\\kelpo.dat", "/opt/kelpo/Data/kelpo.dat"},
@@ -123,13 +127,20 @@ TEST(DataTargetRule, EngineChoosesTheServerAndItsConnectionString)
 {
     qj::setProgramDir(QStringLiteral("/opt/kelpo"));
     using qj::db::DatabaseTarget;
-    struct Case { const char *engine; const char *connection; const char *path; DatabaseTarget expected; };
+    struct Case {
+        const char *engine;
+        const char *connection;
+        const char *path;
+        DatabaseTarget expected;
+    };
     const Case cases[] = {
         {"", "", "", DatabaseTarget::file(QStringLiteral("/opt/kelpo/Data/kelpo.dat"))},
-        {"SQLite", "host=x", "/mnt/lib/kelpo.dat", DatabaseTarget::file(QStringLiteral("/mnt/lib/kelpo.dat"))},
+        {"SQLite", "host=x", "/mnt/lib/kelpo.dat",
+         DatabaseTarget::file(QStringLiteral("/mnt/lib/kelpo.dat"))},
         {"PostgreSQL", "host=lib dbname=kelpo user=desk1", "",
          DatabaseTarget::postgres(QStringLiteral("host=lib dbname=kelpo user=desk1"))},
-        {"postgresql", "service=kelpo", "/mnt/lib/kelpo.dat", DatabaseTarget::postgres(QStringLiteral("service=kelpo"))},
+        {"postgresql", "service=kelpo", "/mnt/lib/kelpo.dat",
+         DatabaseTarget::postgres(QStringLiteral("service=kelpo"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TDMData::resolveTarget(QString::fromUtf8(c.engine), QString::fromUtf8(c.connection),
@@ -143,13 +154,16 @@ TEST(DataModuleCreate, AServerDatabaseNamedInTheIniIsOpened)
 {
     if (!qj::test::TestDatabase::onServer())
         GTEST_SKIP() << "needs the test server";
-    qj::test::TestDatabase db;   // its ConSQL.ini names its server database
+    qj::test::TestDatabase db; // its ConSQL.ini names its server database
     ProgramDir p(db.dir());
     TDMData dm;
     EXPECT_EQ(dm.open(), TDMData::CreateResult::Ok);
     EXPECT_TRUE(dm.ADOConnection1.isServer());
     EXPECT_TRUE(DataPath.isEmpty());
-    EXPECT_EQ(dm.ADOConnection1.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'ADMIN'")).toInt(), 1);
+    EXPECT_EQ(
+        dm.ADOConnection1.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'ADMIN'"))
+            .toInt(),
+        1);
 }
 
 TEST(DataModuleCreate, AServerThatCannotServeTheLibraryFailsAsABadFileDoes)
@@ -160,10 +174,10 @@ TEST(DataModuleCreate, AServerThatCannotServeTheLibraryFailsAsABadFileDoes)
     ProgramDir p(dir.path());
     const QString server = qj::test::TestDatabase::serverConnection();
     const QString cases[] = {
-        QStringLiteral("host=%1/nowhere user=postgres dbname=kelpo_seed").arg(dir.path()),   // unreachable
-        server + QStringLiteral(" user=nobody dbname=kelpo_seed"),                            // unknown user
-        server + QStringLiteral(" dbname=no_such_library"),                                   // no such database
-        server + QStringLiteral(" dbname=postgres"),                                          // not this system's
+        QStringLiteral("host=%1/nowhere user=postgres dbname=kelpo_seed").arg(dir.path()), // unreachable
+        server + QStringLiteral(" user=nobody dbname=kelpo_seed"),                         // unknown user
+        server + QStringLiteral(" dbname=no_such_library"),                                // no such database
+        server + QStringLiteral(" dbname=postgres"), // not this system's
     };
     for (const QString &connection : cases) {
         QFile ini(QDir(dir.path()).filePath(QStringLiteral("ConSQL.ini")));

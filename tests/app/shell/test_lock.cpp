@@ -1,6 +1,5 @@
 // The screen lock and the shortcut-key window.
 #include "ShellFixture.h"
-
 #include "uKeyPassword.h"
 #include "uShortCut.h"
 
@@ -33,7 +32,11 @@ protected:
 
 TEST_F(LockTest, theLockLiftsOnlyWithTheOperatorsStoredPassword)
 {
-    const struct { const char *rule; const char *typed; bool lifts; } cases[] = {
+    const struct {
+        const char *rule;
+        const char *typed;
+        bool lifts;
+    } cases[] = {
         {"wrong password", "secreto", false},
         {"empty entry for a set password", "", false},
         {"letter case counts", "SECRET", false},

@@ -1,6 +1,5 @@
 // Login, business date and the operator's own password change.
 #include "ShellFixture.h"
-
 #include "uChangePassword.h"
 #include "uKeyPassword.h"
 #include "uSysDate.h"
@@ -132,7 +131,7 @@ TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
     struct {
         const char *rule;
         QString old, fresh, confirm;
-        QString message;   // empty: saved
+        QString message; // empty: saved
     } cases[] = {
         {"confirmation differs", "secret", "n1", "n2", "两次输入密码不一致，请重新输入!"},
         {"confirmation compares untrimmed", "secret", "n1", "n1 ", "两次输入密码不一致，请重新输入!"},
@@ -155,7 +154,8 @@ TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
         EXPECT_EQ(prompt.lastMessage(), c.message);
         EXPECT_EQ(dialog.isVisible(), !c.message.isEmpty());
     }
-    const QString stored = conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='Lee'")).toString();
+    const QString stored =
+        conn().scalar(QStringLiteral("select Passwords from SystemUser where UseCode='Lee'")).toString();
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2")));
     EXPECT_FALSE(stored.contains(QStringLiteral("fresh")));
     EXPECT_TRUE(qj::shell::checkOperatorPassword(conn(), QStringLiteral("Lee"), QStringLiteral("fresh one")));
@@ -169,15 +169,25 @@ TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
     ProgramSession().userCode = QStringLiteral("Lee");
     enum class Way { Confirm, CancelButton, Escape, CloseBox };
     const std::pair<const char *, Way> ways[] = {
-        {"confirmed", Way::Confirm}, {"cancel button", Way::CancelButton},
-        {"Esc", Way::Escape}, {"close box", Way::CloseBox},
+        {"confirmed", Way::Confirm},
+        {"cancel button", Way::CancelButton},
+        {"Esc", Way::Escape},
+        {"close box", Way::CloseBox},
     };
     auto leave = [](QDialog &dialog, QPushButton *ok, QPushButton *cancel, QWidget *focus, Way way) {
         switch (way) {
-        case Way::Confirm: ok->click(); break;
-        case Way::CancelButton: cancel->click(); break;
-        case Way::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
-        case Way::CloseBox: dialog.close(); break;
+        case Way::Confirm:
+            ok->click();
+            break;
+        case Way::CancelButton:
+            cancel->click();
+            break;
+        case Way::Escape:
+            QTest::keyClick(focus, Qt::Key_Escape);
+            break;
+        case Way::CloseBox:
+            dialog.close();
+            break;
         }
     };
     for (const auto &[name, way] : ways) {
@@ -200,7 +210,8 @@ TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
             leave(change, change.BtSave, change.BtClose, change.EditNew1, way);
             EXPECT_FALSE(change.isVisible());
             for (QLineEdit *edit : {change.EditOld, change.EditNew, change.EditNew1})
-                EXPECT_TRUE(edit->text().isEmpty()) << "password change: " << edit->objectName().toStdString();
+                EXPECT_TRUE(edit->text().isEmpty())
+                    << "password change: " << edit->objectName().toStdString();
         }
     }
     // The lock is left only by the right password or by ending the program.

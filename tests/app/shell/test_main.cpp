@@ -1,14 +1,12 @@
 // The main window: login sequence, settings row, module rights, shortcut keys, status bar,
 // MDI children, Esc and the exit question.
 #include "ShellFixture.h"
-
 #include "uBaseD.h"
 #include "uMain.h"
 
 #include "lib/controls/uXJGifButton.h"
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXjHint.h"
-
 #include "platform/ui/SilentAbort.h"
 
 #include <QCloseEvent>
@@ -67,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        ProgramSession().userCode.clear();   // no exit question while the window is destroyed
+        ProgramSession().userCode.clear(); // no exit question while the window is destroyed
         main.reset();
         ShellTest::TearDown();
     }
@@ -125,8 +123,9 @@ TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsI
 
 TEST_F(MainWindowTest, anExistingSettingsRowIsReadAndNothingIsAdded)
 {
-    conn().exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay) "
-                               "values('城东图书馆',true,false,false,0.5,0.25,14)"));
+    conn().exec(
+        QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay) "
+                       "values('城东图书馆',true,false,false,0.5,0.25,14)"));
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("城东图书馆"));
@@ -158,27 +157,47 @@ TEST_F(MainWindowTest, afterLoginHooksRunAtTheEndOfTheLogin)
 TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisable)
 {
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("pw"));
-    grant(QStringLiteral("Lee"), 0, true);    // 图书编目
-    grant(QStringLiteral("Lee"), 9, false);   // 借还图书
-    grant(QStringLiteral("Lee"), 20, true);   // 数据恢复 and 数据升级
-    grant(QStringLiteral("Lee"), 16, false);  // 每日盘点
+    grant(QStringLiteral("Lee"), 0, true);   // 图书编目
+    grant(QStringLiteral("Lee"), 9, false);  // 借还图书
+    grant(QStringLiteral("Lee"), 20, true);  // 数据恢复 and 数据升级
+    grant(QStringLiteral("Lee"), 16, false); // 每日盘点
     ASSERT_TRUE(login(QStringLiteral("Lee"), QStringLiteral("pw")));
 
     const std::pair<const char *, bool> expected[] = {
-        {"NBookSet", true},      {"GbtBookSet", true},     {"GbtBookSet1", true},
-        {"NBorrow", false},      {"GbtBorrow", false},     {"GbtQryBorrow1", false},
-        {"NRestore", true},      {"Nupdate", true},
-        {"NDayCheck", false},    {"GbtDayCheck", false},
+        {"NBookSet", true},
+        {"GbtBookSet", true},
+        {"GbtBookSet1", true},
+        {"NBorrow", false},
+        {"GbtBorrow", false},
+        {"GbtQryBorrow1", false},
+        {"NRestore", true},
+        {"Nupdate", true},
+        {"NDayCheck", false},
+        {"GbtDayCheck", false},
         // no row for the module: disabled
-        {"NFine", false},        {"NMagzSet", false},      {"GbtMagzSet", false},
-        {"NReaderSet", false},   {"GbtReaderSet", false},  {"NQryBorrow", false},
-        {"GbtQryBorrow", false}, {"NBookPreSet", false},   {"NQrystat", false},
+        {"NFine", false},
+        {"NMagzSet", false},
+        {"GbtMagzSet", false},
+        {"NReaderSet", false},
+        {"GbtReaderSet", false},
+        {"NQryBorrow", false},
+        {"GbtQryBorrow", false},
+        {"NBookPreSet", false},
+        {"NQrystat", false},
         {"NQryExceed1", false},
         // not governed by any right
-        {"GbtQryExceed1", true}, {"N21", true},           {"NBarcode", true},       {"NQryBookSort", true},
-        {"NDest", true},         {"NChangeOperator", true}, {"NChangePassword", true},
-        {"NCopa", true},         {"NExit", true},          {"MenuItemContents", true},
-        {"GbtQryBookSort", true}, {"GbtQryMagzSort", true},
+        {"GbtQryExceed1", true},
+        {"N21", true},
+        {"NBarcode", true},
+        {"NQryBookSort", true},
+        {"NDest", true},
+        {"NChangeOperator", true},
+        {"NChangePassword", true},
+        {"NCopa", true},
+        {"NExit", true},
+        {"MenuItemContents", true},
+        {"GbtQryBookSort", true},
+        {"GbtQryMagzSort", true},
         {"tXJGifButton8", true},
     };
     for (const auto &[name, on] : expected)
@@ -189,17 +208,21 @@ TEST_F(MainWindowTest, moduleRightsGovernMenuItemsAndButtonsAndMissingRowsDisabl
 // and a login that breaks off before reading them leaves everything governed disabled.
 TEST_F(MainWindowTest, everyGovernedItemStaysDisabledUntilRightsAreReadForTheOperator)
 {
-    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
+    addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true); // no hashing: quick
     struct Case {
         const char *name;
         std::function<void()> arrange;
         bool loginRuns;
-        const char *box;   // the start of the error box the broken login shows, if any
+        const char *box; // the start of the error box the broken login shows, if any
     };
     const Case cases[] = {
         {"before any login", [] {}, false, nullptr},
         {"an operator without rights", [] {}, true, nullptr},
-        {"every right refused", [this] { for (int id = 0; id <= 34; ++id) grant(QStringLiteral("Lee"), id, false); },
+        {"every right refused",
+         [this] {
+             for (int id = 0; id <= 34; ++id)
+                 grant(QStringLiteral("Lee"), id, false);
+         },
          true, nullptr},
         {"no settings table", [this] { conn().execScript(QStringLiteral("drop table AcctInfo")); }, true,
          "数据库中缺少所需的表或字段"},
@@ -207,10 +230,10 @@ TEST_F(MainWindowTest, everyGovernedItemStaysDisabledUntilRightsAreReadForTheOpe
          "数据库中缺少所需的表或字段"},
     };
     for (const Case &c : cases) {
-        if (&c != cases) {   // each case on a fresh database and window
+        if (&c != cases) { // each case on a fresh database and window
             TearDown();
             SetUp();
-            addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true);   // no hashing: quick
+            addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QString(), true); // no hashing: quick
         }
         c.arrange();
         if (c.loginRuns) {
@@ -314,18 +337,28 @@ TEST_F(MainWindowTest, aShortcutKeyRunsItsItemOnlyWhileTheModuleIsAllowed)
 TEST_F(MainWindowTest, theMenusCarryTheirCaptionsAndShortcuts)
 {
     const std::pair<const char *, const char *> captions[] = {
-        {"MenuBaseInfo", "【基本资料】"}, {"MenuBill", "【借还管理】"}, {"MenuQuery", "【图书报表】"},
-        {"N16", "【期刊报表】"}, {"MenuSystem", "【系统 管理】"}, {"H1", "【系统帮助】"},
-        {"NBookSet", "图书编目"}, {"N21", "出版社设置"}, {"NQtyLent", "还书及罚款查询"},
-        {"NBorrowListq1", "借阅期刊排行榜"}, {"N39", "每日报损"}, {"Nupdate", "数据升级"},
-        {"NChkMenu", "快捷菜单"}, {"MenuItemAbout", "关于本软件"},
+        {"MenuBaseInfo", "【基本资料】"},
+        {"MenuBill", "【借还管理】"},
+        {"MenuQuery", "【图书报表】"},
+        {"N16", "【期刊报表】"},
+        {"MenuSystem", "【系统 管理】"},
+        {"H1", "【系统帮助】"},
+        {"NBookSet", "图书编目"},
+        {"N21", "出版社设置"},
+        {"NQtyLent", "还书及罚款查询"},
+        {"NBorrowListq1", "借阅期刊排行榜"},
+        {"N39", "每日报损"},
+        {"Nupdate", "数据升级"},
+        {"NChkMenu", "快捷菜单"},
+        {"MenuItemAbout", "关于本软件"},
     };
     for (const auto &[name, caption] : captions) {
         QAction *a = main->findAction(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << name;
     }
-    EXPECT_EQ(main->findAction(QStringLiteral("NQryBorrow"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    EXPECT_EQ(main->findAction(QStringLiteral("NQryBorrow"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_F7));
     EXPECT_EQ(main->findAction(QStringLiteral("MenuItemContents"))->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(main->findAction(QStringLiteral("NChkMenu"))->isChecked());
     EXPECT_EQ(main->popupMenu1()->actions().size(), 4);
@@ -448,10 +481,10 @@ TEST_F(MainWindowTest, aWindowKeepingUnsavedWorkKeepsTheProgramRunning)
 
 TEST_F(MainWindowTest, theSixteenPictureButtonsFadeTransparentlyWithTheirIntervalsAndNoSounds)
 {
-    const char *names[] = {"GbtBookSet",   "GbtBookSet1",   "GbtMagzSet",     "GbtMagzSet1",
-                           "GbtReaderSet", "GbtBorrow",     "GbtQryBorrow1",  "GbtBorrowq",
-                           "GbtQryBorrowq1", "GbtQryBorrow", "GbtQryExceed",  "GbtQryExceed1",
-                           "GbtQryBookSort", "GbtQryMagzSort", "GbtDayCheck", "tXJGifButton8"};
+    const char *names[] = {"GbtBookSet",     "GbtBookSet1",    "GbtMagzSet",    "GbtMagzSet1",
+                           "GbtReaderSet",   "GbtBorrow",      "GbtQryBorrow1", "GbtBorrowq",
+                           "GbtQryBorrowq1", "GbtQryBorrow",   "GbtQryExceed",  "GbtQryExceed1",
+                           "GbtQryBookSort", "GbtQryMagzSort", "GbtDayCheck",   "tXJGifButton8"};
     for (const char *name : names) {
         auto *b = main->pictureButton(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr) << name;
@@ -470,12 +503,12 @@ TEST_F(MainWindowTest, theDailyCheckButtonPopsUpItsMenuWhereTheMouseIsReleased)
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     auto *b = main->pictureButton(QStringLiteral("GbtDayCheck"));
     ASSERT_TRUE(b->isEnabled());
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &press);
     EXPECT_FALSE(main->popupMenu1()->isVisible());
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b, &release);
     EXPECT_TRUE(main->popupMenu1()->isVisible());
     main->popupMenu1()->hide();

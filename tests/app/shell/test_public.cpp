@@ -9,7 +9,6 @@
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using qj::test::ScriptedPrompt;
@@ -46,10 +45,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    static QByteArray gbk(const QString &text)
-    {
-        return QTextCodec::codecForName("GBK")->fromUnicode(text);
-    }
+    static QByteArray gbk(const QString &text) { return QTextCodec::codecForName("GBK")->fromUnicode(text); }
 
     QTemporaryDir m_dir;
     QString m_previous;
@@ -117,7 +113,7 @@ TEST(Public, ConfirmExitUnsavedAsksYesNoWithNoDefault)
     prompt.button(QMessageBox::Yes).button(QMessageBox::No).button(QMessageBox::Cancel);
     EXPECT_TRUE(ConfirmExitUnsaved());
     EXPECT_FALSE(ConfirmExitUnsaved());
-    EXPECT_FALSE(ConfirmExitUnsaved());   // closed without an answer
+    EXPECT_FALSE(ConfirmExitUnsaved()); // closed without an answer
     ASSERT_EQ(prompt.requests().size(), 3u);
     const PromptRequest &r = prompt.requests().front();
     EXPECT_EQ(r.title, QStringLiteral("提示！"));
@@ -136,7 +132,7 @@ TEST(Public, IsAllDigits)
     EXPECT_TRUE(IsAllDigits(QStringLiteral("0123456789")));
     EXPECT_FALSE(IsAllDigits(QStringLiteral("12a")));
     EXPECT_FALSE(IsAllDigits(QStringLiteral(" 12")));
-    EXPECT_FALSE(IsAllDigits(QStringLiteral("１２")));   // full-width digits are not "0" to "9"
+    EXPECT_FALSE(IsAllDigits(QStringLiteral("１２"))); // full-width digits are not "0" to "9"
     EXPECT_FALSE(IsAllDigits(QStringLiteral("-1")));
 }
 
@@ -177,8 +173,7 @@ TEST(Public, Isbn10To13)
     EXPECT_EQ(Isbn10To13(QStringLiteral("7-111-07575-7")), QStringLiteral("9787111075752"));
     EXPECT_EQ(Isbn10To13(QStringLiteral("753223519x")), QStringLiteral("9787532235193"));
     // Round trip.
-    EXPECT_EQ(Isbn10To13(Isbn13To10(QStringLiteral("9787505312340"))),
-              QStringLiteral("9787505312340"));
+    EXPECT_EQ(Isbn10To13(Isbn13To10(QStringLiteral("9787505312340"))), QStringLiteral("9787505312340"));
 }
 
 TEST(Public, IsbnNonDigitThrows)
@@ -211,20 +206,20 @@ TEST_F(LookupNameCodesTest, GeneratedDictionaryHasEveryGb2312Character)
     QFile f(shippedDictionary());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 6764);            // 6,763 lines and the empty text after the last LF
+    ASSERT_EQ(lines.size(), 6764); // 6,763 lines and the empty text after the last LF
     EXPECT_TRUE(lines.last().isEmpty());
     int count = 0;
     for (int row = 16; row <= 87; ++row) {
         for (int col = 1; col <= 94; ++col) {
-            if (row == 55 && col > 89)        // the five empty cells of GB2312 row 55
+            if (row == 55 && col > 89) // the five empty cells of GB2312 row 55
                 continue;
             const QByteArray &line = lines.at(count);
             ASSERT_EQ(line.size(), 37) << count;
             EXPECT_EQ(quint8(line[0]), 0xA0 + row) << count;
             EXPECT_EQ(quint8(line[1]), 0xA0 + col) << count;
-            EXPECT_TRUE(line[6] >= 'a' && line[6] <= 'y') << count;          // wubi: a-y
-            EXPECT_TRUE(QByteArray("hspnz").contains(line[12])) << count;   // stroke
-            EXPECT_TRUE(line[36] >= 'a' && line[36] <= 'z') << count;        // pinyin
+            EXPECT_TRUE(line[6] >= 'a' && line[6] <= 'y') << count;       // wubi: a-y
+            EXPECT_TRUE(QByteArray("hspnz").contains(line[12])) << count; // stroke
+            EXPECT_TRUE(line[36] >= 'a' && line[36] <= 'z') << count;     // pinyin
             ++count;
         }
     }
@@ -278,7 +273,7 @@ TEST_F(LookupNameCodesTest, FileIsReadOnceUntilReset)
     copyShippedDictionary();
     EXPECT_EQ(LookupNameCodes(QStringLiteral("中")).py, QStringLiteral("z"));
     ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("Ime.DCT"))));
-    EXPECT_EQ(LookupNameCodes(QStringLiteral("中")).py, QStringLiteral("z"));   // cached
+    EXPECT_EQ(LookupNameCodes(QStringLiteral("中")).py, QStringLiteral("z")); // cached
     ResetNameCodeCache();
     EXPECT_EQ(LookupNameCodes(QStringLiteral("中")), NameCodes{});
 }
@@ -286,14 +281,14 @@ TEST_F(LookupNameCodesTest, FileIsReadOnceUntilReset)
 TEST_F(LookupNameCodesTest, ShortLinesLineEndsAndFirstLineWins)
 {
     QByteArray dct;
-    dct += gbk(QStringLiteral("中")) + "    k     s                       z\r\n";   // CRLF, full line
-    dct += gbk(QStringLiteral("中")) + "    x     x                       x\n";     // duplicate: ignored
-    dct += gbk(QStringLiteral("国")) + "    l\n";                                    // ends at position 7
-    dct += gbk(QStringLiteral("书")) + "   \tn\r";                                   // CR line end, tab at 6
-    dct += gbk(QStringLiteral("图")) + "\n";                                         // the character only
-    dct += "\n";                                                                     // empty line
-    dct += "a\n";                                                                    // a one-byte line
-    dct += gbk(QStringLiteral("馆")) + "          ";                                 // blanks, no line end
+    dct += gbk(QStringLiteral("中")) + "    k     s                       z\r\n"; // CRLF, full line
+    dct += gbk(QStringLiteral("中")) + "    x     x                       x\n";   // duplicate: ignored
+    dct += gbk(QStringLiteral("国")) + "    l\n";                                 // ends at position 7
+    dct += gbk(QStringLiteral("书")) + "   \tn\r";                                // CR line end, tab at 6
+    dct += gbk(QStringLiteral("图")) + "\n";                                      // the character only
+    dct += "\n";                                                                  // empty line
+    dct += "a\n";                                                                 // a one-byte line
+    dct += gbk(QStringLiteral("馆")) + "          ";                              // blanks, no line end
     writeDictionary(dct);
     EXPECT_EQ(LookupNameCodes(QStringLiteral("中")), codes("z", "k", "s"));
     EXPECT_EQ(LookupNameCodes(QStringLiteral("国")), codes("", "l", ""));

@@ -1,8 +1,7 @@
 // The program's start: the application-wide settings, and a database the program could not
 // save to refused at once, with the reason in the program's log.
-#include "ShellFixture.h"
-
 #include "ProgramStart.h"
+#include "ShellFixture.h"
 
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTranslator>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,8 +71,9 @@ ProbeResult runOpenProbe(const QString &programDir, QString *skipReason)
             return {};
         }
         args = QStringList{QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-                           QStringLiteral("--regid=%1").arg(nobody->pw_gid),
-                           QStringLiteral("--clear-groups"), program} + args;
+                           QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                           program} +
+               args;
         program = setpriv;
     }
     QProcess p;
@@ -90,7 +91,7 @@ TEST(DatabaseAccess, ADatabaseThisUserCannotWriteOrReadIsRefusedAtStartWithTheRe
         const char *name;
         mode_t file, folder;
         qj::db::DbErrorKind kind;
-        const char *reason;   // nullptr: the database opens
+        const char *reason; // nullptr: the database opens
     };
     const Case cases[] = {
         {"writable", 0666, 0777, qj::db::DbErrorKind::Other, nullptr},
@@ -103,7 +104,8 @@ TEST(DatabaseAccess, ADatabaseThisUserCannotWriteOrReadIsRefusedAtStartWithTheRe
         // root/prog is the program folder (its log is written there); root/data holds the
         // database that ConSQL.ini names by its full path.
         QTemporaryDir root;
-        const QString prog = root.filePath(QStringLiteral("prog")), data = root.filePath(QStringLiteral("data"));
+        const QString prog = root.filePath(QStringLiteral("prog")),
+                      data = root.filePath(QStringLiteral("data"));
         QDir().mkpath(prog);
         QDir().mkpath(data);
         const QString database = data + QStringLiteral("/kelpo.dat");
@@ -119,7 +121,7 @@ TEST(DatabaseAccess, ADatabaseThisUserCannotWriteOrReadIsRefusedAtStartWithTheRe
 
         QString skip;
         const ProbeResult result = runOpenProbe(prog, &skip);
-        ::chmod(QFile::encodeName(data).constData(), 0755);   // so the folder can be removed
+        ::chmod(QFile::encodeName(data).constData(), 0755); // so the folder can be removed
         if (!skip.isEmpty())
             GTEST_SKIP() << skip.toStdString();
         ASSERT_TRUE(result.ran);
@@ -133,7 +135,8 @@ TEST(DatabaseAccess, ADatabaseThisUserCannotWriteOrReadIsRefusedAtStartWithTheRe
         EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
         EXPECT_TRUE(result.output.contains(QStringLiteral("box: 连接失败,请重新设置数据连接！")))
             << result.output.toStdString();
-        EXPECT_TRUE(result.output.contains(QStringLiteral("kind: %1").arg(int(c.kind)))) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(QStringLiteral("kind: %1").arg(int(c.kind))))
+            << result.output.toStdString();
         EXPECT_TRUE(logged.contains(QString::fromUtf8(c.reason))) << logged.toStdString();
         EXPECT_TRUE(logged.contains(database)) << logged.toStdString();
     }

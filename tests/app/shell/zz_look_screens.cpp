@@ -2,7 +2,6 @@
 // strip, tick, shortcut and a selected item; the raised bar item), the menus of an operator
 // without rights, and the picture buttons. Written only when KELPO_SCREENS names a folder.
 #include "ShellFixture.h"
-
 #include "uMain.h"
 
 #include <QMenu>

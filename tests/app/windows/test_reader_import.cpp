@@ -1,15 +1,14 @@
 // "从Excel导入" of the reader list through the import wizard: codes with their leading zeros,
 // the template named after the list, and a changed telephone written over with "覆盖".
-#include "tests/app/circulation/ReaderFixture.h"
-
-#include "app/windows/AppWindows.h"
-#include "app/circulation/uReaderData.h"
 #include "app/catalogue/uImportData.h"
+#include "app/circulation/uReaderData.h"
+#include "app/windows/AppWindows.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/app/circulation/ReaderFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +30,8 @@ QString workbook(const QString &dir, const QString &telephone)
                                        {QStringLiteral("登记"), qj::db::FieldKind::Date, 0}};
     qj::db::MemTable sheet(defs);
     sheet.appendRecord({QStringLiteral("000123"), QStringLiteral("钱一"), telephone, QDate(2013, 5, 20)});
-    sheet.appendRecord({QStringLiteral("000124"), QStringLiteral("钱二"), QStringLiteral("5550002"), QDate(2013, 5, 21)});
+    sheet.appendRecord(
+        {QStringLiteral("000124"), QStringLiteral("钱二"), QStringLiteral("5550002"), QDate(2013, 5, 21)});
     const QString path = QDir(dir).filePath(QStringLiteral("新读者.xlsx"));
     std::vector<qj::office::GridColumn> columns;
     for (const auto &d : defs)
@@ -85,13 +85,18 @@ TEST_F(ReaderTest, ReadersComeFromAWorkbookAndASecondImportOverwritesWithTheSave
 
     run(workbook(db->dir(), QStringLiteral("5550001")), true);
     EXPECT_TRUE(QFile::exists(qj::programPath(QStringLiteral("bmp/FrmReaderData-DBGrid1"))));
-    EXPECT_EQ(scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("000123")}).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("000123")})
+                  .toString(),
               QStringLiteral("钱一"));
-    EXPECT_EQ(scalar(QStringLiteral("select RegDate from Readerinfo where Code=?"), {QStringLiteral("000124")}).toString(),
-              QStringLiteral("2013-05-21"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select RegDate from Readerinfo where Code=?"), {QStringLiteral("000124")})
+            .toString(),
+        QStringLiteral("2013-05-21"));
 
     run(workbook(db->dir(), QStringLiteral("5559999")), false);
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("导入完成：新增 0 条，更新 2 条，跳过 0 条，截断 0 个过长的值。"));
-    EXPECT_EQ(scalar(QStringLiteral("select TelDay from Readerinfo where Code=?"), {QStringLiteral("000123")}).toString(),
+    EXPECT_EQ(prompt.lastMessage(),
+              QStringLiteral("导入完成：新增 0 条，更新 2 条，跳过 0 条，截断 0 个过长的值。"));
+    EXPECT_EQ(scalar(QStringLiteral("select TelDay from Readerinfo where Code=?"), {QStringLiteral("000123")})
+                  .toString(),
               QStringLiteral("5559999"));
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -51,7 +52,8 @@ protected:
 /// A control with a dressing rule of its own.
 class OwnRule : public QWidget, public IXJDressable {
 public:
-    explicit OwnRule(QWidget *parent) : QWidget(parent)
+    explicit OwnRule(QWidget *parent)
+        : QWidget(parent)
     {
         inner = new QLabel(QStringLiteral("内部"), this);
     }
@@ -92,7 +94,7 @@ TEST(TFrmBase, EscOnAChildControlClosesTheForm)
 TEST(TFrmBase, EscOnAControlMadeAfterCreationClosesTheForm)
 {
     HookForm form;
-    auto *late = new QLineEdit(form.group);   // a grandchild added after the form was made
+    auto *late = new QLineEdit(form.group); // a grandchild added after the form was made
     form.show();
     QTest::keyClick(late, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
@@ -103,9 +105,9 @@ TEST(TFrmBase, FormSeesEveryKeyOnceBeforeTheControl)
     HookForm form;
     form.show();
     QTest::keyClick(form.edit, Qt::Key_A);
-    QTest::keyClick(form.edit, Qt::Key_Up);   // ignored by the edit: travels up to the form
+    QTest::keyClick(form.edit, Qt::Key_Up); // ignored by the edit: travels up to the form
     EXPECT_EQ(form.keys, (QList<int>{Qt::Key_A, Qt::Key_Up}));
-    EXPECT_EQ(form.edit->text(), QStringLiteral("a"));   // other keys pass on unchanged
+    EXPECT_EQ(form.edit->text(), QStringLiteral("a")); // other keys pass on unchanged
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -206,7 +208,7 @@ TEST(DressForm, ColourMarkerTakesTheConfiguredLabelColour)
     DressForm(form);
     SetDressSettings(nullptr);
     EXPECT_EQ(background(marked), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(background(plain), QColor(0x00, 0x81, 0x00));   // any other colour is kept
+    EXPECT_EQ(background(plain), QColor(0x00, 0x81, 0x00)); // any other colour is kept
 }
 
 TEST(DressForm, WithoutTheLibraryDataModuleTheMarkerStays)
@@ -227,5 +229,5 @@ TEST(DressForm, AControlWithItsOwnRuleDressesItselfAndIsNotEntered)
     LanguageMode = 0;
     EXPECT_EQ(own->dressed, 1);
     EXPECT_FALSE(own->sawSettings);
-    EXPECT_EQ(own->inner->text(), QStringLiteral("内部"));   // left to the control itself
+    EXPECT_EQ(own->inner->text(), QStringLiteral("内部")); // left to the control itself
 }

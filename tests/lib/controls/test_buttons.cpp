@@ -7,11 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QScopeGuard>
 #include <QVBoxLayout>
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,16 +42,16 @@ TEST(TXjButton, WhereTheButtonIsPressedDecidesBetweenClickAndMenu)
 {
     struct Case {
         TXjButtonStyle style;
-        int x;           // from the left; negative: from the right
+        int x; // from the left; negative: from the right
         bool clicks;
         bool opensMenu;
     };
     const Case cases[] = {
-        {TXjButtonStyle::sbsRightButton, -3, false, true},   // within the rightmost 9 pixels
+        {TXjButtonStyle::sbsRightButton, -3, false, true}, // within the rightmost 9 pixels
         {TXjButtonStyle::sbsRightButton, 10, true, false},
         {TXjButtonStyle::sbsButtonMenu, 10, false, true},
         {TXjButtonStyle::sbsButtonMenu, -3, false, true},
-        {TXjButtonStyle::sbsNormal, -3, true, false},        // no drop-down part at all
+        {TXjButtonStyle::sbsNormal, -3, true, false}, // no drop-down part at all
     };
     for (const Case &c : cases) {
         QWidget window;
@@ -92,7 +93,7 @@ TEST(TXjButton, ALaterVersionHidesItselfOnceLoaded)
         QWidget window;
         auto *button = new TXjButton(&window);
         button->SetVersionIndex(version);
-        window.show();   // loading ends with the first polish
+        window.show(); // loading ends with the first polish
         EXPECT_EQ(button->isVisible(), visible) << version;
     }
 }
@@ -122,10 +123,10 @@ TEST(TXjButton, TheDisabledGlyphIsItsShapeEmbossed)
     pal.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFE));
     pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
     const QImage out = EmbossedGlyph(QPixmap::fromImage(img), pal).toImage();
-    EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0x80, 0x80, 0x80));   // the shape, in shadow
-    EXPECT_EQ(QColor(out.pixel(2, 2)), QColor(0xFF, 0xFF, 0xFE));   // its highlight, down-right
-    EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8));   // the rest: button face
-    EXPECT_EQ(QColor(out.pixel(3, 3)), QColor(0xD4, 0xD0, 0xC8));   // white is no shape
+    EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0x80, 0x80, 0x80)); // the shape, in shadow
+    EXPECT_EQ(QColor(out.pixel(2, 2)), QColor(0xFF, 0xFF, 0xFE)); // its highlight, down-right
+    EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8)); // the rest: button face
+    EXPECT_EQ(QColor(out.pixel(3, 3)), QColor(0xD4, 0xD0, 0xC8)); // white is no shape
 }
 
 TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
@@ -148,10 +149,8 @@ TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
         bool checked;
     };
     const Case cases[] = {
-        {Qt::Key_Down, {}, after, false},
-        {Qt::Key_Return, {}, after, false},
-        {Qt::Key_Up, {}, before, false},
-        {Qt::Key_Plus, Qt::KeypadModifier, box, true},
+        {Qt::Key_Down, {}, after, false}, {Qt::Key_Return, {}, after, false},
+        {Qt::Key_Up, {}, before, false},  {Qt::Key_Plus, Qt::KeypadModifier, box, true},
         {Qt::Key_Control, {}, box, true},
     };
     for (const Case &c : cases) {
@@ -229,8 +228,9 @@ TEST(TXJPanel, ASplitterPanelIsResizedByItsInnerEdge)
 
 TEST(TXjButton, AReleaseOutsideTheButtonGivesNeitherClickNorMenu)
 {
-    for (TXjButtonStyle style : {TXjButtonStyle::sbsRightButton, TXjButtonStyle::sbsNormal, TXjButtonStyle::sbsButtonMenu}) {
-        for (int x : {10, 55}) {   // the main part, the drop-down part
+    for (TXjButtonStyle style :
+         {TXjButtonStyle::sbsRightButton, TXjButtonStyle::sbsNormal, TXjButtonStyle::sbsButtonMenu}) {
+        for (int x : {10, 55}) { // the main part, the drop-down part
             QWidget window;
             TXjButton button(&window);
             button.resize(60, 24);
@@ -265,9 +265,11 @@ TEST(TXjButton, TheLayoutPlacesTheGlyphBesideTheCaption)
     };
     const Case cases[] = {
         {TSWLayOut::GlyphTop, [](const TXjButton &b, int) { return QRect((b.width() - 8) / 2, 4, 8, 6); }},
-        {TSWLayOut::GlyphBottom, [](const TXjButton &b, int) { return QRect((b.width() - 8) / 2, b.height() - 4 - 6, 8, 6); }},
+        {TSWLayOut::GlyphBottom,
+         [](const TXjButton &b, int) { return QRect((b.width() - 8) / 2, b.height() - 4 - 6, 8, 6); }},
         {TSWLayOut::GlyphLeft, [](const TXjButton &b, int) { return QRect(5, (b.height() - 6) / 2, 8, 6); }},
-        {TSWLayOut::GlyphRight, [](const TXjButton &b, int w) { return QRect(5 + w + 10, (b.height() - 6) / 2, 8, 6); }},
+        {TSWLayOut::GlyphRight,
+         [](const TXjButton &b, int w) { return QRect(5 + w + 10, (b.height() - 6) / 2, 8, 6); }},
     };
     for (const Case &c : cases) {
         TXjButton button;
@@ -281,7 +283,8 @@ TEST(TXjButton, TheLayoutPlacesTheGlyphBesideTheCaption)
             for (int x = 0; x < img.width(); ++x)
                 if (img.pixelColor(x, y) == QColor(Qt::red))
                     found |= QRect(x, y, 1, 1);
-        EXPECT_EQ(found, c.expected(button, QFontMetrics(button.font()).horizontalAdvance(caption))) << int(c.layout);
+        EXPECT_EQ(found, c.expected(button, QFontMetrics(button.font()).horizontalAdvance(caption)))
+            << int(c.layout);
     }
 }
 
@@ -303,7 +306,7 @@ TEST(LanguageMode, ModeTwoConvertsAStandardControlsCaptionOnce)
     for (const auto &[set, get] : controls) {
         set(simplified);
         EXPECT_EQ(get(), traditional);
-        set(simplified);   // the mode has not changed since: the caption stays as given
+        set(simplified); // the mode has not changed since: the caption stays as given
         EXPECT_EQ(get(), simplified);
     }
     // The bitmap button converts once, after loading, whatever its caption does later.

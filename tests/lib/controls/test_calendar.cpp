@@ -1,7 +1,7 @@
 // The calendar's dates, its month page and the calendar and date pad's mouse, keys and options.
 #include "lib/controls/uXJDatePad.h"
-#include "lib/controls/uXjDate.h"
 #include "lib/controls/uXJStdUtils.h"
+#include "lib/controls/uXjDate.h"
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -16,7 +17,10 @@ using namespace qj::controls;
 namespace {
 
 struct FixedToday {
-    explicit FixedToday(QDate d) { qj::setClock([d] { return QDateTime(d, QTime(10, 0)); }); }
+    explicit FixedToday(QDate d)
+    {
+        qj::setClock([d] { return QDateTime(d, QTime(10, 0)); });
+    }
     ~FixedToday() { qj::setClock({}); }
 };
 
@@ -56,7 +60,9 @@ TEST(TxjDate, MonthsZeroAndThirteenCarryIntoTheNeighbouringYears)
     const struct {
         int y, m, d;
         const char *to;
-    } cases[] = {{2013, 0, 31, "2012-12-31"}, {2013, 13, 31, "2014-1-31"}, {2013, 2, 30, "2013-2-28"},
+    } cases[] = {{2013, 0, 31, "2012-12-31"},
+                 {2013, 13, 31, "2014-1-31"},
+                 {2013, 2, 30, "2013-2-28"},
                  {0, 5, 6, "0-0-0"}};
     for (const auto &c : cases) {
         TxjDate d;
@@ -84,14 +90,12 @@ TEST(TXJCalendarDate, TheFirstOfTheMonthStandsInTheColumnOfItsWeekday)
         QDate date;
         TWeekDay begin;
         int firstCell;
-        int cell1Day;   // the day number in cell 1
+        int cell1Day; // the day number in cell 1
     };
     const Case cases[] = {
-        {QDate(2013, 9, 10), TWeekDay::Mon, 7, 26},   // 1 September 2013 is a Sunday
-        {QDate(2013, 9, 10), TWeekDay::Sun, 1, 1},
-        {QDate(2013, 5, 6), TWeekDay::Mon, 3, 29},    // a Wednesday
-        {QDate(2013, 5, 6), TWeekDay::Sun, 4, 28},
-        {QDate(2013, 5, 6), TWeekDay::Sat, 5, 27},
+        {QDate(2013, 9, 10), TWeekDay::Mon, 7, 26}, // 1 September 2013 is a Sunday
+        {QDate(2013, 9, 10), TWeekDay::Sun, 1, 1},  {QDate(2013, 5, 6), TWeekDay::Mon, 3, 29}, // a Wednesday
+        {QDate(2013, 5, 6), TWeekDay::Sun, 4, 28},  {QDate(2013, 5, 6), TWeekDay::Sat, 5, 27},
     };
     for (const Case &c : cases) {
         TXJCalendarDate d;
@@ -107,8 +111,8 @@ TEST(TXJCalendarDate, TheFirstOfTheMonthStandsInTheColumnOfItsWeekday)
     }
     TXJCalendarDate d;
     d.SetAsDateTime(QDate(2013, 9, 10));
-    EXPECT_EQ(d.CellDay(6), 31);   // the previous month's last six days before the 1st
-    EXPECT_EQ(d.CellDay(37), 1);   // then the next month's 1, 2, 3 …
+    EXPECT_EQ(d.CellDay(6), 31); // the previous month's last six days before the 1st
+    EXPECT_EQ(d.CellDay(37), 1); // then the next month's 1, 2, 3 …
     EXPECT_EQ(d.CellKind(37), 1);
 }
 
@@ -157,18 +161,18 @@ TEST(TXJCalendar, AReleaseOnTheGridSelectsTurnsOrIgnoresAsTheOptionsSay)
     FixedToday today(QDate(2013, 5, 20));
     struct Case {
         TCalendarOptions options;
-        int cell;         // where the press and the release land (0: the release is off the grid)
-        QDate date;       // the date afterwards
+        int cell;   // where the press and the release land (0: the release is off the grid)
+        QDate date; // the date afterwards
         int accepts;
         int pageMonth;
     };
     // May 2013 with Monday weeks: the 1st is in cell 3; cell 1 is 29 April, cell 35 is 2 June.
     const Case cases[] = {
         {coShowPopups, 10, QDate(2013, 5, 8), 1, 5},
-        {coShowPopups, 1, QDate(2013, 5, 20), 0, 5},                          // another month: nothing
-        {coShowPopups | coMonthSwitch, 1, QDate(2013, 4, 29), 0, 4},          // the page turns
-        {coShowPopups | coFullDisplay, 35, QDate(2013, 6, 2), 1, 5},          // any cell is taken
-        {coShowPopups, 0, QDate(2013, 5, 20), 1, 5},                          // off the grid: the remembered cell
+        {coShowPopups, 1, QDate(2013, 5, 20), 0, 5},                 // another month: nothing
+        {coShowPopups | coMonthSwitch, 1, QDate(2013, 4, 29), 0, 4}, // the page turns
+        {coShowPopups | coFullDisplay, 35, QDate(2013, 6, 2), 1, 5}, // any cell is taken
+        {coShowPopups, 0, QDate(2013, 5, 20), 1, 5},                 // off the grid: the remembered cell
         {coShowPopups | coCancelIfOut, 0, QDate(2013, 5, 20), 0, 5},
     };
     for (const Case &c : cases) {
@@ -237,7 +241,7 @@ TEST(TXJCalendar, TheYearSpinRunsFromOneAndEnterSetsTheYear)
     EXPECT_EQ(spin->minimum(), 1);
     EXPECT_EQ(spin->maximum(), 3000);
     EXPECT_EQ(spin->value(), 2013);
-    QTest::keyClick(spin, Qt::Key_A);   // typed characters do nothing
+    QTest::keyClick(spin, Qt::Key_A); // typed characters do nothing
     QTest::keyClick(spin, Qt::Key_Up);
     QTest::keyClick(spin, Qt::Key_Return);
     EXPECT_FALSE(spin->isVisible());

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -22,7 +23,8 @@ TEST(TXJComboBox, PicturesAreNumberedByPositionAndTheTextStandsAfterThem)
     box.SetImageList({pm, pm});
     EXPECT_EQ(box.TextLeft(), 22);
     box.SetImageIndex(2, 1);
-    EXPECT_EQ(box.ImageIndexes(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(box.ImageIndexes(),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
     EXPECT_EQ(box.ImageIndex(4), 0);
     EXPECT_EQ(box.ImageIndexes().size(), 5);
     QImage drawn(80, 20, QImage::Format_RGB32);
@@ -64,20 +66,22 @@ TEST(TXJWizardTree, TheDefaultStepsStandAtTheMarginAndThePagesIndented)
     TXJWizardTree tree;
     EXPECT_EQ(tree.size(), QSize(133, 140));
     EXPECT_EQ(tree.Items(), (QStringList{QStringLiteral("Start"), QStringLiteral("First Page"),
-                                        QStringLiteral("Second Page"), QStringLiteral("Finish")}));
+                                         QStringLiteral("Second Page"), QStringLiteral("Finish")}));
     struct Case {
         int index;
         QRect box;
     };
     // V 8, H 4, W 16, B 17, margins 4: rows every 2V + B = 33 from 12.
-    const Case cases[] = {{0, QRect(8, 12, 16, 17)}, {1, QRect(28, 45, 16, 17)}, {2, QRect(28, 78, 16, 17)},
+    const Case cases[] = {{0, QRect(8, 12, 16, 17)},
+                          {1, QRect(28, 45, 16, 17)},
+                          {2, QRect(28, 78, 16, 17)},
                           {3, QRect(8, 111, 16, 17)}};
     for (const Case &c : cases)
         EXPECT_EQ(tree.BoxRect(c.index), c.box) << c.index;
     const QImage img = tree.grab().toImage();
-    EXPECT_EQ(img.pixelColor(10, 14), QColor(0x00, 0xFF, 0x00));   // the current step's box
+    EXPECT_EQ(img.pixelColor(10, 14), QColor(0x00, 0xFF, 0x00)); // the current step's box
     EXPECT_EQ(img.pixelColor(30, 47), QColor(0xFF, 0xFF, 0x00));
-    EXPECT_EQ(img.pixelColor(4 + 4 + 8, 60), QColor(0xFF, 0x00, 0x00));   // the trunk
+    EXPECT_EQ(img.pixelColor(4 + 4 + 8, 60), QColor(0xFF, 0x00, 0x00)); // the trunk
 }
 
 TEST(TXJWizardTree, AClickAsksBeforeChangingAndTheCurrentStepFiresNothing)
@@ -107,7 +111,7 @@ TEST(TXJWizardTree, AClickAsksBeforeChangingAndTheCurrentStepFiresNothing)
 TEST(TXJWizardTree, ItemIndexStaysInRangeAndFewItemsPaintSafely)
 {
     TXJWizardTree tree;
-    tree.SetItemIndex(4);   // the number of items: ignored
+    tree.SetItemIndex(4); // the number of items: ignored
     EXPECT_EQ(tree.ItemIndex(), 0);
     tree.SetItemIndex(-1);
     EXPECT_EQ(tree.ItemIndex(), -1);
@@ -116,7 +120,7 @@ TEST(TXJWizardTree, ItemIndexStaysInRangeAndFewItemsPaintSafely)
     EXPECT_EQ(tree.ItemIndex(), 1);
     tree.SetItems({QStringLiteral("唯一")});
     QImage one = tree.grab().toImage();
-    EXPECT_EQ(one.pixelColor(4 + 4 + 8, 60), QColor(0x00, 0x80, 0x80));   // no lines below a lone box
+    EXPECT_EQ(one.pixelColor(4 + 4 + 8, 60), QColor(0x00, 0x80, 0x80)); // no lines below a lone box
     tree.SetItems({});
     EXPECT_EQ(tree.ItemIndex(), -1);
     const QImage none = tree.grab().toImage();

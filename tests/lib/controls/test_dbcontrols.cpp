@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -48,9 +49,9 @@ protected:
     void SetUp() override
     {
         for (int i = 1; i <= 2; ++i)
-            db.connection().exec(QStringLiteral("insert into Bookinfo (Code, Name, BookPrice, RegDate) values (?, ?, ?, ?)"),
-                                 {QStringLiteral("B%1").arg(i), QStringLiteral("书名%1").arg(i), 10.5 * i,
-                                  QDate(2013, 5, i)});
+            db.connection().exec(
+                QStringLiteral("insert into Bookinfo (Code, Name, BookPrice, RegDate) values (?, ?, ?, ?)"),
+                {QStringLiteral("B%1").arg(i), QStringLiteral("书名%1").arg(i), 10.5 * i, QDate(2013, 5, i)});
         query.open(QStringLiteral("select Id, Code, Name, BookPrice, RegDate from Bookinfo order by Code"));
         query.setUpdateTable(QStringLiteral("Bookinfo"), {QStringLiteral("Id")});
         source.setDataset(&query);
@@ -70,12 +71,13 @@ protected:
     void typeInto(QWidget *w, const QString &text)
     {
         for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
     }
     QString stored(const QString &field, const QString &code = QStringLiteral("B1"))
     {
-        return qj::test::columnText(db.connection(), QStringLiteral("select %1 from Bookinfo where Code = ?").arg(field),
-                                    {code});
+        return qj::test::columnText(
+            db.connection(), QStringLiteral("select %1 from Bookinfo where Code = ?").arg(field), {code});
     }
 };
 
@@ -87,11 +89,11 @@ TEST_F(DataControls, TheEditShowsTheFieldAndIsReadOnlyUntilTheDatasetEdits)
     show();
     EXPECT_EQ(edit->text(), QStringLiteral("书名1"));
     EXPECT_TRUE(edit->isReadOnly());
-    EXPECT_EQ(edit->MaxLength(), 100);   // the text field's size
+    EXPECT_EQ(edit->MaxLength(), 100); // the text field's size
     query.next();
     EXPECT_EQ(edit->text(), QStringLiteral("书名2"));
     edit->SetDataField(QStringLiteral("BookPrice"));
-    EXPECT_EQ(edit->MaxLength(), 0);      // the old field's size is dropped
+    EXPECT_EQ(edit->MaxLength(), 0); // the old field's size is dropped
     EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
     query.edit();
     EXPECT_FALSE(edit->isReadOnly());
@@ -163,7 +165,7 @@ TEST_F(DataControls, TextPastTheFieldsSizeIsNotTyped)
 TEST_F(DataControls, ALookupEditShowsTheCodeWhileFocusedAndTheNameOtherwise)
 {
     edit->LookupField() = {QStringLiteral("Code"), QStringLiteral("Name"), true};
-    edit->ensurePolished();   // the first polish starts it on the name field
+    edit->ensurePolished(); // the first polish starts it on the name field
     EXPECT_EQ(edit->text(), QStringLiteral("书名1"));
     show();
     edit->setFocus();

@@ -1,5 +1,7 @@
 // The edit's data types: the button and its glyph, the number and date pads it drops down, the
 // find type's lookups, the candidate pad and the broadcast of the mouse entering.
+#include "ImeCandidates.h"
+
 #include "lib/controls/uXJBitmaps.h"
 #include "lib/controls/uXJDatePad.h"
 #include "lib/controls/uXJEdits.h"
@@ -8,13 +10,13 @@
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
 #include "platform/ui/Clock.h"
-#include "ImeCandidates.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -54,7 +56,7 @@ TEST(TXJEdit, TheDataTypeGivesTheButtonItsGlyph)
 {
     struct Case {
         TEditDataType type;
-        const char *glyph;   // nullptr: no button
+        const char *glyph; // nullptr: no button
     };
     const Case cases[] = {{TEditDataType::edtText, nullptr},
                           {TEditDataType::edtNumber, "XJCALBMP"},
@@ -100,7 +102,7 @@ TEST(TXJEdit, TheNumberPadRunsTheEditsTextAndEnterAcceptsIt)
     ASSERT_TRUE(pad && pad->isVisible());
     EXPECT_TRUE(form.edit->PadOpen());
     QTest::keyClicks(pad, QStringLiteral("+3%"));
-    EXPECT_EQ(form.edit->text(), QStringLiteral("12.36"));   // the edit shows the running result
+    EXPECT_EQ(form.edit->text(), QStringLiteral("12.36")); // the edit shows the running result
     QTest::keyClick(pad, Qt::Key_Return);
     EXPECT_FALSE(pad->isVisible());
     EXPECT_FALSE(form.edit->PadOpen());
@@ -117,8 +119,8 @@ TEST(TXJEdit, TextThatIsNoNumberOpensThePadAtZeroAndEscGivesItBack)
     EXPECT_EQ(pad->Value(), 0);
     QTest::keyClick(pad, Qt::Key_7);
     EXPECT_EQ(form.edit->text(), QStringLiteral("7"));
-    QTest::keyClick(pad, Qt::Key_Escape);   // clears the number
-    QTest::keyClick(pad, Qt::Key_Escape);   // cancels the fresh pad
+    QTest::keyClick(pad, Qt::Key_Escape); // clears the number
+    QTest::keyClick(pad, Qt::Key_Escape); // cancels the fresh pad
     EXPECT_FALSE(pad->isVisible());
     EXPECT_EQ(form.edit->text(), QStringLiteral("abc"));
 }
@@ -206,7 +208,7 @@ TEST(TXJEdit, TheFindTypeRunsTheSearchDialogOrTheTypeAheadLookup)
     struct Case {
         const char *type;
         const char *field;
-        const char *call;   // empty: nothing runs
+        const char *call; // empty: nothing runs
         const char *text;
     };
     const Case cases[] = {{"Reader", "ReaderCode", "select ReaderCode Reader", "选中"},
@@ -262,7 +264,9 @@ TEST(TXJCustomEdit, TheCandidatePadFollowsTheTypingAndLeavesTheFocusWithTheEdit)
     EXPECT_TRUE(form.edit->hasFocus());
 
     // Enter asks for the code; leaving frees the pad.
-    form.edit->OnImeCode = [&](QObject *, const QString &text, QString &code) { code = text + QStringLiteral("码"); };
+    form.edit->OnImeCode = [&](QObject *, const QString &text, QString &code) {
+        code = text + QStringLiteral("码");
+    };
     QTest::keyClick(form.edit, Qt::Key_Return);
     EXPECT_EQ(form.edit->text(), QStringLiteral("s书h码"));
     EXPECT_TRUE(form.after->hasFocus());

@@ -30,18 +30,15 @@ struct Example {
 
 } // namespace
 
-TEST(GB2BIG, TableHas24158EntriesOfTwoBytes)
-{
-    EXPECT_EQ(TXJGB2BIG::shared().table().size(), 48316);
-}
+TEST(GB2BIG, TableHas24158EntriesOfTwoBytes) { EXPECT_EQ(TXJGB2BIG::shared().table().size(), 48316); }
 
 TEST(GB2BIG, SpaceCommonCharactersAndAGapMapAsExpected)
 {
-    EXPECT_EQ(entry(0xA1A1), bytes({0xA1, 0x40}));   // full-width space
-    EXPECT_EQ(entry(0xB0A1), bytes({0xB0, 0xDA}));   // 啊
-    EXPECT_EQ(entry(0xD6D0), bytes({0xA4, 0xA4}));   // 中
-    EXPECT_EQ(entry(0xB9FA), bytes({0xB0, 0xEA}));   // 国 -> 國
-    EXPECT_EQ(entry(0xA2A1), QByteArray("  "));      // no GB2312 character there
+    EXPECT_EQ(entry(0xA1A1), bytes({0xA1, 0x40})); // full-width space
+    EXPECT_EQ(entry(0xB0A1), bytes({0xB0, 0xDA})); // 啊
+    EXPECT_EQ(entry(0xD6D0), bytes({0xA4, 0xA4})); // 中
+    EXPECT_EQ(entry(0xB9FA), bytes({0xB0, 0xEA})); // 国 -> 國
+    EXPECT_EQ(entry(0xA2A1), QByteArray("  "));    // no GB2312 character there
 }
 
 // Every entry is two blanks or a BIG5 code; codes that are no GB2312 character (a trail byte
@@ -66,7 +63,7 @@ TEST(GB2BIG, EveryEntryIsBlankOrABig5Code)
             ++mappedHanzi;
     }
     EXPECT_GT(mappedHanzi, 6400);
-    EXPECT_GT(mapped, mappedHanzi);   // symbols map too
+    EXPECT_GT(mapped, mappedHanzi); // symbols map too
 }
 
 TEST(GbToBig5, ConvertsTheExamplesAndCopiesAscii)
@@ -104,14 +101,12 @@ TEST(GbToBig5, ZeroFirstByteAppendsNothing)
 {
     QByteArray table(TXJGB2BIG::EntryCount * 2, ' ');
     table[0] = 0;
-    EXPECT_EQ(GbToBig5(TXJGB2BIG(table), QByteArray("x") + bytes({0xA1, 0xA1}) + "y"),
-              QByteArray("xy"));
+    EXPECT_EQ(GbToBig5(TXJGB2BIG(table), QByteArray("x") + bytes({0xA1, 0xA1}) + "y"), QByteArray("xy"));
 }
 
 TEST(GbToBig5, UnicodeTextComesBackTraditional)
 {
-    EXPECT_EQ(GbToBig5Text(TXJGB2BIG::shared(), QStringLiteral("中国图书馆")),
-              QStringLiteral("中國圖書館"));
+    EXPECT_EQ(GbToBig5Text(TXJGB2BIG::shared(), QStringLiteral("中国图书馆")), QStringLiteral("中國圖書館"));
 }
 
 TEST(CaptionTranslation, LanguageModeZeroLeavesCaptionsAndModeThreeConverts)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -131,7 +132,7 @@ TEST(GifButtonFade, itFadesInAndOutInTenOrElevenTicksAndReversesHalfway)
     for (int i = 0; i < 5; ++i)
         b.button->FadeTick();
     EXPECT_NEAR(b.button->FadeLevel(), 0.5, 1e-9);
-    const QColor half = b.at(5, 5);   // the level is 0.5 give or take the steps' rounding
+    const QColor half = b.at(5, 5); // the level is 0.5 give or take the steps' rounding
     EXPECT_NEAR(half.green(), 128, 1) << "blue and green half and half";
     EXPECT_NEAR(half.blue(), 128, 1);
     b.send(QEvent::Leave);
@@ -142,7 +143,8 @@ TEST(GifButtonFade, itFadesInAndOutInTenOrElevenTicksAndReversesHalfway)
 TEST(GifButtonFade, theTimerNeverRunsFasterThanEvery10MsButKeepsTheStoredInterval)
 {
     tXJGifButton button;
-    for (const auto &[set, tick] : std::vector<std::pair<uint, int>>{{1, 10}, {2, 10}, {10, 10}, {100, 100}}) {
+    for (const auto &[set, tick] :
+         std::vector<std::pair<uint, int>>{{1, 10}, {2, 10}, {10, 10}, {100, 100}}) {
         button.SetInterval(set);
         EXPECT_EQ(button.Interval(), set);
         EXPECT_EQ(button.TickInterval(), tick) << set;

@@ -2,6 +2,7 @@
 #include "lib/controls/uXJGraphics.h"
 
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -36,11 +37,11 @@ TEST(DrawButtonFrame, RaisedHasLightTopLeftAndShadowBottomRight)
     const QImage img = frame(false);
     const QPalette pal = framePalette();
     EXPECT_EQ(img.pixelColor(0, 0), pal.color(QPalette::Light));
-    EXPECT_EQ(img.pixelColor(10, 0), pal.color(QPalette::Light));     // top edge
-    EXPECT_EQ(img.pixelColor(0, 5), pal.color(QPalette::Light));      // left edge
-    EXPECT_EQ(img.pixelColor(10, 9), pal.color(QPalette::Dark));      // bottom edge
-    EXPECT_EQ(img.pixelColor(19, 5), pal.color(QPalette::Dark));      // right edge
-    EXPECT_EQ(img.pixelColor(10, 5), pal.color(QPalette::Button));    // filled with the face
+    EXPECT_EQ(img.pixelColor(10, 0), pal.color(QPalette::Light));  // top edge
+    EXPECT_EQ(img.pixelColor(0, 5), pal.color(QPalette::Light));   // left edge
+    EXPECT_EQ(img.pixelColor(10, 9), pal.color(QPalette::Dark));   // bottom edge
+    EXPECT_EQ(img.pixelColor(19, 5), pal.color(QPalette::Dark));   // right edge
+    EXPECT_EQ(img.pixelColor(10, 5), pal.color(QPalette::Button)); // filled with the face
 }
 
 TEST(DrawButtonFrame, SunkenHasShadowTopLeftAndLightBottomRight)
@@ -103,8 +104,8 @@ TEST(StretchDrawBitmap, MonochromeBitmapKeysWhite)
 {
     QImage bmp(2, 1, QImage::Format_Mono);
     bmp.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    bmp.setPixel(0, 0, 0);   // black
-    bmp.setPixel(1, 0, 1);   // white: transparent
+    bmp.setPixel(0, 0, 0); // black
+    bmp.setPixel(1, 0, 1); // white: transparent
     QImage canvas(2, 1, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     QPainter p(&canvas);
@@ -120,8 +121,8 @@ TEST(DrawTextRect, DrawsTheFirstCharactersInTheRectangle)
     canvas.fill(Qt::white);
     QPainter p(&canvas);
     p.setPen(Qt::black);
-    const int h = DrawTextRect(p, QStringLiteral("WWWW"), 1, Qt::AlignLeft | Qt::AlignTop,
-                               QRect(0, 0, 100, 30));
+    const int h =
+        DrawTextRect(p, QStringLiteral("WWWW"), 1, Qt::AlignLeft | Qt::AlignTop, QRect(0, 0, 100, 30));
     const int twoLetters = QFontMetrics(p.font()).horizontalAdvance(QStringLiteral("WW"));
     p.end();
     EXPECT_GT(h, 0);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -183,7 +184,7 @@ TEST(TXJMsgdlg, AMessageThatLooksLikeMarkupIsShownAsWritten)
     TXJMsgdlg dlg;
     dlg.Message = {text};
     dlg.Execute();
-    EXPECT_GE(shownWidth, textWidth);   // the tags are text, not a bold "条码"
+    EXPECT_GE(shownWidth, textWidth); // the tags are text, not a bold "条码"
 }
 
 TEST(TXJMsgdlg, IconSitsLeftOfTheMessage)
@@ -198,7 +199,7 @@ TEST(TXJMsgdlg, IconSitsLeftOfTheMessage)
     EXPECT_TRUE(seen.imageShown);
     EXPECT_EQ(seen.image, QRect(10, 10, 32, 32));
     EXPECT_EQ(seen.label.topLeft(), QPoint(52, 8));
-    EXPECT_EQ(seen.buttons[0].top(), 32 + 40);   // the image is taller than one line
+    EXPECT_EQ(seen.buttons[0].top(), 32 + 40); // the image is taller than one line
 }
 
 TEST(TXJMsgdlg, DefaultOutOfRangeLeavesTheFocusWhereTheFormPutsIt)
@@ -212,7 +213,7 @@ TEST(TXJMsgdlg, DefaultOutOfRangeLeavesTheFocusWhereTheFormPutsIt)
     dlg.Default = 5;
     dlg.Execute();
     EXPECT_EQ(seen.captions.size(), 2);
-    EXPECT_NE(seen.focused, QStringLiteral("btn1"));   // nothing was picked: Qt's own focus stays
+    EXPECT_NE(seen.focused, QStringLiteral("btn1")); // nothing was picked: Qt's own focus stays
 }
 
 TEST(TXJMsgdlg, TheCloseBoxReturnsThePreviousPress)
@@ -223,9 +224,9 @@ TEST(TXJMsgdlg, TheCloseBoxReturnsThePreviousPress)
     TXJMsgdlg dlg;
     dlg.Buttons = {QStringLiteral("一"), QStringLiteral("二")};
     dlg.Message = {QStringLiteral("x")};
-    EXPECT_EQ(dlg.Execute(), 0);   // a new component
+    EXPECT_EQ(dlg.Execute(), 0); // a new component
     EXPECT_EQ(dlg.Execute(), 1);
-    EXPECT_EQ(dlg.Execute(), 1);   // closed: the press before
+    EXPECT_EQ(dlg.Execute(), 1); // closed: the press before
 }
 
 TEST(MsgDlgOK, ShowsOneOkButtonWithTheIconAndTitle)
@@ -259,8 +260,11 @@ TEST(MsgDlgOKCancel, KindTwoMakesCancelTheDefaultSoEnterAnswersNo)
 TEST(SystemBoxes, AnswersAreThePlatformsNumbers)
 {
     ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok).button(QMessageBox::Cancel).button(QMessageBox::Yes)
-        .button(QMessageBox::No).button(QMessageBox::Ok);
+    prompt.button(QMessageBox::Ok)
+        .button(QMessageBox::Cancel)
+        .button(QMessageBox::Yes)
+        .button(QMessageBox::No)
+        .button(QMessageBox::Ok);
     TXJMsgdlg dlg;
     EXPECT_EQ(dlg.AskOKCancel(QStringLiteral("a"), QStringLiteral("t"), 1), 1);
     EXPECT_EQ(dlg.AskOKCancel(QStringLiteral("a"), QStringLiteral("t"), 2), 2);
@@ -269,7 +273,7 @@ TEST(SystemBoxes, AnswersAreThePlatformsNumbers)
     EXPECT_EQ(dlg.ShowError(QStringLiteral("坏了"), QString()), 1);
     const PromptRequest &error = prompt.requests().back();
     EXPECT_EQ(error.icon, qj::ui::PromptIcon::Error);
-    EXPECT_FALSE(error.title.isEmpty());   // the application's title
+    EXPECT_FALSE(error.title.isEmpty()); // the application's title
     // Another Kind shows nothing.
     EXPECT_EQ(dlg.AskOKCancel(QStringLiteral("a"), QStringLiteral("t"), 3), 0);
     EXPECT_EQ(dlg.AskYesNo(QStringLiteral("a"), QStringLiteral("t"), 0), 0);
@@ -279,8 +283,7 @@ TEST(SystemBoxes, AnswersAreThePlatformsNumbers)
 TEST(GetGBKTextWidth, MeasuresAsciiAloneAndAGbkCharacterAsOnePiece)
 {
     const QFontMetrics fm(QFont(QStringLiteral("宋体"), 9));
-    const int expected = fm.horizontalAdvance(QLatin1Char('A')) +
-                         fm.horizontalAdvance(QStringLiteral("中")) +
+    const int expected = fm.horizontalAdvance(QLatin1Char('A')) + fm.horizontalAdvance(QStringLiteral("中")) +
                          fm.horizontalAdvance(QLatin1Char('b'));
     EXPECT_EQ(GetGBKTextWidth(fm, QStringLiteral("A中b")), expected);
     // A lead byte that ends the text is measured alone, never past the text.
@@ -312,7 +315,11 @@ TEST(FontRoutines, LineHeightIsHeightPlusAnEighthRoundedHalfToEven)
 namespace {
 class Answering : public QWidget {
 public:
-    Answering(QWidget *parent, qintptr answer) : QWidget(parent), answer(answer) {}
+    Answering(QWidget *parent, qintptr answer)
+        : QWidget(parent)
+        , answer(answer)
+    {
+    }
     qintptr answer;
     int seen = 0;
     bool event(QEvent *e) override

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -61,7 +62,7 @@ struct Bar {
 TEST(OutBarLayout, theOpenPanelsTabStaysOnTopOfItsPageAndTheOthersGoBelow)
 {
     Bar b;
-    const int page = 300 - 3 * 23 - 2;   // 229
+    const int page = 300 - 3 * 23 - 2; // 229
     struct Case {
         int panelIndex;
         int tabTops[3];
@@ -94,7 +95,7 @@ TEST(OutBarLayout, rowsOfLargeAndSmallPicturesAndTheArrowsForWhatDoesNotFit)
     EXPECT_EQ(first.ImageRect.left(), first.ItemRect.left() + (b.bar.PageRect().width() - 42) / 2);
     EXPECT_EQ(b.bar.DownArrowRect().size(), QSize(19, 19));
 
-    b.bar.SetPanelIndex(1);   // small: rows of 16 + 9, all three fit
+    b.bar.SetPanelIndex(1); // small: rows of 16 + 9, all three fit
     EXPECT_EQ(b.bar.LastVisible(), 2);
     EXPECT_FALSE(b.bar.DownArrowShown());
     const TSWOutButton &small = b.bar.Panels()[1].Buttons[0];
@@ -137,7 +138,7 @@ TEST(OutBarMouse, aTabOpensItsPanelAndAButtonFiresWhereverTheMouseIsReleased)
     const QPoint button = b.bar.Panels()[0].Buttons[1].ImageRect.center();
     b.click(button, QPoint(5, 5));
     const QPoint beside = b.bar.Panels()[0].Buttons[0].ItemRect.topLeft() + QPoint(1, 1);
-    b.click(beside);   // in the row but not on the picture
+    b.click(beside); // in the row but not on the picture
     EXPECT_EQ(b.clicked, QStringList({"panel 2", "button 1"}));
 }
 

@@ -1,12 +1,13 @@
 // The number pad's calculator, keys and placing, and the candidate pad's rows, width and place.
+#include "lib/controls/uXJStdUtils.h"
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
-#include "lib/controls/uXJStdUtils.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -35,19 +36,12 @@ TEST(TXJNumPad, KeysCalculateAsTheCalculatorRulesSay)
         const char *shown;
     };
     const Case cases[] = {
-        {"12+3=", "15"},
-        {"12+3%", "12.36"},          // 12 + 12 × 3 / 100
-        {"50*4%", "2"},              // with * the per cent is V / 100
-        {"5/0=", "Error"},
-        {"5/0=123+", "Error"},       // in error every key but C is ignored
-        {"5/0=C", "0"},
-        {"5/2=", "2.5"},
-        {"10*10=", "100"},
-        {"5±", "-5"},
-        {"1.2.3", "1.23"},           // a second "." is not added
-        {"7<", "0"},
-        {"12<", "1"},
-        {"9-3.5=", "5.5"},
+        {"12+3=", "15"},   {"12+3%", "12.36"},    // 12 + 12 × 3 / 100
+        {"50*4%", "2"},                           // with * the per cent is V / 100
+        {"5/0=", "Error"}, {"5/0=123+", "Error"}, // in error every key but C is ignored
+        {"5/0=C", "0"},    {"5/2=", "2.5"},       {"10*10=", "100"},
+        {"5±", "-5"},      {"1.2.3", "1.23"}, // a second "." is not added
+        {"7<", "0"},       {"12<", "1"},          {"9-3.5=", "5.5"},
     };
     for (const Case &c : cases) {
         TXJNumPad pad;
@@ -59,7 +53,7 @@ TEST(TXJNumPad, BackspaceOnANegativeDigitLeavesZero)
 {
     TXJNumPad pad;
     run(pad, QStringLiteral("5±"));
-    pad.ProcessKey(QChar(8));   // "-5": two characters starting with "-"
+    pad.ProcessKey(QChar(8)); // "-5": two characters starting with "-"
     EXPECT_EQ(pad.Text(), QStringLiteral("0"));
 }
 
@@ -76,7 +70,8 @@ TEST(TXJNumPad, AnOverflowShowsErrorNeverInfinity)
 
 TEST(TXJNumPad, SetValueTrimsTrailingZerosAndTheSeparator)
 {
-    const std::pair<double, const char *> cases[] = {{2.5, "2.5"}, {100, "100"}, {-0.125, "-0.125"}, {0, "0"}};
+    const std::pair<double, const char *> cases[] = {
+        {2.5, "2.5"}, {100, "100"}, {-0.125, "-0.125"}, {0, "0"}};
     for (const auto &[value, shown] : cases) {
         TXJNumPad pad;
         pad.SetValue(value);
@@ -112,7 +107,7 @@ TEST(TXJNumPad, TypedKeysLightTheirKeyAndEnterAccepts)
     pad->OnAccept = [&](QObject *) { ++accepts; };
     pad->ShowAt(0, 0);
     QTest::keyPress(pad, Qt::Key_7, Qt::NoModifier);
-    EXPECT_EQ(pad->PressedKey(), 0);   // "7" is the first key
+    EXPECT_EQ(pad->PressedKey(), 0); // "7" is the first key
     QTest::keyRelease(pad, Qt::Key_7, Qt::NoModifier);
     EXPECT_EQ(pad->PressedKey(), TXJNumPad::NoKey);
     EXPECT_EQ(pad->Text(), QStringLiteral("7"));
@@ -131,7 +126,7 @@ TEST(TXJNumPad, TheMouseRunsAKeyReleasedWhereItWasPressed)
     QTest::mouseClick(pad, Qt::LeftButton, {}, one);
     EXPECT_EQ(pad->Text(), QStringLiteral("1"));
     QTest::mousePress(pad, Qt::LeftButton, {}, one);
-    QTest::mouseRelease(pad, Qt::LeftButton, {}, two);   // slid off: nothing
+    QTest::mouseRelease(pad, Qt::LeftButton, {}, two); // slid off: nothing
     EXPECT_EQ(pad->Text(), QStringLiteral("1"));
     EXPECT_EQ(TXJNumPad::KeyRect(18).width(), 40);
     EXPECT_EQ(TXJNumPad::KeyCaption(14), QStringLiteral("±"));
@@ -177,11 +172,11 @@ TEST(TXjIMEPad, TheHighlightedRowCountsFromTheFirstCandidateAndStopsAtTheLast)
         int y;
         int row;
     };
-    const Case cases[] = {{10, 0},   // the title row
+    const Case cases[] = {{10, 0}, // the title row
                           {TXjIMEPad::Margin + 20, 1},
                           {TXjIMEPad::Margin + 59, 2},
                           {TXjIMEPad::Margin + 60, 3},
-                          {TXjIMEPad::Margin + 80, 0},   // below the last candidate
+                          {TXjIMEPad::Margin + 80, 0}, // below the last candidate
                           {180, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(pad.RowAt(QPoint(20, c.y)), c.row) << c.y;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -17,7 +18,8 @@ struct Form {
     QWidget window;
     QLineEdit *before = new QLineEdit(&window);
     QLineEdit *after = nullptr;
-    template <class T> T *place(T *control)
+    template <class T>
+    T *place(T *control)
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(before);
@@ -40,7 +42,10 @@ TXJListBox *threeItems(Form &form)
     return list;
 }
 
-QPoint checkArea(TXJListBox *list, int row) { return list->visualItemRect(list->item(row)).topLeft() + QPoint(7, 8); }
+QPoint checkArea(TXJListBox *list, int row)
+{
+    return list->visualItemRect(list->item(row)).topLeft() + QPoint(7, 8);
+}
 
 } // namespace
 
@@ -54,10 +59,12 @@ TEST(ListBoxTest, EveryWayOfTickingTogglesTheFocusedItemAndReportsIt)
         {"space", [](TXJListBox *l) { QTest::keyClick(l, Qt::Key_Space); }},
         {"keypad plus", [](TXJListBox *l) { QTest::keyClick(l, Qt::Key_Plus, Qt::KeypadModifier); }},
         {"ctrl", [](TXJListBox *l) { QTest::keyClick(l, Qt::Key_Control); }},
-        {"double-click", [](TXJListBox *l) {
+        {"double-click",
+         [](TXJListBox *l) {
              QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
          }},
-        {"press in the tick box", [](TXJListBox *l) {
+        {"press in the tick box",
+         [](TXJListBox *l) {
              QTest::mousePress(l->viewport(), Qt::LeftButton, {}, checkArea(l, 0));
              QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, checkArea(l, 0));
          }},
@@ -91,13 +98,13 @@ TEST(ListBoxTest, WithAllowGrayedAToggleCyclesUncheckedGrayedChecked)
     Form form;
     TXJListBox *list = threeItems(form);
     list->SetAllowGrayed(true);
-    const TCheckBoxState cycle[] = {TCheckBoxState::cbGrayed, TCheckBoxState::cbChecked, TCheckBoxState::cbUnchecked,
-                                    TCheckBoxState::cbGrayed};
+    const TCheckBoxState cycle[] = {TCheckBoxState::cbGrayed, TCheckBoxState::cbChecked,
+                                    TCheckBoxState::cbUnchecked, TCheckBoxState::cbGrayed};
     for (TCheckBoxState expected : cycle) {
         list->ToggleItem(0);
         EXPECT_EQ(list->State(0), expected);
     }
-    EXPECT_FALSE(list->Checked(0));   // grayed is not checked
+    EXPECT_FALSE(list->Checked(0)); // grayed is not checked
 }
 
 TEST(ListBoxTest, ADisabledItemCannotBeTickedAndIsDrawnGrey)
@@ -132,16 +139,16 @@ TEST(ListBoxTest, PictureNumbersBelongToPositionsAndFillWithZero)
     TXJListBox list;
     list.addItems({QStringLiteral("a"), QStringLiteral("b")});
     list.SetImageIndex(1, 3);
-    list.SetImageIndex(-1, 9);   // ignored
+    list.SetImageIndex(-1, 9); // ignored
     EXPECT_EQ(list.ImageIndexCount(), 2);
     EXPECT_EQ(list.ImageIndex(0), 0);
     EXPECT_EQ(list.ImageIndex(1), 3);
     EXPECT_EQ(list.ImageIndex(5), 0);
-    EXPECT_EQ(list.ImageIndexCount(), 2);   // reading does not store
+    EXPECT_EQ(list.ImageIndexCount(), 2); // reading does not store
     list.SetImageIndex(5, 2);
     EXPECT_EQ(list.ImageIndexCount(), 6);
     list.insertItem(0, QStringLiteral("new"));
-    EXPECT_EQ(list.ImageIndex(1), 3);   // not shifted with the items
+    EXPECT_EQ(list.ImageIndex(1), 3); // not shifted with the items
 }
 
 TEST(ListBoxTest, EnterMovesToTheNextControl)
@@ -185,7 +192,8 @@ TEST(LabelTest, FrameLinesAreDrawnOnTheChosenSidesOnly)
 
 TEST(GroupBoxTest, EnterAndRightMoveOnLeftMovesBack)
 {
-    const std::pair<Qt::Key, bool> cases[] = {{Qt::Key_Return, true}, {Qt::Key_Right, true}, {Qt::Key_Left, false}};
+    const std::pair<Qt::Key, bool> cases[] = {
+        {Qt::Key_Return, true}, {Qt::Key_Right, true}, {Qt::Key_Left, false}};
     for (const auto &[key, forward] : cases) {
         Form form;
         auto *box = form.place(new TXJGroupBox(QStringLiteral("方式一"), &form.window));
@@ -229,7 +237,7 @@ TEST(EditTest, ValidCharsLetOnlyTheirCharactersInAndEnterAndEscAreNeverTyped)
         auto *edit = form.place(new TXJEdit(&form.window));
         edit->SetValidChars(QString::fromLatin1(c.validChars));
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-        QTest::keyClick(edit, Qt::Key_Backspace);   // editing keys always work
+        QTest::keyClick(edit, Qt::Key_Backspace); // editing keys always work
         QTest::keyClick(edit, Qt::Key_Escape);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected).chopped(1)) << c.validChars;
     }
@@ -237,7 +245,8 @@ TEST(EditTest, ValidCharsLetOnlyTheirCharactersInAndEnterAndEscAreNeverTyped)
 
 TEST(EditTest, EnterAndDownMoveOnUpMovesBack)
 {
-    const std::pair<Qt::Key, bool> cases[] = {{Qt::Key_Return, true}, {Qt::Key_Down, true}, {Qt::Key_Up, false}};
+    const std::pair<Qt::Key, bool> cases[] = {
+        {Qt::Key_Return, true}, {Qt::Key_Down, true}, {Qt::Key_Up, false}};
     for (const auto &[key, forward] : cases) {
         Form form;
         auto *edit = form.place(new TXJEdit(&form.window));
@@ -295,7 +304,7 @@ TEST(EditTest, ADisabledEditHidesItsButtonAndEnablingShowsItAgain)
 
 TEST(EditTest, TheKeyHintIsReportedOnEnteringWithAButtonAndClearedOnLeaving)
 {
-    QStringList hints;   // outlives the form, whose closing reports a last hint
+    QStringList hints; // outlives the form, whose closing reports a last hint
     Form form;
     TXJEdit *edit = editWithButton(form);
     form.before->setFocus();
@@ -304,7 +313,7 @@ TEST(EditTest, TheKeyHintIsReportedOnEnteringWithAButtonAndClearedOnLeaving)
     form.after->setFocus();
     EXPECT_EQ(hints, (QStringList{QStringLiteral(" [+键]: 弹出对话框选择 "), QString()}));
     hints.clear();
-    edit->SetDataType(TEditDataType::edtText);   // a text edit has no button
+    edit->SetDataType(TEditDataType::edtText); // a text edit has no button
     edit->setFocus();
     EXPECT_EQ(hints, QStringList{QString()});
 }

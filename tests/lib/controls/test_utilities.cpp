@@ -1,8 +1,9 @@
 // Replacement without letter case, the Chinese wording of data-layer errors, comma lists, INI
 // values (GBK, comments, typed defaults, writes that keep the rest) and search codes.
-#include "platform/ui/AppPaths.h"
 #include "uXJFormStyle.h"
 #include "uXJStrFuncs.h"
+
+#include "platform/ui/AppPaths.h"
 
 #include <QDate>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace qj::controls;
@@ -42,14 +42,15 @@ TEST(Utilities, replaceAllTextFoldsAsciiLettersOnlyAndNeverLoops)
     } cases[] = {
         {"FIELD 'Name' and field x", "Field", "字段", "字段 'Name' and 字段 x"},
         {"unchanged", "", "x", "unchanged"},
-        {"aAa", "a", "aa", "aaaaaa"},                 // the replacement holds the pattern
+        {"aAa", "a", "aa", "aaaaaa"}, // the replacement holds the pattern
         {"图书馆图书", "图书", "书", "书馆书"},
-        {"ÄÄ äa", "ä", "x", "ÄÄ xa"},                 // only ASCII letters fold
+        {"ÄÄ äa", "ä", "x", "ÄÄ xa"}, // only ASCII letters fold
     };
     for (const auto &c : cases)
         EXPECT_EQ(ReplaceAllText(QString::fromUtf8(c.source), QString::fromUtf8(c.pattern),
                                  QString::fromUtf8(c.replacement)),
-                  QString::fromUtf8(c.expected)) << c.source;
+                  QString::fromUtf8(c.expected))
+            << c.source;
 }
 
 TEST(Utilities, translateDbErrorPutsTheFirstKnownPhraseInChinese)
@@ -83,9 +84,10 @@ TEST(Utilities, iniValuesReadByTheDefaultsTypeAndWritesKeepTheOtherLines)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("ConnectSQL.ini"));
-    const QByteArray original = gbk(QStringLiteral(
-        "; 导入参数\r\n[导入参数]\r\n第一表=读者表 # 旧的\r\n行数=12 # 估计\r\n开关=1\r\n关=2\r\n日期=2013-05-20\r\n空=\r\n注释=#只有注释\r\n"
-        "\r\n[选择窗口RS01]\r\nTop=10\r\n"));
+    const QByteArray original =
+        gbk(QStringLiteral("; 导入参数\r\n[导入参数]\r\n第一表=读者表 # 旧的\r\n行数=12 # "
+                           "估计\r\n开关=1\r\n关=2\r\n日期=2013-05-20\r\n空=\r\n注释=#只有注释\r\n"
+                           "\r\n[选择窗口RS01]\r\nTop=10\r\n"));
     writeAll(ini, original);
 
     const QString s = QStringLiteral("导入参数");
@@ -95,7 +97,8 @@ TEST(Utilities, iniValuesReadByTheDefaultsTypeAndWritesKeepTheOtherLines)
     EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("关"), false), QVariant(false));
     EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("日期"), QDate()), QVariant(QDate(2013, 5, 20)));
     EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("没有"), 7), QVariant(7));
-    EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("空"), QStringLiteral("默认")), QVariant(QStringLiteral("默认")));
+    EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("空"), QStringLiteral("默认")),
+              QVariant(QStringLiteral("默认")));
     EXPECT_EQ(IniReadValue(ini, s, QStringLiteral("注释"), QStringLiteral("默认")), QVariant(QString()));
     EXPECT_THROW(IniReadValue(ini, s, QStringLiteral("注释"), 0), std::invalid_argument);
     EXPECT_THROW(IniReadValue(ini, s, QStringLiteral("第一表"), 0), std::invalid_argument);
@@ -105,8 +108,10 @@ TEST(Utilities, iniValuesReadByTheDefaultsTypeAndWritesKeepTheOtherLines)
     ASSERT_TRUE(IniWriteValue(ini, s, QStringLiteral("处理过程名"), QStringLiteral("p1")));
     ASSERT_TRUE(IniWriteValue(ini, QStringLiteral("新节"), QStringLiteral("k"), QStringLiteral("v")));
     QByteArray expected = original;
-    expected.replace(gbk(QStringLiteral("第一表=读者表 # 旧的\r\n")), gbk(QStringLiteral("第一表=图书表\r\n")));
-    expected.replace(gbk(QStringLiteral("注释=#只有注释\r\n")), gbk(QStringLiteral("注释=#只有注释\r\n处理过程名=p1\r\n")));
+    expected.replace(gbk(QStringLiteral("第一表=读者表 # 旧的\r\n")),
+                     gbk(QStringLiteral("第一表=图书表\r\n")));
+    expected.replace(gbk(QStringLiteral("注释=#只有注释\r\n")),
+                     gbk(QStringLiteral("注释=#只有注释\r\n处理过程名=p1\r\n")));
     expected += gbk(QStringLiteral("[新节]\r\nk=v\r\n"));
     EXPECT_EQ(readAll(ini), expected);
 }
@@ -117,15 +122,16 @@ TEST(Utilities, searchCodesComeFromTheDictionaryBesideTheProgram)
     const QString previous = qj::programDir();
     qj::setProgramDir(dir.path());
     QString py, wbh, wb;
-    LookupImeCodes(QStringLiteral("红楼"), py, wbh, wb);   // no dictionary: nothing
+    LookupImeCodes(QStringLiteral("红楼"), py, wbh, wb); // no dictionary: nothing
     EXPECT_TRUE(py.isEmpty() && wbh.isEmpty() && wb.isEmpty());
 
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"), dir.filePath(QStringLiteral("Ime.DCT"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/resources/Ime.DCT"),
+                            dir.filePath(QStringLiteral("Ime.DCT"))));
     LookupImeCodes(QStringLiteral("红楼梦"), py, wbh, wb);
     EXPECT_EQ(py, QStringLiteral("hlm"));
     EXPECT_EQ(wb.size(), 3);
     EXPECT_EQ(wbh.size(), 3);
-    LookupImeCodes(QStringLiteral("ABC"), py, wbh, wb);     // not in the dictionary
+    LookupImeCodes(QStringLiteral("ABC"), py, wbh, wb); // not in the dictionary
     EXPECT_TRUE(py.isEmpty() && wbh.isEmpty() && wb.isEmpty());
     EXPECT_EQ(ExePath(QStringLiteral("Ime.DCT")), dir.path() + QStringLiteral("/Ime.DCT"));
     EXPECT_EQ(MapTableName(QStringLiteral("Bookinfo")), QStringLiteral("Bookinfo"));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -20,8 +21,16 @@ QByteArray wave(int ms)
 {
     const quint32 data = quint32(8000 * 2 * ms / 1000);
     QByteArray b;
-    auto u32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    auto u16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    auto u32 = [&](quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
+    auto u16 = [&](quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        b.append(c, 2);
+    };
     b.append("RIFF");
     u32(36 + data);
     b.append("WAVEfmt ");
@@ -191,7 +200,7 @@ TEST_F(WithOutput, aLoopWithSyncReturnsAndReplaysUntilStopped)
     p.Wave().SetData(wave(10));
     p.SetOptions(TOptionsSet(optionBit(wpoSync) | optionBit(wpoLoop)));
     output.finish = RecordingOutput::Finish::AtOnce;
-    p.Play();   // must return although sync
+    p.Play(); // must return although sync
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_GE(output.played.size(), 3) << "played again on each finish";

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QMainWindow>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -20,7 +21,7 @@ TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
         int arrow;
         QPoint topLeft;
         bool stripLeft;
-        QPoint arrowPoint;   // in the window
+        QPoint arrowPoint; // in the window
     };
     const Case cases[] = {
         {"top-left quarter", {100, 100}, 1, {112, 112}, true, {3, 3}},
@@ -42,7 +43,7 @@ TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
         TFlatHintWindow w;
         w.resize(size);
         w.ActivateHint(c.pointer, QStringLiteral("提示"));
-        w.resize(size);   // the arrow point for the table's size
+        w.resize(size); // the arrow point for the table's size
         EXPECT_EQ(w.ArrowPoint(), c.arrowPoint) << c.where;
     }
 }
@@ -50,7 +51,7 @@ TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
 TEST(FlatHintPaint, theStripTheTextAreaTheFrameAndTheArrowHaveTheirColours)
 {
     TFlatHintWindow w;
-    w.ActivateHint(QPoint(10, 10), QStringLiteral("借还图书"));   // top-left: strip on the left
+    w.ActivateHint(QPoint(10, 10), QStringLiteral("借还图书")); // top-left: strip on the left
     const QImage image = w.grab().toImage();
     const TXjHintSettings d;
     EXPECT_EQ(image.pixelColor(0, 0), d.ColorBorder);
@@ -66,7 +67,7 @@ TEST(FlatHintSize, textWrapsWithinTheWidthAndIsShownAsTyped)
     const QFontMetrics fm(s.Font);
     struct Case {
         const char *rule;
-        QString text, without;   // the text, and what it would show if it were taken as markup
+        QString text, without; // the text, and what it would show if it were taken as markup
     };
     const Case cases[] = {
         {"an ampersand is a character", QStringLiteral("借&还"), QStringLiteral("借还")},
@@ -160,7 +161,8 @@ TEST(XjHint, theShowHintEventMayChangeTheTextOrRefuseTheHint)
 
     hint->OnShowHint = [](QString &, bool &canShow, THintInfo &) { canShow = false; };
     QTest::mouseMove(&window, QPoint(-5, -5));
-    QWheelEvent wheel(QPointF(30, 30), QPointF(30, 30), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(30, 30), QPointF(30, 30), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(target, &wheel);
     EXPECT_FALSE(hint->HintWindow()->isVisible()) << "the wheel hides it";
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -55,29 +56,79 @@ TEST(XPControlEvents, eachEventSetsTheStateAndRepaintsAsTheTableSays)
         bool hot, pressed, space, repaints;
     };
     const Step steps[] = {
-        {"mouse enters", [&] { QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5)); send(d.button, e); },
-         true, false, false, true},
-        {"left button down", [&] { auto e = mouse(QEvent::MouseButtonPress); send(d.button, e); }, true, true, false, true},
-        {"left button up", [&] { auto e = mouse(QEvent::MouseButtonRelease); send(d.button, e); }, true, false, false, true},
-        {"double click is a second press", [&] { auto e = mouse(QEvent::MouseButtonDblClick); send(d.button, e); }, true,
-         true, false, true},
-        {"left button up", [&] { auto e = mouse(QEvent::MouseButtonRelease); send(d.button, e); }, true, false, false, true},
-        {"mouse leaves", [&] { QEvent e(QEvent::Leave); send(d.button, e); }, false, false, false, true},
-        {"space down", [&] { QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); send(d.button, e); },
-         false, false, true, true},
-        {"space repeats: painted once", [&] {
-             QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-             send(d.button, e);
-         }, false, false, true, false},
-        {"space up", [&] { QKeyEvent e(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); send(d.button, e); },
-         false, false, false, true},
-        {"focus arrives", [&] { QFocusEvent e(QEvent::FocusIn); send(d.button, e); }, true, false, false, true},
-        {"focus leaves", [&] { QFocusEvent e(QEvent::FocusOut); send(d.button, e); }, false, false, false, true},
-        {"enabled changes", [&] { d.button->setEnabled(false); }, false, false, false, true},
-        {"a disabled control ignores the mouse entering", [&] {
+        {"mouse enters",
+         [&] {
              QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
              send(d.button, e);
-         }, false, false, false, false},
+         },
+         true, false, false, true},
+        {"left button down",
+         [&] {
+             auto e = mouse(QEvent::MouseButtonPress);
+             send(d.button, e);
+         },
+         true, true, false, true},
+        {"left button up",
+         [&] {
+             auto e = mouse(QEvent::MouseButtonRelease);
+             send(d.button, e);
+         },
+         true, false, false, true},
+        {"double click is a second press",
+         [&] {
+             auto e = mouse(QEvent::MouseButtonDblClick);
+             send(d.button, e);
+         },
+         true, true, false, true},
+        {"left button up",
+         [&] {
+             auto e = mouse(QEvent::MouseButtonRelease);
+             send(d.button, e);
+         },
+         true, false, false, true},
+        {"mouse leaves",
+         [&] {
+             QEvent e(QEvent::Leave);
+             send(d.button, e);
+         },
+         false, false, false, true},
+        {"space down",
+         [&] {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+             send(d.button, e);
+         },
+         false, false, true, true},
+        {"space repeats: painted once",
+         [&] {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+             send(d.button, e);
+         },
+         false, false, true, false},
+        {"space up",
+         [&] {
+             QKeyEvent e(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+             send(d.button, e);
+         },
+         false, false, false, true},
+        {"focus arrives",
+         [&] {
+             QFocusEvent e(QEvent::FocusIn);
+             send(d.button, e);
+         },
+         true, false, false, true},
+        {"focus leaves",
+         [&] {
+             QFocusEvent e(QEvent::FocusOut);
+             send(d.button, e);
+         },
+         false, false, false, true},
+        {"enabled changes", [&] { d.button->setEnabled(false); }, false, false, false, true},
+        {"a disabled control ignores the mouse entering",
+         [&] {
+             QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+             send(d.button, e);
+         },
+         false, false, false, false},
     };
     for (const Step &step : steps) {
         const int before = s.RepaintCount();
@@ -94,8 +145,8 @@ TEST(XPControlEvents, aDoubleClickOnAButtonClicksItTwice)
     Dressed d;
     int clicks = 0;
     QObject::connect(d.button, &QPushButton::clicked, [&] { ++clicks; });
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
         auto e = mouse(type);
         send(d.button, e);
     }
@@ -118,7 +169,8 @@ TEST(XPControlPaint, aTrueXPButtonAtRestHasItsOutlineSurfaceAndBottomLine)
     EXPECT_EQ(hot.pixelColor(12, 24 - 2).name(), m.BtnInnerBorderMoveColor.name()) << "hot: the inner border";
     EXPECT_EQ(hot.pixelColor(1, 12).name(),
               QColor(m.BtnInnerBorderMoveColor.red(), m.BtnInnerBorderMoveColor.green() + 2,
-                     m.BtnInnerBorderMoveColor.blue() + 2).name());
+                     m.BtnInnerBorderMoveColor.blue() + 2)
+                  .name());
 
     auto press = mouse(QEvent::MouseButtonPress);
     send(d.button, press);

@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,12 +15,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -41,15 +42,19 @@ TEST(XPColourFunctions, lightenDarkenGreyAndContrastFollowTheirRules)
     };
     const Case cases[] = {
         {"lighten 0 keeps", LightenColor(QColor(10, 20, 30), 0), QColor(10, 20, 30)},
-        {"lighten 50 halves the distance, rounded", LightenColor(QColor(0, 100, 255), 50), QColor(128, 178, 255)},
+        {"lighten 50 halves the distance, rounded", LightenColor(QColor(0, 100, 255), 50),
+         QColor(128, 178, 255)},
         {"lighten is capped at 100", LightenColor(QColor(0, 0, 0), 150), QColor(255, 255, 255)},
         {"darken lowers green 2 less", DarkenColor(QColor(100, 100, 100), 30), QColor(70, 72, 70)},
         {"darken clamps at 0", DarkenColor(QColor(10, 0, 20), 50), QColor(0, 0, 0)},
-        {"a negative darken lightens, clamped", DarkenColor(QColor(240, 100, 250), -40), QColor(255, 142, 255)},
+        {"a negative darken lightens, clamped", DarkenColor(QColor(240, 100, 250), -40),
+         QColor(255, 142, 255)},
         {"grey is the mean plus level", GrayColor(QColor(30, 60, 90), 10), QColor(70, 70, 70)},
         {"grey is capped at 240", GrayColor(QColor(250, 250, 250), 10), QColor(240, 240, 240)},
-        {"light colours keep the font colour", ContrastTextColor(QColor(200, 200, 200), Qt::black), QColor(Qt::black)},
-        {"bright green keeps the font colour", ContrastTextColor(QColor(0, 210, 0), Qt::black), QColor(Qt::black)},
+        {"light colours keep the font colour", ContrastTextColor(QColor(200, 200, 200), Qt::black),
+         QColor(Qt::black)},
+        {"bright green keeps the font colour", ContrastTextColor(QColor(0, 210, 0), Qt::black),
+         QColor(Qt::black)},
         {"dark colours get their own lightened by 90", ContrastTextColor(QColor(0, 0, 100), Qt::black),
          LightenColor(QColor(0, 0, 100), 90)},
     };
@@ -106,11 +111,14 @@ TEST(XPWorkPalette, theFourColumnsComeFromPropertiesOrSystemColoursByColourDepth
         QColor propsHigh, propsLow, systemHigh, systemLow;
     };
     const Row rows[] = {
-        {"WorkColor", &TXPWorkPalette::WorkColor, QColor(250, 240, 230), QColor(250, 240, 230), LightenColor(face, 86), white},
-        {"WorkIconBackColor", &TXPWorkPalette::WorkIconBackColor, QColor(220, 210, 200), QColor(220, 210, 200),
-         LightenColor(face, 16), face},
-        {"WorkSelectColor", &TXPWorkPalette::WorkSelectColor, LightenColor(select, 68), select, LightenColor(hl, 68), white},
-        {"WorkSelectBorderColor", &TXPWorkPalette::WorkSelectBorderColor, QColor(1, 2, 3), QColor(1, 2, 3), hl, hl},
+        {"WorkColor", &TXPWorkPalette::WorkColor, QColor(250, 240, 230), QColor(250, 240, 230),
+         LightenColor(face, 86), white},
+        {"WorkIconBackColor", &TXPWorkPalette::WorkIconBackColor, QColor(220, 210, 200),
+         QColor(220, 210, 200), LightenColor(face, 16), face},
+        {"WorkSelectColor", &TXPWorkPalette::WorkSelectColor, LightenColor(select, 68), select,
+         LightenColor(hl, 68), white},
+        {"WorkSelectBorderColor", &TXPWorkPalette::WorkSelectBorderColor, QColor(1, 2, 3), QColor(1, 2, 3),
+         hl, hl},
         {"WorkCheckedBackColor", &TXPWorkPalette::WorkCheckedBackColor, LightenColor(select, 80), white,
          LightenColor(hl, 80), white},
         {"WorkCheckedHotBackColor", &TXPWorkPalette::WorkCheckedHotBackColor, LightenColor(select, 50),
@@ -128,11 +136,15 @@ TEST(XPWorkPalette, theFourColumnsComeFromPropertiesOrSystemColoursByColourDepth
     };
     for (const Row &r : rows) {
         c.menu.SetUseSystemColors(false);
-        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 32).*r.field), str(r.propsHigh)) << r.colour << " properties, 32 bits";
-        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 8).*r.field), str(r.propsLow)) << r.colour << " properties, 256 colours";
+        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 32).*r.field), str(r.propsHigh))
+            << r.colour << " properties, 32 bits";
+        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 8).*r.field), str(r.propsLow))
+            << r.colour << " properties, 256 colours";
         c.menu.SetUseSystemColors(true);
-        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 32).*r.field), str(r.systemHigh)) << r.colour << " system, 32 bits";
-        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 4).*r.field), str(r.systemLow)) << r.colour << " system, 16 colours";
+        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 32).*r.field), str(r.systemHigh))
+            << r.colour << " system, 32 bits";
+        EXPECT_EQ(str(c.menu.WorkPalette(c.system, 4).*r.field), str(r.systemLow))
+            << r.colour << " system, 16 colours";
     }
     EXPECT_TRUE(c.menu.WorkPalette(c.system, 16).HighColour);
     EXPECT_FALSE(c.menu.WorkPalette(c.system, 15).HighColour);
@@ -142,7 +154,7 @@ TEST(XPWorkPalette, aTrueXPStyleSwitchedOnPutsTheControlColoursBack)
 {
     QWidget owner;
     TXJXPMenu menu(&owner);
-    EXPECT_EQ(menu.BtnOutLineBorderColor, QColor(0x00, 0x3C, 0x73));   // $733C00 in the platform's BGR
+    EXPECT_EQ(menu.BtnOutLineBorderColor, QColor(0x00, 0x3C, 0x73)); // $733C00 in the platform's BGR
     menu.BtnOutLineBorderColor = Qt::red;
     menu.BtnRoundArc = 9;
     menu.SetControlUseTrueXPStyle(false);
@@ -169,20 +181,27 @@ TEST(XPMeasure, itemsAreMeasuredByTheirTextStripAndKind)
         QSize expected;
     };
     const Case cases[] = {
-        {"a separator is 4 high", {QString(), QString(), true, QSize(), false, QSize(0, 0)}, QSize(5 + 24, 4)},
-        {"a pop-up item takes the strip at least", {QStringLiteral("图书编目"), QString(), false, QSize(), false, QSize()},
+        {"a separator is 4 high",
+         {QString(), QString(), true, QSize(), false, QSize(0, 0)},
+         QSize(5 + 24, 4)},
+        {"a pop-up item takes the strip at least",
+         {QStringLiteral("图书编目"), QString(), false, QSize(), false, QSize()},
          QSize(text + 24, th + qRound(0.75 * th))},
         {"a shortcut is measured with WWW",
          {QStringLiteral("图书编目"), QStringLiteral("F1"), false, QSize(), false, QSize()},
          QSize(fm.horizontalAdvance(QStringLiteral("图书编目F1WWW")) + 5 + 24, th + qRound(0.75 * th))},
-        {"an & is not counted", {QStringLiteral("&A"), QString(), false, QSize(), false, QSize()},
+        {"an & is not counted",
+         {QStringLiteral("&A"), QString(), false, QSize(), false, QSize()},
          QSize(fm.horizontalAdvance(QStringLiteral("&A")) + 5 - fm.horizontalAdvance(QLatin1Char('&')) + 24,
                th + qRound(0.75 * th))},
-        {"a wide icon widens the strip", {QStringLiteral("图书编目"), QString(), false, QSize(32, 32), false, QSize()},
+        {"a wide icon widens the strip",
+         {QStringLiteral("图书编目"), QString(), false, QSize(32, 32), false, QSize()},
          QSize(text + 32, qMax(th + qRound(0.75 * th), 38))},
-        {"a bar item has no strip and 8 more", {QStringLiteral("图书编目"), QString(), false, QSize(), true, QSize()},
+        {"a bar item has no strip and 8 more",
+         {QStringLiteral("图书编目"), QString(), false, QSize(), true, QSize()},
          QSize(text + 8, th + qRound(0.75 * th))},
-        {"never below the base", {QStringLiteral("图书编目"), QString(), false, QSize(), false, QSize(400, 60)},
+        {"never below the base",
+         {QStringLiteral("图书编目"), QString(), false, QSize(), false, QSize(400, 60)},
          QSize(400, 60)},
     };
     for (const Case &c : cases)
@@ -260,8 +279,10 @@ TEST(XPDrawItem, anOpenBarItemIsARaisedTabWithItsShadow)
     item.selected = true;
     const QImage image = drawItem(menu, item);
     EXPECT_EQ(str(pixel(image, QPoint(0, 10))), str(w.WorkSelectBorderColor)) << "left outline";
-    EXPECT_EQ(str(pixel(image, QPoint(80 - 8, 10))), str(w.WorkSelectBorderColor)) << "right outline at R - 8";
-    EXPECT_EQ(str(pixel(image, QPoint(80 - 6, 15))), str(DarkenColor(w.WorkMenuBarColor, 100))) << "the shadow";
+    EXPECT_EQ(str(pixel(image, QPoint(80 - 8, 10))), str(w.WorkSelectBorderColor))
+        << "right outline at R - 8";
+    EXPECT_EQ(str(pixel(image, QPoint(80 - 6, 15))), str(DarkenColor(w.WorkMenuBarColor, 100)))
+        << "the shadow";
     EXPECT_EQ(str(pixel(image, QPoint(5, 18))), str(w.WorkSelectColor));
 }
 
@@ -275,11 +296,13 @@ TEST(XPDrawItem, iconsAreDimmedAtRestGreyWhenDisabledAndUntouchedOnSixteenColour
     item.rect = QRect(0, 0, 120, 22);
     item.caption = QStringLiteral("图书编目");
     item.icon = icon;
-    const QPoint inIcon(4 + 8, 3 + 8);   // x = (24 - 16) / 2 - 1 = 3
+    const QPoint inIcon(4 + 8, 3 + 8); // x = (24 - 16) / 2 - 1 = 3
     EXPECT_EQ(str(pixel(drawItem(menu, item), inIcon)), str(LightenColor(QColor(0, 0, 200), 30)));
-    EXPECT_EQ(str(pixel(drawItem(menu, item, 4), inIcon)), str(QColor(0, 0, 200))) << "16 colours: not dimmed";
+    EXPECT_EQ(str(pixel(drawItem(menu, item, 4), inIcon)), str(QColor(0, 0, 200)))
+        << "16 colours: not dimmed";
     item.enabled = false;
-    EXPECT_EQ(str(pixel(drawItem(menu, item), inIcon)), str(LightenColor(GrayColor(QColor(0, 0, 200), 10), 40)));
+    EXPECT_EQ(str(pixel(drawItem(menu, item), inIcon)),
+              str(LightenColor(GrayColor(QColor(0, 0, 200), 10), 40)));
 }
 
 namespace {
@@ -325,8 +348,11 @@ TEST(XPWalk, activationDressesMenusPopUpsAndBarsButNotWhatTag999Keeps)
         bool hooked;
     };
     const Case cases[] = {
-        {"the menu bar", f.window.menuBar(), true}, {"its menu", f.file, true}, {"a sub-menu", f.sub, true},
-        {"a pop-up menu", f.popup, true},           {"the tool bar", f.bar, true},
+        {"the menu bar", f.window.menuBar(), true},
+        {"its menu", f.file, true},
+        {"a sub-menu", f.sub, true},
+        {"a pop-up menu", f.popup, true},
+        {"the tool bar", f.bar, true},
         {"a menu tagged 999", f.kept, false},
     };
     for (const Case &c : cases) {
@@ -423,7 +449,7 @@ TEST(XPWalk, controlsAreSubclassedByKindInsideEnabledContainersOnly)
     struct Case {
         const char *what;
         QWidget *control;
-        int kind;   // -1: not subclassed
+        int kind; // -1: not subclassed
     };
     const Case cases[] = {
         {"an edit on the form", onForm, xcEdit},

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
@@ -54,18 +55,19 @@ QWidget *row(QWidget *parent, int state, QList<QWidget *> &controls)
     radio->setChecked(true);
     auto *button = new QPushButton(QStringLiteral("退出"), frame);
     auto *bit = new QPushButton(QIcon(QPixmap::fromImage([] {
-                                     QImage i(16, 16, QImage::Format_ARGB32);
-                                     i.fill(Qt::transparent);
-                                     QPainter p(&i);
-                                     p.fillRect(QRect(2, 2, 12, 12), QColor(40, 120, 200));
-                                     return i;
-                                 }())),
+                                    QImage i(16, 16, QImage::Format_ARGB32);
+                                    i.fill(Qt::transparent);
+                                    QPainter p(&i);
+                                    p.fillRect(QRect(2, 2, 12, 12), QColor(40, 120, 200));
+                                    return i;
+                                }())),
                                 QStringLiteral("保存"), frame);
     auto *speed = new QToolButton(frame);
     speed->setText(QStringLiteral("查找"));
     auto *group = new QGroupBox(QStringLiteral("分组"), frame);
     group->setFixedSize(70, 40);
-    for (QWidget *w : QList<QWidget *>{combo, edit, masked, memo, rich, check, radio, button, bit, speed, group}) {
+    for (QWidget *w :
+         QList<QWidget *>{combo, edit, masked, memo, rich, check, radio, button, bit, speed, group}) {
         grid->addWidget(w);
         controls += w;
     }
@@ -101,7 +103,8 @@ TEST(LookScreensControls, eachKindNormalHotFocusedPressedAndDisabled)
         QApplication::sendEvent(w, &e);
     }
     for (QWidget *w : rows[3]) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      {});
         QApplication::sendEvent(w, &e);
     }
     for (QWidget *w : rows[4])
@@ -109,7 +112,8 @@ TEST(LookScreensControls, eachKindNormalHotFocusedPressedAndDisabled)
     QApplication::processEvents();
     form.grab().save(folder() + QStringLiteral("/look-xp-controls.png"));
     for (QWidget *w : rows[3]) {
-        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(300, 300), QPointF(300, 300), Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(300, 300), QPointF(300, 300), Qt::LeftButton,
+                      Qt::NoButton, {});
         QApplication::sendEvent(w, &e);
     }
 }
@@ -151,7 +155,8 @@ TEST(LookScreensButtons, aPictureButtonAtLevelsAndPressed)
             while (b->FadeLevel() < levels[i] - 1e-6)
                 b->FadeTick();
         else {
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                              Qt::LeftButton, {});
             QApplication::sendEvent(b, &press);
         }
     }
@@ -191,7 +196,8 @@ TEST(LookScreensOutBar, threePanelsBothImageSizesAndTheDownArrow)
     if (folder().isEmpty())
         GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
     TXJOutImages large(QSize(32, 32)), small(QSize(16, 16));
-    const QColor colours[] = {QColor(52, 120, 198), QColor(60, 156, 80), QColor(226, 132, 38), QColor(124, 88, 184)};
+    const QColor colours[] = {QColor(52, 120, 198), QColor(60, 156, 80), QColor(226, 132, 38),
+                              QColor(124, 88, 184)};
     for (const QColor &c : colours) {
         QImage i(32, 32, QImage::Format_ARGB32_Premultiplied);
         i.fill(Qt::transparent);

@@ -15,12 +15,13 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 
-inline const QStringList kNames = {QStringLiteral("红楼梦"), QStringLiteral("西游记"), QStringLiteral("水浒传"),
-                                   QStringLiteral("三国演义"), QStringLiteral("围城"), QStringLiteral("边城")};
+inline const QStringList kNames = {QStringLiteral("红楼梦"), QStringLiteral("西游记"),
+                                   QStringLiteral("水浒传"), QStringLiteral("三国演义"),
+                                   QStringLiteral("围城"),   QStringLiteral("边城")};
 
 class DbGrid : public ::testing::Test {
 protected:
@@ -82,7 +83,10 @@ protected:
         return all.copy(grid->CellRect(col, row));
     }
 
-    int dataRowOfRecord(int record) const { return grid->TitleOffset() + record - grid->DataLink().firstRecord(); }
+    int dataRowOfRecord(int record) const
+    {
+        return grid->TitleOffset() + record - grid->DataLink().firstRecord();
+    }
 };
 
 /// Whether any pixel of the image is as the test wants it.
@@ -187,11 +191,12 @@ protected:
     void addBooks(int count)
     {
         for (int i = 0; i < count; ++i)
-            db.connection().exec(QStringLiteral("insert into Bookinfo (Code, Name, Writer, Publisher, BookPrice,"
-                                                " RegDate, Times) values (?, ?, ?, ?, ?, ?, ?)"),
-                                 {QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')),
-                                  kNames[i % kNames.size()], QStringLiteral("作者%1").arg(i),
-                                  QStringLiteral("人民文学出版社"), 20.5 + i, QDate(2013, 5, 1).addDays(i), i});
+            db.connection().exec(
+                QStringLiteral("insert into Bookinfo (Code, Name, Writer, Publisher, BookPrice,"
+                               " RegDate, Times) values (?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')), kNames[i % kNames.size()],
+                 QStringLiteral("作者%1").arg(i), QStringLiteral("人民文学出版社"), 20.5 + i,
+                 QDate(2013, 5, 1).addDays(i), i});
     }
 
     void openBooks(const std::vector<Col> &columns, TXJDBGridOptions extra = {}, QSize size = {640, 360})
@@ -224,8 +229,8 @@ protected:
     /// A column of a copy as the database holds it.
     QVariant stored(const char *column, const QString &code)
     {
-        return db.connection().scalar(QStringLiteral("select %1 from Bookinfo where Code = ?")
-                                          .arg(QString::fromLatin1(column)),
-                                      {code});
+        return db.connection().scalar(
+            QStringLiteral("select %1 from Bookinfo where Code = ?").arg(QString::fromLatin1(column)),
+            {code});
     }
 };

@@ -2,6 +2,7 @@
 #include "lib/grid/uXJDBGridColumns.h"
 
 #include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -51,7 +52,7 @@ TEST(TitleTree, CaptionsWithUnderscoresShareHeadingBands)
 {
     struct Case {
         const char *rule;
-        QStringList captions;   // a leading "!" marks a hidden column
+        QStringList captions; // a leading "!" marks a hidden column
         const char *tree;
         const char *error;
     };
@@ -60,14 +61,20 @@ TEST(TitleTree, CaptionsWithUnderscoresShareHeadingBands)
         {"a lone column gets its own band", {"图书_名称"}, "图书{名称}", ""},
         {"three levels", {"馆藏_图书_册数", "馆藏_图书_金额"}, "馆藏{图书{册数,金额}}", ""},
         {"no underscore stays one level", {"书名", "作者"}, "书名,作者", ""},
-        {"bands sit among plain columns", {"条码", "借阅_日期", "借阅_册数", "备注"},
-         "条码,借阅{日期,册数},备注", ""},
+        {"bands sit among plain columns",
+         {"条码", "借阅_日期", "借阅_册数", "备注"},
+         "条码,借阅{日期,册数},备注",
+         ""},
         {"a different first word ends the run", {"借阅_日期", "归还_日期"}, "借阅{日期},归还{日期}", ""},
         {"runs of underscores separate words", {"借阅__日期", "借阅_册数"}, "借阅{日期,册数}", ""},
-        {"a hidden column neither joins nor breaks a run", {"借阅_日期", "!借阅_操作员", "借阅_册数"},
-         "借阅{日期,册数}", ""},
-        {"a deeper caption beside a shallower one", {"馆藏_图书_册数", "馆藏_金额"},
-         "馆藏{图书{册数},金额}", ""},
+        {"a hidden column neither joins nor breaks a run",
+         {"借阅_日期", "!借阅_操作员", "借阅_册数"},
+         "借阅{日期,册数}",
+         ""},
+        {"a deeper caption beside a shallower one",
+         {"馆藏_图书_册数", "馆藏_金额"},
+         "馆藏{图书{册数},金额}",
+         ""},
         {"a run crossing an earlier band cannot be placed", {"A_X_1", "X_2"}, "", "2结点没找到"},
     };
     for (const Case &c : cases) {
@@ -132,14 +139,14 @@ TEST(TitleTree, HeightsStackBandsOverLeavesAndALoneCaptionFillsTheTitle)
     const int total = CalcTitleHeights(&root, host.titleFont);
     const int line = QFontMetrics(host.titleFont)
                          .boundingRect(QRect(0, 0, 76, 1000), Qt::TextWordWrap, QStringLiteral("册数"))
-                         .height()
-                     + 5;
+                         .height() +
+                     5;
     EXPECT_EQ(total, 3 * line);
-    EXPECT_EQ(leaves[0].FLeaf->Height, total);                     // "书名" spans all three levels
+    EXPECT_EQ(leaves[0].FLeaf->Height, total); // "书名" spans all three levels
     const THeadTreeNode *leaf = leaves[1].FLeaf;
     EXPECT_EQ(leaf->Height, line);
-    EXPECT_EQ(leaf->Host->Height, line);                           // "图书"
-    EXPECT_EQ(leaf->Host->Host->Height, line);                     // "馆藏"
+    EXPECT_EQ(leaf->Host->Height, line);       // "图书"
+    EXPECT_EQ(leaf->Host->Host->Height, line); // "馆藏"
     EXPECT_EQ(leaf->Height + leaf->Host->Height + leaf->Host->Host->Height, total);
 }
 
@@ -158,9 +165,12 @@ TEST(TitleTree, TreeOperationsOutsideTheTreeGiveTheirErrors)
         }
         return QString();
     };
-    EXPECT_EQ(errorOf([&] { root.Add(&stray, QStringLiteral("x"), 1, 1); }), QStringLiteral("Node not in Tree"));
-    EXPECT_EQ(errorOf([&] { root.Insert(&stray, QStringLiteral("x"), 1, 1); }), QStringLiteral("外结点不存在"));
-    EXPECT_EQ(errorOf([&] { root.Group(&stray, b, 20, QStringLiteral("x")); }), QStringLiteral("Node not in Tree"));
+    EXPECT_EQ(errorOf([&] { root.Add(&stray, QStringLiteral("x"), 1, 1); }),
+              QStringLiteral("Node not in Tree"));
+    EXPECT_EQ(errorOf([&] { root.Insert(&stray, QStringLiteral("x"), 1, 1); }),
+              QStringLiteral("外结点不存在"));
+    EXPECT_EQ(errorOf([&] { root.Group(&stray, b, 20, QStringLiteral("x")); }),
+              QStringLiteral("Node not in Tree"));
     EXPECT_EQ(errorOf([&] { root.Group(b, a, 20, QStringLiteral("x")); }), QStringLiteral("甲结点没找到"));
     root.Group(a, b, 20, QStringLiteral("丙"));
     EXPECT_EQ(treeText(&root), QStringLiteral("丙{甲,乙}"));
@@ -197,11 +207,11 @@ TEST_F(Columns, UnassignedPropertiesFollowTheFieldAndTheGrid)
     EXPECT_TRUE(c->TabStop());
     EXPECT_FALSE(c->ReadOnly());
     const int zero = QFontMetrics(host.font).horizontalAdvance(QLatin1Char('0'));
-    EXPECT_EQ(c->Width(), zero * 20 + 4);   // twenty characters of the text field
+    EXPECT_EQ(c->Width(), zero * 20 + 4); // twenty characters of the text field
 
     TXJColumn *price = columns.Add();
     price->SetFieldName(QStringLiteral("Price"));
-    EXPECT_EQ(price->Alignment(), Qt::AlignRight);   // amounts line up on the right
+    EXPECT_EQ(price->Alignment(), Qt::AlignRight); // amounts line up on the right
     host.readOnly = true;
     EXPECT_TRUE(price->ReadOnly());
 
@@ -276,7 +286,10 @@ TEST_F(Columns, HiddenColumnsReportNoWidth)
 
 TEST_F(Columns, AnEllipsisButtonTakesTheGlyphOfItsFieldKindUnlessOneIsAssigned)
 {
-    struct Case { const char *field; const char *glyph; };
+    struct Case {
+        const char *field;
+        const char *glyph;
+    };
     const Case cases[] = {{"BorrowDate", "XJDATEBMP"}, {"Remark", "XJMEMOBMP"}, {"Barcode", "XJBUTTONBMP"}};
     for (const Case &k : cases) {
         TXJColumn *c = columns.Add();

@@ -15,12 +15,18 @@ public:
     Field *pendingField = nullptr;
 
 protected:
-    void activeChanged() override { heard << (active() ? QStringLiteral("active") : QStringLiteral("inactive")); }
+    void activeChanged() override
+    {
+        heard << (active() ? QStringLiteral("active") : QStringLiteral("inactive"));
+    }
     void dataSetChanged() override { heard << QStringLiteral("changed"); }
     void dataSetScrolled(int distance) override { heard << QStringLiteral("scrolled %1").arg(distance); }
     void layoutChanged() override { heard << QStringLiteral("layout"); }
     void recordChanged(Field *) override { heard << QStringLiteral("record"); }
-    void editingChanged() override { heard << (editing() ? QStringLiteral("editing") : QStringLiteral("browsing")); }
+    void editingChanged() override
+    {
+        heard << (editing() ? QStringLiteral("editing") : QStringLiteral("browsing"));
+    }
     void updateData() override
     {
         if (pendingField && !pendingText.isNull()) {
@@ -36,8 +42,8 @@ MemTable *makeBooks(int count)
                             {QStringLiteral("Name"), FieldKind::Text, 60},
                             {QStringLiteral("Price"), FieldKind::Currency, 0}});
     for (int i = 0; i < count; ++i)
-        t->appendRecord({QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
-                         QStringLiteral("书名%1").arg(i), 10 + i});
+        t->appendRecord(
+            {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("书名%1").arg(i), 10 + i});
     t->first();
     return t;
 }
@@ -54,13 +60,16 @@ TEST(DataLink, TheWindowFollowsTheCursorAsLittleAsItMust)
     EXPECT_TRUE(link.active());
     link.heard.clear();
 
-    struct Step { int moveTo; int first; int active; const char *heard; };
+    struct Step {
+        int moveTo;
+        int first;
+        int active;
+        const char *heard;
+    };
     const Step steps[] = {
-        {3, 0, 3, "scrolled 0"},     // inside the window: nothing scrolls
-        {7, 3, 4, "scrolled 3"},     // below it: the window moves just enough
-        {5, 3, 2, "scrolled 0"},
-        {0, 0, 0, "scrolled -3"},
-        {19, 15, 4, "scrolled 15"},
+        {3, 0, 3, "scrolled 0"}, // inside the window: nothing scrolls
+        {7, 3, 4, "scrolled 3"}, // below it: the window moves just enough
+        {5, 3, 2, "scrolled 0"}, {0, 0, 0, "scrolled -3"}, {19, 15, 4, "scrolled 15"},
     };
     for (const Step &s : steps) {
         link.heard.clear();

@@ -9,7 +9,7 @@ TEST_F(DbGrid, LaysOutIndicatorTitlesAndOneRowPerRecordInView)
     open(100);
     EXPECT_EQ(grid->ColCount(), 6);
     EXPECT_EQ(grid->FixedCols(), 1);
-    EXPECT_EQ(grid->ColWidths(0), 20);   // the indicator column
+    EXPECT_EQ(grid->ColWidths(0), 20); // the indicator column
     EXPECT_EQ(grid->DefaultRowHeight(), 30);
     EXPECT_GT(grid->RowCount(), 5);
     EXPECT_EQ(grid->RowCount() - 1, grid->DataLink().bufferCount());
@@ -34,13 +34,13 @@ TEST_F(DbGrid, FrozenColumnsCountTheHiddenOnesAmongThem)
     EXPECT_EQ(grid->Col(), 1);
     EXPECT_EQ(table.recNo(), 1);
     const QImage img = cellImage(1, 2);
-    EXPECT_EQ(img.pixel(img.width() - 6, 6) & 0xFFFFFF, 0xFFFFFFu);   // the grid colour, not the highlight
+    EXPECT_EQ(img.pixel(img.width() - 6, 6) & 0xFFFFFF, 0xFFFFFFu); // the grid colour, not the highlight
 }
 
 TEST_F(DbGrid, BooleanCellsAreCheckBoxesWithoutText)
 {
     open(4);
-    const int row = dataRowOfRecord(0);   // IsLoan true
+    const int row = dataRowOfRecord(0); // IsLoan true
     const QImage on = cellImage(4, row);
     const QImage off = cellImage(4, row + 1);
     // The box is 13 pixels square and centred: its frame is black, and the ticked box holds
@@ -67,10 +67,10 @@ TEST_F(DbGrid, TheTextStyleHookRestylesTheCell)
     grid->viewport()->repaint();
     const int row = dataRowOfRecord(1);
     const QImage state = cellImage(5, row);
-    EXPECT_TRUE(hasReddish(state));                                 // red text
-    EXPECT_TRUE(hasColour(state, qRgb(0xE3, 0xE3, 0xE3)));          // on the light background
+    EXPECT_TRUE(hasReddish(state));                        // red text
+    EXPECT_TRUE(hasColour(state, qRgb(0xE3, 0xE3, 0xE3))); // on the light background
     const QImage barcode = cellImage(1, row);
-    EXPECT_FALSE(hasColour(barcode, qRgb(0xE3, 0xE3, 0xE3)));       // only the text changed
+    EXPECT_FALSE(hasColour(barcode, qRgb(0xE3, 0xE3, 0xE3))); // only the text changed
     EXPECT_TRUE(hasDark(barcode));
     EXPECT_FALSE(hasReddish(barcode));
 }
@@ -113,7 +113,7 @@ TEST_F(DbGrid, DeleteAsksFirstAndDeletesTheSelectedRowsOrTheCurrentOne)
         EXPECT_EQ(table.value(1, 0).toString(), QStringLiteral("B00006"));
     }
     {
-        ScriptedPrompt prompt;   // nothing is asked on an empty dataset
+        ScriptedPrompt prompt; // nothing is asked on an empty dataset
         table.emptyTable();
         key(Qt::Key_Delete);
         key(Qt::Key_Delete, Qt::ControlModifier);
@@ -124,7 +124,11 @@ TEST_F(DbGrid, DeleteAsksFirstAndDeletesTheSelectedRowsOrTheCurrentOne)
 
 TEST_F(DbGrid, DownOnTheLastRecordAppendsOnlyWithAllowAdd)
 {
-    struct Case { TXJDBGridOptions options; int records; Dataset::State state; };
+    struct Case {
+        TXJDBGridOptions options;
+        int records;
+        Dataset::State state;
+    };
     const Case cases[] = {{{}, 3, Dataset::State::Browse}, {dgAllowAdd, 4, Dataset::State::Insert}};
     for (const Case &c : cases) {
         table.emptyTable();
@@ -137,7 +141,7 @@ TEST_F(DbGrid, DownOnTheLastRecordAppendsOnlyWithAllowAdd)
         key(Qt::Key_Down);
         EXPECT_EQ(table.recordCount(), c.records);
         EXPECT_EQ(table.state(), c.state);
-        EXPECT_EQ(grid->Col(), 1);   // the first data column in any case
+        EXPECT_EQ(grid->Col(), 1); // the first data column in any case
         if (c.state == Dataset::State::Insert) {
             // Moving up from the untouched new record drops it.
             key(Qt::Key_Up);
@@ -158,14 +162,14 @@ TEST_F(DbGrid, TheColumnExitVetoHoldsTheCursorAndShowsItsText)
     };
     const int col = grid->Col();
     const int rec = table.recNo();
-    struct Move { const char *name; std::function<void()> act; };
+    struct Move {
+        const char *name;
+        std::function<void()> act;
+    };
     const Move moves[] = {
-        {"Tab", [&] { key(Qt::Key_Tab); }},
-        {"Enter", [&] { key(Qt::Key_Return); }},
-        {"Right", [&] { key(Qt::Key_Right); }},
-        {"Down", [&] { key(Qt::Key_Down); }},
-        {"click another row", [&] { click(2, 3); }},
-        {"click another column", [&] { click(3, grid->Row()); }},
+        {"Tab", [&] { key(Qt::Key_Tab); }},          {"Enter", [&] { key(Qt::Key_Return); }},
+        {"Right", [&] { key(Qt::Key_Right); }},      {"Down", [&] { key(Qt::Key_Down); }},
+        {"click another row", [&] { click(2, 3); }}, {"click another column", [&] { click(3, grid->Row()); }},
     };
     for (const Move &m : moves) {
         ScriptedPrompt prompt;
@@ -200,7 +204,7 @@ TEST_F(DbGrid, PlusCtrlEnterTheIndicatorAndCtrlClickToggleTheRowsBookmark)
     key(Qt::Key_Plus);
     EXPECT_FALSE(selected());
 
-    click(0, 3);   // the indicator of the third row
+    click(0, 3); // the indicator of the third row
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_TRUE(selected());
     click(0, 3);
@@ -253,7 +257,13 @@ TEST_F(DbGrid, EnterMovesLikeTabAndWrapsToTheNextRecord)
 
 TEST_F(DbGrid, EnterPastTheLastColumnOfTheLastRecordGoesOnAsDownDoes)
 {
-    struct Case { const char *rule; TXJDBGridOptions options; bool readOnly; int records; int col; };
+    struct Case {
+        const char *rule;
+        TXJDBGridOptions options;
+        bool readOnly;
+        int records;
+        int col;
+    };
     const Case cases[] = {
         {"an editable grid goes to the first column of the same record", {}, false, 3, 1},
         {"with dgAllowAdd a record is appended", dgAllowAdd, false, 4, 1},
@@ -340,13 +350,20 @@ TEST_F(CellEditor, TheColumnDecidesTheEditStyle)
 {
     open(3);
     auto &cols = grid->Columns();
-    struct Case { const char *rule; std::function<void()> setup; int dataCol; TXJDBGridInplaceEdit::TEditStyle style; };
+    struct Case {
+        const char *rule;
+        std::function<void()> setup;
+        int dataCol;
+        TXJDBGridInplaceEdit::TEditStyle style;
+    };
     const Case cases[] = {
         {"plain text", [] {}, 0, TXJDBGridInplaceEdit::esSimple},
-        {"ellipsis button", [&] { cols[0]->SetButtonStyle(cbsEllipsis); }, 0, TXJDBGridInplaceEdit::esEllipsis},
+        {"ellipsis button", [&] { cols[0]->SetButtonStyle(cbsEllipsis); }, 0,
+         TXJDBGridInplaceEdit::esEllipsis},
         {"pick list", [&] { cols[4]->PickList() << QStringLiteral("在馆") << QStringLiteral("外借"); }, 4,
          TXJDBGridInplaceEdit::esPickList},
-        {"a read-only column has no list", [&] { cols[4]->SetReadOnly(true); }, 4, TXJDBGridInplaceEdit::esSimple},
+        {"a read-only column has no list", [&] { cols[4]->SetReadOnly(true); }, 4,
+         TXJDBGridInplaceEdit::esSimple},
         {"no button at all", [&] { cols[0]->SetButtonStyle(cbsNone); }, 0, TXJDBGridInplaceEdit::esSimple},
     };
     for (const Case &c : cases) {
@@ -373,7 +390,8 @@ TEST_F(CellEditor, TheListIsAsHighAsItsItemsUpToDropDownRows)
         const int rows = std::min(items, 7);
         EXPECT_EQ(e->PickList()->height(), rows * e->PickList()->ItemHeight() + 4) << items;
         EXPECT_EQ(e->PickList()->count(), items);
-        EXPECT_TRUE(e->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() != e->PickList());
+        EXPECT_TRUE(e->hasFocus() || !QApplication::focusWidget() ||
+                    QApplication::focusWidget() != e->PickList());
         QTest::keyClick(e, Qt::Key_Escape);
         EXPECT_FALSE(e->ListVisible());
         grid->HideEditor();
@@ -389,9 +407,11 @@ TEST_F(CellEditor, TypingSearchesTheListAndAPauseStartsAnew)
     c->PickList() << QStringLiteral("Beta") << QStringLiteral("Bravo") << QStringLiteral("Charlie")
                   << QStringLiteral("Delta") << QStringLiteral("Bronze");
     TXJDBGridInplaceEdit *e = editAt(4);
-    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);   // keypad "+" opens the list
+    QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier); // keypad "+" opens the list
     ASSERT_TRUE(e->ListVisible());
-    auto current = [&] { return e->PickList()->currentItem() ? e->PickList()->currentItem()->text() : QString(); };
+    auto current = [&] {
+        return e->PickList()->currentItem() ? e->PickList()->currentItem()->text() : QString();
+    };
     typeInto(e, QStringLiteral("b"));
     EXPECT_EQ(current(), QStringLiteral("Beta"));
     now = now.addMSecs(1500);
@@ -419,7 +439,7 @@ TEST_F(CellEditor, EscClosesTheListWithoutTakingTheItem)
     TXJDBGridInplaceEdit *e = editAt(4);
     QTest::keyClick(e, Qt::Key_Down);
     ASSERT_TRUE(e->ListVisible());
-    EXPECT_EQ(e->PickList()->currentItem()->text(), QStringLiteral("在馆"));   // the field's value
+    EXPECT_EQ(e->PickList()->currentItem()->text(), QStringLiteral("在馆")); // the field's value
     QTest::keyClick(e, Qt::Key_Down);
     EXPECT_EQ(e->PickList()->currentItem()->text(), QStringLiteral("外借"));
     QTest::keyClick(e, Qt::Key_Escape);
@@ -453,7 +473,8 @@ TEST_F(CellEditor, KeypadPlusRunsTheCellButtonAndTheHintSaysSo)
     QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(e->text().contains(QLatin1Char('+')));
-    EXPECT_EQ(e->KeyHint(), QStringLiteral(" [↓键]:弹出下拉框  [+键]: 功能相当于点击右边按钮(如弹出对话框选择等)"));
+    EXPECT_EQ(e->KeyHint(),
+              QStringLiteral(" [↓键]:弹出下拉框  [+键]: 功能相当于点击右边按钮(如弹出对话框选择等)"));
 }
 
 TEST_F(CellEditor, TypedTextIsWrittenWhenTheOperatorMovesOn)
@@ -462,7 +483,7 @@ TEST_F(CellEditor, TypedTextIsWrittenWhenTheOperatorMovesOn)
     TXJDBGridInplaceEdit *e = editAt(1);
     e->selectAll();
     typeInto(e, QStringLiteral("abc"));
-    QTest::keyClick(e, Qt::Key_Return);   // Enter moves to the next column like Tab
+    QTest::keyClick(e, Qt::Key_Return); // Enter moves to the next column like Tab
     EXPECT_EQ(grid->SelectedIndex(), 2);
     EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("abc"));
     // Left in an empty cell goes back a column.

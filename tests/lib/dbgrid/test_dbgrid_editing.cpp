@@ -37,7 +37,11 @@ TEST_F(CellEditor, TextTypedIntoAnAbandonedNewRecordIsWrittenNowhere)
     const auto down = [&] { press(Qt::Key_Down); };
     const auto up = [&] { press(Qt::Key_Up); };
     const auto windowCancels = [&] { table.cancel(); };
-    struct Case { const char *steps; std::vector<std::function<void()>> after; int recNo; };
+    struct Case {
+        const char *steps;
+        std::vector<std::function<void()>> after;
+        int recNo;
+    };
     const Case cases[] = {
         {"Esc, Down", {esc, down}, 1},
         {"Esc, Esc, Down", {esc, esc, down}, 2},
@@ -56,7 +60,7 @@ TEST_F(CellEditor, TextTypedIntoAnAbandonedNewRecordIsWrittenNowhere)
         table.setRecNo(1);
         press(Qt::Key_Insert);
         ASSERT_EQ(table.state(), Dataset::State::Insert) << c.steps;
-        type(QStringLiteral("xyz"));   // the first character opens the editor
+        type(QStringLiteral("xyz")); // the first character opens the editor
         ASSERT_TRUE(grid->InplaceEditor()->isVisible()) << c.steps;
         for (const auto &step : c.after)
             step();
@@ -76,7 +80,7 @@ TEST_F(CellEditor, TheFirstEscRevertsTheCellTheSecondTheRecord)
     TXJDBGridInplaceEdit *e = editAt(1);
     e->selectAll();
     type(QStringLiteral("abc"));
-    press(Qt::Key_Tab);   // the name goes into the record, which stays in edit
+    press(Qt::Key_Tab); // the name goes into the record, which stays in edit
     ASSERT_EQ(grid->SelectedIndex(), 2);
     ASSERT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("abc"));
     type(QStringLiteral("99"));
@@ -87,7 +91,7 @@ TEST_F(CellEditor, TheFirstEscRevertsTheCellTheSecondTheRecord)
     EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("abc"));
     EXPECT_EQ(table.fieldByName(QStringLiteral("Price")).asCurrency().toString(2), QStringLiteral("20.50"));
     grid->ShowEditor();
-    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("20.50"));   // the cell's own value again
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("20.50")); // the cell's own value again
 
     press(Qt::Key_Escape);
     EXPECT_EQ(table.state(), Dataset::State::Browse);
@@ -96,7 +100,12 @@ TEST_F(CellEditor, TheFirstEscRevertsTheCellTheSecondTheRecord)
 
 TEST_F(CellEditor, TabAndShiftTabInTheEditorMoveBetweenCellsAndStayInTheGrid)
 {
-    struct Case { const char *keys; int key; Qt::KeyboardModifiers mods; int dataCol; };
+    struct Case {
+        const char *keys;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int dataCol;
+    };
     const Case cases[] = {
         {"Tab", Qt::Key_Tab, Qt::NoModifier, 2},
         {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 0},
@@ -154,7 +163,14 @@ TEST_F(CellEditor, CtrlDeleteInTheEditorAsksAndDeletesTheRecordNotAWord)
 
 TEST_F(BookGrid, MistypedDatesAndNumbersAreRefusedAndTheEditorKeepsTheText)
 {
-    struct Case { const char *rule; int dataCol; const char *column; const char *typed; bool refused; QVariant saved; };
+    struct Case {
+        const char *rule;
+        int dataCol;
+        const char *column;
+        const char *typed;
+        bool refused;
+        QVariant saved;
+    };
     const Case cases[] = {
         {"a date written with slashes", 3, "RegDate", "2013/5/6", true, {}},
         {"a date that does not exist", 3, "RegDate", "2013-02-30", true, {}},
@@ -166,7 +182,10 @@ TEST_F(BookGrid, MistypedDatesAndNumbersAreRefusedAndTheEditorKeepsTheText)
     addBooks(3);
     for (const Case &c : cases) {
         grid.reset();
-        openBooks({{"Code", "条码"}, {"Name", "书名"}, {"BookPrice", "定价"}, {"RegDate", "登记日期"},
+        openBooks({{"Code", "条码"},
+                   {"Name", "书名"},
+                   {"BookPrice", "定价"},
+                   {"RegDate", "登记日期"},
                    {"Times", "借阅次数"}});
         const QVariant was = stored(c.column, QStringLiteral("B0001"));
         TXJDBGridInplaceEdit *e = editAt(c.dataCol);
@@ -237,7 +256,12 @@ TEST_F(BookGrid, AChineseTitleTypedThroughAnInputMethodLandsInTheCell)
 
 TEST_F(BookGrid, AColumnsInputMethodModeIsAppliedInItsCell)
 {
-    struct Case { const char *rule; int dataCol; bool enabled; bool latin; };
+    struct Case {
+        const char *rule;
+        int dataCol;
+        bool enabled;
+        bool latin;
+    };
     const Case cases[] = {
         {"input methods off", 0, false, false},
         {"the input method closed: Latin first", 2, true, true},

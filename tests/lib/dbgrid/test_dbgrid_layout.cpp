@@ -7,7 +7,12 @@ using qj::test::ScriptedPrompt;
 
 TEST_F(BookGrid, TheCurrentCellAndTheViewSurviveARelayout)
 {
-    struct Case { const char *rule; std::function<void()> act; int colShift; int recNo; };
+    struct Case {
+        const char *rule;
+        std::function<void()> act;
+        int colShift;
+        int recNo;
+    };
     const Case cases[] = {
         {"a column dragged by its title",
          [&] {
@@ -16,7 +21,7 @@ TEST_F(BookGrid, TheCurrentCellAndTheViewSurviveARelayout)
              QTest::mouseMove(grid->viewport(), to);
              QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
          },
-         -1, 1},   // the current column moved one place left with the column dropped after it
+         -1, 1}, // the current column moved one place left with the column dropped after it
         {"another column hidden and shown again",
          [&] {
              grid->Columns()[0]->SetVisible(false);
@@ -37,14 +42,17 @@ TEST_F(BookGrid, TheCurrentCellAndTheViewSurviveARelayout)
     addBooks(12);
     for (const Case &c : cases) {
         grid.reset();
-        openBooks({{"Code", "条码", 100}, {"Name", "书名", 100}, {"Writer", "责任者_作者", 100},
-                   {"Publisher", "责任者_出版社", 100}, {"BookPrice", "定价", 100}},
+        openBooks({{"Code", "条码", 100},
+                   {"Name", "书名", 100},
+                   {"Writer", "责任者_作者", 100},
+                   {"Publisher", "责任者_出版社", 100},
+                   {"BookPrice", "定价", 100}},
                   {}, QSize(300, 300));
         query.setRecNo(1);
         grid->setSelectedIndex(3);
         const int col = grid->Col(), left = grid->LeftCol();
         ASSERT_EQ(col, 4) << c.rule;
-        ASSERT_GT(left, grid->FixedCols()) << c.rule;   // scrolled to the right
+        ASSERT_GT(left, grid->FixedCols()) << c.rule; // scrolled to the right
         c.act();
         EXPECT_EQ(grid->Col(), col + c.colShift) << c.rule;
         EXPECT_EQ(grid->LeftCol(), left) << c.rule;
@@ -56,8 +64,11 @@ TEST_F(BookGrid, TheCurrentCellAndTheViewSurviveARelayout)
 TEST_F(BookGrid, HeadingBandsAreWholeOverTheLinesBetweenTheirColumns)
 {
     addBooks(3);
-    openBooks({{"Code", "条码", 70}, {"Name", "馆藏_图书_书名", 90}, {"Writer", "馆藏_图书_作者", 90},
-               {"BookPrice", "馆藏_定价", 70}, {"RegDate", "登记日期", 90}});
+    openBooks({{"Code", "条码", 70},
+               {"Name", "馆藏_图书_书名", 90},
+               {"Writer", "馆藏_图书_作者", 90},
+               {"BookPrice", "馆藏_定价", 70},
+               {"RegDate", "登记日期", 90}});
     grid->viewport()->repaint();
     const QImage shot = grid->viewport()->grab().toImage();
     const QRgb line = grid->LineColor().rgb() & 0xFFFFFF;
@@ -69,15 +80,22 @@ TEST_F(BookGrid, HeadingBandsAreWholeOverTheLinesBetweenTheirColumns)
         return n;
     };
     const THeadTreeNode *bookLeaf = grid->Leaves()[1].FLeaf;
-    const THeadTreeNode *inner = bookLeaf->Host;         // 图书
-    const THeadTreeNode *outer = inner->Host;            // 馆藏
+    const THeadTreeNode *inner = bookLeaf->Host; // 图书
+    const THeadTreeNode *outer = inner->Host;    // 馆藏
     ASSERT_EQ(inner->Text, QStringLiteral("图书"));
     ASSERT_EQ(outer->Text, QStringLiteral("馆藏"));
     const QRect title = grid->CellRect(2, 0);
     const int leafTop = title.bottom() + 1 - bookLeaf->Height;
-    struct Case { const char *rule; int x; int y0; int y1; bool whole; };
+    struct Case {
+        const char *rule;
+        int x;
+        int y0;
+        int y1;
+        bool whole;
+    };
     const Case cases[] = {
-        {"both bands cross the line between 书名 and 作者", title.right() + 1, title.top() + 2, leafTop - 3, true},
+        {"both bands cross the line between 书名 and 作者", title.right() + 1, title.top() + 2, leafTop - 3,
+         true},
         {"the top band crosses the line between 作者 and 定价", grid->CellRect(3, 0).right() + 1,
          title.top() + 2, title.top() + outer->Height - 3, true},
         {"the leaves keep their lines", title.right() + 1, leafTop + 2, title.bottom() - 2, false},

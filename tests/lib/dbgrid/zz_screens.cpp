@@ -4,6 +4,7 @@
 // composed in a cell. Written only when KELPO_SCREENS names a folder.
 #include "DbGridFixture.h"
 #include "RefLoad.h"
+
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "platform/db/Query.h"
@@ -14,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 TEST(DbGridScreens, ThousandCopiesWithBandsFrozenColumnsABarAndAPickList)
@@ -32,9 +34,14 @@ TEST(DbGridScreens, ThousandCopiesWithBandsFrozenColumnsABarAndAPickList)
     TXJDBGrid grid;
     grid.setFont(QFont(QStringLiteral("宋体"), 9));
     grid.setTitleFont(QFont(QStringLiteral("宋体"), 9));
-    const char *cols[][2] = {{"Code", "条码"}, {"Name", "书名"}, {"Writer", "责任者_作者"},
-                             {"Publisher", "责任者_出版社"}, {"BookPrice", "价格"},
-                             {"SortCode", "分类_分类号"}, {"RegDate", "分类_登记日期"}, {"IsLimit", "限制"}};
+    const char *cols[][2] = {{"Code", "条码"},
+                             {"Name", "书名"},
+                             {"Writer", "责任者_作者"},
+                             {"Publisher", "责任者_出版社"},
+                             {"BookPrice", "价格"},
+                             {"SortCode", "分类_分类号"},
+                             {"RegDate", "分类_登记日期"},
+                             {"IsLimit", "限制"}};
     grid.Columns().BeginUpdate();
     for (auto &c : cols) {
         TXJColumn *col = grid.Columns().Add();
@@ -98,12 +105,16 @@ protected:
 TEST_F(Screens, ThreeLevelTitlesAfterAColumnDrag)
 {
     addBooks(20);
-    openBooks({{"Code", "条码", 70}, {"Name", "馆藏_图书_书名", 120}, {"Writer", "馆藏_图书_作者", 80},
-               {"Publisher", "馆藏_出版社", 120}, {"BookPrice", "价格_定价", 60}, {"RegDate", "价格_登记日期", 90},
+    openBooks({{"Code", "条码", 70},
+               {"Name", "馆藏_图书_书名", 120},
+               {"Writer", "馆藏_图书_作者", 80},
+               {"Publisher", "馆藏_出版社", 120},
+               {"BookPrice", "价格_定价", 60},
+               {"RegDate", "价格_登记日期", 90},
                {"Times", "借阅次数", 60}},
               {}, QSize(600, 300));
     query.setRecNo(3);
-    grid->setSelectedIndex(6);   // "借阅次数": the view scrolls one column to the right
+    grid->setSelectedIndex(6); // "借阅次数": the view scrolls one column to the right
     ASSERT_GT(grid->LeftCol(), grid->FixedCols());
     save(grid.get(), "bands-before-drag.png");
     // Drag "借阅次数" by its title to the left of "价格_定价".
@@ -112,7 +123,7 @@ TEST_F(Screens, ThreeLevelTitlesAfterAColumnDrag)
     QTest::mouseMove(grid->viewport(), to);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(grid->Columns()[4]->FieldName(), QStringLiteral("Times"));
-    EXPECT_EQ(grid->SelectedIndex(), 4);   // the cursor went with its column
+    EXPECT_EQ(grid->SelectedIndex(), 4); // the cursor went with its column
     save(grid.get(), "bands-after-drag.png");
 }
 

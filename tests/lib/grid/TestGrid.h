@@ -9,13 +9,13 @@
 
 class TestGrid : public TXJCustomGrid {
 public:
-    using TXJCustomGrid::TXJCustomGrid;
     using TXJCustomGrid::Anchor;
     using TXJCustomGrid::Current;
+    using TXJCustomGrid::TXJCustomGrid;
 
     QMap<QPair<int, int>, QString> texts;
-    QList<QPair<int, int>> moves;   // ColumnMoved calls
-    QList<QString> edits;           // SetEditText calls, "col,row=text"
+    QList<QPair<int, int>> moves; // ColumnMoved calls
+    QList<QString> edits;         // SetEditText calls, "col,row=text"
     bool drawText = true;
 
     void deleteColumn(int col) { DeleteColumn(col); }
@@ -23,8 +23,7 @@ public:
     void drawFooterNow() { DrawFooter(0, 0, QRect(0, 0, 10, 10), TSWGridDrawState()); }
 
 protected:
-    void DrawCell(QPainter &p, int col, int row, const QRect &rect,
-                  TSWGridDrawState state) override
+    void DrawCell(QPainter &p, int col, int row, const QRect &rect, TSWGridDrawState state) override
     {
         if (!drawText)
             return;
@@ -36,8 +35,7 @@ protected:
             else
                 t = QStringLiteral("%1,%2").arg(col).arg(row);
         }
-        const Qt::Alignment align = (state & gdFixed) ? Qt::AlignCenter
-                                                      : Qt::AlignVCenter | Qt::AlignLeft;
+        const Qt::Alignment align = (state & gdFixed) ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignLeft;
         DrawCellText(p, rect, t, align, 6);
     }
     QString GetEditText(int col, int row) override { return texts.value({col, row}); }

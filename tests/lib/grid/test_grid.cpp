@@ -1,5 +1,6 @@
 // The grid control.
 #include "TestGrid.h"
+
 #include "lib/controls/uBase.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,8 +62,8 @@ void release(TXJCustomGrid &g, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifie
 /// QTest::mouseMove does not carry buttons to an offscreen widget: send the move ourselves.
 void drag(TXJCustomGrid &g, QPoint p)
 {
-    QMouseEvent e(QEvent::MouseMove, p, g.viewport()->mapToGlobal(p), Qt::NoButton,
-                  Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, p, g.viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(g.viewport(), &e);
 }
 
@@ -69,8 +71,7 @@ QPoint centre(TXJCustomGrid &g, int col, int row) { return g.CellRect(col, row).
 
 std::string rectText(const TGridRect &r)
 {
-    return QStringLiteral("%1,%2-%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
-        .toStdString();
+    return QStringLiteral("%1,%2-%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom).toStdString();
 }
 
 } // namespace
@@ -135,7 +136,7 @@ TEST(Grid, OutOfRangeCountsAndIndexesRaiseTheGridsMessages)
     EXPECT_THROW(g.setRowCount(TXJCustomGrid::MaxExtentCount + 1), EInvalidGridOperation);
     g.setColCount(0);
     EXPECT_EQ(g.ColCount(), 1);
-    EXPECT_EQ(g.FixedCols(), 0);   // lowered with the count
+    EXPECT_EQ(g.FixedCols(), 0); // lowered with the count
 }
 
 TEST(Grid, SizesAreStoredOnlyWhereTheyDiffer)
@@ -151,7 +152,7 @@ TEST(Grid, SizesAreStoredOnlyWhereTheyDiffer)
     EXPECT_EQ(g.ColWidths(7), 64);
     g.setRowHeights(1, 30);
     EXPECT_FALSE(g.HasStoredRowHeights());
-    g.setDefaultColWidth(50);   // forgets the stored widths
+    g.setDefaultColWidth(50); // forgets the stored widths
     EXPECT_FALSE(g.HasStoredColWidths());
     EXPECT_EQ(g.ColWidths(2), 50);
 }
@@ -162,7 +163,7 @@ TEST(Grid, RowSelectExcludesAlwaysShowEditor)
     g.setOptions(DefaultOptions | goRowSelect | goAlwaysShowEditor);
     EXPECT_TRUE(g.Options() & goRowSelect);
     EXPECT_FALSE(g.Options() & goAlwaysShowEditor);
-    EXPECT_EQ(rectText(g.Selection()), "1,1-4,1");   // the whole row
+    EXPECT_EQ(rectText(g.Selection()), "1,1-4,1"); // the whole row
 }
 
 TEST(Grid, ReceiptModeIsStoredOnly)
@@ -181,7 +182,7 @@ TEST(Grid, AssigningOnDrawFooterChangesNothingOnScreen)
     s.grid->viewport()->repaint();
     EXPECT_EQ(shot(*s.grid), before);
     EXPECT_EQ(fired, 0);
-    s.grid->drawFooterNow();   // a derived grid that paints a footer fires it
+    s.grid->drawFooterNow(); // a derived grid that paints a footer fires it
     EXPECT_EQ(fired, 1);
 }
 
@@ -204,7 +205,7 @@ TEST(Grid, FixedAndScrollingLinesAreAllTheLineColour)
     EXPECT_EQ(img.pixelColor(0, 0), s.grid->FixedColor());
     EXPECT_EQ(img.pixelColor(63, 29), s.grid->FixedColor());
     EXPECT_EQ(img.pixelColor(65, 1), s.grid->FixedColor());
-    EXPECT_EQ(img.pixelColor(180, 95), s.grid->Color());   // an unselected scrolling cell
+    EXPECT_EQ(img.pixelColor(180, 95), s.grid->Color()); // an unselected scrolling cell
 }
 
 TEST(Grid, BlackLinesByDefault)
@@ -230,9 +231,9 @@ TEST(Grid, SwitchedOffLinesAreDrawnInTheBlocksColour)
     Shown s(5, 5);
     s.grid->setOptions(TSWGridOptions(goFixedVertLine | goFixedHorzLine | goHorzLine));
     const QImage img = shot(*s.grid);
-    EXPECT_EQ(img.pixelColor(64, 10), QColor(Qt::black));         // fixed vertical: on
-    EXPECT_EQ(img.pixelColor(129, 45), s.grid->Color());          // scrolling vertical: off
-    EXPECT_EQ(img.pixelColor(100, 61), QColor(Qt::black));        // scrolling horizontal: on
+    EXPECT_EQ(img.pixelColor(64, 10), QColor(Qt::black));  // fixed vertical: on
+    EXPECT_EQ(img.pixelColor(129, 45), s.grid->Color());   // scrolling vertical: off
+    EXPECT_EQ(img.pixelColor(100, 61), QColor(Qt::black)); // scrolling horizontal: on
 }
 
 TEST(Grid, SelectedCellsAreHighlighted)
@@ -252,9 +253,9 @@ TEST(Grid, MouseCoordAndCellRect)
     Shown s(5, 5);
     EXPECT_EQ(s.grid->MouseCoord(10, 10), (TGridCoord{0, 0}));
     EXPECT_EQ(s.grid->MouseCoord(70, 35), (TGridCoord{1, 1}));
-    EXPECT_EQ(s.grid->MouseCoord(390, 35), (TGridCoord{-1, -1}));   // right of the last column
+    EXPECT_EQ(s.grid->MouseCoord(390, 35), (TGridCoord{-1, -1})); // right of the last column
     EXPECT_EQ(s.grid->CellRect(2, 3), QRect(130, 93, 64, 30));
-    s.grid->setTopRow(3);   // nothing to scroll: stays
+    s.grid->setTopRow(3); // nothing to scroll: stays
     EXPECT_EQ(s.grid->TopRow(), 1);
 }
 
@@ -271,7 +272,7 @@ TEST(GridKeys, TheKeyTable)
         int key;
         Qt::KeyboardModifiers mods;
         TGridCoord from;
-        TGridCoord current;   // expected; top row in `top` (-1: unchanged)
+        TGridCoord current; // expected; top row in `top` (-1: unchanged)
         int top;
     };
     const Row rows[] = {
@@ -284,8 +285,7 @@ TEST(GridKeys, TheKeyTable)
         {"End: last column", Qt::Key_End, Qt::NoModifier, {3, 5}, {19, 5}, -1},
         {"Ctrl+Home: first scrollable cell", Qt::Key_Home, Qt::ControlModifier, {3, 5}, {1, 1}, 1},
         {"Ctrl+End: last cell", Qt::Key_End, Qt::ControlModifier, {3, 5}, {19, 49}, -1},
-        {"PgDn: a page down, view too", Qt::Key_PageDown, Qt::NoModifier, {3, 2}, {3, 2 + page},
-         1 + page},
+        {"PgDn: a page down, view too", Qt::Key_PageDown, Qt::NoModifier, {3, 2}, {3, 2 + page}, 1 + page},
     };
     for (const Row &r : rows) {
         g.MoveColRow(r.from.X, r.from.Y, true, true);
@@ -346,18 +346,18 @@ TEST(GridKeys, TabMovesBetweenCellsWithGoTabsAndWraps)
     g.setTabStops(3, false);
     g.MoveColRow(2, 1, true, true);
     QTest::keyClick(&g, Qt::Key_Tab);
-    EXPECT_EQ(g.Col(), 4);   // column 3 has no tab stop
+    EXPECT_EQ(g.Col(), 4); // column 3 has no tab stop
     QTest::keyClick(&g, Qt::Key_Tab);
     EXPECT_EQ(g.Col(), 1);
-    EXPECT_EQ(g.Row(), 2);   // wrapped to the next row
+    EXPECT_EQ(g.Row(), 2); // wrapped to the next row
     QTest::keyClick(&g, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(g.Col(), 4);
     EXPECT_EQ(g.Row(), 1);
-    EXPECT_EQ(rectText(g.Selection()), "4,1-4,1");   // Shift+Tab does not extend
+    EXPECT_EQ(rectText(g.Selection()), "4,1-4,1"); // Shift+Tab does not extend
     g.MoveColRow(4, 4, true, true);
     QTest::keyClick(&g, Qt::Key_Tab);
     EXPECT_EQ(g.Col(), 1);
-    EXPECT_EQ(g.Row(), 1);   // from the last row to the first scrollable row
+    EXPECT_EQ(g.Row(), 1); // from the last row to the first scrollable row
 }
 
 TEST(GridKeys, ShiftArrowsExtendTheSelectionFromTheAnchor)
@@ -370,7 +370,7 @@ TEST(GridKeys, ShiftArrowsExtendTheSelectionFromTheAnchor)
     QTest::keyClick(&g, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(rectText(g.Selection()), "3,3-4,5");
     EXPECT_EQ(g.Anchor(), (TGridCoord{3, 3}));
-    QTest::keyClick(&g, Qt::Key_Down);   // without Shift the selection collapses
+    QTest::keyClick(&g, Qt::Key_Down); // without Shift the selection collapses
     EXPECT_EQ(rectText(g.Selection()), "4,6-4,6");
 }
 
@@ -455,16 +455,16 @@ TEST(GridEditor, TypingOpensTheEditorOnTheCurrentCellAndEnterClosesIt)
     QTest::keyClicks(&g, "new");
     ASSERT_TRUE(g.InplaceEditor()->isVisible());
     EXPECT_EQ(g.InplaceEditor()->geometry(), g.CellRect(2, 2));
-    EXPECT_EQ(g.InplaceEditor()->text(), QStringLiteral("new"));   // the first key replaced "old"
+    EXPECT_EQ(g.InplaceEditor()->text(), QStringLiteral("new")); // the first key replaced "old"
     QTest::keyClick(g.InplaceEditor(), Qt::Key_Return);
     EXPECT_FALSE(g.EditorMode());
     EXPECT_FALSE(g.InplaceEditor()->isVisible());
     EXPECT_EQ(g.texts.value({2, 2}), QStringLiteral("new"));
-    QTest::keyClick(&g, Qt::Key_Return);   // Enter opens it again
+    QTest::keyClick(&g, Qt::Key_Return); // Enter opens it again
     EXPECT_TRUE(g.EditorMode());
     EXPECT_TRUE(g.InplaceEditor()->isVisible());
     EXPECT_EQ(g.InplaceEditor()->text(), QStringLiteral("new"));
-    QTest::keyClick(g.InplaceEditor(), Qt::Key_Down);   // navigation keys go to the grid
+    QTest::keyClick(g.InplaceEditor(), Qt::Key_Down); // navigation keys go to the grid
     EXPECT_EQ(g.Row(), 3);
 }
 
@@ -481,12 +481,12 @@ TEST(GridEditor, EditorKeepsItsStateWhenTheGridLosesTheFocus)
     s.other->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(s.other->hasFocus());
-    EXPECT_EQ(g.edits.last(), QStringLiteral("3,2=abc"));   // handed to SetEditText
+    EXPECT_EQ(g.edits.last(), QStringLiteral("3,2=abc")); // handed to SetEditText
     EXPECT_FALSE(g.InplaceEditor()->isVisible());
-    EXPECT_TRUE(g.EditorMode());                           // EditorMode stays
+    EXPECT_TRUE(g.EditorMode()); // EditorMode stays
     g.setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(g.InplaceEditor()->isVisible());            // shown again
+    ASSERT_TRUE(g.InplaceEditor()->isVisible()); // shown again
     EXPECT_EQ(g.InplaceEditor()->text(), QStringLiteral("abc"));
     EXPECT_TRUE(g.InplaceEditor()->hasFocus());
 }
@@ -502,7 +502,7 @@ TEST(GridEditor, F2TurnsEditorModeOn)
     QTest::keyClick(&g, Qt::Key_F2);
     EXPECT_TRUE(g.EditorMode());
     ASSERT_TRUE(g.InplaceEditor()->isVisible());
-    EXPECT_FALSE(g.InplaceEditor()->hasSelectedText());   // caret at the end
+    EXPECT_FALSE(g.InplaceEditor()->hasSelectedText()); // caret at the end
     EXPECT_EQ(g.InplaceEditor()->cursorPosition(), 3);
 }
 
@@ -519,9 +519,9 @@ TEST(GridMouse, ColumnSizingZoneIsSevenPixelsAroundTheLine)
     EXPECT_TRUE(g.Sizing(129, 10));
     EXPECT_TRUE(g.Sizing(133, 10));
     EXPECT_FALSE(g.Sizing(134, 10));
-    EXPECT_FALSE(g.Sizing(129, 45));   // only in the fixed rows
+    EXPECT_FALSE(g.Sizing(129, 45)); // only in the fixed rows
     g.setOptions(DefaultOptions);
-    EXPECT_FALSE(g.Sizing(129, 10));   // only with goColSizing
+    EXPECT_FALSE(g.Sizing(129, 10)); // only with goColSizing
 }
 
 TEST(GridMouse, DraggingAColumnLineSetsTheWidth)
@@ -576,7 +576,7 @@ TEST(GridMouse, MovingAColumnByItsTitleFiresTheMoveEvent)
     EXPECT_EQ(moved[0][0].toInt(), 1);
     EXPECT_EQ(moved[0][1].toInt(), 3);
     EXPECT_EQ(g.moves, (QList<QPair<int, int>>{{1, 3}}));
-    EXPECT_EQ(g.ColWidths(3), 80);   // the width moved with the column
+    EXPECT_EQ(g.ColWidths(3), 80); // the width moved with the column
     EXPECT_EQ(g.ColWidths(1), 64);
 }
 
@@ -611,12 +611,12 @@ TEST(GridMouse, TheTimerScrollsWhileTheMouseIsOutsideTheCells)
     press(g, centre(g, 2, lastVisible - 1));
     ASSERT_TRUE(g.DragTimerActive());
     const QPoint below(centre(g, 2, 1).x(), g.viewport()->height() - 1);
-    drag(g, below);   // outside the fully visible cells
+    drag(g, below); // outside the fully visible cells
     const int rowAfterMove = g.Row();
     for (int i = 0; i < 3; ++i)
         g.FireDragTimer();
     EXPECT_EQ(g.Row(), rowAfterMove + 3);
-    EXPECT_GT(g.TopRow(), 1);   // the view followed
+    EXPECT_GT(g.TopRow(), 1); // the view followed
     EXPECT_EQ(g.Anchor(), (TGridCoord{2, lastVisible - 1}));
     // Left of the scrolling cells: the current cell moves left, one column a tick.
     drag(g, QPoint(5, centre(g, 2, g.Row()).y()));
@@ -626,7 +626,7 @@ TEST(GridMouse, TheTimerScrollsWhileTheMouseIsOutsideTheCells)
     release(g, QPoint(5, 40));
     EXPECT_FALSE(g.DragTimerActive());
     const int row = g.Row();
-    g.FireDragTimer();   // no effect once the selecting is over
+    g.FireDragTimer(); // no effect once the selecting is over
     EXPECT_EQ(g.Row(), row);
 }
 
@@ -637,7 +637,7 @@ TEST(GridMouse, TheDragTimerRunsEverySixtyMilliseconds)
     press(g, centre(g, 2, 2));
     drag(g, QPoint(centre(g, 2, 2).x(), g.viewport()->height() - 1));
     const int row = g.Row();
-    QTest::qWait(200);   // about three ticks of the real timer
+    QTest::qWait(200); // about three ticks of the real timer
     EXPECT_GT(g.Row(), row);
     release(g, QPoint(10, 10));
 }
@@ -647,12 +647,12 @@ TEST(GridMouse, TheWheelMovesTheCurrentRow)
     Shown s(5, 10);
     TestGrid &g = *s.grid;
     g.MoveColRow(1, 3, true, true);
-    QWheelEvent down(QPointF(100, 50), g.viewport()->mapToGlobal(QPointF(100, 50)), QPoint(),
-                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(100, 50), g.viewport()->mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(g.viewport(), &down);
     EXPECT_EQ(g.Row(), 4);
-    QWheelEvent up(QPointF(100, 50), g.viewport()->mapToGlobal(QPointF(100, 50)), QPoint(),
-                   QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(100, 50), g.viewport()->mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(0, 240),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(g.viewport(), &up);
     EXPECT_EQ(g.Row(), 2);
 }
@@ -684,7 +684,7 @@ TEST(GridScrollBars, PositionRunsFromZeroTo127ProportionalToTheTopRow)
     bar->setValue(64);
     emit bar->sliderReleased();
     EXPECT_EQ(g.TopRow(), 1 + int(64LL * (maxTop - 1) / 127));
-    EXPECT_EQ(g.Row(), 1);   // scrolling leaves the current cell alone
+    EXPECT_EQ(g.Row(), 1); // scrolling leaves the current cell alone
 }
 
 TEST(GridScrollBars, ThumbTrackingFollowsTheThumbWhileItIsDragged)
@@ -694,7 +694,7 @@ TEST(GridScrollBars, ThumbTrackingFollowsTheThumbWhileItIsDragged)
     QScrollBar *bar = g.verticalScrollBar();
     bar->setSliderPosition(32);
     bar->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(g.TopRow(), 1);   // not without goThumbTracking
+    EXPECT_EQ(g.TopRow(), 1); // not without goThumbTracking
     g.setOptions(DefaultOptions | goThumbTracking);
     bar->setSliderPosition(32);
     bar->triggerAction(QAbstractSlider::SliderMove);
@@ -732,7 +732,7 @@ TEST(GridStructure, AdjustSizeInsertsAndRemovesRows)
     g.setRowHeights(3, 50);
     g.adjustSize(2, 2, true);
     EXPECT_EQ(g.RowCount(), 7);
-    EXPECT_EQ(g.RowHeights(5), 50);   // moved down with its row
+    EXPECT_EQ(g.RowHeights(5), 50); // moved down with its row
     g.adjustSize(2, -2, true);
     EXPECT_EQ(g.RowCount(), 5);
     EXPECT_EQ(g.RowHeights(3), 50);
@@ -752,19 +752,19 @@ TEST(GridEditor, AlwaysShowEditorFollowsTheCurrentCellAndHandsOverTheText)
     ASSERT_TRUE(g.InplaceEditor() && g.InplaceEditor()->isVisible());
     EXPECT_EQ(g.InplaceEditor()->text(), QStringLiteral("ab"));
     TXJInplaceEdit *ed = g.InplaceEditor();
-    QTest::keyClick(ed, Qt::Key_End);      // the whole text was selected: End goes to the grid
+    QTest::keyClick(ed, Qt::Key_End); // the whole text was selected: End goes to the grid
     EXPECT_EQ(g.Col(), 4);
     g.setCol(1);
     ed->end(false);
     QTest::keyClick(ed, Qt::Key_X);
     EXPECT_EQ(ed->text(), QStringLiteral("abx"));
-    QTest::keyClick(ed, Qt::Key_Right);    // caret at the right end: the next cell
+    QTest::keyClick(ed, Qt::Key_Right); // caret at the right end: the next cell
     EXPECT_EQ(g.Col(), 2);
     EXPECT_TRUE(g.edits.contains(QStringLiteral("1,1=abx")));
     EXPECT_EQ(ed->text(), QStringLiteral("cd"));
     EXPECT_EQ(ed->geometry(), g.CellRect(2, 1));
     ed->setCursorPosition(1);
-    QTest::keyClick(ed, Qt::Key_Left);     // inside the text: the caret moves
+    QTest::keyClick(ed, Qt::Key_Left); // inside the text: the caret moves
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(ed->cursorPosition(), 0);
 }
@@ -796,7 +796,7 @@ TEST(GridEditor, EscInTheEditorClosesALibraryDialog)
 {
     qj::controls::TFrmBase form;
     auto *layout = new QVBoxLayout(&form);
-    auto *g = new TestGrid(&form);   // the editor is made later, and previewed all the same
+    auto *g = new TestGrid(&form); // the editor is made later, and previewed all the same
     layout->addWidget(g);
     g->setOptions(DefaultOptions | goEditing);
     form.show();

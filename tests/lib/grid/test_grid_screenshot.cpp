@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 TEST(GridScreenshot, ScrolledGridWithARangeSelected)
@@ -23,7 +24,7 @@ TEST(GridScreenshot, ScrolledGridWithARangeSelected)
     grid->setLineColor(QColor(0xD4, 0xD8, 0xDE));
     grid->setFixedColor(QColor(0xF2, 0xF4, 0xF7));
     grid->setDefaultRowHeight(26);
-    grid->setFont(QFont(QStringLiteral("宋体"), 10));   // the windows' font, as the program maps it
+    grid->setFont(QFont(QStringLiteral("宋体"), 10)); // the windows' font, as the program maps it
     grid->setOptions(grid->Options() | goColSizing | goColMoving);
     for (int col = 2; col < 20; ++col)
         grid->texts[{col, 0}] = QStringLiteral("列 %1").arg(QChar('A' + col - 2));
@@ -53,7 +54,6 @@ TEST(GridScreenshot, ScrolledGridWithARangeSelected)
     QDir().mkpath(dir);
     ASSERT_TRUE(image.save(dir + QStringLiteral("/grid_20x50.png")));
     // The selection is there: a highlighted cell inside the range.
-    const QPoint inside = grid->viewport()->mapTo(&window, grid->CellRect(6, 16).topLeft())
-                          + QPoint(3, 3);
+    const QPoint inside = grid->viewport()->mapTo(&window, grid->CellRect(6, 16).topLeft()) + QPoint(3, 3);
     EXPECT_EQ(image.pixelColor(inside), grid->palette().color(QPalette::Highlight));
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,8 +44,9 @@ protected:
     {
         qj::db::Query insert(db.connection());
         for (const BookRow &r : rows)
-            insert.exec(QStringLiteral("INSERT INTO Bookinfo (Code, Name, Writer, BookPrice) VALUES (?, ?, ?, ?)"),
-                        {QString::fromUtf8(r.code), QString::fromUtf8(r.name), QString::fromUtf8(r.writer), r.price});
+            insert.exec(
+                QStringLiteral("INSERT INTO Bookinfo (Code, Name, Writer, BookPrice) VALUES (?, ?, ?, ?)"),
+                {QString::fromUtf8(r.code), QString::fromUtf8(r.name), QString::fromUtf8(r.writer), r.price});
     }
     /// `count` plain books B001, B002, ...
     void addNumberedBooks(int count)
@@ -66,12 +68,14 @@ protected:
         auto *layout = new QVBoxLayout(window.get());
         grid = new TXJDBGrid(window.get());
         layout->addWidget(grid);
-        const char *columns[][2] = {{"Code", "条码"}, {"Name", "书名"}, {"Writer", "作者"}, {"BookPrice", "定价"}};
+        const char *columns[][2] = {
+            {"Code", "条码"}, {"Name", "书名"}, {"Writer", "作者"}, {"BookPrice", "定价"}};
         grid->Columns().BeginUpdate();
         for (size_t i = 0; i < widths.size(); ++i) {
             TXJColumn *col = grid->Columns().Add();
             col->SetFieldName(QString::fromLatin1(columns[i % 4][0]));
-            col->Title()->SetCaption(QString::fromUtf8(columns[i % 4][1]) + (i >= 4 ? QString::number(i) : QString()));
+            col->Title()->SetCaption(QString::fromUtf8(columns[i % 4][1]) +
+                                     (i >= 4 ? QString::number(i) : QString()));
             col->SetWidth(widths[i]);
         }
         grid->Columns().EndUpdate();

@@ -73,7 +73,8 @@ struct Books {
     explicit Books(int rows)
     {
         for (int i = 1; i <= rows; ++i)
-            table.appendRecord({QStringLiteral("B%1").arg(i), i <= 3 ? QStringLiteral("甲") : QStringLiteral("乙"),
+            table.appendRecord({QStringLiteral("B%1").arg(i),
+                                i <= 3 ? QStringLiteral("甲") : QStringLiteral("乙"),
                                 QVariant::fromValue(qj::db::Currency::fromUnits(i * 10000))});
     }
 };
@@ -96,16 +97,18 @@ TEST(GridSpans, eachSpanPrintsTheRecordsOnItsOwnPagesWithTheFixedColumnRepeated)
 {
     Books books(15);
     ReportTemplate t = frame();
-    t.band(BandKind::PageFooter)->objects.push_back(
-        expression(QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)','')")));
+    t.band(BandKind::PageFooter)
+        ->objects.push_back(expression(QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)','')")));
     // Span 0: code and kind; span 1: code again (the fixed column) and price.
     for (int span : {0, 1}) {
         ReportBand &head = t.ensureBand(BandKind::ColumnHeader, span);
         head.height = 5;
-        head.objects = {text(QStringLiteral("书号")), text(span == 0 ? QStringLiteral("类别") : QStringLiteral("价格"), 20)};
+        head.objects = {text(QStringLiteral("书号")),
+                        text(span == 0 ? QStringLiteral("类别") : QStringLiteral("价格"), 20)};
         ReportBand &data = t.ensureBand(BandKind::MasterData, span);
         data.height = 5;
-        data.objects = {field(QStringLiteral("Code"), 0), field(span == 0 ? QStringLiteral("Kind") : QStringLiteral("Price"), 20)};
+        data.objects = {field(QStringLiteral("Code"), 0),
+                        field(span == 0 ? QStringLiteral("Kind") : QStringLiteral("Price"), 20)};
     }
     t = roundTrip(t);
     EXPECT_EQ(t.spanCount(), 2);
@@ -123,7 +126,7 @@ TEST(GridSpans, eachSpanPrintsTheRecordsOnItsOwnPagesWithTheFixedColumnRepeated)
     EXPECT_TRUE(spanStart.contains(QStringLiteral("书号")));
     EXPECT_TRUE(spanStart.contains(QStringLiteral("价格")));
     EXPECT_FALSE(spanStart.contains(QStringLiteral("类别")));
-    EXPECT_TRUE(spanStart.contains(QStringLiteral("B1")));   // the fixed column again, from the first record
+    EXPECT_TRUE(spanStart.contains(QStringLiteral("B1"))); // the fixed column again, from the first record
     EXPECT_TRUE(spanStart.contains(QStringLiteral("第 1 页 (续页)")));
     EXPECT_TRUE(texts(report.pages()[3]).contains(QStringLiteral("第 2 页 (续页)")));
     EXPECT_TRUE(texts(report.pages()[3]).contains(QStringLiteral("B15")));
@@ -188,10 +191,10 @@ TEST(GridSpans, fixedRowsFillTheLastPageAndPageSumsStandAtEveryPageBottom)
     ASSERT_TRUE(report.prepare());
     ASSERT_EQ(report.pageCount(), 3);
     const std::vector<QStringList> expected = {
-        {QStringLiteral("B1"), QStringLiteral("1.00"), QStringLiteral("B2"), QStringLiteral("2.00"), QStringLiteral("B3"),
-         QStringLiteral("3.00"), QStringLiteral("小计 6")},
-        {QStringLiteral("B4"), QStringLiteral("4.00"), QStringLiteral("B5"), QStringLiteral("5.00"), QStringLiteral("B6"),
-         QStringLiteral("6.00"), QStringLiteral("小计 15")},
+        {QStringLiteral("B1"), QStringLiteral("1.00"), QStringLiteral("B2"), QStringLiteral("2.00"),
+         QStringLiteral("B3"), QStringLiteral("3.00"), QStringLiteral("小计 6")},
+        {QStringLiteral("B4"), QStringLiteral("4.00"), QStringLiteral("B5"), QStringLiteral("5.00"),
+         QStringLiteral("B6"), QStringLiteral("6.00"), QStringLiteral("小计 15")},
         {QStringLiteral("B7"), QStringLiteral("7.00"), QStringLiteral("空"), QStringLiteral("空"),
          QStringLiteral("合计 28"), QStringLiteral("小计 7")},
     };
@@ -224,9 +227,10 @@ TEST(GridSpans, groupsOpenWhereTheExpressionChangesAndCloseWithTheirSums)
     ASSERT_TRUE(report.prepare());
     ASSERT_EQ(report.pageCount(), 1);
     EXPECT_EQ(texts(report.pages()[0]),
-              (QStringList{QStringLiteral("类别: 甲"), QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"),
-                           QStringLiteral("小计 6 共 3"), QStringLiteral("类别: 乙"), QStringLiteral("B4"),
-                           QStringLiteral("B5"), QStringLiteral("小计 9 共 2"), QStringLiteral("总计 15")}));
+              (QStringList{QStringLiteral("类别: 甲"), QStringLiteral("B1"), QStringLiteral("B2"),
+                           QStringLiteral("B3"), QStringLiteral("小计 6 共 3"), QStringLiteral("类别: 乙"),
+                           QStringLiteral("B4"), QStringLiteral("B5"), QStringLiteral("小计 9 共 2"),
+                           QStringLiteral("总计 15")}));
 }
 
 TEST(GridSpans, spanTotalsCountEachRecordOnceInTheirOwnSpan)

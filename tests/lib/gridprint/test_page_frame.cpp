@@ -15,9 +15,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
+
 #include <cmath>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace qj::gridprint;
 using qj::reports::BandKind;
@@ -34,10 +35,11 @@ struct PaperCase {
 
 TEST(PGPage, PaperSizesTakeTheTableDimensionsAndKeepTheirNumbers)
 {
-    const PaperCase cases[] = {{TQRPaperSize::Letter, 1, 215.9, 279.4}, {TQRPaperSize::Legal, 5, 215.9, 355.6},
-                               {TQRPaperSize::A3, 8, 297, 420},        {TQRPaperSize::A4, 9, 210, 297},
-                               {TQRPaperSize::A5, 11, 148, 210},       {TQRPaperSize::B4, 12, 250, 354},
-                               {TQRPaperSize::B5, 13, 182, 257}};
+    const PaperCase cases[] = {
+        {TQRPaperSize::Letter, 1, 215.9, 279.4}, {TQRPaperSize::Legal, 5, 215.9, 355.6},
+        {TQRPaperSize::A3, 8, 297, 420},         {TQRPaperSize::A4, 9, 210, 297},
+        {TQRPaperSize::A5, 11, 148, 210},        {TQRPaperSize::B4, 12, 250, 354},
+        {TQRPaperSize::B5, 13, 182, 257}};
     for (const PaperCase &c : cases) {
         TPGPage page;
         page.SetPaperSize(c.size);
@@ -57,8 +59,9 @@ TEST(PGPage, WidthAndLengthAreSetOnlyOnCustomPaper)
     TPGPage page;
     EXPECT_EQ(page.PaperSize(), TQRPaperSize::A4);
     EXPECT_EQ(page.Orientation(), TPrinterOrientation::poPortrait);
-    EXPECT_EQ(std::vector<double>({page.TopMargin(), page.BottomMargin(), page.LeftMargin(), page.RightMargin()}),
-              std::vector<double>({20, 20, 15, 15}));
+    EXPECT_EQ(
+        std::vector<double>({page.TopMargin(), page.BottomMargin(), page.LeftMargin(), page.RightMargin()}),
+        std::vector<double>({20, 20, 15, 15}));
     page.SetWidth(100);
     page.SetLength(100);
     EXPECT_EQ(QSizeF(page.Width(), page.Length()), QSizeF(210, 297));
@@ -79,14 +82,15 @@ TEST(PrintCustomGrid, StartsWithTheDocumentedSettings)
     EXPECT_TRUE(p.PrintGridLine());
     EXPECT_EQ(p.GridHeadPanel(), nullptr);
     EXPECT_EQ(p.GridFootPanel(), nullptr);
-    EXPECT_EQ(std::vector<int>({p.GridHeadPanelStartY(), p.GridHeadPanelEndY(), p.GridFootPanelStartY(), p.GridFootPanelEndY()}),
+    EXPECT_EQ(std::vector<int>({p.GridHeadPanelStartY(), p.GridHeadPanelEndY(), p.GridFootPanelStartY(),
+                                p.GridFootPanelEndY()}),
               std::vector<int>(4, 0));
     EXPECT_FLOAT_EQ(p.RowSpace(), 0.5f);
-    EXPECT_TRUE(p.PageHeadExpr().isEmpty() && p.PageFootExpr().isEmpty() && p.GridHeadExpr().isEmpty()
-                && p.GridFootExpr().isEmpty());
+    EXPECT_TRUE(p.PageHeadExpr().isEmpty() && p.PageFootExpr().isEmpty() && p.GridHeadExpr().isEmpty() &&
+                p.GridFootExpr().isEmpty());
     EXPECT_TRUE(p.PageTitle1().isEmpty() && p.PageTitle2().isEmpty());
-    for (const TPrintFont &f : {p.PageHeadFont(), p.PageFootFont(), p.GridHeadExprFont(), p.GridFootExprFont(),
-                                p.GridHeadFont(), p.DataFont()}) {
+    for (const TPrintFont &f : {p.PageHeadFont(), p.PageFootFont(), p.GridHeadExprFont(),
+                                p.GridFootExprFont(), p.GridHeadFont(), p.DataFont()}) {
         EXPECT_EQ(f.font.family(), QStringLiteral("宋体"));
         EXPECT_EQ(f.font.pointSize(), 9);
     }
@@ -182,7 +186,9 @@ TEST(PrintCustomGrid, TitlesThenGridHeadLinesFillTheTitleBand)
     const int title = QFontMetrics(p.PageTitle1Font().font).height();
     const int line = QFontMetrics(p.GridHeadExprFont().font).height();
     EXPECT_NEAR(band->objects[1].rect.top(),
-                TPrintCustomGrid::pixelsToMm(TPrintCustomGrid::mmToPixels(TPrintCustomGrid::pixelsToMm(title * 1.25)) + line / 4), 1e-9);
+                TPrintCustomGrid::pixelsToMm(
+                    TPrintCustomGrid::mmToPixels(TPrintCustomGrid::pixelsToMm(title * 1.25)) + line / 4),
+                1e-9);
 }
 
 class Panels : public ::testing::Test {
@@ -225,7 +231,7 @@ TEST_F(Panels, ControlsGiveTheirTextsAsTextLines)
     auto *woman = new QRadioButton(QStringLiteral("女"), group);
     woman->setChecked(true);
     new QRadioButton(QStringLiteral("男"), group);
-    add<QLineEdit>(400, 100)->setText(QString());   // empty: no text
+    add<QLineEdit>(400, 100)->setText(QString()); // empty: no text
     add<QLabel>(400, 110)->hide();
 
     std::vector<TPanelText> texts = TPrintCustomGrid::panelTexts(&panel, 0, 0);
@@ -233,8 +239,8 @@ TEST_F(Panels, ControlsGiveTheirTextsAsTextLines)
     for (const TPanelText &t : texts)
         tops[t.text] = t.top;
     const std::map<QString, int> expected = {
-        {QStringLiteral("读者"), 0},          {QStringLiteral("√ 外借"), 30},      {QStringLiteral("□ 续借"), 60},
-        {QStringLiteral("⊙ 男"), 90},         {QStringLiteral("张三"), 0},        {QStringLiteral("学生"), 32},
+        {QStringLiteral("读者"), 0},        {QStringLiteral("√ 外借"), 30}, {QStringLiteral("□ 续借"), 60},
+        {QStringLiteral("⊙ 男"), 90},       {QStringLiteral("张三"), 0},    {QStringLiteral("学生"), 32},
         {QStringLiteral("2013-05-20"), 62}, {QStringLiteral("性别 女"), 2}};
     EXPECT_EQ(tops, expected);
 
@@ -252,9 +258,11 @@ TEST_F(Panels, TextsOfOneLineStandAtTheirColumns)
     QStringList lines;
     FramePrinter p;
     p.PrintPanelExpr(&panel, 0, lines, 0);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("'书名:     红楼梦              O''Neil'"), QStringLiteral("'第二行'")}));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("'书名:     红楼梦              O''Neil'"),
+                                  QStringLiteral("'第二行'")}));
     // The lines are expressions that print exactly their texts.
-    EXPECT_EQ(qj::reports::evaluateExpression(lines[0]).toText(), QStringLiteral("书名:     红楼梦              O'Neil"));
+    EXPECT_EQ(qj::reports::evaluateExpression(lines[0]).toText(),
+              QStringLiteral("书名:     红楼梦              O'Neil"));
 
     // A text reaching past the next one's column is followed after one blank.
     const QStringList joined = TPrintCustomGrid::panelTextLines(
@@ -288,9 +296,9 @@ TEST_F(Panels, PanelControlsPrintIntoTheBandBelowItsHeight)
     p.PrintPanelControls(&panel, 30, band, 70);
     EXPECT_NEAR(band.height, TPrintCustomGrid::pixelsToMm(10) + TPrintCustomGrid::pixelsToMm(40), 1e-9);
     ASSERT_EQ(band.objects.size(), 5u);
-    EXPECT_EQ(band.objects[0].kind, ObjectKind::Rect);   // shapes at the back
+    EXPECT_EQ(band.objects[0].kind, ObjectKind::Rect); // shapes at the back
     EXPECT_EQ(band.objects[0].fill, QColor(Qt::yellow));
-    EXPECT_EQ(band.objects[1].kind, ObjectKind::Picture);   // the circle, drawn
+    EXPECT_EQ(band.objects[1].kind, ObjectKind::Picture); // the circle, drawn
     EXPECT_FALSE(band.objects[1].imageData.isEmpty());
     EXPECT_EQ(band.objects[2].text, QStringLiteral("'借书证'"));
     EXPECT_NEAR(band.objects[2].rect.top(), TPrintCustomGrid::pixelsToMm(10 + 40 - 30), 1e-9);
@@ -310,8 +318,9 @@ TEST(RowsPerPage, TheEstimateFollowsPaperMarginsAndLines)
     FramePrinter p;
     auto h = [](const TPrintFont &f) { return QFontMetrics(f.font).height(); };
     const int pageLength = TPrintCustomGrid::mmToPixels(297);
-    const int expected = (pageLength - int(std::lround(h(p.GridHeadFont()) * 1.5)) - TPrintCustomGrid::mmToPixels(20) * 2)
-                         / int(std::lround(h(p.DataFont()) * 1.8));
+    const int expected =
+        (pageLength - int(std::lround(h(p.GridHeadFont()) * 1.5)) - TPrintCustomGrid::mmToPixels(20) * 2) /
+        int(std::lround(h(p.DataFont()) * 1.8));
     EXPECT_EQ(p.RowsPerPage(), expected);
     EXPECT_GT(expected, 20);
 
@@ -324,7 +333,7 @@ TEST(RowsPerPage, TheEstimateFollowsPaperMarginsAndLines)
     EXPECT_LT(p.RowsPerPage(), portrait);
     p.Page().SetPaperSize(TQRPaperSize::Custom);
     p.Page().SetLength(20);
-    EXPECT_LT(p.RowsPerPage(), 0);   // a page smaller than its margins
+    EXPECT_LT(p.RowsPerPage(), 0); // a page smaller than its margins
 }
 
 TEST(FontList, NamesEachInstalledFontOnceInOrder)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
 #include <gtest/gtest.h>
 
 using namespace qj::gridprint;
@@ -125,12 +126,15 @@ TEST(PrintGrid, theColumnLayoutChoosesOrderAndWidthAndSkipsBadLines)
 
 TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
 {
-    MemTable table({{"Kind", FieldKind::Text, 10}, {"Code", FieldKind::Text, 10}, {"Price", FieldKind::Currency, 0}});
+    MemTable table(
+        {{"Kind", FieldKind::Text, 10}, {"Code", FieldKind::Text, 10}, {"Price", FieldKind::Currency, 0}});
     for (int i = 1; i <= 5; ++i)
-        table.appendRecord({i <= 2 ? QStringLiteral("甲") : QStringLiteral("乙"), QStringLiteral("B%1").arg(i),
+        table.appendRecord({i <= 2 ? QStringLiteral("甲") : QStringLiteral("乙"),
+                            QStringLiteral("B%1").arg(i),
                             QVariant::fromValue(qj::db::Currency::fromUnits(i * 10000))});
     TXJPrintGrid grid;
-    grid.SetDataSet(&table, {{"Kind", "类别", 60}, {"Code", "书号", 60}, {"Price", "价格", 80, Qt::AlignRight}});
+    grid.SetDataSet(&table,
+                    {{"Kind", "类别", 60}, {"Code", "书号", 60}, {"Price", "价格", 80, Qt::AlignRight}});
     grid.TitleGroup = QStringList{"code,图书", " Price ,图书"};
     grid.SumTotalColumn = QStringList{"Code,'合计'", "price,SUM(Price)"};
     ASSERT_TRUE(grid.BuildReport());
@@ -163,7 +167,7 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     EXPECT_LT(at("B2"), at("3"));
     EXPECT_LT(at("3"), at("类别：乙"));
     EXPECT_LT(at("B5"), at("12"));
-    EXPECT_EQ(grouped.count("价格"), 2);   // the titles under each group title
+    EXPECT_EQ(grouped.count("价格"), 2); // the titles under each group title
 }
 
 TEST(PrintGrid, fixedRowsWithPageSumsAndAtLeastOneRowPerPage)
@@ -201,8 +205,9 @@ TEST(PrintGrid, pageCountAsksForTheFirstPassButSpanPageCountDoesNot)
         QStringList foot;
         bool twoPass;
     };
-    for (const Case &c : {Case{{"PAGENUM+'/'+PAGECOUNT"}, true}, Case{{"SPANPAGENUM+'/'+SPANPAGECOUNT"}, false},
-                          Case{{"<<'x'", "||'共 '+pagecount"}, true}}) {
+    for (const Case &c :
+         {Case{{"PAGENUM+'/'+PAGECOUNT"}, true}, Case{{"SPANPAGENUM+'/'+SPANPAGECOUNT"}, false},
+          Case{{"<<'x'", "||'共 '+pagecount"}, true}}) {
         SCOPED_TRACE(c.foot.join(" ").toStdString());
         Wide wide(60, 2);
         TXJPrintGrid grid;
@@ -235,7 +240,7 @@ TEST(PrintGrid, buildAndFirstPassErrorsAreShownAndEverythingIsRestored)
         Wide wide(5, 2);
         TXJPrintGrid grid;
         grid.SetDataSet(&wide.table, wide.columns);
-        grid.SumOnEachPage = true;                 // fixed rows: RowsPerPage is computed...
+        grid.SumOnEachPage = true; // fixed rows: RowsPerPage is computed...
         grid.SetPageFootExpr({"PAGECOUNT"});
         grid.StepHook = [&](const char *step) {
             if (QLatin1String(step) == QLatin1String(failing))
@@ -249,7 +254,7 @@ TEST(PrintGrid, buildAndFirstPassErrorsAreShownAndEverythingIsRestored)
         EXPECT_EQ(prompt.lastMessage(), QLatin1String(failing) == QLatin1String("build")
                                             ? QStringLiteral("建立报表时，发生错误！")
                                             : QStringLiteral("预处理报表时，发生错误！"));
-        EXPECT_EQ(grid.RowsPerPage, 0);            // ...and given back as the caller set it
+        EXPECT_EQ(grid.RowsPerPage, 0); // ...and given back as the caller set it
         EXPECT_FALSE(wide.table.controlsDisabled());
         EXPECT_EQ(grid.Report(), nullptr);
     }
@@ -263,7 +268,7 @@ TEST(PrintGrid, nothingIsBuiltFromAClosedOrEmptySource)
     EXPECT_FALSE(grid.BuildReport());
     grid.SetDataSet(nullptr);
     EXPECT_FALSE(grid.BuildReport());
-    qj::test::ScriptedPrompt prompt;   // nothing is shown
+    qj::test::ScriptedPrompt prompt; // nothing is shown
     grid.Execute(true);
 }
 
@@ -275,7 +280,7 @@ TEST(PrintGrid, theTextExportWritesTheReportThroughTheTextFilter)
     grid.SetDataSet(&wide.table, wide.columns);
     grid.SetPageTitle1(QStringLiteral("图书清单"));
 
-    grid.ExportText("  ");   // blank: nothing
+    grid.ExportText("  "); // blank: nothing
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     const QString path = dir.filePath("grid.txt");
@@ -287,7 +292,7 @@ TEST(PrintGrid, theTextExportWritesTheReportThroughTheTextFilter)
     EXPECT_TRUE(text.contains("r3c2"));
     EXPECT_TRUE(text.contains(QStringLiteral("│")));
     EXPECT_FALSE(wide.table.controlsDisabled());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grid.txt"});   // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grid.txt"}); // no temporary left
 
     // An unwritable target: the error reaches the caller, the controls are enabled again.
     EXPECT_THROW(grid.ExportText(dir.filePath("missing/grid.txt")), TextExportError);
@@ -314,7 +319,7 @@ TEST(PrintGrid, eachMasterRecordPrintsItsOwnDetailFromANewPage)
     ASSERT_TRUE(grid.BuildReport());
     ASSERT_TRUE(grid.Prepare());
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
-    ASSERT_EQ(grid.Report()->pageCount(), 2);   // the reader without loans prints nothing
+    ASSERT_EQ(grid.Report()->pageCount(), 2); // the reader without loans prints nothing
     const QStringList first = texts(grid.Report()->pages()[0]);
     EXPECT_TRUE(first.contains(QStringLiteral("书2")));
     EXPECT_FALSE(first.contains(QStringLiteral("丙")));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -85,12 +86,20 @@ TEST(ReportFunctions, datesTimesAndNames)
          "2013年5月20日 08:07:06 星期一"},
         {"CURRENCY", "￥"},
     });
-    struct IntCase { const char *expression; int expected; };
-    for (const IntCase &c : std::vector<IntCase>{{"DAYOFWEEK('2013-05-19')", 1}, {"DAYOFWEEK('2013-05-20')", 2},
-                                                 {"DAYOFWEEK('2013-05-25')", 7}, {"EXTRACTDAY('2013-05-20')", 20},
-                                                 {"EXTRACTMONTH('2013-05-20')", 5}, {"EXTRACTYEAR('2013-05-20')", 2013},
-                                                 {"STRTOINT('42')", 42}, {"STRLEN('图书')", 4},
-                                                 {"STRLEN('ab图')", 4}, {"ABS(-7)", 7}}) {
+    struct IntCase {
+        const char *expression;
+        int expected;
+    };
+    for (const IntCase &c : std::vector<IntCase>{{"DAYOFWEEK('2013-05-19')", 1},
+                                                 {"DAYOFWEEK('2013-05-20')", 2},
+                                                 {"DAYOFWEEK('2013-05-25')", 7},
+                                                 {"EXTRACTDAY('2013-05-20')", 20},
+                                                 {"EXTRACTMONTH('2013-05-20')", 5},
+                                                 {"EXTRACTYEAR('2013-05-20')", 2013},
+                                                 {"STRTOINT('42')", 42},
+                                                 {"STRLEN('图书')", 4},
+                                                 {"STRLEN('ab图')", 4},
+                                                 {"ABS(-7)", 7}}) {
         const TQREvResult r = eval(QString::fromUtf8(c.expression));
         EXPECT_EQ(r.kind, Kind::Integer) << c.expression;
         EXPECT_EQ(r.intResult, c.expected) << c.expression;
@@ -98,9 +107,9 @@ TEST(ReportFunctions, datesTimesAndNames)
     EXPECT_DOUBLE_EQ(eval(QStringLiteral("DATEDIFF('2013-05-01', '2013-05-20')")).dblResult, 19);
     EXPECT_DOUBLE_EQ(eval(QStringLiteral("STRTONUM('')")).dblResult, 0);
     EXPECT_DOUBLE_EQ(eval(QStringLiteral("STRTONUM('2.5')")).dblResult, 2.5);
-    for (const char *bad : {"DAYSTRING(0)", "DAYSTRING(8)", "MONTHSTRING(13)", "MONTHSTRING(0)",
-                            "STRTOINT('x')", "CALCDATE('2005-01-31', 0.5, 1, 0)", "EXTRACTDAY(5)",
-                            "DAYOFWEEK('abc')", "ABS('x')"})
+    for (const char *bad :
+         {"DAYSTRING(0)", "DAYSTRING(8)", "MONTHSTRING(13)", "MONTHSTRING(0)", "STRTOINT('x')",
+          "CALCDATE('2005-01-31', 0.5, 1, 0)", "EXTRACTDAY(5)", "DAYOFWEEK('abc')", "ABS('x')"})
         EXPECT_EQ(eval(QString::fromUtf8(bad)).kind, Kind::Error) << bad;
 }
 
@@ -128,10 +137,15 @@ TEST(ReportFunctions, stringsPaddingFormatsAndRounding)
                             "INSERTSTR('50%', 'x')", "INSERTSTR('%*s', 'x')", "INSERTSTR(1, 'x')"})
         EXPECT_EQ(eval(QString::fromUtf8(bad)).kind, Kind::Error) << bad;
 
-    struct RoundCase { const char *expression; double expected; };
-    for (const RoundCase &c : std::vector<RoundCase>{{"ROUND(126.12, 1)", 126.1}, {"ROUND(126.12, -1)", 130},
-                                                      {"ROUND(2.5, 0)", 2}, {"ROUND(3.5, 0)", 4},
-                                                      {"ABS(-2.25)", 2.25}}) {
+    struct RoundCase {
+        const char *expression;
+        double expected;
+    };
+    for (const RoundCase &c : std::vector<RoundCase>{{"ROUND(126.12, 1)", 126.1},
+                                                     {"ROUND(126.12, -1)", 130},
+                                                     {"ROUND(2.5, 0)", 2},
+                                                     {"ROUND(3.5, 0)", 4},
+                                                     {"ABS(-2.25)", 2.25}}) {
         const TQREvResult r = eval(QString::fromUtf8(c.expression));
         EXPECT_EQ(r.kind, Kind::Float) << c.expression;
         EXPECT_DOUBLE_EQ(r.dblResult, c.expected) << c.expression;
@@ -140,7 +154,10 @@ TEST(ReportFunctions, stringsPaddingFormatsAndRounding)
     // A string result holds at most 255 bytes, never half a character.
     const TQREvResult long_ = eval(QStringLiteral("PADLEFT('图', 400)"));
     EXPECT_EQ(qj::reports::gbkLength(long_.strResult), 255);
-    const TQREvResult stretched = eval(QStringLiteral("STRETCHSTR('图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图', 1)"));
+    const TQREvResult stretched = eval(QStringLiteral(
+        "STRETCHSTR('"
+        "图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图"
+        "图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图图', 1)"));
     EXPECT_LE(qj::reports::gbkLength(stretched.strResult), 255);
     EXPECT_GE(qj::reports::gbkLength(stretched.strResult), 254);
 }
@@ -153,12 +170,14 @@ TEST(ReportFunctions, theThirtyOneAreRegisteredInOrderAndOnlyOnce)
     for (const ReportFunctionEntry &e : all)
         if (e.vendor == QLatin1String("DudIza"))
             ours << e.name;
-    EXPECT_EQ(ours, QStringList({"PAGENUM", "PAGECOUNT", "SPANPAGENUM", "SPANPAGECOUNT", "RMBDX", "RMB",
-                                 "LongDate", "LongDate1", "CURRENCY", "STRTOINT", "STRTONUM", "DATEDIFF",
-                                 "FORMATDATETIME", "CALCDATE", "EXTRACTDAY", "EXTRACTMONTH", "EXTRACTYEAR",
-                                 "DAYOFWEEK", "DAYSTRING", "MONTHSTRING", "CALCTIME", "TRIM", "STRLEN",
-                                 "STRETCHSTR", "CHR", "ABS", "PADLEFT", "PADRIGHT", "PADLEFTZERO", "INSERTSTR",
-                                 "ROUND"}));
+    EXPECT_EQ(ours,
+              QStringList({"PAGENUM",      "PAGECOUNT",   "SPANPAGENUM",    "SPANPAGECOUNT", "RMBDX",
+                           "RMB",          "LongDate",    "LongDate1",      "CURRENCY",      "STRTOINT",
+                           "STRTONUM",     "DATEDIFF",    "FORMATDATETIME", "CALCDATE",      "EXTRACTDAY",
+                           "EXTRACTMONTH", "EXTRACTYEAR", "DAYOFWEEK",      "DAYSTRING",     "MONTHSTRING",
+                           "CALCTIME",     "TRIM",        "STRLEN",         "STRETCHSTR",    "CHR",
+                           "ABS",          "PADLEFT",     "PADRIGHT",       "PADLEFTZERO",   "INSERTSTR",
+                           "ROUND"}));
     const auto rmbdx = findReportFunction(QStringLiteral("rmbdx"));
     ASSERT_TRUE(rmbdx);
     EXPECT_EQ(rmbdx->className, QStringLiteral("TQREvRmbDxFunction"));
@@ -168,12 +187,13 @@ TEST(ReportFunctions, theThirtyOneAreRegisteredInOrderAndOnlyOnce)
 
     // A second registration of a name, by anyone, leaves the first in force.
     EXPECT_FALSE(RegisterReportFunction<qj::gridprint::TQREvTrimFunction>(
-        QStringLiteral("TQREvTrimFunction"), QStringLiteral("RmbDx"), QStringLiteral("x|y"), QStringLiteral("other"),
-        QStringLiteral("7S")));
+        QStringLiteral("TQREvTrimFunction"), QStringLiteral("RmbDx"), QStringLiteral("x|y"),
+        QStringLiteral("other"), QStringLiteral("7S")));
     qj::gridprint::RegisterGridPrintFunctions();
     EXPECT_EQ(registeredReportFunctions().size(), all.size());
     EXPECT_EQ(findReportFunction(QStringLiteral("RMBDX"))->vendor, QStringLiteral("DudIza"));
-    EXPECT_EQ(eval(QStringLiteral("RMBDX(0.05)")).strResult, QStringLiteral(" 仟 佰 拾 万 仟 佰 拾 元￥角伍分"));
+    EXPECT_EQ(eval(QStringLiteral("RMBDX(0.05)")).strResult,
+              QStringLiteral(" 仟 佰 拾 万 仟 佰 拾 元￥角伍分"));
 }
 
 TEST(ReportFunctions, pageFunctionsTakeTheRunningReportsValues)
@@ -183,8 +203,12 @@ TEST(ReportFunctions, pageFunctionsTakeTheRunningReportsValues)
         ReportRunValues runValues() const override { return {3, 7, 2, 4}; }
     } run;
     eval(QStringLiteral("1"));
-    EXPECT_EQ(evaluateExpression(QStringLiteral("'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页 ('+SPANPAGENUM+'/'+SPANPAGECOUNT+')'"), &run).strResult,
-              QStringLiteral("第 3 页 共 7 页 (2/4)"));
+    EXPECT_EQ(
+        evaluateExpression(
+            QStringLiteral("'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页 ('+SPANPAGENUM+'/'+SPANPAGECOUNT+')'"),
+            &run)
+            .strResult,
+        QStringLiteral("第 3 页 共 7 页 (2/4)"));
     // Without a grid printer a report is span 1 of 1.
     EXPECT_EQ(evaluateExpression(QStringLiteral("SPANPAGECOUNT")).intResult, 1);
 }

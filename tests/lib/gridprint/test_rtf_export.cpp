@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -24,21 +25,25 @@ TEST_F(RtfExport, ColumnsThatFitMakeOneTableWithTheirOwnWidths)
     const QByteArray rtf = exportRtf();
     EXPECT_EQ(count(rtf, "\\trowd"), 1);
     QStringList edges;
-    for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\\\cellx(\\d+)")).globalMatch(QString::fromLatin1(rtf)))
+    for (const QRegularExpressionMatch &m :
+         QRegularExpression(QStringLiteral("\\\\cellx(\\d+)")).globalMatch(QString::fromLatin1(rtf)))
         edges << m.captured(1);
-    auto twips = [](int px) { return QString::number(std::lround(px / TPrintCustomGrid::screenPixelsPerInch() * 1440)); };
+    auto twips = [](int px) {
+        return QString::number(std::lround(px / TPrintCustomGrid::screenPixelsPerInch() * 1440));
+    };
     EXPECT_EQ(edges, QStringList({twips(80), twips(280), twips(380), twips(450)}));
     const QString text = plainText(rtf);
     EXPECT_TRUE(text.contains(QStringLiteral("条码|书名|作者|定价|\n"))) << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("红楼梦")), 3);
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\deftab720"
-                               "\\paperh16838\\paperw11906\\psz9\\margl850\\margr850\\margt1134\\margb1134{\\fonttbl"));
+    EXPECT_TRUE(rtf.startsWith(
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\deftab720"
+        "\\paperh16838\\paperw11906\\psz9\\margl850\\margr850\\margt1134\\margb1134{\\fonttbl"));
     EXPECT_TRUE(rtf.endsWith("{\\page}\r\n}\r\n"));
     books.next();
     books.next();
     EXPECT_EQ(books.recNo(), 2);
     printer.ExportRTF(path());
-    EXPECT_EQ(books.recNo(), 0);   // the export ends on the first record
+    EXPECT_EQ(books.recNo(), 0); // the export ends on the first record
     EXPECT_FALSE(books.controlsDisabled());
 }
 
@@ -56,9 +61,12 @@ TEST_F(RtfExport, ColumnsBeyondThePaperContinueOnSpanPagesWithTheFixedColumns)
     EXPECT_TRUE(text.contains(QStringLiteral("拼页 4/4")));
     // The first table's last cell ends at the paper's width: the columns were widened to fill it.
     const int available = TPrintCustomGrid::mmToPixels(210 - 16 - 16);
-    EXPECT_TRUE(rtf.contains("\\cellx" + QByteArray::number(std::lround(available / TPrintCustomGrid::screenPixelsPerInch() * 1440)) + "\r\n"));
+    EXPECT_TRUE(rtf.contains(
+        "\\cellx" +
+        QByteArray::number(std::lround(available / TPrintCustomGrid::screenPixelsPerInch() * 1440)) +
+        "\r\n"));
 
-    printer.SetFixedCols(9);   // more than the grid has: none
+    printer.SetFixedCols(9); // more than the grid has: none
     EXPECT_EQ(count(exportRtf("nofixed.rtf"), "\\trowd"), 3);
     EXPECT_EQ(printer.FixedCols(), 0);
 }
@@ -82,9 +90,10 @@ TEST_F(RtfExport, PagesBreakAfterEveryPRowsRepeatingTheirHeads)
         std::vector<int> rows;
         for (int p = 0; p < int(c.rowsOnPages.size()); ++p) {
             rows.push_back(int(pages[p].count(QStringLiteral("红楼梦"))));
-            EXPECT_TRUE(pages[p].contains(QStringLiteral("第 %1 页\t\t共 %2 页\n馆藏清单\n条码|书名|作者|定价|\n")
-                                              .arg(p + 1)
-                                              .arg(c.rowsOnPages.size())))
+            EXPECT_TRUE(
+                pages[p].contains(QStringLiteral("第 %1 页\t\t共 %2 页\n馆藏清单\n条码|书名|作者|定价|\n")
+                                      .arg(p + 1)
+                                      .arg(c.rowsOnPages.size())))
                 << c.rowsPerPage << " page " << p + 1 << qPrintable(pages[p]);
         }
         EXPECT_EQ(rows, c.rowsOnPages) << c.rowsPerPage;
@@ -97,7 +106,8 @@ TEST_F(RtfExport, PagesBreakAfterEveryPRowsRepeatingTheirHeads)
     EXPECT_LT(rtf.indexOf("B003"), breakAt);
     EXPECT_GT(rtf.indexOf("B004"), breakAt);
     EXPECT_TRUE(rtf.contains("\\pard\\nowidctlpar\\cf0\\lang2052\\i0\\b0\\ul0\\strike0\\f0\\fs18\\intbl"));
-    EXPECT_TRUE(rtf.contains("\\pard\\nowidctlpar\\cf0\\lang2052\\f0\\fs18\\intbl"));   // the repeated title row
+    EXPECT_TRUE(
+        rtf.contains("\\pard\\nowidctlpar\\cf0\\lang2052\\f0\\fs18\\intbl")); // the repeated title row
 }
 
 TEST_F(RtfExport, FontsNameTheFontsUsedAndColoursTheirEntry)
@@ -113,15 +123,20 @@ TEST_F(RtfExport, FontsNameTheFontsUsedAndColoursTheirEntry)
     printer.SetGridHeadFont(head);
     const QByteArray rtf = exportRtf();
     EXPECT_TRUE(rtf.contains("\r\n\\i0\\b0\\ul0\\strike0\\f0\\fs18\\b\\cf9 \r\n"));
-    EXPECT_TRUE(rtf.contains("\\lang2052\\i0\\b0\\ul0\\strike0\\f1\\fs20\\intbl"));   // black: no colour code
+    EXPECT_TRUE(rtf.contains("\\lang2052\\i0\\b0\\ul0\\strike0\\f1\\fs20\\intbl")); // black: no colour code
     EXPECT_FALSE(rtf.contains("\\f-1"));
-    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\froman\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset134 Noto Sans CJK SC;}}"));
-    EXPECT_TRUE(rtf.contains(
-        "{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;\\red128\\green128\\blue0;"
-        "\\red0\\green0\\blue128;\\red128\\green0\\blue128;\\red0\\green128\\blue128;\\red128\\green128\\blue128;"
-        "\\red192\\green192\\blue192;\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
-        "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;\\red192\\green192\\blue192;"
-        "\\red128\\green128\\blue128;\\red255\\green255\\blue255;}\r\n\\deflang2052\r\n\\viewkind4\\uc1\r\n"));
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\froman\\fcharset134 "
+                             "\\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset134 Noto Sans CJK SC;}}"));
+    EXPECT_TRUE(rtf.contains("{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;"
+                             "\\red0\\green128\\blue0;\\red128\\green128\\blue0;"
+                             "\\red0\\green0\\blue128;\\red128\\green0\\blue128;\\red0\\green128\\blue128;"
+                             "\\red128\\green128\\blue128;"
+                             "\\red192\\green192\\blue192;\\red255\\green0\\blue0;\\red0\\green255\\blue0;"
+                             "\\red255\\green255\\blue0;"
+                             "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
+                             "\\red192\\green192\\blue192;"
+                             "\\red128\\green128\\blue128;\\red255\\green255\\blue255;}"
+                             "\r\n\\deflang2052\r\n\\viewkind4\\uc1\r\n"));
 }
 
 TEST_F(RtfExport, ALandscapePageKeepsThePortraitPaperInItsHeaderAndTurnsItsSection)
@@ -138,7 +153,7 @@ TEST_F(RtfExport, ALandscapePageKeepsThePortraitPaperInItsHeaderAndTurnsItsSecti
     printer.Page().SetPaperSize(TQRPaperSize::Custom);
     printer.Page().SetWidth(100);
     const QByteArray custom = exportRtf();
-    EXPECT_FALSE(custom.contains("\\paperh"));   // no table dimensions for custom paper
+    EXPECT_FALSE(custom.contains("\\paperh")); // no table dimensions for custom paper
     EXPECT_TRUE(custom.contains("\\sectd\\pgwsxn5669\\pghsxn16838\r\n"));
 }
 
@@ -151,9 +166,10 @@ TEST_F(RtfExport, SpecialCharactersAndDoubleByteTrailBytesSurvive)
     const QByteArray rtf = exportRtf();
     EXPECT_TRUE(rtf.contains("C:\\\\temp"));
     EXPECT_TRUE(rtf.contains("\\{x\\}"));
-    EXPECT_TRUE(rtf.contains("\\'d5\\'5c"));   // 誠: the trail byte is hex, not a backslash
+    EXPECT_TRUE(rtf.contains("\\'d5\\'5c")); // 誠: the trail byte is hex, not a backslash
     const QString text = plainText(rtf);
-    for (const char *s : {"C:\\temp|", "{x}|", "誠藍聖|", "D:\\{}|", "反斜杠\\|", "{标题}\\\n", "目录 C:\\书\n"})
+    for (const char *s :
+         {"C:\\temp|", "{x}|", "誠藍聖|", "D:\\{}|", "反斜杠\\|", "{标题}\\\n", "目录 C:\\书\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 
     EXPECT_EQ(rtfText(QStringLiteral("a\\b{c}")), QByteArray("a\\\\b\\{c\\}"));
@@ -169,13 +185,14 @@ TEST(RtfCells, TextsAreFittedToTheirCellsByAlignment)
         Qt::Alignment align;
         const char *fitted;
     } cases[] = {
-        {"12.5", 10, Qt::AlignRight, "     12.5"},  {"12.5", 5, Qt::AlignRight, "12.5"},
-        {"ab", 10, Qt::AlignHCenter, "    ab"},     {"ab", 10, Qt::AlignLeft, "ab"},
-        {"图书", 8, Qt::AlignRight, "   图书"},     {"图书馆藏", 4, Qt::AlignRight, "图书馆藏"},
+        {"12.5", 10, Qt::AlignRight, "     12.5"},     {"12.5", 5, Qt::AlignRight, "12.5"},
+        {"ab", 10, Qt::AlignHCenter, "    ab"},        {"ab", 10, Qt::AlignLeft, "ab"},
+        {"图书", 8, Qt::AlignRight, "   图书"},        {"图书馆藏", 4, Qt::AlignRight, "图书馆藏"},
         {"图书馆藏", 3, Qt::AlignHCenter, "图书馆藏"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(fitToCell(QString::fromUtf8(c.text), c.chars, c.align), QString::fromUtf8(c.fitted)) << c.text;
+        EXPECT_EQ(fitToCell(QString::fromUtf8(c.text), c.chars, c.align), QString::fromUtf8(c.fitted))
+            << c.text;
 }
 
 TEST_F(RtfExport, WithoutShownColumnsTheDocumentIsOnlyItsHeadAndIsClosed)
@@ -262,7 +279,7 @@ TEST_F(RtfExport, TheGridPrinterWritesItsGridsRowsAndNothingOnceTheGridIsGone)
     open();
     qj::gridprint::TXJPrintGrid gridPrinter;
     gridPrinter.ExportRTF(path("none.rtf"));
-    EXPECT_FALSE(QFile::exists(path("none.rtf")));   // no grid set
+    EXPECT_FALSE(QFile::exists(path("none.rtf"))); // no grid set
 
     gridPrinter.SetDBGrid(grid);
     gridPrinter.ExportRTF(path("grid.rtf"));
@@ -274,7 +291,7 @@ TEST_F(RtfExport, TheGridPrinterWritesItsGridsRowsAndNothingOnceTheGridIsGone)
     EXPECT_TRUE(text.contains(QStringLiteral("条码|书名|作者|定价|"))) << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("红楼梦")), 2);
 
-    window.reset();   // the grid dies before the printer
+    window.reset(); // the grid dies before the printer
     EXPECT_EQ(gridPrinter.DBGrid(), nullptr);
     gridPrinter.ExportRTF(path("after.rtf"));
     EXPECT_FALSE(QFile::exists(path("after.rtf")));

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using namespace qj::gridprint;
@@ -28,7 +29,8 @@ TEST(GridPrintScreens, zzSpanReportPreview)
     const QDir out(qEnvironmentVariable("KELPO_SCREENS"));
     std::vector<qj::db::FieldDef> defs;
     std::vector<TPrintGridColumn> columns;
-    const char *titles[] = {"条码", "书名", "作者", "出版社", "出版日期", "定价", "页数", "分类号", "索书号", "馆藏地"};
+    const char *titles[] = {"条码", "书名", "作者",   "出版社", "出版日期",
+                            "定价", "页数", "分类号", "索书号", "馆藏地"};
     for (int c = 0; c < 10; ++c) {
         defs.push_back({QStringLiteral("F%1").arg(c), FieldKind::Text, 20});
         columns.push_back({QStringLiteral("F%1").arg(c), QString::fromUtf8(titles[c]), c == 1 ? 200 : 110});
@@ -37,7 +39,8 @@ TEST(GridPrintScreens, zzSpanReportPreview)
     for (int r = 1; r <= 20; ++r) {
         QVariantList values;
         for (int c = 0; c < 10; ++c)
-            values << (c == 0 ? QStringLiteral("B%1").arg(r, 5, 10, QLatin1Char('0')) : QStringLiteral("%1-%2").arg(QString::fromUtf8(titles[c])).arg(r));
+            values << (c == 0 ? QStringLiteral("B%1").arg(r, 5, 10, QLatin1Char('0'))
+                              : QStringLiteral("%1-%2").arg(QString::fromUtf8(titles[c])).arg(r));
         books.appendRecord(values);
     }
     TXJPrintGrid grid;

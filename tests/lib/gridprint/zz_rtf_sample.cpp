@@ -24,7 +24,8 @@ TEST_F(RtfExport, SampleDocumentForTheWordProcessor)
     printer.SetFixedCols(1);
     printer.SetPageTitle1(QStringLiteral("馆藏图书清单"));
     printer.SetPageTitle2(QStringLiteral("{2013 年度}"));
-    printer.SetPageHeadExpr({QStringLiteral("<<'图书馆' || '第 '+PAGENUM+' 页 / 共 '+PAGECOUNT+' 页' >> '拼页 '+SPANPAGENUM+'/'+SPANPAGECOUNT")});
+    printer.SetPageHeadExpr({QStringLiteral(
+        "<<'图书馆' || '第 '+PAGENUM+' 页 / 共 '+PAGECOUNT+' 页' >> '拼页 '+SPANPAGENUM+'/'+SPANPAGECOUNT")});
     printer.SetGridHeadExpr({QStringLiteral("'制表: 王芳'")});
     printer.SetGridFootExpr({QStringLiteral("<<'小计' >> RMB(1234.5)")});
     TPrintFont red;
@@ -32,7 +33,8 @@ TEST_F(RtfExport, SampleDocumentForTheWordProcessor)
     printer.SetDataFont(red);
     printer.ExportRTF(qEnvironmentVariable("KELPO_SCREENS") + QStringLiteral("/gridprint-sample.rtf"));
     printer.Page().SetOrientation(qj::gridprint::TPrinterOrientation::poLandscape);
-    printer.ExportRTF(qEnvironmentVariable("KELPO_SCREENS") + QStringLiteral("/gridprint-sample-landscape.rtf"));
+    printer.ExportRTF(qEnvironmentVariable("KELPO_SCREENS") +
+                      QStringLiteral("/gridprint-sample-landscape.rtf"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -44,7 +45,8 @@ protected:
     void addBook(const QString &code, const QString &name, const char *price, int pages, bool loan,
                  const QVariant &remarks = QVariant())
     {
-        books.appendRecord({code, name, QString::fromLatin1(price), pages, QDate(2012, 1, pages % 28 + 1), loan, remarks});
+        books.appendRecord(
+            {code, name, QString::fromLatin1(price), pages, QDate(2012, 1, pages % 28 + 1), loan, remarks});
     }
 
     /// Six books, Chinese and Latin titles, in a table emptied first; the grid on the first.
@@ -72,8 +74,9 @@ protected:
         layout->addWidget(grid);
         grid->setFont(QFont(QStringLiteral("宋体"), 9));
         grid->setTitleFont(QFont(QStringLiteral("宋体"), 9));
-        const char *columns[][2] = {{"Code", "条码"},       {"Name", "书名"},     {"Price", "定价"},   {"Pages", "页数"},
-                                    {"RegDate", "登记日期"}, {"IsLoan", "借出"}, {"Remarks", "备注"}};
+        const char *columns[][2] = {{"Code", "条码"},   {"Name", "书名"},        {"Price", "定价"},
+                                    {"Pages", "页数"},  {"RegDate", "登记日期"}, {"IsLoan", "借出"},
+                                    {"Remarks", "备注"}};
         grid->Columns().BeginUpdate();
         for (auto &c : columns) {
             TXJColumn *col = grid->Columns().Add();

@@ -1,13 +1,13 @@
 // The grid's exports: delimited text, HTML, Word, and the export dialog that runs them all.
+#include "DocxReader.h"
 #include "GridToolsFixture.h"
 
-#include "DocxReader.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJTranOut.h"
-#include "lib/gridprint/uXJPrintGridEx.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
+#include "lib/gridprint/uXJPrintGridEx.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
 #include <map>
 #include <sys/stat.h>
 
@@ -74,9 +75,11 @@ TEST(ExportNames, QuotingAndExtensionsFollowTheirRules)
     EXPECT_EQ(JoinQuoted({QStringLiteral("a\tb"), QString(), QStringLiteral("书")}, u'\t', u'"'),
               QStringLiteral("\"a\tb\"\t\"\"\t\"书\""));
     EXPECT_EQ(JoinQuoted({}, u'\t', u'"'), QString());
-    const std::pair<const char *, const char *> removed[] = {
-        {"/tmp/书目.txt", "/tmp/书目"}, {"/tmp/a.b/书目", "/tmp/a.b/书目"}, {"a.tar.gz", "a.tar"}, {"plain", "plain"},
-        {"C:\\data.old\\list", "C:\\data.old\\list"}};
+    const std::pair<const char *, const char *> removed[] = {{"/tmp/书目.txt", "/tmp/书目"},
+                                                             {"/tmp/a.b/书目", "/tmp/a.b/书目"},
+                                                             {"a.tar.gz", "a.tar"},
+                                                             {"plain", "plain"},
+                                                             {"C:\\data.old\\list", "C:\\data.old\\list"}};
     for (const auto &[name, expected] : removed) {
         QString n = QString::fromUtf8(name);
         RemoveExt(n);
@@ -101,17 +104,17 @@ TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
     books.fieldByName(QStringLiteral("Remarks")).setValue(QStringLiteral("ab"));
     books.post();
     open();
-    showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("IsLoan"),
-              QStringLiteral("Remarks")});
+    showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Price"),
+              QStringLiteral("IsLoan"), QStringLiteral("Remarks")});
     TXJDatasetToText text;
     QDir().mkpath(path("a.b"));
-    ExportGridToText(text, grid, path("a.b/书目"));   // no extension: ".txt" is added
+    ExportGridToText(text, grid, path("a.b/书目")); // no extension: ".txt" is added
 
     EXPECT_EQ(QDir(path("a.b")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("书目.mem"), QStringLiteral("书目.txt")}));
     const QByteArray bytes = readFile(path("a.b/书目.txt"));
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 7);   // six lines, each ended by CR LF
+    ASSERT_EQ(lines.size(), 7); // six lines, each ended by CR LF
     EXPECT_TRUE(lines.last().isEmpty());
     EXPECT_EQ(lines[0], gbk(QStringLiteral("\"B001\"\t\"红楼梦\"\t\"35.50\"\t\"True\"\t\"0\"\r")));
     EXPECT_EQ(lines[1], gbk(QStringLiteral("\"\"\t\"Gone with the Wind\"\t\"12.25\"\t\"False\"\t\"2\"\r")));
@@ -120,7 +123,7 @@ TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
     EXPECT_EQ(fromGbk(lines[5]), last);
     // The memo contents in row order, their sizes in the text tell where each ends.
     EXPECT_EQ(readFile(path("a.b/书目.mem")), "ab" + gbk(QStringLiteral("精装\t\"上册\"")));
-    EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\""));   // the dataset ends on its last record
+    EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\"")); // the dataset ends on its last record
 }
 
 TEST_F(Exports, TextWithoutMemoContentWritesNoSideFileAndAnEmptyListAnEmptyFile)
@@ -128,7 +131,7 @@ TEST_F(Exports, TextWithoutMemoContentWritesNoSideFileAndAnEmptyListAnEmptyFile)
     fillBooks();
     open();
     TXJDatasetToText text;
-    ExportGridToText(text, grid, path("list.csv"));   // an extension: the name as given
+    ExportGridToText(text, grid, path("list.csv")); // an extension: the name as given
     EXPECT_EQ(files(), QStringList{QStringLiteral("list.csv")});
 
     books.close();
@@ -143,7 +146,8 @@ TEST_F(Exports, TextRefusesAMissingGridOrAClosedDataset)
     fillBooks();
     open();
     TXJDatasetToText text;
-    const std::pair<TXJCustomDBGrid *, const char *> cases[] = {{nullptr, "网格参数不存在"}, {grid, "Dataset is not active"}};
+    const std::pair<TXJCustomDBGrid *, const char *> cases[] = {{nullptr, "网格参数不存在"},
+                                                                {grid, "Dataset is not active"}};
     books.close();
     for (const auto &[g, message] : cases) {
         try {
@@ -168,31 +172,34 @@ TEST_F(Exports, HtmlEscapesTextsAndLetsTheHandlerFormatCells)
     grid->Columns()[0]->Title()->SetCaption(QStringLiteral("条码<号>"));
     TXJDataSetToHTML html;
     QStringList seen;
-    html.OnFormatCell = [&](TXJDataSetToHTML *, int row, int column, const QString &field, QString &attrs, QString &data) {
+    html.OnFormatCell = [&](TXJDataSetToHTML *, int row, int column, const QString &field, QString &attrs,
+                            QString &data) {
         seen << QStringLiteral("%1,%2,%3").arg(row).arg(column).arg(field);
         if (row == 1 && column == 3)
-            data = QStringLiteral("<i>定价</i>");   // a handler's own markup stays
+            data = QStringLiteral("<i>定价</i>"); // a handler's own markup stays
         if (row == 2 && column == 1)
             attrs = QStringLiteral("bgcolor=\"#FF0000\"");
     };
     ExportGridToHTML(html, grid, path("books.htm"));
     const QStringList lines = fromGbk(readFile(path("books.htm"))).split(QStringLiteral("\r\n"));
     const QStringList head = lines.mid(0, 11);
-    EXPECT_EQ(head, (QStringList{QStringLiteral("<html>"), QStringLiteral("<head> <title> DataSet </title> </head>"),
-                                 QStringLiteral("<body>"),
-                                 QStringLiteral("<table border = \"1\" rows = \"6\" bordercolor=\"#000000\" cellspacing=\"0\" "
-                                                "cellpadding=\"2\">"),
-                                 QStringLiteral("<tr>"), QStringLiteral("<th  >条码&lt;号&gt; </th>"),
-                                 QStringLiteral("<th  >书名 </th>"), QStringLiteral("<th  ><i>定价</i> </th>"),
-                                 QStringLiteral("</tr>"), QStringLiteral("<tr>"),
-                                 QStringLiteral("<td nowrap bgcolor=\"#FF0000\" >B001 </td>")}));
+    EXPECT_EQ(head, (QStringList{
+                        QStringLiteral("<html>"), QStringLiteral("<head> <title> DataSet </title> </head>"),
+                        QStringLiteral("<body>"),
+                        QStringLiteral(
+                            "<table border = \"1\" rows = \"6\" bordercolor=\"#000000\" cellspacing=\"0\" "
+                            "cellpadding=\"2\">"),
+                        QStringLiteral("<tr>"), QStringLiteral("<th  >条码&lt;号&gt; </th>"),
+                        QStringLiteral("<th  >书名 </th>"), QStringLiteral("<th  ><i>定价</i> </th>"),
+                        QStringLiteral("</tr>"), QStringLiteral("<tr>"),
+                        QStringLiteral("<td nowrap bgcolor=\"#FF0000\" >B001 </td>")}));
     EXPECT_EQ(lines[11], QStringLiteral("<td nowrap  >a&amp;b </td>"));
     EXPECT_EQ(lines[12], QStringLiteral("<td nowrap  >35.50 </td>"));
     EXPECT_TRUE(lines.contains(QStringLiteral("<td nowrap  >&lt;b&gt;&amp;&quot;引号&quot; </td>")));
     EXPECT_EQ(lines.mid(lines.size() - 4), (QStringList{QStringLiteral("</table>"), QStringLiteral("</body>"),
-                                                         QStringLiteral("</html>"), QString()}));
-    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("1,1,Code"), QStringLiteral("1,2,Name"), QStringLiteral("1,3,Price"),
-                                          QStringLiteral("2,1,Code")}));
+                                                        QStringLiteral("</html>"), QString()}));
+    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("1,1,Code"), QStringLiteral("1,2,Name"),
+                                           QStringLiteral("1,3,Price"), QStringLiteral("2,1,Code")}));
 }
 
 TEST_F(Exports, HtmlOfAnEmptyListHasTheCaptionRowOnlyAndEmptyCellsAreNbsp)
@@ -202,10 +209,12 @@ TEST_F(Exports, HtmlOfAnEmptyListHasTheCaptionRowOnlyAndEmptyCellsAreNbsp)
     TXJDataSetToHTML html;
     html.Header = QStringList{QStringLiteral("<html><body>")};
     html.Footer = QStringList{QStringLiteral("</body></html>")};
-    ExportGridToHTML(html, grid, path("empty"));   // the name as typed
-    EXPECT_EQ(fromGbk(readFile(path("empty"))),
-              QStringLiteral("<html><body>\r\n<table border = \"1\" rows = \"0\" bordercolor=\"#000000\" cellspacing=\"0\" "
-                             "cellpadding=\"2\">\r\n<tr>\r\n<th  >条码 </th>\r\n</tr>\r\n</table>\r\n</body></html>\r\n"));
+    ExportGridToHTML(html, grid, path("empty")); // the name as typed
+    EXPECT_EQ(
+        fromGbk(readFile(path("empty"))),
+        QStringLiteral(
+            "<html><body>\r\n<table border = \"1\" rows = \"0\" bordercolor=\"#000000\" cellspacing=\"0\" "
+            "cellpadding=\"2\">\r\n<tr>\r\n<th  >条码 </th>\r\n</tr>\r\n</table>\r\n</body></html>\r\n"));
 
     books.appendRecord({QString(), QStringLiteral("x")});
     ExportGridToHTML(html, grid, path("empty"));
@@ -229,9 +238,11 @@ TEST_F(Exports, WordIsOneTableOfTheShownColumnsWithYesAndNoInChinese)
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(d.gridColumns, 3);
     ASSERT_EQ(d.rows.size(), 7u);
-    EXPECT_EQ(d.rows[0], (QStringList{QStringLiteral("条码"), QStringLiteral("书名"), QStringLiteral("借出")}));
+    EXPECT_EQ(d.rows[0],
+              (QStringList{QStringLiteral("条码"), QStringLiteral("书名"), QStringLiteral("借出")}));
     EXPECT_TRUE(d.headerRows[0]);
-    EXPECT_EQ(d.rows[1], (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦 <&>"), QStringLiteral("是")}));
+    EXPECT_EQ(d.rows[1],
+              (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦 <&>"), QStringLiteral("是")}));
     EXPECT_EQ(d.rows[2][2], QStringLiteral("否"));
     EXPECT_EQ(d.font, QStringLiteral("宋体"));
     EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\""));
@@ -298,9 +309,11 @@ TEST_F(Exports, TheExportDialogOffersFiveFormatsAndTheNameOnlyForFiles)
         QStringList items;
         for (QRadioButton *b : d->RGPSelect->findChildren<QRadioButton *>())
             items << b->text();
-        EXPECT_EQ(items, (QStringList{QStringLiteral("Word     OFFICE的Word格式"), QStringLiteral("Excel    OFFICE的Excel格式"),
-                                      QStringLiteral("Txt      本文格式"), QStringLiteral("Html     网页格式"),
-                                      QStringLiteral("DBF      文件数据库格式")}));
+        EXPECT_EQ(
+            items,
+            (QStringList{QStringLiteral("Word     OFFICE的Word格式"),
+                         QStringLiteral("Excel    OFFICE的Excel格式"), QStringLiteral("Txt      本文格式"),
+                         QStringLiteral("Html     网页格式"), QStringLiteral("DBF      文件数据库格式")}));
         EXPECT_EQ(d->ItemIndex(), -1);
         EXPECT_TRUE(d->EdtFileName->isEnabled());
         EXPECT_EQ(d->EdtFileName->Button()->Hint(), QStringLiteral("请点击此按钮选定或设定数据..."));
@@ -331,7 +344,7 @@ TEST_F(Exports, EachChoiceOfTheExportDialogWritesItsFileAndCloses)
         const char *name;
         int format;
         const char *typed;
-        const char *file;       // the file it writes in the folder ("" none)
+        const char *file; // the file it writes in the folder ("" none)
         bool opens;
         bool stillOpen;
         const char *message;
@@ -358,7 +371,8 @@ TEST_F(Exports, EachChoiceOfTheExportDialogWritesItsFileAndCloses)
                 prompt.button(QMessageBox::Ok);
         });
         EXPECT_EQ(stillOpen, c.stillOpen) << c.name;
-        EXPECT_EQ(files(), QString::fromUtf8(c.file).isEmpty() ? QStringList() : QStringList{QString::fromUtf8(c.file)})
+        EXPECT_EQ(files(), QString::fromUtf8(c.file).isEmpty() ? QStringList()
+                                                               : QStringList{QString::fromUtf8(c.file)})
             << c.name;
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.name;
         if (c.message && QString::fromUtf8(c.message) != QStringLiteral("*")) {
@@ -381,7 +395,8 @@ TEST_F(Exports, ExcelIsWrittenUnderTheChosenNameAndOpenedOrNothingWhenTheSaveDia
     open();
     {
         ScriptedPrompt prompt;
-        EXPECT_FALSE(runTranOut(grid, prompt, TFrmTranOut::tfExcel, QString(), [&] { prompt.text(path("图书")); }));
+        EXPECT_FALSE(
+            runTranOut(grid, prompt, TFrmTranOut::tfExcel, QString(), [&] { prompt.text(path("图书")); }));
         EXPECT_EQ(files(), QStringList{QStringLiteral("图书.xlsx")});
         EXPECT_EQ(opened, QStringList{path("图书.xlsx")});
         EXPECT_EQ(readFile(path("图书.xlsx")).left(2), QByteArray("PK"));
@@ -442,7 +457,7 @@ TEST_F(Exports, EveryExportFileHasThePermissionsANewFileOfTheUserGets)
 {
     fillBooks();
     open();
-    const mode_t saved = ::umask(027);   // a library that shares exports with its group only
+    const mode_t saved = ::umask(027); // a library that shares exports with its group only
     for (const ExportRoute &e : everyExport()) {
         for (const QString &f : files())
             QFile::remove(dir.filePath(f));
@@ -463,7 +478,8 @@ TEST_F(Exports, AnExportThatNoProgramIsRegisteredForSaysSoAndIsNotOpened)
         asked << mimeType;
         return QString();
     });
-    const QString docx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    const QString docx =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
     const QString xlsx = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     const std::map<QString, std::pair<QString, QString>> expected{
         {QStringLiteral("Word into the documents folder"), {docx, QStringLiteral("WORD没有正确安装！")}},
@@ -476,7 +492,7 @@ TEST_F(Exports, AnExportThatNoProgramIsRegisteredForSaysSoAndIsNotOpened)
     for (const ExportRoute &e : everyExport()) {
         const auto it = expected.find(QString::fromUtf8(e.name));
         if (it == expected.end())
-            continue;   // the files the operator names are not opened
+            continue; // the files the operator names are not opened
         for (const QString &f : files())
             QFile::remove(dir.filePath(f));
         opened.clear();
@@ -523,8 +539,9 @@ TEST_F(Exports, PrintGridExPreviewsTheGridUnderItsTitlesWithTheFootLines)
                 QStringLiteral("<<'制表: '+'管理员'\n>>'第 '+PAGENUM+' 页'"));
     EXPECT_TRUE(prompt.allAnswered());
     EXPECT_EQ(caption, QStringLiteral("图书清单"));
-    for (const char *text : {"图书馆", "图书清单", "条码", "定价", "红楼梦", "35.50", "制表: 管理员", "第 1 页"})
+    for (const char *text :
+         {"图书馆", "图书清单", "条码", "定价", "红楼梦", "35.50", "制表: 管理员", "第 1 页"})
         EXPECT_TRUE(firstPage.contains(QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(firstPage.contains(QStringLiteral("备注")));   // a hidden column is not printed
+    EXPECT_FALSE(firstPage.contains(QStringLiteral("备注"))); // a hidden column is not printed
     EXPECT_FALSE(books.controlsDisabled());
 }

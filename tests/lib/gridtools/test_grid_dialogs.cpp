@@ -68,26 +68,29 @@ TEST_F(GridTools, TheColumnDialogListsEveryColumnWithItsPicturesAndTicksTheShown
     fillBooks();
     open();
     grid->Columns()[6]->SetVisible(false);
-    runColumnDialog(grid, [](TFrmDBGridDlg &d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("数据编辑框参数设定"));
-        EXPECT_EQ(d.SPLabel4->text(), QStringLiteral("显示字段设定："));
-        EXPECT_EQ(d.SPLabel1->text(), QStringLiteral("列跳转设定："));
-        ASSERT_EQ(d.LbxColumns->count(), 7);
-        ASSERT_EQ(d.LbxTabStop->count(), 7);
-        for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(d.LbxColumns->Checked(i), i != 6) << i;
-            EXPECT_FALSE(d.LbxTabStop->Checked(i)) << i;
-            EXPECT_EQ(d.LbxColumns->ImageIndex(i), 0);
-            EXPECT_EQ(d.LbxTabStop->ImageIndex(i), 3);
-        }
-        EXPECT_EQ(d.LbxColumns->item(1)->text(), QStringLiteral("书名"));
-        EXPECT_EQ(d.LbxColumns->visualItemRect(d.LbxColumns->item(0)).height(), 20);
-        QStringList menu;
-        for (QAction *a : d.PMColumn->actions())
-            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        EXPECT_EQ(menu, (QStringList{QStringLiteral("全部选定"), QStringLiteral("设为默认值"), QStringLiteral("-"),
-                                     QStringLiteral("清除所选列表")}));
-    }, false);
+    runColumnDialog(
+        grid,
+        [](TFrmDBGridDlg &d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("数据编辑框参数设定"));
+            EXPECT_EQ(d.SPLabel4->text(), QStringLiteral("显示字段设定："));
+            EXPECT_EQ(d.SPLabel1->text(), QStringLiteral("列跳转设定："));
+            ASSERT_EQ(d.LbxColumns->count(), 7);
+            ASSERT_EQ(d.LbxTabStop->count(), 7);
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(d.LbxColumns->Checked(i), i != 6) << i;
+                EXPECT_FALSE(d.LbxTabStop->Checked(i)) << i;
+                EXPECT_EQ(d.LbxColumns->ImageIndex(i), 0);
+                EXPECT_EQ(d.LbxTabStop->ImageIndex(i), 3);
+            }
+            EXPECT_EQ(d.LbxColumns->item(1)->text(), QStringLiteral("书名"));
+            EXPECT_EQ(d.LbxColumns->visualItemRect(d.LbxColumns->item(0)).height(), 20);
+            QStringList menu;
+            for (QAction *a : d.PMColumn->actions())
+                menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_EQ(menu, (QStringList{QStringLiteral("全部选定"), QStringLiteral("设为默认值"),
+                                         QStringLiteral("-"), QStringLiteral("清除所选列表")}));
+        },
+        false);
 }
 
 TEST_F(GridTools, TheColumnDialogAppliesVisibilityAndTabStopsOnOkOnly)
@@ -101,23 +104,40 @@ TEST_F(GridTools, TheColumnDialogAppliesVisibilityAndTabStopsOnOkOnly)
     };
     const QList<bool> all(7, true);
     const Case cases[] = {
-        {"untick every column: every column hidden", [](TFrmDBGridDlg &d) { d.N2->trigger(); }, true, QList<bool>(7, false), all},
-        {"no Tab stop ticked: every column a Tab stop", [](TFrmDBGridDlg &d) { tick(d.LbxColumns, {2}, false); }, true,
-         {true, true, false, true, true, false, true}, all},
-        {"Tab stops ticked: only those", [](TFrmDBGridDlg &d) { tick(d.LbxTabStop, {0, 3}); }, true,
-         {true, true, true, true, true, false, true}, {true, false, false, true, false, false, false}},
-        {"popup: clear then tick all", [](TFrmDBGridDlg &d) {
+        {"untick every column: every column hidden", [](TFrmDBGridDlg &d) { d.N2->trigger(); }, true,
+         QList<bool>(7, false), all},
+        {"no Tab stop ticked: every column a Tab stop",
+         [](TFrmDBGridDlg &d) { tick(d.LbxColumns, {2}, false); },
+         true,
+         {true, true, false, true, true, false, true},
+         all},
+        {"Tab stops ticked: only those",
+         [](TFrmDBGridDlg &d) {
+             tick(d.LbxTabStop, {0, 3});
+         },
+         true,
+         {true, true, true, true, true, false, true},
+         {true, false, false, true, false, false, false}},
+        {"popup: clear then tick all",
+         [](TFrmDBGridDlg &d) {
              d.N2->trigger();
              d.N1->trigger();
-         }, true, all, all},
-        {"popup: default ticks every column", [](TFrmDBGridDlg &d) {
+         },
+         true, all, all},
+        {"popup: default ticks every column",
+         [](TFrmDBGridDlg &d) {
              d.N2->trigger();
              d.N3->trigger();
-         }, true, all, all},
-        {"cancel changes nothing", [](TFrmDBGridDlg &d) {
+         },
+         true, all, all},
+        {"cancel changes nothing",
+         [](TFrmDBGridDlg &d) {
              d.N2->trigger();
              tick(d.LbxTabStop, {1});
-         }, false, {true, true, true, true, true, false, true}, {true, true, true, true, true, true, false}},
+         },
+         false,
+         {true, true, true, true, true, false, true},
+         {true, true, true, true, true, true, false}},
     };
     for (const Case &c : cases) {
         fillBooks();
@@ -134,12 +154,15 @@ TEST_F(GridTools, TwoColumnsWithOneCaptionKeepTheirOwnVisibility)
 {
     fillBooks();
     open();
-    grid->Columns()[0]->Title()->SetCaption(QStringLiteral("书名"));   // the same caption as column 1
+    grid->Columns()[0]->Title()->SetCaption(QStringLiteral("书名")); // the same caption as column 1
     grid->Columns()[0]->SetVisible(false);
-    runColumnDialog(grid, [](TFrmDBGridDlg &d) {
-        EXPECT_FALSE(d.LbxColumns->Checked(0));
-        EXPECT_TRUE(d.LbxColumns->Checked(1));
-    }, true);
+    runColumnDialog(
+        grid,
+        [](TFrmDBGridDlg &d) {
+            EXPECT_FALSE(d.LbxColumns->Checked(0));
+            EXPECT_TRUE(d.LbxColumns->Checked(1));
+        },
+        true);
     EXPECT_FALSE(grid->Columns()[0]->Visible());
     EXPECT_TRUE(grid->Columns()[1]->Visible());
 }
@@ -155,7 +178,8 @@ TEST_F(GridTools, TheDateDialogWritesTheDateIntoABrowsingRecordOrLeavesItOnEsc)
     };
     const Case cases[] = {
         {"enter", [](TFrmSetQueryDate &d) { QTest::keyClick(d.MonthCalendar, Qt::Key_Return); }, true},
-        {"double-click", [](TFrmSetQueryDate &d) { emit d.MonthCalendar->activated(d.MonthCalendar->selectedDate()); }, true},
+        {"double-click",
+         [](TFrmSetQueryDate &d) { emit d.MonthCalendar->activated(d.MonthCalendar->selectedDate()); }, true},
         {"esc", [](TFrmSetQueryDate &d) { QTest::keyClick(d.MonthCalendar, Qt::Key_Escape); }, false},
     };
     for (const Case &c : cases) {
@@ -173,11 +197,11 @@ TEST_F(GridTools, TheDateDialogWritesTheDateIntoABrowsingRecordOrLeavesItOnEsc)
             EXPECT_FALSE(d->PnlTop->isVisibleTo(d));
             EXPECT_EQ(d->MonthCalendar->font().pixelSize(), 16);
             d->show();
-            EXPECT_EQ(d->MonthCalendar->selectedDate(), QDate(2013, 3, 18));   // the clock's date
+            EXPECT_EQ(d->MonthCalendar->selectedDate(), QDate(2013, 3, 18)); // the clock's date
             c.act(*d);
             return PromptAnswer{d->result(), {}, true};
         });
-        grid->EditButtonClick();   // the cell button of a date column
+        grid->EditButtonClick(); // the cell button of a date column
         const qj::db::Field &date = books.fieldByName(QStringLiteral("RegDate"));
         if (c.written) {
             EXPECT_EQ(books.state(), qj::db::Dataset::State::Edit) << c.how;
@@ -225,7 +249,7 @@ TEST_F(GridTools, TheChartListsTheShownColumnsAndOnlyNumericOnesForValues)
 {
     fillBooks();
     open();
-    grid->Columns()[3]->SetVisible(false);   // 页数
+    grid->Columns()[3]->SetVisible(false); // 页数
     ScriptedPrompt prompt;
     runChart(grid, prompt, 0, [](TFrmdbGridChart &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("图形分析表"));
@@ -238,8 +262,9 @@ TEST_F(GridTools, TheChartListsTheShownColumnsAndOnlyNumericOnesForValues)
             y << w.lbx1Y->item(i)->text();
         for (int i = 0; i < w.lbxCurr->count(); ++i)
             curr << w.lbxCurr->item(i)->text();
-        EXPECT_EQ(x, (QStringList{QStringLiteral("条码"), QStringLiteral("书名"), QStringLiteral("定价"),
-                                  QStringLiteral("登记日期"), QStringLiteral("借出"), QStringLiteral("备注")}));
+        EXPECT_EQ(x,
+                  (QStringList{QStringLiteral("条码"), QStringLiteral("书名"), QStringLiteral("定价"),
+                               QStringLiteral("登记日期"), QStringLiteral("借出"), QStringLiteral("备注")}));
         EXPECT_EQ(y, QStringList{QStringLiteral("定价")});
         EXPECT_EQ(curr, y);
         EXPECT_EQ(w.cbxGType1->currentText(), QStringLiteral("柱形"));
@@ -254,10 +279,10 @@ TEST_F(GridTools, ChartWayOneNeedsAnXAndAYColumnAndPlotsOneSeriesPerYColumn)
     open();
     ScriptedPrompt prompt;
     runChart(grid, prompt, 2, [&](TFrmdbGridChart &w) {
-        w.BtnOK1->click();   // no X column
+        w.BtnOK1->click(); // no X column
         EXPECT_EQ(w.Notebook->currentWidget(), w.PageSetting);
         w.lbx1X->setCurrentRow(rowOf(w.lbx1X, QStringLiteral("书名")));
-        w.BtnOK1->click();   // no Y column ticked
+        w.BtnOK1->click(); // no Y column ticked
         EXPECT_TRUE(w.Series().isEmpty());
         w.lbx1Y->SetChecked(rowOf(w.lbx1Y, QStringLiteral("定价")), true);
         w.lbx1Y->SetChecked(rowOf(w.lbx1Y, QStringLiteral("页数")), true);
@@ -271,7 +296,7 @@ TEST_F(GridTools, ChartWayOneNeedsAnXAndAYColumnAndPlotsOneSeriesPerYColumn)
         EXPECT_EQ(w.Series()[0].Labels[2], QStringLiteral("三国演义"));
         EXPECT_EQ(w.Series()[0].Values[0], 35.5);
         EXPECT_EQ(w.Series()[1].Values[1], 300);
-        EXPECT_EQ(w.dbchart->chart()->series().size(), 1);   // one bar series of two sets
+        EXPECT_EQ(w.dbchart->chart()->series().size(), 1); // one bar series of two sets
         // Back and again as a pie: the series are replaced.
         w.SpeedButton1->click();
         EXPECT_EQ(w.Notebook->currentWidget(), w.PageSetting);
@@ -287,7 +312,8 @@ TEST_F(GridTools, ChartWayOneNeedsAnXAndAYColumnAndPlotsOneSeriesPerYColumn)
         w.BtnOK1->click();
         EXPECT_EQ(w.Kind(), TGridChartKind::Pie);
     });
-    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请设置X坐标字段"), QStringLiteral("请设置Y坐标字段")}));
+    EXPECT_EQ(prompt.messages(),
+              (QStringList{QStringLiteral("请设置X坐标字段"), QStringLiteral("请设置Y坐标字段")}));
 }
 
 TEST_F(GridTools, BarsOfALongListAreDrawnAtOnceAsTheirOutlineWithEveryValueInTheSeries)
@@ -334,7 +360,8 @@ TEST_F(GridTools, ChartWayTwoComparesColumnsByTheLastRowTheCurrentRowOrTheTotal)
         const char *recordAfter;
     };
     // Money adds up exactly: 35.50 + 12.25 + 40.00 + 0.10 + 8.05 + 1.00.
-    const Case cases[] = {{"合计", 96.90, "<b>&\"引号\""}, {"最后一行", 1.00, "<b>&\"引号\""}, {"当前行", 40.00, "三国演义"}};
+    const Case cases[] = {
+        {"合计", 96.90, "<b>&\"引号\""}, {"最后一行", 1.00, "<b>&\"引号\""}, {"当前行", 40.00, "三国演义"}};
     for (const Case &c : cases) {
         fillBooks();
         open();
@@ -343,7 +370,7 @@ TEST_F(GridTools, ChartWayTwoComparesColumnsByTheLastRowTheCurrentRowOrTheTotal)
         runChart(grid, prompt, 1, [&](TFrmdbGridChart &w) {
             w.lbxCurr->SetChecked(rowOf(w.lbxCurr, QStringLiteral("定价")), true);
             w.lbxCurr->SetChecked(rowOf(w.lbxCurr, QStringLiteral("页数")), true);
-            w.BtnOK2->click();   // nothing highlighted
+            w.BtnOK2->click(); // nothing highlighted
             EXPECT_EQ(w.Notebook->currentWidget(), w.PageSetting);
             w.lbxCurr->setCurrentRow(0);
             w.cbxData->setCurrentText(QString::fromUtf8(c.data));
@@ -373,5 +400,6 @@ TEST_F(GridTools, AGridWithoutNumbersEndsWayOneAndWayTwoWithTheirMessages)
         w.Notebook->setCurrentWidget(w.PageSetting);
         w.BtnOK2->click();
     });
-    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请设置Y坐标字段"), QStringLiteral("请选择比较字段")}));
+    EXPECT_EQ(prompt.messages(),
+              (QStringList{QStringLiteral("请设置Y坐标字段"), QStringLiteral("请选择比较字段")}));
 }

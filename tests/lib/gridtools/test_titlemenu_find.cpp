@@ -48,10 +48,12 @@ TEST_F(GridTools, ARightClickOnTheTitlesBuildsTheMenuAnewEachTime)
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
             tags << a->data().toInt();
         }
-        EXPECT_EQ(captions, (QStringList{QStringLiteral("输入及显示控制"), QStringLiteral("数据转入转出"),
-                                         QStringLiteral("数据定位"), QStringLiteral("全部选定"), QStringLiteral("清除所选"),
-                                         QStringLiteral("-"), QStringLiteral("保存设置"), QStringLiteral("恢复设置"),
-                                         QStringLiteral("-"), QStringLiteral("数据输出"), QStringLiteral("数据图表")}));
+        EXPECT_EQ(
+            captions,
+            (QStringList{QStringLiteral("输入及显示控制"), QStringLiteral("数据转入转出"),
+                         QStringLiteral("数据定位"), QStringLiteral("全部选定"), QStringLiteral("清除所选"),
+                         QStringLiteral("-"), QStringLiteral("保存设置"), QStringLiteral("恢复设置"),
+                         QStringLiteral("-"), QStringLiteral("数据输出"), QStringLiteral("数据图表")}));
         EXPECT_EQ(tags, (QList<int>{0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9}));
         menu->hide();
     }
@@ -73,11 +75,11 @@ TEST_F(GridTools, EachMenuItemRunsItsAction)
     };
     struct Case {
         int tag;
-        const char *dialog;   // the modal window it opens, or nothing
+        const char *dialog; // the modal window it opens, or nothing
     };
     const Case cases[] = {{tmColumns, "TFrmDBGridDlg:0"}, {tmTransfer, "TFrmDBGridDlg:1"},
                           {tmExport, "TFrmTranOut:grid"}, {tmChart, "TFrmdbGridChart"},
-                          {tmRestoreTitles, nullptr},      {tmSaveTitles, nullptr}};
+                          {tmRestoreTitles, nullptr},     {tmSaveTitles, nullptr}};
     for (const Case &c : cases) {
         ScriptedPrompt prompt;
         QString seen;
@@ -137,7 +139,7 @@ void type(QWidget *box, const QString &text)
 TEST_F(GridTools, TheFindBoxLocatesByTheStartOfTheValueAndItsKeysMoveKeepOrReturn)
 {
     struct Step {
-        const char *typed;   // text to type, or a key
+        const char *typed; // text to type, or a key
         Qt::Key key;
         Qt::KeyboardModifiers mods = {};
     };
@@ -145,7 +147,7 @@ TEST_F(GridTools, TheFindBoxLocatesByTheStartOfTheValueAndItsKeysMoveKeepOrRetur
         const char *name;
         const char *field;
         std::vector<Step> steps;
-        const char *record;     // the current book afterwards
+        const char *record; // the current book afterwards
         bool boxOpen;
         int beeps;
     };
@@ -153,15 +155,39 @@ TEST_F(GridTools, TheFindBoxLocatesByTheStartOfTheValueAndItsKeysMoveKeepOrRetur
         {"latin, case aside", "Name", {{"GON", {}}}, "Gone with the Wind", true, 0},
         {"chinese", "Name", {{"三字", {}}}, "三字经", true, 0},
         {"chinese then down", "Name", {{"三", {}}, {nullptr, Qt::Key_Down}}, "gone girl", true, 0},
-        {"enter keeps the found record", "Name", {{"gone g", {}}, {nullptr, Qt::Key_Return}}, "gone girl", false, 0},
+        {"enter keeps the found record",
+         "Name",
+         {{"gone g", {}}, {nullptr, Qt::Key_Return}},
+         "gone girl",
+         false,
+         0},
         {"esc returns to the start", "Name", {{"三国", {}}, {nullptr, Qt::Key_Escape}}, "红楼梦", false, 0},
         {"nothing matches: a beep, the record stays", "Name", {{"三国", {}}, {"x", {}}}, "三国演义", true, 1},
-        {"backspace searches again", "Name", {{"gonx", {}}, {nullptr, Qt::Key_Backspace}, {"e g", {}}}, "gone girl", true, 1},
-        {"a letter in a number column is dropped with a beep", "Pages", {{"3a0", {}}}, "Gone with the Wind", true, 1},
+        {"backspace searches again",
+         "Name",
+         {{"gonx", {}}, {nullptr, Qt::Key_Backspace}, {"e g", {}}},
+         "gone girl",
+         true,
+         1},
+        {"a letter in a number column is dropped with a beep",
+         "Pages",
+         {{"3a0", {}}},
+         "Gone with the Wind",
+         true,
+         1},
         {"up moves from the box", "Code", {{"B004", {}}, {nullptr, Qt::Key_Up}}, "三国演义", true, 0},
-        {"home edits in the box", "Name", {{"one g", {}}, {nullptr, Qt::Key_Home}, {"g", {}}}, "gone girl", true, 5},
-        {"alt with a letter is typed", "Name", {{nullptr, Qt::Key_G, Qt::AltModifier}, {"one w", {}}},
-         "Gone with the Wind", true, 0},
+        {"home edits in the box",
+         "Name",
+         {{"one g", {}}, {nullptr, Qt::Key_Home}, {"g", {}}},
+         "gone girl",
+         true,
+         5},
+        {"alt with a letter is typed",
+         "Name",
+         {{nullptr, Qt::Key_G, Qt::AltModifier}, {"one w", {}}},
+         "Gone with the Wind",
+         true,
+         0},
     };
     for (const Case &c : cases) {
         fillBooks();

@@ -3,8 +3,10 @@
 // menu, the find box, the column dialog, bar and pie charts, the export dialog, and the files of
 // all five formats. Written only when KELPO_SCREENS names a folder.
 #include "GridToolsFixture.h"
-
 #include "RefLoad.h"
+
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJStdCtrls.h"
 #include "lib/grid/uDBGridChart.h"
 #include "lib/grid/uDBGridDlg.h"
 #include "lib/grid/uFindEdit.h"
@@ -19,19 +21,18 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
-#include <cstdio>
+#include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QStackedWidget>
 #include <QToolButton>
-#include "lib/controls/uXJEdits.h"
-#include "lib/controls/uXJStdCtrls.h"
 #include <QtCharts/QChartView>
+
+#include <cstdio>
 
 using qj::test::ScriptedPrompt;
 using qj::ui::PromptAnswer;
@@ -64,9 +65,10 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
     layout->addWidget(grid);
     grid->setFont(QFont(QStringLiteral("宋体"), 9));
     grid->setTitleFont(QFont(QStringLiteral("宋体"), 9));
-    const char *cols[][3] = {{"Code", "条码", "80"},        {"Name", "书名", "170"},     {"Writer", "作者", "70"},
-                             {"Publisher", "出版社", "130"}, {"BookPrice", "价格", "60"}, {"SortCode", "分类号", "60"},
-                             {"RegDate", "登记日期", "80"},  {"Times", "借阅次数", "60"}, {"IsOut", "状态", "50"}};
+    const char *cols[][3] = {
+        {"Code", "条码", "80"},         {"Name", "书名", "170"},     {"Writer", "作者", "70"},
+        {"Publisher", "出版社", "130"}, {"BookPrice", "价格", "60"}, {"SortCode", "分类号", "60"},
+        {"RegDate", "登记日期", "80"},  {"Times", "借阅次数", "60"}, {"IsOut", "状态", "50"}};
     grid->Columns().BeginUpdate();
     for (auto &c : cols) {
         TXJColumn *col = grid->Columns().Add();
@@ -130,7 +132,8 @@ TEST(GridToolsScreens, MenuFindBoxDialogsChartsAndFiles)
     qj::db::DataSource source30(&first30);
     TXJDBGrid small;
     small.Columns().BeginUpdate();
-    for (auto &c : {std::pair{"Name", "书名"}, std::pair{"BookPrice", "价格"}, std::pair{"Times", "借阅次数"}}) {
+    for (auto &c :
+         {std::pair{"Name", "书名"}, std::pair{"BookPrice", "价格"}, std::pair{"Times", "借阅次数"}}) {
         TXJColumn *col = small.Columns().Add();
         col->SetFieldName(QString::fromLatin1(c.first));
         col->Title()->SetCaption(QString::fromUtf8(c.second));

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QTableView>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace qj::db;
@@ -15,16 +15,17 @@ namespace {
 
 std::unique_ptr<MemTable> oneLoan()
 {
-    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{
-        {QStringLiteral("Fine"), FieldKind::Currency, 0},
-        {QStringLiteral("Days"), FieldKind::Double, 0},
-        {QStringLiteral("Note"), FieldKind::Memo, 0},
-        {QStringLiteral("Lent"), FieldKind::Date, 0},
-        {QStringLiteral("Paid"), FieldKind::Boolean, 0},
-        {QStringLiteral("Times"), FieldKind::AutoNumber, 0},
-        {QStringLiteral("Code"), FieldKind::Text, 20}});
+    auto table =
+        std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Fine"), FieldKind::Currency, 0},
+                                                         {QStringLiteral("Days"), FieldKind::Double, 0},
+                                                         {QStringLiteral("Note"), FieldKind::Memo, 0},
+                                                         {QStringLiteral("Lent"), FieldKind::Date, 0},
+                                                         {QStringLiteral("Paid"), FieldKind::Boolean, 0},
+                                                         {QStringLiteral("Times"), FieldKind::AutoNumber, 0},
+                                                         {QStringLiteral("Code"), FieldKind::Text, 20}});
     table->appendRecord({QVariant::fromValue(Currency::fromString(QStringLiteral("1.50"))), 2.25,
-                         QStringLiteral("第一行\n第二行"), QDate(2013, 3, 1), true, 7, QStringLiteral("B001")});
+                         QStringLiteral("第一行\n第二行"), QDate(2013, 3, 1), true, 7,
+                         QStringLiteral("B001")});
     table->appendRecord({QVariant::fromValue(Currency::fromString(QStringLiteral("0.25"))), 1.0, QString(),
                          QDate(2013, 3, 2), false, 8, QStringLiteral("B002")});
     table->first();
@@ -38,7 +39,8 @@ QString cell(const DatasetTableModel &model, int row, const QString &field)
 
 bool rightAligned(const DatasetTableModel &model, const QString &field)
 {
-    const int align = model.data(model.index(0, int(model.fieldNames().indexOf(field))), Qt::TextAlignmentRole).toInt();
+    const int align =
+        model.data(model.index(0, int(model.fieldNames().indexOf(field))), Qt::TextAlignmentRole).toInt();
     return (align & Qt::AlignRight) != 0;
 }
 
@@ -89,13 +91,14 @@ TEST(DatasetTableModel, FooterSumsAreOffUntilFieldsAreNamedAndFollowEdits)
     EXPECT_EQ(footer(1), QString());
 
     model.setSumFields({QStringLiteral("fine"), QStringLiteral("Code")});
-    EXPECT_EQ(footer(0), QString());   // text does not add up
+    EXPECT_EQ(footer(0), QString()); // text does not add up
     EXPECT_EQ(footer(1), QStringLiteral("1.75"));
-    EXPECT_EQ(footer(2), QString());   // not named
+    EXPECT_EQ(footer(2), QString()); // not named
 
     table->first();
     table->edit();
-    table->fieldByName(QStringLiteral("Fine")).setValue(QVariant::fromValue(Currency::fromString(QStringLiteral("2.00"))));
+    table->fieldByName(QStringLiteral("Fine"))
+        .setValue(QVariant::fromValue(Currency::fromString(QStringLiteral("2.00"))));
     table->post();
     EXPECT_EQ(footer(1), QStringLiteral("2.25"));
 }
@@ -119,13 +122,14 @@ TEST(DatasetTableModel, AViewKeepsWorkingAfterItsDatasetDied)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
     EXPECT_EQ(model.footerText(0), QString());
-    model.sortByColumn(0);   // nothing to sort, nothing touched
-    view.grab();             // the view paints what the model now holds
+    model.sortByColumn(0); // nothing to sort, nothing touched
+    view.grab();           // the view paints what the model now holds
     view.setCurrentIndex(model.index(0, 0));
     QApplication::processEvents();
 
     auto next = oneLoan();
     model.setDataset(next.get());
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.footerText(int(model.fieldNames().indexOf(QStringLiteral("Fine")))), QStringLiteral("1.75"));
+    EXPECT_EQ(model.footerText(int(model.fieldNames().indexOf(QStringLiteral("Fine")))),
+              QStringLiteral("1.75"));
 }

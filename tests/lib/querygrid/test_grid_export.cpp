@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -36,7 +37,8 @@ protected:
             return launcherWorks;
         });
         for (int i = 0; i < 3; ++i)
-            table.appendRecord({QStringLiteral("B%1").arg(i + 1), i == 0 ? QStringLiteral("=1+1") : QStringLiteral("书%1").arg(i),
+            table.appendRecord({QStringLiteral("B%1").arg(i + 1),
+                                i == 0 ? QStringLiteral("=1+1") : QStringLiteral("书%1").arg(i),
                                 10.5 * (i + 1), 4 - i});
         window.setWindowTitle(QStringLiteral("图书编目"));
         window.resize(600, 300);
@@ -104,13 +106,13 @@ TEST_F(GridExportTest, ADataGridExportsItsShownColumnsAndEveryRecordToANewWorkbo
     const XlsxSheet sheet = read(path);
     const struct {
         const char *ref, *value;
-    } cells[] = {{"A1", "条码"}, {"B1", "书名"}, {"C1", "价格"}, {"A2", "B1"}, {"B2", "=1+1"}, {"C2", "10.5"},
-                 {"B4", "书2"}, {"C4", "31.5"}};
+    } cells[] = {{"A1", "条码"}, {"B1", "书名"}, {"C1", "价格"}, {"A2", "B1"},
+                 {"B2", "=1+1"}, {"C2", "10.5"}, {"B4", "书2"},  {"C4", "31.5"}};
     for (const auto &c : cells) {
         ASSERT_NE(sheet.cell(QString::fromLatin1(c.ref)), nullptr) << c.ref;
         EXPECT_EQ(sheet.cell(QString::fromLatin1(c.ref))->value, QString::fromUtf8(c.value)) << c.ref;
     }
-    EXPECT_EQ(sheet.cell(QStringLiteral("D1")), nullptr);   // the hidden column stays out
+    EXPECT_EQ(sheet.cell(QStringLiteral("D1")), nullptr); // the hidden column stays out
     EXPECT_EQ(int(sheet.columnWidth(2)), 120 / 6);
     EXPECT_FALSE(sheet.anyFormula());
     EXPECT_FALSE(sheet.look(QStringLiteral("A2")).border);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -22,11 +23,12 @@ protected:
             {"B003", "水浒传", 2, 1.5, QVariant::fromValue(Currency::fromString(QStringLiteral("0.35")))},
             {"B001", "红楼梦", 0, 3.0, QVariant::fromValue(Currency::fromString(QStringLiteral("1.00")))},
             {"B004", "三国演义", 3, QVariant(), QVariant()},
-            {"B002", "西游记", QVariant(), 0.0, QVariant::fromValue(Currency::fromString(QStringLiteral("0.05")))},
+            {"B002", "西游记", QVariant(), 0.0,
+             QVariant::fromValue(Currency::fromString(QStringLiteral("0.05")))},
         };
         for (const auto &r : rows)
-            table.appendRecord({QString::fromLatin1(r.code), QString::fromUtf8(r.name), r.renew, r.days, r.fine,
-                                QDate(2013, 3, 1), false});
+            table.appendRecord({QString::fromLatin1(r.code), QString::fromUtf8(r.name), r.renew, r.days,
+                                r.fine, QDate(2013, 3, 1), false});
         table.first();
         grid.setDataset(&table);
         grid.resize(700, 300);
@@ -56,15 +58,15 @@ protected:
 
 TEST_F(QueryGridTest, TheFooterSumsTheNamedNumberColumnsOverAllRecords)
 {
-    grid.setSumFields({QStringLiteral("renewtimes"), QStringLiteral("ExceedDay"), QStringLiteral("ExceedFund"),
-                       QStringLiteral("BName")});
+    grid.setSumFields({QStringLiteral("renewtimes"), QStringLiteral("ExceedDay"),
+                       QStringLiteral("ExceedFund"), QStringLiteral("BName")});
     const struct {
         const char *field;
         const char *footer;
     } cases[] = {
-        {"RenewTimes", "5"}, {"ExceedDay", "4.5"}, {"ExceedFund", "1.40"},
-        {"BName", ""},      // text adds up to nothing
-        {"Code", ""},       // not named
+        {"RenewTimes", "5"},    {"ExceedDay", "4.5"},
+        {"ExceedFund", "1.40"}, {"BName", ""}, // text adds up to nothing
+        {"Code", ""},                          // not named
     };
     for (const auto &c : cases) {
         const int column = columnOf(QString::fromLatin1(c.field));
@@ -75,7 +77,8 @@ TEST_F(QueryGridTest, TheFooterSumsTheNamedNumberColumnsOverAllRecords)
               Currency::fromString(QStringLiteral("1.40")));
 
     // A record added later is counted in.
-    table.appendRecord({QStringLiteral("B005"), QStringLiteral("围城"), 1, 0.5, QVariant(), QVariant(), true});
+    table.appendRecord(
+        {QStringLiteral("B005"), QStringLiteral("围城"), 1, 0.5, QVariant(), QVariant(), true});
     EXPECT_EQ(grid.queryModel()->footerText(columnOf(QStringLiteral("RenewTimes"))), QStringLiteral("6"));
     EXPECT_EQ(grid.view()->model()->rowCount(), 5);
 }
@@ -84,14 +87,16 @@ TEST_F(QueryGridTest, WithoutColumnsOfItsOwnTheGridShowsEveryShownFieldByItsLabe
 {
     EXPECT_EQ(grid.queryModel()->fieldNames(),
               (QStringList{QStringLiteral("Code"), QStringLiteral("BName"), QStringLiteral("RenewTimes"),
-                           QStringLiteral("ExceedDay"), QStringLiteral("ExceedFund"), QStringLiteral("BorrowDate"),
-                           QStringLiteral("IsPay")}));
+                           QStringLiteral("ExceedDay"), QStringLiteral("ExceedFund"),
+                           QStringLiteral("BorrowDate"), QStringLiteral("IsPay")}));
     const QAbstractItemModel *m = grid.view()->model();
     EXPECT_EQ(m->index(0, columnOf(QStringLiteral("IsPay"))).data().toString(), QStringLiteral("否"));
     EXPECT_EQ(m->index(0, columnOf(QStringLiteral("ExceedFund"))).data().toString(), QStringLiteral("0.35"));
-    EXPECT_EQ(m->index(0, columnOf(QStringLiteral("BorrowDate"))).data().toString(), QStringLiteral("2013-03-01"));
+    EXPECT_EQ(m->index(0, columnOf(QStringLiteral("BorrowDate"))).data().toString(),
+              QStringLiteral("2013-03-01"));
 
-    grid.setColumns({{QStringLiteral("BName"), QStringLiteral("书名"), 150}, {QStringLiteral("Code"), QStringLiteral("条码"), 90}});
+    grid.setColumns({{QStringLiteral("BName"), QStringLiteral("书名"), 150},
+                     {QStringLiteral("Code"), QStringLiteral("条码"), 90}});
     EXPECT_EQ(m->columnCount(), 2);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("书名"));
     EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(0), 150);
@@ -104,9 +109,10 @@ TEST_F(QueryGridTest, ATitleClickSortsAscendingWithoutAMarkAndKeepsTheOperatorsC
     titles->resizeSection(name, 163);
     titles->moveSection(titles->visualIndex(name), 0);
 
-    const QStringList ascending = {QStringLiteral("红楼梦"), QStringLiteral("三国演义"), QStringLiteral("水浒传"),
-                                   QStringLiteral("西游记")};   // GBK order: hong, san, shui, xi
-    for (int click = 0; click < 2; ++click) {   // a second click does not reverse
+    const QStringList ascending = {QStringLiteral("红楼梦"), QStringLiteral("三国演义"),
+                                   QStringLiteral("水浒传"),
+                                   QStringLiteral("西游记")}; // GBK order: hong, san, shui, xi
+    for (int click = 0; click < 2; ++click) {                 // a second click does not reverse
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(name) + 20, titles->height() / 2));
         EXPECT_EQ(names(), ascending) << "click " << click + 1;
@@ -118,7 +124,7 @@ TEST_F(QueryGridTest, ATitleClickSortsAscendingWithoutAMarkAndKeepsTheOperatorsC
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(columnOf(QStringLiteral("RenewTimes"))) + 10,
                              titles->height() / 2));
-    EXPECT_EQ(table.value(0, QStringLiteral("RenewTimes")), QVariant());   // nulls first
+    EXPECT_EQ(table.value(0, QStringLiteral("RenewTimes")), QVariant()); // nulls first
     EXPECT_EQ(table.value(3, QStringLiteral("RenewTimes")).toInt(), 3);
 }
 
@@ -132,7 +138,8 @@ TEST_F(QueryGridTest, TheDatasetCursorFollowsTheHighlightedRowAndBack)
     // A sort keeps the highlight on the same record.
     const QString code = table.fieldByName(QStringLiteral("Code")).asString();
     grid.queryModel()->sortByColumn(columnOf(QStringLiteral("Code")));
-    EXPECT_EQ(m->index(grid.view()->currentIndex().row(), columnOf(QStringLiteral("Code"))).data().toString(), code);
+    EXPECT_EQ(m->index(grid.view()->currentIndex().row(), columnOf(QStringLiteral("Code"))).data().toString(),
+              code);
 }
 
 TEST_F(QueryGridTest, ShownColumnsComeInDisplayOrderWithTheirCurrentWidths)

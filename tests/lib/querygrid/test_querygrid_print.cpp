@@ -4,6 +4,7 @@
 #include "lib/gridprint/uXJQueryGridPrint.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qj::db;
@@ -17,7 +18,8 @@ protected:
     void fill(int rows)
     {
         for (int i = 0; i < rows; ++i)
-            table.appendRecord({QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')), QStringLiteral("[书名]%1").arg(i), 2});
+            table.appendRecord({QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("[书名]%1").arg(i), 2});
         grid.setDataset(&table);
         grid.setColumns({{QStringLiteral("Code"), QStringLiteral("条码"), 90},
                          {QStringLiteral("Name"), QStringLiteral("书名[全称]"), 200},
@@ -30,7 +32,8 @@ protected:
     {
         QStringList texts;
         for (const PageItem &item : page.items)
-            if (item.kind == PageItem::Kind::Text && std::abs(item.rect.top() - top) < 0.5 && !item.text.trimmed().isEmpty())
+            if (item.kind == PageItem::Kind::Text && std::abs(item.rect.top() - top) < 0.5 &&
+                !item.text.trimmed().isEmpty())
                 texts << item.text;
         return texts;
     }
@@ -62,20 +65,23 @@ TEST_F(QueryGridPrintTest, TheHeaderLinesStandInTheirPlacesOnEveryPage)
     // Each header line is as high as the header font on the screen; the titles follow the
     // five lines and the header's 5 pixels.
     using qj::gridprint::TXJPrintGrid;
-    const double line = TXJPrintGrid::pixelsToMm(TXJPrintGrid::TextHeight(printer.PageHeaderFont, QStringLiteral("Wg")));
+    const double line =
+        TXJPrintGrid::pixelsToMm(TXJPrintGrid::TextHeight(printer.PageHeaderFont, QStringLiteral("Wg")));
     const double top = printer.Margin;
     const double titles = top + 5 * line + TXJPrintGrid::pixelsToMm(5);
-    EXPECT_EQ(textsAt(page, top), QStringList{QStringLiteral("青简[中心]图书馆")});   // brackets print as written
+    EXPECT_EQ(textsAt(page, top),
+              QStringList{QStringLiteral("青简[中心]图书馆")}); // brackets print as written
     EXPECT_EQ(textsAt(page, top + line), QStringList{QStringLiteral("借阅统计")});
     EXPECT_TRUE(textsAt(page, top + 2 * line).isEmpty());
     EXPECT_TRUE(textsAt(page, top + 3 * line).isEmpty());
-    EXPECT_EQ(textsAt(page, top + 4 * line), QStringList{QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18")});
+    EXPECT_EQ(textsAt(page, top + 4 * line),
+              QStringList{QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18")});
     EXPECT_EQ(textsAt(page, titles),
               (QStringList{QStringLiteral("条码"), QStringLiteral("书名[全称]"), QStringLiteral("次数")}));
     for (const PageItem &item : page.items)
         if (item.text == QStringLiteral("青简[中心]图书馆")) {
             EXPECT_EQ(item.font.family(), QFont(QStringLiteral("宋体")).family());
-            EXPECT_EQ(item.font.pointSizeF(), 12);   // 16 pixels
+            EXPECT_EQ(item.font.pointSizeF(), 12); // 16 pixels
             EXPECT_TRUE(item.align & Qt::AlignHCenter);
         }
     EXPECT_EQ(page.size, QSizeF(210, 297));

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,7 +23,7 @@ int countWhere(Connection &c, const QString &sql) { return c.scalar(sql).toInt()
 struct StoredYesNo {
     const char *code;
     QVariant stored;
-    QVariant expected;   // null: stays NULL
+    QVariant expected; // null: stays NULL
 };
 
 const StoredYesNo kStored[] = {
@@ -40,8 +41,9 @@ void writeRawRows(Connection &c, bool withText = true)
     // Bound as raw values, the way an SQL copy from another file would bring them.
     for (const StoredYesNo &row : kStored)
         if (withText || row.stored.typeId() != QMetaType::QString)
-            c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, IsPay) values (?, 'R1', '已还', ?)"),
-               {QString::fromLatin1(row.code), row.stored});
+            c.exec(QStringLiteral(
+                       "insert into Borrowinfo (Code, Rcode, State, IsPay) values (?, 'R1', '已还', ?)"),
+                   {QString::fromLatin1(row.code), row.stored});
     c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('Old', 0, ?)"), {-1});
     c.exec(QStringLiteral("insert into UserModule (UseCode, ModuleId, IfCheck) values ('Old', 1, ?)"), {0});
 }
@@ -58,7 +60,9 @@ void expectNormalised(Connection &c)
     }
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from Borrowinfo where IsPay = true")), 4);
     EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from Borrowinfo where IsPay = false")), 2);
-    EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from UserModule where UseCode = 'Old' and IfCheck = true")), 1);
+    EXPECT_EQ(countWhere(c, QStringLiteral(
+                                "select count(*) from UserModule where UseCode = 'Old' and IfCheck = true")),
+              1);
 }
 
 } // namespace
@@ -193,24 +197,31 @@ TEST(DbErrors, EngineFailuresAreSortedIntoKindsWithTheStatementApart)
     };
     sqlite3 *holder = nullptr;
     const Case cases[] = {
-        {"missing table", [&] { c.exec(QStringLiteral("select * from NoSuchTable")); }, DbErrorKind::MissingTable},
+        {"missing table", [&] { c.exec(QStringLiteral("select * from NoSuchTable")); },
+         DbErrorKind::MissingTable},
         {"missing column", [&] { c.exec(QStringLiteral("update Bookinfo set NoSuchColumn = 1")); },
          DbErrorKind::MissingTable},
-        {"locked", [&] {
+        {"locked",
+         [&] {
              sqlite3_open(db.databasePath().toUtf8().constData(), &holder);
              sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
              c.setBusyTimeout(50);
              c.exec(QStringLiteral("update Bookinfo set Name = 'x'"));
-         }, DbErrorKind::Locked},
-        {"read-only", [&] {
+         },
+         DbErrorKind::Locked},
+        {"read-only",
+         [&] {
              c.execScript(QStringLiteral("PRAGMA query_only = 1"));
              c.exec(QStringLiteral("update Bookinfo set Name = 'x'"));
-         }, DbErrorKind::ReadOnly},
-        {"disk full", [&] {
+         },
+         DbErrorKind::ReadOnly},
+        {"disk full",
+         [&] {
              c.execScript(QStringLiteral("PRAGMA max_page_count = 1"));
              c.exec(QStringLiteral("insert into Bookinfo (Code, Name) values ('B1', ?)"),
                     {QString(20000, QLatin1Char('x'))});
-         }, DbErrorKind::DiskFull},
+         },
+         DbErrorKind::DiskFull},
     };
     for (const Case &test : cases) {
         try {
@@ -237,7 +248,8 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
     SKIP_ON_SERVER("a damaged file");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
-    const qint64 root = c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'Bookinfo'")).toLongLong();
+    const qint64 root =
+        c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'Bookinfo'")).toLongLong();
     const qint64 pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     c.close();
     QFile f(db.databasePath());
@@ -306,7 +318,8 @@ TEST(ConnectionOpen, TheWriteCheckLeavesNoTraceInTheFile)
     SKIP_ON_SERVER("the file's write check");
     qj::test::TestDatabase db(false);
     Connection &c = db.connection();
-    EXPECT_EQ(countWhere(c, QStringLiteral("select count(*) from sqlite_master where name = 'qj_write_check'")), 0);
+    EXPECT_EQ(
+        countWhere(c, QStringLiteral("select count(*) from sqlite_master where name = 'qj_write_check'")), 0);
     EXPECT_FALSE(c.inTransaction());
     EXPECT_NO_THROW(c.exec(QStringLiteral("insert into Bookinfo (Code, Name) values ('B1', '书')")));
 }
@@ -333,7 +346,7 @@ public:
         m_vfs.zName = "qj_counted_sleeps";
         g_sleep = base->xSleep;
         m_vfs.xSleep = countedSleep;
-        sqlite3_vfs_register(&m_vfs, 1);   // the default for every database opened from now on
+        sqlite3_vfs_register(&m_vfs, 1); // the default for every database opened from now on
     }
     ~CountedSleeps() { sqlite3_vfs_unregister(&m_vfs); }
 
@@ -358,8 +371,10 @@ TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
     };
     int n = 0;
     const Case cases[] = {
-        {"a statement", [&] { c.exec(QStringLiteral("insert into Bookinfo (Code) values (?)"), {QString::number(++n)}); }},
-        {"a dataset post", [&] {
+        {"a statement",
+         [&] { c.exec(QStringLiteral("insert into Bookinfo (Code) values (?)"), {QString::number(++n)}); }},
+        {"a dataset post",
+         [&] {
              Query q(c);
              q.open(QStringLiteral("select * from ReaderType where Code = 'none'"));
              q.setUpdateTable(QStringLiteral("ReaderType"), {QStringLiteral("Code")});
@@ -367,7 +382,8 @@ TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
              q.fieldByName(QStringLiteral("Code")).setValue(QStringLiteral("T%1").arg(++n));
              q.post();
          }},
-        {"a transaction", [&] {
+        {"a transaction",
+         [&] {
              TransactionGuard t(c);
              c.exec(QStringLiteral("insert into Bookinfo (Code) values (?)"), {QString::number(++n)});
              t.commit();
@@ -379,7 +395,8 @@ TEST(Locks, EveryKindOfWriteWaitsForAnotherWorkstationsShortLock)
         std::thread other([&] {
             sqlite3 *h = nullptr;
             sqlite3_open(path.toUtf8().constData(), &h);
-            sqlite3_exec(h, "BEGIN IMMEDIATE; insert into Bookinfo (Code) values ('held');", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "BEGIN IMMEDIATE; insert into Bookinfo (Code) values ('held');", nullptr, nullptr,
+                         nullptr);
             g_lockSleeps = 0;
             locked = true;
             // The lock is let go once the write is seen waiting for it.

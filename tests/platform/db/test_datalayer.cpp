@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -24,12 +25,16 @@ TEST(Currency, IsExactFixedPoint)
 
 TEST(FieldKinds, FollowTheDeclaredColumnTypes)
 {
-    struct Case { const char *decl; FieldKind kind; int size; };
+    struct Case {
+        const char *decl;
+        FieldKind kind;
+        int size;
+    };
     const Case cases[] = {
-        {"VARCHAR(30)", FieldKind::Text, 30}, {"TEXT", FieldKind::Memo, 0},
-        {"DATE", FieldKind::Date, 0},         {"LONG", FieldKind::Long, 0},
-        {"SMALLINT", FieldKind::Short, 0},    {"DOUBLE", FieldKind::Double, 0},
-        {"CURRENCY", FieldKind::Currency, 0}, {"BOOLEAN", FieldKind::Boolean, 0},
+        {"VARCHAR(30)", FieldKind::Text, 30},  {"TEXT", FieldKind::Memo, 0},
+        {"DATE", FieldKind::Date, 0},          {"LONG", FieldKind::Long, 0},
+        {"SMALLINT", FieldKind::Short, 0},     {"DOUBLE", FieldKind::Double, 0},
+        {"CURRENCY", FieldKind::Currency, 0},  {"BOOLEAN", FieldKind::Boolean, 0},
         {"INTEGER", FieldKind::AutoNumber, 0}, {"BLOB", FieldKind::Binary, 0},
     };
     for (const Case &c : cases) {
@@ -47,10 +52,11 @@ protected:
 
 TEST_F(DataLayer, QueryDeliversTypedFieldsAndACurrencyIsNotADouble)
 {
-    c.exec(QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ExceedDay, ExceedFund, IsPay)"
-                          " values (?,?,?,?,?,?,?)"),
-           {QStringLiteral("B001"), QStringLiteral("R1"), QStringLiteral("已还"), QDate(2013, 5, 20),
-            3.0, QVariant::fromValue(Currency::fromString(QStringLiteral("1.05"))), true});
+    c.exec(
+        QStringLiteral("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ExceedDay, ExceedFund, IsPay)"
+                       " values (?,?,?,?,?,?,?)"),
+        {QStringLiteral("B001"), QStringLiteral("R1"), QStringLiteral("已还"), QDate(2013, 5, 20), 3.0,
+         QVariant::fromValue(Currency::fromString(QStringLiteral("1.05"))), true});
     Query q(c);
     q.open(QStringLiteral("select * from borrowinfo where code = ?"), {QStringLiteral("b001")});
     ASSERT_EQ(q.recordCount(), 1);
@@ -96,7 +102,8 @@ TEST_F(DataLayer, AFailingSecondStatementRollsBackTheFirst)
         c.exec(QStringLiteral("update Bookinfo set IsOut = '外借' where Code = 'B1'"));
         t.commit();
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("select IsOut from Bookinfo where Code='B1'")).toString(), QStringLiteral("外借"));
+    EXPECT_EQ(c.scalar(QStringLiteral("select IsOut from Bookinfo where Code='B1'")).toString(),
+              QStringLiteral("外借"));
 }
 
 TEST_F(DataLayer, TransactionsAreNeverNested)
@@ -137,7 +144,7 @@ TEST_F(DataLayer, CursorBookmarksLocateAndGbkSort)
     // "State DESC" in GBK order puts 新借 (D0C2) above 未还 (CEB4).
     t.sortBy({QStringLiteral("State")}, {true});
     EXPECT_EQ(t.value(0, 0).toString(), QStringLiteral("新借"));
-    EXPECT_EQ(t.fieldByName(QStringLiteral("N")).asInteger(), 2);   // the cursor followed its row
+    EXPECT_EQ(t.fieldByName(QStringLiteral("N")).asInteger(), 2); // the cursor followed its row
     t.last();
     EXPECT_TRUE(t.gotoBookmark(mark));
     EXPECT_EQ(t.recNo(), 0);
@@ -184,14 +191,19 @@ TEST_F(DataLayer, ARecordChangedLeavesTheRecordsReadWithItAsTheyWere)
     q.edit();
     q.fieldByName(QStringLiteral("CeQty")).setValue(9);
     q.cancel();
-    EXPECT_EQ(records(), (QStringList{QStringLiteral("TA=1"), QStringLiteral("TB=7"), QStringLiteral("TC=1")}));
+    EXPECT_EQ(records(),
+              (QStringList{QStringLiteral("TA=1"), QStringLiteral("TB=7"), QStringLiteral("TC=1")}));
     q.sortBy({QStringLiteral("CeQty")}, {true});
-    EXPECT_EQ(records(), (QStringList{QStringLiteral("TB=7"), QStringLiteral("TA=1"), QStringLiteral("TC=1")}));
+    EXPECT_EQ(records(),
+              (QStringList{QStringLiteral("TB=7"), QStringLiteral("TA=1"), QStringLiteral("TC=1")}));
     q.first();
     q.remove();
     EXPECT_EQ(records(), (QStringList{QStringLiteral("TA=1"), QStringLiteral("TC=1")}));
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from ReaderType where Code in (?,?,?)"), codes).toInt(), 2);
-    EXPECT_EQ(c.scalar(QStringLiteral("select sum(CeQty) from ReaderType where Code in (?,?,?)"), codes).toInt(), 2);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("select count(*) from ReaderType where Code in (?,?,?)"), codes).toInt(), 2);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("select sum(CeQty) from ReaderType where Code in (?,?,?)"), codes).toInt(),
+        2);
 }
 
 TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
@@ -201,7 +213,11 @@ TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
     Query q(c);
     q.open(QStringLiteral("select Id, Code, BookPrice, RegDate, Times from Bookinfo"));
     q.setUpdateTable(QStringLiteral("Bookinfo"), {QStringLiteral("Id")});
-    struct Case { const char *field; const char *text; QVariant value; };   // invalid value: refused
+    struct Case {
+        const char *field;
+        const char *text;
+        QVariant value;
+    }; // invalid value: refused
     const Case cases[] = {
         {"RegDate", "2013/5/6", {}},
         {"RegDate", "2013-02-30", {}},
@@ -211,7 +227,7 @@ TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
         {"Times", "1-2", {}},
         {"Times", "3.5", {}},
         {"RegDate", "2013-05-06", QDate(2013, 5, 6)},
-        {"RegDate", " ", QVariant(QMetaType::fromType<QDate>())},   // empty text: null
+        {"RegDate", " ", QVariant(QMetaType::fromType<QDate>())}, // empty text: null
         {"BookPrice", "12.5", 12.5},
         {"BookPrice", "", QVariant(QMetaType::fromType<double>())},
         {"Times", " 42 ", 42},
@@ -299,7 +315,7 @@ TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
     struct Watcher : DatasetObserver {
         Dataset *watched = nullptr;
         int deaths = 0;
-        Watcher *other = nullptr;   // detached by this one when it hears of the death
+        Watcher *other = nullptr; // detached by this one when it hears of the death
         void datasetEvent(Dataset &, DatasetEvent) override {}
         void datasetDestroyed(Dataset &dataset) override
         {
@@ -310,7 +326,8 @@ TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
             watched = nullptr;
         }
     };
-    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Code"), FieldKind::Text, 10}});
+    auto table =
+        std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Code"), FieldKind::Text, 10}});
     Watcher a, b, gone;
     for (Watcher *w : {&a, &b, &gone}) {
         w->watched = table.get();
@@ -320,7 +337,7 @@ TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
     Watcher c;
     c.watched = table.get();
     table->addObserver(&c);
-    c.other = &b;   // told first (the last added), it detaches b, which then hears nothing
+    c.other = &b; // told first (the last added), it detaches b, which then hears nothing
 
     table.reset();
 

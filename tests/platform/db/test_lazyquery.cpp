@@ -17,15 +17,21 @@ protected:
     void SetUp() override
     {
         // 300 copies; titles in an order where GBK and Unicode disagree, some empty, some NULL.
-        const QStringList titles{QStringLiteral("中国历史"), QStringLiteral("阿Q正传"), QStringLiteral("八月"),
-                                 QStringLiteral("张三"),     QStringLiteral("abc"),     QStringLiteral("ABC"),
-                                 QString(),                  QStringLiteral("")};
+        const QStringList titles{QStringLiteral("中国历史"),
+                                 QStringLiteral("阿Q正传"),
+                                 QStringLiteral("八月"),
+                                 QStringLiteral("张三"),
+                                 QStringLiteral("abc"),
+                                 QStringLiteral("ABC"),
+                                 QString(),
+                                 QStringLiteral("")};
         c.exec(QStringLiteral("begin"));
         for (int i = 0; i < 300; ++i) {
             const QString title = titles[i % titles.size()];
             c.exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) values(?,?,?)"),
                    {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
-                    title.isNull() ? QVariant() : QVariant(title), i % 7 == 0 ? QVariant() : QVariant((i * 37) % 50 + 0.5)});
+                    title.isNull() ? QVariant() : QVariant(title),
+                    i % 7 == 0 ? QVariant() : QVariant((i * 37) % 50 + 0.5)});
         }
         c.exec(QStringLiteral("commit"));
     }
@@ -50,7 +56,7 @@ TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
     q.open(all);
     EXPECT_EQ(q.recordCount(), 300);
     EXPECT_EQ(q.fetchedCount(), 10);
-    EXPECT_EQ(q.statementsRun(), 2);   // the count and the first chunk
+    EXPECT_EQ(q.statementsRun(), 2); // the count and the first chunk
     EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B0000"));
 
     // Jumps read the block around the row only; the rows arrive in the statement's order
@@ -63,18 +69,22 @@ TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
         rows[size_t(i)] = i;
     std::shuffle(rows.begin(), rows.end(), rng);
     for (int r : rows)
-        EXPECT_EQ(q.value(r, QStringLiteral("Code")).toString(), QStringLiteral("B%1").arg(r, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(q.value(r, QStringLiteral("Code")).toString(),
+                  QStringLiteral("B%1").arg(r, 4, 10, QLatin1Char('0')));
     EXPECT_TRUE(q.allFetched());
 
     // A result that fits in the first chunk needs no count.
     LazyQuery few(c);
     few.setChunkSizes(10, 40);
-    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B029%")});
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"),
+             {QStringLiteral("B029%")});
     EXPECT_EQ(few.recordCount(), 10);
-    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B000%")});
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"),
+             {QStringLiteral("B000%")});
     EXPECT_EQ(few.recordCount(), 10);
     const int before = few.statementsRun();
-    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"), {QStringLiteral("B001%")});
+    few.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id"),
+             {QStringLiteral("B001%")});
     EXPECT_EQ(few.recordCount(), 10);
     few.open(QStringLiteral("select * from Bookinfo where Code = ? order by Id"), {QStringLiteral("B0001")});
     EXPECT_EQ(few.recordCount(), 1);
@@ -95,13 +105,16 @@ TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
 
 TEST_F(LazyList, ASortedListOrdersAsDatasetSortByAndItsFirstChunkComesFromTheDatabase)
 {
-    struct Case { const char *field; bool desc; };
+    struct Case {
+        const char *field;
+        bool desc;
+    };
     const Case cases[] = {{"Name", false}, {"Name", true}, {"BookPrice", false}, {"BookPrice", true}};
     for (const Case &k : cases) {
         const QString field = QString::fromLatin1(k.field);
         Query expected(c);
         expected.open(all);
-        expected.sortBy({field}, {k.desc});   // stable: ties keep the Id order
+        expected.sortBy({field}, {k.desc}); // stable: ties keep the Id order
         const QStringList want = codes(expected);
 
         for (bool byIdle : {false, true}) {
@@ -144,7 +157,8 @@ TEST_F(LazyList, TheStatementsOwnLimitCapsTheListAndItsSort)
 {
     LazyQuery q(c);
     q.setChunkSizes(10, 40);
-    q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 25"), {QStringLiteral("B%")});
+    q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 25"),
+           {QStringLiteral("B%")});
     EXPECT_EQ(q.recordCount(), 25);
     q.fetchAll();
     EXPECT_EQ(q.value(24, QStringLiteral("Code")).toString(), QStringLiteral("B0024"));
@@ -155,7 +169,8 @@ TEST_F(LazyList, TheStatementsOwnLimitCapsTheListAndItsSort)
     EXPECT_EQ(sum.toInt(), 25);
 
     // The count goes up to the limit only; a limit above the rows found counts them all.
-    q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 500"), {QStringLiteral("B%")});
+    q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 500"),
+           {QStringLiteral("B%")});
     EXPECT_EQ(q.recordCount(), 300);
 }
 

@@ -1,20 +1,20 @@
 // Whole-database operations on real database files: backup, restore, compaction, the check of a
 // file, and the copy of common tables between two databases.
-#include "tests/support/TestDatabase.h"
-
 #include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qj::db;
@@ -65,7 +65,7 @@ TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriti
     Connection other;
     ASSERT_TRUE(other.open(db.target()));
     other.beginTransaction();
-    addReader(other, QStringLiteral("R2"));   // not committed while the backup runs
+    addReader(other, QStringLiteral("R2")); // not committed while the backup runs
 
     const QString file = backupPath(QStringLiteral("Bck20130520.QJB"));
     backupDatabase(conn(), file);
@@ -84,8 +84,9 @@ TEST_F(MaintenanceTest, ABackupIsReadableByItsOwnerOnly)
 {
     const QString file = backupPath(QStringLiteral("Bck20130520.QJB"));
     backupDatabase(conn(), file);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
     EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOwner);
 }
@@ -97,12 +98,13 @@ TEST_F(MaintenanceTest, AWorkCopyIsReadableByItsOwnerOnlyFromItsCreation)
     SKIP_ON_SERVER("the server restores and repairs in place, without a work copy");
     const mode_t umaskBefore = ::umask(0);
     const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
 
     createOwnerOnlyFile(workFile());
     EXPECT_EQ(QFile::permissions(workFile()) & others, QFileDevice::Permissions());
-    EXPECT_THROW(createOwnerOnlyFile(workFile()), DbError);   // never one that is there already
+    EXPECT_THROW(createOwnerOnlyFile(workFile()), DbError); // never one that is there already
     removeWorkFile(workFile());
     EXPECT_FALSE(QFileInfo::exists(workFile()));
 
@@ -207,7 +209,7 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDataAndReopens)
     EXPECT_EQ(conn().target(), db.target());
     EXPECT_EQ(readerCount(conn()), 1);
     EXPECT_FALSE(QFileInfo::exists(workFile()));
-    EXPECT_TRUE(QFileInfo::exists(file));   // the backup itself stays
+    EXPECT_TRUE(QFileInfo::exists(file)); // the backup itself stays
 }
 
 TEST_F(MaintenanceTest, CompactionReplacesTheDatabaseOnlyWithACheckedCopy)
@@ -262,14 +264,15 @@ TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesY
         "create view BookView as select Code from Bookinfo;"
         "insert into Bookinfo(Code, Name, Id) values ('B1', '书', 500);"));
     Connection &dst = db.connection();
-    dst.execScript(QStringLiteral(
-        "create table OnlyTarget (a int); insert into OnlyTarget values (7);"
-        "insert into Bookpub(Code, Isbn) values ('出版社', '7-01');"
-        "insert into ReaderType(Code, CeQty, LimitDay1) values ('旧', 1, 3);"));
+    dst.execScript(QStringLiteral("create table OnlyTarget (a int); insert into OnlyTarget values (7);"
+                                  "insert into Bookpub(Code, Isbn) values ('出版社', '7-01');"
+                                  "insert into ReaderType(Code, CeQty, LimitDay1) values ('旧', 1, 3);"));
 
     QStringList told;
     TableCopyRules rules;
-    rules.skipTable = [](const QString &t) { return t.compare(QStringLiteral("BookPub"), Qt::CaseInsensitive) == 0; };
+    rules.skipTable = [](const QString &t) {
+        return t.compare(QStringLiteral("BookPub"), Qt::CaseInsensitive) == 0;
+    };
     rules.skipColumns = {QStringLiteral("Id")};
     rules.progress = [&](int i, int n) { told << QStringLiteral("%1/%2").arg(i).arg(n); };
     copyCommonTables(src, dst, rules);
@@ -279,7 +282,7 @@ TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesY
     ASSERT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("学生"));
     EXPECT_EQ(q.value(1, 0).toString(), QStringLiteral("教'师"));
-    EXPECT_EQ(q.value(0, 4).toInt(), 0);   // the target's default for a column the source lacks
+    EXPECT_EQ(q.value(0, 4).toInt(), 0); // the target's default for a column the source lacks
     // Yes/No comes out 0/1, so "= true" finds the rows that held -1.
     EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from ReaderType where IsLimit = true")).toInt(), 1);
     EXPECT_EQ(dst.scalar(QStringLiteral("select count(*) from ReaderType where IsLimit1 = true")).toInt(), 1);
@@ -313,10 +316,10 @@ TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
     {
         Connection file;
         ASSERT_TRUE(file.open(old));
-        file.execScript(QStringLiteral(
-            "insert into Readerinfo(Code,Name,Isstop) values ('R1','张三',1),('R2','李四',0);"
-            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ExceedFund,IsPay) values"
-            " ('B1','R1','已还','2013-05-20',1.05,-1);"));
+        file.execScript(
+            QStringLiteral("insert into Readerinfo(Code,Name,Isstop) values ('R1','张三',1),('R2','李四',0);"
+                           "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ExceedFund,IsPay) values"
+                           " ('B1','R1','已还','2013-05-20',1.05,-1);"));
     }
     {
         Connection file;
@@ -328,9 +331,14 @@ TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
         t.commit();
     }
     EXPECT_EQ(readerCount(conn()), 2);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(), 1);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Borrowinfo where IsPay = true and ExceedFund = ?"),
-                            {QVariant::fromValue(Currency::fromString(QStringLiteral("1.05")))}).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(),
+              1);
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("select count(*) from Borrowinfo where IsPay = true and ExceedFund = ?"),
+                    {QVariant::fromValue(Currency::fromString(QStringLiteral("1.05")))})
+            .toInt(),
+        1);
 
     const QString backup = backupPath(QStringLiteral("Bck.QJB"));
     backupDatabase(conn(), backup);
@@ -371,11 +379,13 @@ TEST_F(MaintenanceTest, AServersRepairVacuumsTheLibrarysOwnTablesOnly)
         conn().execScript(QStringLiteral("reassign owned by %1 to postgres; drop role %1").arg(login));
     });
     for (const QString &table : conn().tableNames())
-        conn().execScript(QStringLiteral("alter table %1 owner to %2").arg(conn().quoteIdentifier(table), login));
+        conn().execScript(
+            QStringLiteral("alter table %1 owner to %2").arg(conn().quoteIdentifier(table), login));
     QString warnings;
     {
         Connection librarian;
-        ASSERT_TRUE(librarian.open(DatabaseTarget::postgres(db.target().server + QStringLiteral(" user=") + login)));
+        ASSERT_TRUE(
+            librarian.open(DatabaseTarget::postgres(db.target().server + QStringLiteral(" user=") + login)));
         // The server's warnings reach the program's error output.
         QTemporaryFile captured;
         ASSERT_TRUE(captured.open());
@@ -390,6 +400,9 @@ TEST_F(MaintenanceTest, AServersRepairVacuumsTheLibrarysOwnTablesOnly)
         warnings = QString::fromUtf8(captured.readAll());
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
-    EXPECT_TRUE(conn().scalar(QStringLiteral("select last_vacuum is not null from pg_stat_user_tables where relname = 'bookinfo'"))
-                    .toBool()) << "the library's tables were not vacuumed";
+    EXPECT_TRUE(conn()
+                    .scalar(QStringLiteral(
+                        "select last_vacuum is not null from pg_stat_user_tables where relname = 'bookinfo'"))
+                    .toBool())
+        << "the library's tables were not vacuumed";
 }

@@ -8,7 +8,11 @@ using qj::db::toServerSql;
 
 TEST(ServerSql, PlaceholdersAndGbkOrderAreTurnedOutsideLiterals)
 {
-    struct Case { const char *sql; const char *server; int parameters; };
+    struct Case {
+        const char *sql;
+        const char *server;
+        int parameters;
+    };
     const Case cases[] = {
         {"select * from Bookinfo where Code=? and Rcode=?",
          "select * from Bookinfo where Code=$1 and Rcode=$2", 2},
@@ -23,7 +27,8 @@ TEST(ServerSql, PlaceholdersAndGbkOrderAreTurnedOutsideLiterals)
          "order by convert_to(substr(b.Name, 1, 2), 'GB18030'), Code", 0},
         {"select * from t where Code = ? COLLATE NOCASE", "select * from t where Code = $1 ", 1},
         {"order by Name COLLATE GBK", "order by convert_to(Name, 'GB18030')", 0},
-        {"select \"Code\" from t where \"Name\" = '\"?\"'", "select \"Code\" from t where \"Name\" = '\"?\"'", 0},
+        {"select \"Code\" from t where \"Name\" = '\"?\"'", "select \"Code\" from t where \"Name\" = '\"?\"'",
+         0},
         {"select julianday(ReturnDate) - julianday(?) from t limit 10",
          "select julianday(ReturnDate) - julianday($1) from t limit 10", 1},
     };

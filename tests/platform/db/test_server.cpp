@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
+
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ protected:
         if (!qj::test::TestDatabase::onServer())
             GTEST_SKIP() << "needs the test server";
         db = std::make_unique<qj::test::TestDatabase>(false);
-        c().execScript(QStringLiteral("insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
+        c().execScript(QStringLiteral(
+            "insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
         ASSERT_TRUE(other.open(db->target()));
     }
     Connection &c() { return db->connection(); }
@@ -36,8 +38,11 @@ protected:
             return false;
         QElapsedTimer waited;
         waited.start();
-        while (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and ") + condition,
-                              {pid}).toInt() == 0) {
+        while (watcher
+                   .scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and ") +
+                               condition,
+                           {pid})
+                   .toInt() == 0) {
             if (waited.elapsed() > 10000)
                 return false;
             std::this_thread::yield();
@@ -46,11 +51,13 @@ protected:
     }
     int times(const char *code)
     {
-        return c().scalar(QStringLiteral("select Times from Bookinfo where Code = ?"), {QString::fromLatin1(code)}).toInt();
+        return c()
+            .scalar(QStringLiteral("select Times from Bookinfo where Code = ?"), {QString::fromLatin1(code)})
+            .toInt();
     }
 
     std::unique_ptr<qj::test::TestDatabase> db;
-    Connection other;   // another workstation
+    Connection other; // another workstation
 };
 
 } // namespace
@@ -63,18 +70,21 @@ TEST_F(Server, FailuresAreSortedIntoKindsWithTheStatementApart)
         DbErrorKind kind;
     };
     const Case cases[] = {
-        {"missing table", [&] { c().exec(QStringLiteral("select * from NoSuchTable")); }, DbErrorKind::MissingTable},
+        {"missing table", [&] { c().exec(QStringLiteral("select * from NoSuchTable")); },
+         DbErrorKind::MissingTable},
         {"missing column", [&] { c().exec(QStringLiteral("update Bookinfo set NoSuchColumn = 1")); },
          DbErrorKind::MissingTable},
-        {"held by another workstation", [&] {
+        {"held by another workstation",
+         [&] {
              other.beginTransaction();
              other.exec(QStringLiteral("update Bookinfo set Name = Name where Code = 'B1'"));
              c().setBusyTimeout(50);
              c().exec(QStringLiteral("update Bookinfo set Name = 'x' where Code = 'B1'"));
-         }, DbErrorKind::Locked},
-        {"given up by the server", [&] {
-             c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$"));
-         }, DbErrorKind::Conflict},
+         },
+         DbErrorKind::Locked},
+        {"given up by the server",
+         [&] { c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$")); },
+         DbErrorKind::Conflict},
     };
     for (const Case &test : cases) {
         try {
@@ -119,10 +129,12 @@ TEST_F(Server, ABatchGivenUpInADeadlockRunsOnceMoreAndBothAreStored)
     auto batch = [&](Connection &on, const char *first, const char *second) {
         return [&, first, second] {
             const bool firstRun = ++runs <= 2;
-            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"), {QString::fromLatin1(first)});
+            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"),
+                    {QString::fromLatin1(first)});
             if (firstRun)
                 bothHoldTheirFirstRow.arrive_and_wait();
-            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"), {QString::fromLatin1(second)});
+            on.exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?"),
+                    {QString::fromLatin1(second)});
         };
     };
     std::exception_ptr otherFailed;
@@ -215,7 +227,7 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
 {
     const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
     c().setBusyTimeout(1234);
-    c().exec(update, {QStringLiteral("B1")});   // prepared and kept in the cache
+    c().exec(update, {QStringLiteral("B1")}); // prepared and kept in the cache
     auto dropSession = [&] {
         const int pid = c().scalar(QStringLiteral("select pg_backend_pid()")).toInt();
         // Answers once the session has ended.
@@ -252,7 +264,8 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
 TEST_F(Server, AStatementsColumnsAreKnownBeforeItRuns)
 {
     {
-        Statement st(c(), QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ? returning Code, Times, Times * 2 as Twice"));
+        Statement st(c(), QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ? returning "
+                                         "Code, Times, Times * 2 as Twice"));
         st.bind({QStringLiteral("B1")});
         ASSERT_EQ(st.columnCount(), 3);
         EXPECT_EQ(st.columnName(0), QStringLiteral("Code"));

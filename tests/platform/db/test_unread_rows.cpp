@@ -37,12 +37,12 @@ int valueAt(const Dataset &d, int row) { return d.value(row, 0).toInt(); }
 
 TEST(UnreadRows, KeepTheirBookmarksAndPlacesThroughInsertsDeletesAndSorts)
 {
-    UnreadList d(5000);   // several blocks of the row store
+    UnreadList d(5000); // several blocks of the row store
     ASSERT_EQ(d.recordCount(), 5000);
     const Dataset::Bookmark b4000 = d.bookmarkAt(4000);
     const Dataset::Bookmark b1000 = d.bookmarkAt(1000);
     EXPECT_EQ(d.rowOf(b4000), 4000);
-    EXPECT_EQ(d.reads, 0);   // a bookmark, or the row of one, reads nothing
+    EXPECT_EQ(d.reads, 0); // a bookmark, or the row of one, reads nothing
     EXPECT_EQ(valueAt(d, 1000), 1000);
     EXPECT_EQ(d.reads, 1);
 
@@ -94,7 +94,7 @@ TEST(UnreadRows, AMillionOfThemOpenAtOnceAndOnlyTheRecordsReadAreRead)
     EXPECT_EQ(d.field(0).asInteger(), 999999);
     EXPECT_EQ(valueAt(d, 500000), 500000);
     EXPECT_EQ(d.reads, 2);
-    EXPECT_TRUE(d.locate(QStringLiteral("N"), 3));   // a locate reads from the start up to its find
+    EXPECT_TRUE(d.locate(QStringLiteral("N"), 3)); // a locate reads from the start up to its find
     EXPECT_EQ(d.recNo(), 3);
     EXPECT_EQ(d.reads, 6);
 }

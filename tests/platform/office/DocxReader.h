@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 namespace qj::test {
@@ -17,10 +18,10 @@ QByteArray unzipEntry(const QString &zip, const QString &entry);
 
 struct DocxContent {
     int gridColumns = 0;
-    std::vector<QStringList> rows;   // cell texts; a line break as "\n", a tab as "\t"
-    std::vector<bool> headerRows;    // rows that repeat on every page
-    QStringList paragraphs;          // outside the table
-    QString font;                    // the document's East Asian font
+    std::vector<QStringList> rows; // cell texts; a line break as "\n", a tab as "\t"
+    std::vector<bool> headerRows;  // rows that repeat on every page
+    QStringList paragraphs;        // outside the table
+    QString font;                  // the document's East Asian font
     bool wellFormed = false;
 };
 

@@ -15,7 +15,8 @@ bool readPart(const QString &zip, const QString &name, QByteArray &out, QString 
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, name});
-    if (!unzip.waitForFinished(10000) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() != 0) {
+    if (!unzip.waitForFinished(10000) || unzip.exitStatus() != QProcess::NormalExit ||
+        unzip.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("%1: no part %2 (%3)").arg(zip, name, unzip.errorString());
         return false;
@@ -33,14 +34,22 @@ int rowOf(const QString &ref)
 QString builtinFormat(int id)
 {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 14: return QStringLiteral("m/d/yyyy");
-    case 49: return QStringLiteral("@");
-    default: return QStringLiteral("builtin %1").arg(id);
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 14:
+        return QStringLiteral("m/d/yyyy");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return QStringLiteral("builtin %1").arg(id);
     }
 }
 
@@ -57,8 +66,8 @@ bool canReadWorkbooks() { return !QStandardPaths::findExecutable(QStringLiteral(
 bool XlsxSheet::load(const QString &path, QString *error)
 {
     QByteArray styles, sheet;
-    if (!readPart(path, QStringLiteral("xl/styles.xml"), styles, error)
-        || !readPart(path, QStringLiteral("xl/worksheets/sheet1.xml"), sheet, error))
+    if (!readPart(path, QStringLiteral("xl/styles.xml"), styles, error) ||
+        !readPart(path, QStringLiteral("xl/worksheets/sheet1.xml"), sheet, error))
         return false;
 
     QHash<int, QString> formats;
@@ -75,9 +84,10 @@ bool XlsxSheet::load(const QString &path, QString *error)
             const QStringView name = x.name();
             const auto a = x.attributes();
             if (name == u"numFmt") {
-                formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-            } else if (name == u"fonts" || name == u"fills" || name == u"borders" || name == u"cellXfs"
-                       || name == u"cellStyleXfs") {
+                formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               a.value(QLatin1String("formatCode")).toString());
+            } else if (name == u"fonts" || name == u"fills" || name == u"borders" || name == u"cellXfs" ||
+                       name == u"cellStyleXfs") {
                 section = name.toString();
             } else if (section == u"fonts") {
                 if (name == u"font")
@@ -135,11 +145,13 @@ bool XlsxSheet::load(const QString &path, QString *error)
         const QStringView name = x.name();
         const auto a = x.attributes();
         if (name == u"col") {
-            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt();
+                 ++c)
                 m_columnWidths.insert(c, a.value(QLatin1String("width")).toDouble());
         } else if (name == u"row") {
             if (a.value(QLatin1String("customHeight")) == u"1")
-                m_rowHeights.insert(a.value(QLatin1String("r")).toInt(), a.value(QLatin1String("ht")).toDouble());
+                m_rowHeights.insert(a.value(QLatin1String("r")).toInt(),
+                                    a.value(QLatin1String("ht")).toDouble());
         } else if (name == u"c") {
             currentRef = a.value(QLatin1String("r")).toString();
             XlsxCell c;

@@ -6,14 +6,15 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 namespace qj::test {
 
 struct XlsxCell {
-    QString type;        // "s" shared text, "inlineStr", "str" formula text, "n" number, "b" Boolean,
-                         // "" a blank cell (style only)
-    QString value;       // the text, or the number as written
+    QString type;  // "s" shared text, "inlineStr", "str" formula text, "n" number, "b" Boolean,
+                   // "" a blank cell (style only)
+    QString value; // the text, or the number as written
     bool formula = false;
     int style = 0;
 };
@@ -23,11 +24,11 @@ struct XlsxLook {
     QString numFmt = QStringLiteral("General");
     bool bold = false;
     double fontSize = 11;
-    QString fontColor;   // "FF0000FF"; empty: automatic
-    QString fill;        // "FFC0C0C0"; empty: none
+    QString fontColor; // "FF0000FF"; empty: automatic
+    QString fill;      // "FFC0C0C0"; empty: none
     bool border = false;
-    QString hAlign;      // "center", ...; empty: general
-    QString vAlign = QStringLiteral("bottom");   // the spreadsheet's default
+    QString hAlign;                            // "center", ...; empty: general
+    QString vAlign = QStringLiteral("bottom"); // the spreadsheet's default
     bool wrap = false;
 };
 

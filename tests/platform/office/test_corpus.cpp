@@ -9,9 +9,8 @@
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 TEST(FuzzCorpus, everyInputIsReadOrRefused)
 {

@@ -11,15 +11,18 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTextCodec>
-#include <shapefil.h>
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 using namespace qj::office;
 
 namespace {
 
-QByteArray gbk(const char *utf8) { return QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8(utf8)); }
+QByteArray gbk(const char *utf8)
+{
+    return QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8(utf8));
+}
 
 /// A table of readers as another library program exports it.
 QByteArray readersDbf(const QString &path)
@@ -95,7 +98,7 @@ TEST(Dbf, eachKindReadsAsItsValueAndDeletedRecordsStayOut)
     EXPECT_DOUBLE_EQ(first[4].toDouble(), 0.125);
     EXPECT_EQ(first[5], QVariant(QDate(2001, 5, 20)));
     EXPECT_EQ(first[6], QVariant(true));
-    EXPECT_TRUE(first[7].isNull());   // memo: the memo file is not read
+    EXPECT_TRUE(first[7].isNull()); // memo: the memo file is not read
     EXPECT_EQ(table.rows[1][6], QVariant(false));
     for (int f = 1; f <= 6; ++f)
         EXPECT_TRUE(table.rows[3][f].isNull()) << f;
@@ -111,7 +114,7 @@ TEST(Dbf, damagedTablesAreRefusedBeforeShapelibSeesThem)
         return b;
     };
     const int headerLength = uchar(good[8]) | uchar(good[9]) << 8;
-    const int nameAt = headerLength + 1 + 10;   // the first record's 姓名
+    const int nameAt = headerLength + 1 + 10; // the first record's 姓名
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -120,16 +123,20 @@ TEST(Dbf, damagedTablesAreRefusedBeforeShapelibSeesThem)
     const Case cases[] = {
         {"a cut file", good.left(good.size() / 2), "DBF表头记有 5 条记录"},
         {"more records than bytes", patched(4, QByteArray("\x10\x27\0\0", 4)), "DBF表头记有 10000 条记录"},
-        {"a record length that is not the fields'", patched(10, QByteArray("\x05\0", 2)), "DBF记录长度 5 与字段宽度之和"},
-        {"a header longer than the file", patched(8, QByteArray("\xff\xff", 2)), "DBF表头长度 65535 与文件大小"},
+        {"a record length that is not the fields'", patched(10, QByteArray("\x05\0", 2)),
+         "DBF记录长度 5 与字段宽度之和"},
+        {"a header longer than the file", patched(8, QByteArray("\xff\xff", 2)),
+         "DBF表头长度 65535 与文件大小"},
         {"too short for a header", good.left(20), "文件太短，不是DBF表"},
-        {"a text that is not GBK", patched(nameAt, QByteArray("\xff\xfe", 2)), "第 1 条记录，字段 姓名：文字不是GBK编码"},
+        {"a text that is not GBK", patched(nameAt, QByteArray("\xff\xfe", 2)),
+         "第 1 条记录，字段 姓名：文字不是GBK编码"},
         {"a date that does not read", patched(headerLength + 1 + 10 + 20 + 5 + 10 + 12, "20011340"),
          "第 1 条记录，字段 BIRTH：日期“20011340”无效"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(dbfError(c.bytes).startsWith(QString::fromUtf8(c.error))) << dbfError(c.bytes).toStdString();
+        EXPECT_TRUE(dbfError(c.bytes).startsWith(QString::fromUtf8(c.error)))
+            << dbfError(c.bytes).toStdString();
     }
 }
 
@@ -152,7 +159,8 @@ TEST(Loaders, aTableLoadsWithItsKindsAndAFailureIsNamedWithTheFile)
     const QString missing = dir.filePath(QStringLiteral("none.dbf"));
     EXPECT_FALSE(LoadTableToMemTable(missing, table));
     EXPECT_FALSE(table.isActive());
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("无法读取DBF表\n") + missing + QStringLiteral("：文件不存在"));
+    EXPECT_EQ(prompt.lastMessage(),
+              QStringLiteral("无法读取DBF表\n") + missing + QStringLiteral("：文件不存在"));
 }
 
 TEST(Loaders, aWorkbookLoadsAsTextFieldsAndAFailureSaysExcelWasNotFound)
@@ -174,7 +182,8 @@ TEST(Loaders, aWorkbookLoadsAsTextFieldsAndAFailureSaysExcelWasNotFound)
     f.write("编号,姓名\r\n");
     f.close();
     EXPECT_FALSE(LoadExcelToMemTable(text, 1, table));
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("没有发现Excel,或是设置有误!\n") + text + QStringLiteral("：文件不是Excel工作簿"));
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("没有发现Excel,或是设置有误!\n") + text +
+                                        QStringLiteral("：文件不是Excel工作簿"));
     EXPECT_FALSE(LoadExcelToMemTable(qj::test::dataPath(QStringLiteral("workbook/readers.xlsx")), 50, table));
     EXPECT_TRUE(prompt.lastMessage().endsWith(QStringLiteral("：第 50 行没有列名")));
     EXPECT_FALSE(table.isActive());
@@ -185,13 +194,14 @@ TEST(Loaders, theQueryShowsMoneyWithTwoDecimalsAndGivesFirstRowValues)
     qj::test::TestDatabase db;
     auto &c = db.connection();
     c.exec(QStringLiteral("insert into BookShort(Code, Name, BookPrice) values (?, ?, ?)"),
-           {QStringLiteral("D001"), QStringLiteral("红楼梦"), QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("25.5")))});
+           {QStringLiteral("D001"), QStringLiteral("红楼梦"),
+            QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("25.5")))});
     TXJADOQuery query(c);
     query.open(QStringLiteral("select Code, BookPrice from BookShort"));
     EXPECT_EQ(query.displayFormat(QStringLiteral("bookprice")), QStringLiteral("0.00"));
     EXPECT_EQ(query.displayText(0, QStringLiteral("BookPrice")), QStringLiteral("25.50"));
     query.DictTableName = QStringLiteral("BookShort");
-    query.setRefreshField(true);   // this database has no tDictDlt: nothing changes
+    query.setRefreshField(true); // this database has no tDictDlt: nothing changes
     EXPECT_EQ(query.field(0).displayLabel(), QStringLiteral("Code"));
 
     c.execScript(QStringLiteral("create table tDictDlt (Tablename varchar(30), FieldName varchar(30), "
@@ -202,11 +212,15 @@ TEST(Loaders, theQueryShowsMoneyWithTwoDecimalsAndGivesFirstRowValues)
     EXPECT_TRUE(query.isRequired(QStringLiteral("code")));
 
     QVariant values = QStringLiteral("untouched");
-    EXPECT_EQ(GetSQLValues(c, QStringLiteral("select Name from BookShort where Code=?"), {QStringLiteral("D001")}, values), 1);
+    EXPECT_EQ(GetSQLValues(c, QStringLiteral("select Name from BookShort where Code=?"),
+                           {QStringLiteral("D001")}, values),
+              1);
     EXPECT_EQ(values, QVariant(QStringLiteral("红楼梦")));
     EXPECT_EQ(GetSQLValues(c, QStringLiteral("select Code, Name from BookShort"), {}, values), 2);
     EXPECT_EQ(values.toList(), QVariantList({QStringLiteral("D001"), QStringLiteral("红楼梦")}));
     values = QStringLiteral("untouched");
-    EXPECT_EQ(GetSQLValues(c, QStringLiteral("select Name from BookShort where Code=?"), {QStringLiteral("none")}, values), 0);
+    EXPECT_EQ(GetSQLValues(c, QStringLiteral("select Name from BookShort where Code=?"),
+                           {QStringLiteral("none")}, values),
+              0);
     EXPECT_EQ(values, QVariant(QStringLiteral("untouched")));
 }

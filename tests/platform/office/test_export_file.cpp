@@ -1,15 +1,15 @@
 // The road of an export: a new file in the documents folder named after the window and the time,
 // never over another, complete or not there at all, then opened in another program.
-#include "tests/support/ScriptedPrompt.h"
-
 #include "platform/office/ExportFile.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using qj::office::ExportResult;
@@ -36,11 +36,14 @@ protected:
 
     ExportResult exportText(const QString &caption, const QByteArray &content)
     {
-        return qj::office::exportToNewFile(nullptr, caption, QStringLiteral(".xlsx"), [&](const QString &path) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }, QStringLiteral("没有发现Excel!"));
+        return qj::office::exportToNewFile(
+            nullptr, caption, QStringLiteral(".xlsx"),
+            [&](const QString &path) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(content);
+            },
+            QStringLiteral("没有发现Excel!"));
     }
 
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -62,7 +65,7 @@ TEST_F(ExportFileTest, EachExportIsANewFileNamedAfterTheWindowAndTheTimeAndIsOpe
     EXPECT_EQ(opened, (QStringList{first.path, second.path}));
     QFile f(first.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "one");   // the second export did not write over the first
+    EXPECT_EQ(f.readAll(), "one"); // the second export did not write over the first
     EXPECT_EQ(files().size(), 2);
     EXPECT_TRUE(prompt.messages().isEmpty());
 }

@@ -5,11 +5,10 @@
 #include "platform/office/ReadError.h"
 #include "tests/platform/office/OfficeFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace qj::office;
 using qj::test::dataFile;
@@ -70,8 +69,8 @@ TEST(MarcReader, recordsEndAtTheirTerminatorWithOrWithoutLineBreaks)
     };
     QByteArray perLine, crlfBetween;
     for (const QByteArray &r : records) {
-        perLine += r + "\n";                            // an old export: one record a line, no 0x1D
-        crlfBetween += r + MarcRecordEnd + "\r\n";      // terminators and line breaks
+        perLine += r + "\n";                       // an old export: one record a line, no 0x1D
+        crlfBetween += r + MarcRecordEnd + "\r\n"; // terminators and line breaks
     }
     const Layout layouts[] = {{"standard", file},
                               {"a record per line", perLine},
@@ -142,16 +141,31 @@ TEST(MarcReader, damagedRecordsAreRefusedNamingRecordAndReason)
         const char *error;
     };
     const Case cases[] = {
-        {"a letter in a length", file(withDirectory(records[1], [](QByteArray d) { d[4] = 'x'; return d; })),
+        {"a letter in a length",
+         file(withDirectory(records[1],
+                            [](QByteArray d) {
+                                d[4] = 'x';
+                                return d;
+                            })),
          "第 2 条记录：字段 001 的长度“0x13”不是数字"},
-        {"a letter in a position", file(withDirectory(records[1], [](QByteArray d) { d[11] = 'O'; return d; })),
+        {"a letter in a position",
+         file(withDirectory(records[1],
+                            [](QByteArray d) {
+                                d[11] = 'O';
+                                return d;
+                            })),
          "第 2 条记录：字段 001 的起始位置“0000O”不是数字"},
-        {"a field past the data", file(withDirectory(records[1], [](QByteArray d) { d.replace(3, 4, "9999"); return d; })),
+        {"a field past the data",
+         file(withDirectory(records[1],
+                            [](QByteArray d) {
+                                d.replace(3, 4, "9999");
+                                return d;
+                            })),
          "第 2 条记录：字段 001（位置 0，长度 9999）超出记录数据"},
         {"a record cut in its leader", file(records[1].left(20)), "第 2 条记录：记录不完整"},
         {"a record cut in its directory", file(records[1].left(60)), "第 2 条记录：目录没有结束符"},
-        {"the file cut in half", dataFile(QStringLiteral("marc/books.mrc")).left(
-                                     records[0].size() + 1 + records[1].size() / 2),
+        {"the file cut in half",
+         dataFile(QStringLiteral("marc/books.mrc")).left(records[0].size() + 1 + records[1].size() / 2),
          "第 2 条记录："},
         // Without its terminator the second record runs on into the third, which its
         // directory alone never shows.
@@ -164,7 +178,8 @@ TEST(MarcReader, damagedRecordsAreRefusedNamingRecordAndReason)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(errorOf(c.bytes).startsWith(QString::fromUtf8(c.error))) << errorOf(c.bytes).toStdString();
+        EXPECT_TRUE(errorOf(c.bytes).startsWith(QString::fromUtf8(c.error)))
+            << errorOf(c.bytes).toStdString();
     }
 }
 
@@ -172,7 +187,7 @@ TEST(MarcReader, gbkTextIsDecodedOnlyWhenItIsGbk)
 {
     EXPECT_EQ(decodeGbk(QByteArray("\xba\xec\xc2\xa5\xc3\xce")), QStringLiteral("红楼梦"));
     EXPECT_EQ(decodeGbk("ISBN 7-5322"), QStringLiteral("ISBN 7-5322"));
-    EXPECT_FALSE(decodeGbk(QByteArray("\xba\xec\xc2")));       // cut after a lead byte
-    EXPECT_FALSE(decodeGbk(QByteArray("\xff\xfe")));           // no GBK character
+    EXPECT_FALSE(decodeGbk(QByteArray("\xba\xec\xc2"))); // cut after a lead byte
+    EXPECT_FALSE(decodeGbk(QByteArray("\xff\xfe")));     // no GBK character
     EXPECT_FALSE(decodeGbk(QByteArray("ab\x80")));
 }

@@ -1,6 +1,7 @@
 // The writers of files the operator names or opens elsewhere: zip packages, word-processor
 // documents, dBase tables, and the replacement of an older file only by a complete new one.
 #include "DocxReader.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
@@ -14,9 +15,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
-#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/stat.h>
 
 using namespace qj::db;
 using qj::test::readDocx;
@@ -49,13 +51,13 @@ TEST(ZipWriterTest, EntriesWrittenWholeOrStreamedAreReadBackByUnzip)
         qj::office::ZipWriter zip(path);
         zip.addEntry(QStringLiteral("a/small.txt"), "hello");
         QIODevice *device = zip.beginEntry(QStringLiteral("big.txt"));
-        for (qsizetype at = 0; at < big.size(); at += 777)   // many small writes, as an XML writer makes
+        for (qsizetype at = 0; at < big.size(); at += 777) // many small writes, as an XML writer makes
             device->write(big.mid(at, 777));
         zip.close();
     }
     EXPECT_EQ(unzipEntry(path, QStringLiteral("a/small.txt")), "hello");
     EXPECT_EQ(unzipEntry(path, QStringLiteral("big.txt")), big);
-    EXPECT_LT(QFile(path).size(), big.size() / 3);   // deflated
+    EXPECT_LT(QFile(path).size(), big.size() / 3); // deflated
 }
 
 TEST(ZipWriterTest, AFolderThatCannotBeWrittenIsReportedNotCrashed)
@@ -68,10 +70,11 @@ TEST(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("书目.txt"));
     writeFile(target, "old");
-    EXPECT_THROW(qj::office::replaceFile(target, [](const QString &temp) {
-                     writeFile(temp, "half");
-                     throw qj::office::OfficeError(QStringLiteral("disk full"));
-                 }),
+    EXPECT_THROW(qj::office::replaceFile(target,
+                                         [](const QString &temp) {
+                                             writeFile(temp, "half");
+                                             throw qj::office::OfficeError(QStringLiteral("disk full"));
+                                         }),
                  qj::office::OfficeError);
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("书目.txt")});
@@ -97,23 +100,29 @@ TEST(ReplaceFileTest, ANewFileGetsTheUsersPermissionsAndAReplacedOneKeepsItsOwn)
         ::stat(QFile::encodeName(path).constData(), &st);
         return st.st_mode & 0777;
     };
-    EXPECT_EQ(mode(fresh), 0644u);   // not the temporary file's owner-only 0600
+    EXPECT_EQ(mode(fresh), 0644u); // not the temporary file's owner-only 0600
     EXPECT_EQ(mode(kept), 0640u);
 }
 
 TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
 {
-    const QString samples[] = {QStringLiteral("红楼梦 Dream"), QStringLiteral("€１２３，。【】〇"), QStringLiteral("鍮 龘 丂"),
-                               QStringLiteral("\u00e9\u00fc\u0416"), QString(), QStringLiteral("😀 x")};
+    const QString samples[] = {QStringLiteral("红楼梦 Dream"),
+                               QStringLiteral("€１２３，。【】〇"),
+                               QStringLiteral("鍮 龘 丂"),
+                               QStringLiteral("\u00e9\u00fc\u0416"),
+                               QString(),
+                               QStringLiteral("😀 x")};
     for (const QString &s : samples)
-        EXPECT_EQ(qj::office::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s)) << s.toStdString();
+        EXPECT_EQ(qj::office::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s))
+            << s.toStdString();
 }
 
 TEST(GbkBytesTest, APrefixNeverCutsADoubleByteCharacter)
 {
     const QByteArray gbk = qj::office::encodeGbk(QStringLiteral("ab红楼梦"));
     ASSERT_EQ(gbk.size(), 8);
-    const std::pair<int, const char *> cases[] = {{8, "ab红楼梦"}, {7, "ab红楼"}, {6, "ab红楼"}, {3, "ab"}, {2, "ab"}, {0, ""}};
+    const std::pair<int, const char *> cases[] = {{8, "ab红楼梦"}, {7, "ab红楼"}, {6, "ab红楼"},
+                                                  {3, "ab"},       {2, "ab"},     {0, ""}};
     for (const auto &[max, expected] : cases)
         EXPECT_EQ(fromGbk(qj::office::gbkPrefix(gbk, max)), QString::fromUtf8(expected)) << max;
 }
@@ -132,9 +141,9 @@ struct DbfTable {
     };
     std::vector<FieldInfo> fields;
     std::vector<QStringList> rows;
-    std::vector<QByteArray> records;   // each record's bytes after its deletion flag
+    std::vector<QByteArray> records; // each record's bytes after its deletion flag
     int languageDriver = 0;
-    QDate lastModified;                // the header's date of last change
+    QDate lastModified; // the header's date of last change
 };
 
 DbfTable readDbf(const QString &path)
@@ -184,20 +193,20 @@ TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
                     {QStringLiteral("Remarks"), FieldKind::Memo, 0}});
     books.appendRecord({QStringLiteral("B001"), QStringLiteral("红楼梦"), 35.5, QStringLiteral("1.2345"), 7,
                         QDate(2013, 3, 18), true, QByteArray("\x89PNG"), QString(300, u'书')});
-    books.appendRecord({QStringLiteral("B002"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), false,
-                        QVariant(), QStringLiteral("a") + QString(300, u'书')});
+    books.appendRecord({QStringLiteral("B002"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                        false, QVariant(), QStringLiteral("a") + QString(300, u'书')});
     books.first();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("books"));   // as typed: no extension
+    const QString path = dir.filePath(QStringLiteral("books")); // as typed: no extension
 
     qj::office::writeDatasetDbf(path, books);
 
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("books")});
     const DbfTable t = readDbf(path);
-    EXPECT_EQ(t.languageDriver, 122);   // Chinese GBK
-    ASSERT_EQ(t.fields.size(), 8u);     // the binary field is left out
+    EXPECT_EQ(t.languageDriver, 122); // Chinese GBK
+    ASSERT_EQ(t.fields.size(), 8u);   // the binary field is left out
     const std::tuple<const char *, char, int, int> expected[] = {
-        {"Code", 'C', 4, 0},  {"Name", 'C', 6, 0},     {"BookPrice", 'N', 20, 6}, {"Fine", 'N', 20, 4},
+        {"Code", 'C', 4, 0},   {"Name", 'C', 6, 0},    {"BookPrice", 'N', 20, 6}, {"Fine", 'N', 20, 4},
         {"Times", 'N', 11, 0}, {"RegDate", 'D', 8, 0}, {"IsLimit", 'L', 1, 0},    {"Remarks", 'C', 254, 0}};
     for (size_t i = 0; i < 8; ++i) {
         const auto &[name, type, width, decimals] = expected[i];
@@ -207,9 +216,10 @@ TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
         EXPECT_EQ(t.fields[i].decimals, decimals) << name;
     }
     ASSERT_EQ(t.rows.size(), 2u);
-    EXPECT_EQ(t.rows[0].mid(0, 7), (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦"), QStringLiteral("35.500000"),
-                                                QStringLiteral("1.2345"), QStringLiteral("7"), QStringLiteral("20130318"),
-                                                QStringLiteral("T")}));
+    EXPECT_EQ(t.rows[0].mid(0, 7),
+              (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦"), QStringLiteral("35.500000"),
+                           QStringLiteral("1.2345"), QStringLiteral("7"), QStringLiteral("20130318"),
+                           QStringLiteral("T")}));
     EXPECT_EQ(t.rows[1].mid(1, 5), QStringList(5, QStringLiteral("<null>")));
     EXPECT_EQ(t.rows[1][6], QStringLiteral("F"));
     // A memo is cut at 254 bytes, never inside a character.
@@ -238,8 +248,9 @@ TEST(DbfWriterTest, AnEmptyCellIsBlankAndTheHeaderIsDatedTheDayOfWriting)
     // Blanks, as dBase programs leave an empty cell: no "*" read as 0, no "00000000" date.
     EXPECT_EQ(back.records[0], QByteArray(20 + 20 + 11 + 8 + 2, ' '));
     EXPECT_EQ(back.rows[0], QStringList(5, QStringLiteral("<null>")));
-    EXPECT_EQ(back.rows[1], (QStringList{QStringLiteral("1.500000"), QStringLiteral("2.0000"), QStringLiteral("3"),
-                                         QStringLiteral("20130301"), QStringLiteral("书")}));
+    EXPECT_EQ(back.rows[1],
+              (QStringList{QStringLiteral("1.500000"), QStringLiteral("2.0000"), QStringLiteral("3"),
+                           QStringLiteral("20130301"), QStringLiteral("书")}));
 }
 
 TEST(DbfWriterTest, LongNamesAreCutToTenBytesAndKeptDistinct)
@@ -284,23 +295,27 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
     const QString path = dir.filePath(QStringLiteral("t.docx"));
     const std::vector<QStringList> rows = {
         {QStringLiteral("红楼梦"), QStringLiteral("<b>&\"x\""), QStringLiteral("是")},
-        {QStringLiteral("a\x01" "b\x0c"), QStringLiteral("两行\n第二行"), QString()},
+        {QStringLiteral("a\x01"
+                        "b\x0c"),
+         QStringLiteral("两行\n第二行"), QString()},
     };
     size_t next = 0;
-    qj::office::writeTableDocument(path, QStringLiteral("图书清单"),
-                                   {{QStringLiteral("书名"), 120}, {QStringLiteral("备注"), 80}, {QStringLiteral("借出"), 40}},
-                                   [&](QStringList &cells) {
-                                       if (next == rows.size())
-                                           return false;
-                                       cells = rows[next++];
-                                       return true;
-                                   },
-                                   QStringLiteral("共2册"));
+    qj::office::writeTableDocument(
+        path, QStringLiteral("图书清单"),
+        {{QStringLiteral("书名"), 120}, {QStringLiteral("备注"), 80}, {QStringLiteral("借出"), 40}},
+        [&](QStringList &cells) {
+            if (next == rows.size())
+                return false;
+            cells = rows[next++];
+            return true;
+        },
+        QStringLiteral("共2册"));
     const qj::test::DocxContent d = readDocx(path);
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(d.gridColumns, 3);
     ASSERT_EQ(d.rows.size(), 3u);
-    EXPECT_EQ(d.rows[0], (QStringList{QStringLiteral("书名"), QStringLiteral("备注"), QStringLiteral("借出")}));
+    EXPECT_EQ(d.rows[0],
+              (QStringList{QStringLiteral("书名"), QStringLiteral("备注"), QStringLiteral("借出")}));
     EXPECT_EQ(d.headerRows, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(d.rows[1], rows[0]);
     // Control characters are dropped; a line break stays a line break.
@@ -308,5 +323,7 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
     EXPECT_EQ(d.paragraphs.first(), QStringLiteral("图书清单"));
     EXPECT_EQ(d.paragraphs.last(), QStringLiteral("共2册"));
     EXPECT_EQ(d.font, QStringLiteral("宋体"));
-    EXPECT_EQ(unzipEntry(path, QStringLiteral("\\[Content_Types].xml")).contains("wordprocessingml.document.main+xml"), true);
+    EXPECT_EQ(unzipEntry(path, QStringLiteral("\\[Content_Types].xml"))
+                  .contains("wordprocessingml.document.main+xml"),
+              true);
 }

@@ -8,10 +8,10 @@
 #include "tests/platform/office/OfficeFixtures.h"
 
 #include <QTemporaryDir>
-#include <xlsxwriter.h>
-#include <zip.h>
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
 
 // The cases below name only the parts of a workbook they need.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -45,9 +45,9 @@ const QByteArray Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/
                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 struct Book {
-    QByteArray sheetData;            // the rows of sheet 1
-    QByteArray sharedStrings;        // the <si> items
-    QByteArray numFmts;              // <numFmt> items
+    QByteArray sheetData;     // the rows of sheet 1
+    QByteArray sharedStrings; // the <si> items
+    QByteArray numFmts;       // <numFmt> items
     QByteArray cellXfs = "<xf numFmtId=\"0\"/>";
     QByteArray workbookPr;
 };
@@ -55,18 +55,20 @@ struct Book {
 QByteArray workbook(const Book &b)
 {
     return makeZip({
-        {"xl/workbook.xml", "<workbook " + Ns + ">" + b.workbookPr
-                                + "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/workbook.xml",
+         "<workbook " + Ns + ">" + b.workbookPr +
+             "<sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
          R"(<Relationship Id="rId1" Type="http://x/worksheet" Target="worksheets/sheet1.xml"/>)"
          R"(<Relationship Id="rId2" Type="http://x/sharedStrings" Target="sharedStrings.xml"/>)"
          R"(<Relationship Id="rId3" Type="http://x/styles" Target="/xl/styles.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml", "<worksheet " + Ns + "><sheetData>" + b.sheetData + "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet " + Ns + "><sheetData>" + b.sheetData + "</sheetData></worksheet>"},
         {"xl/sharedStrings.xml", "<sst " + Ns + ">" + b.sharedStrings + "</sst>"},
-        {"xl/styles.xml", "<styleSheet " + Ns + "><numFmts>" + b.numFmts
-                              + "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
-                              + b.cellXfs + "</cellXfs></styleSheet>"},
+        {"xl/styles.xml", "<styleSheet " + Ns + "><numFmts>" + b.numFmts +
+                              "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>" +
+                              b.cellXfs + "</cellXfs></styleSheet>"},
     });
 }
 
@@ -105,15 +107,17 @@ TEST(Workbook, theSameContentSavedAsXlsxAndXlsReadsTheSame)
     EXPECT_EQ(fromXlsx.rows, fromXls.rows);
 
     // The column without a heading (J) is left out; the blank row 4 stays as a row.
-    EXPECT_EQ(fromXlsx.columns.join(u','), QStringLiteral("读者编号,姓名,性别,出生日期,办证时间,押金,电话,停用,备注,合计"));
+    EXPECT_EQ(fromXlsx.columns.join(u','),
+              QStringLiteral("读者编号,姓名,性别,出生日期,办证时间,押金,电话,停用,备注,合计"));
     ASSERT_EQ(fromXlsx.rows.size(), 4u);
-    const std::vector<QString> first = {"000123", "张三", "男", "2001-05-20", "2013-05-20 14:30:00",
-                                        "50.5", "13800138000", "1", "一班", "50.7"};
+    const std::vector<QString> first = {"000123", "张三",        "男", "2001-05-20", "2013-05-20 14:30:00",
+                                        "50.5",   "13800138000", "1",  "一班",       "50.7"};
     EXPECT_EQ(fromXlsx.rows[0], first);
-    EXPECT_TRUE(std::all_of(fromXlsx.rows[2].begin(), fromXlsx.rows[2].end(), [](const QString &s) { return s.isNull(); }));
+    EXPECT_TRUE(std::all_of(fromXlsx.rows[2].begin(), fromXlsx.rows[2].end(),
+                            [](const QString &s) { return s.isNull(); }));
     EXPECT_EQ(fromXlsx.rows[3][3], QStringLiteral("2000-02-29"));
-    EXPECT_EQ(fromXlsx.rows[3][9], QStringLiteral("0.3"));   // 0.1 + 0.2
-    EXPECT_TRUE(fromXlsx.rows[3][6].isNull());               // an empty cell
+    EXPECT_EQ(fromXlsx.rows[3][9], QStringLiteral("0.3")); // 0.1 + 0.2
+    EXPECT_TRUE(fromXlsx.rows[3][6].isNull());             // an empty cell
 }
 
 TEST(Workbook, aConstantMemoryWorkbookWithInlineStringsReads)
@@ -181,8 +185,11 @@ TEST(Workbook, cellsReadAsTheSpreadsheetShowsThem)
          {"A1=2013-05-20", "B1=2013-05-20 14:30:00", "C1=2013-05-20", "D1=18:00:00", "E1=41414", "F1=41414",
           "G1=1900-02-28", "H1=1900-03-01"}},
         {"the 1904 date system",
-         {R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>39952</v></c></row>)", {}, {},
-          R"(<xf numFmtId="0"/><xf numFmtId="14"/>)", R"(<workbookPr date1904="1"/>)"},
+         {R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>39952</v></c></row>)",
+          {},
+          {},
+          R"(<xf numFmtId="0"/><xf numFmtId="14"/>)",
+          R"(<workbookPr date1904="1"/>)"},
          {"A1=1904-01-01", "B1=2013-05-20"}},
     };
     for (const Case &c : cases) {
@@ -197,19 +204,26 @@ TEST(Workbook, cellsReadAsTheSpreadsheetShowsThem)
 
 TEST(Workbook, theSheetActiveWhenSavedIsRead)
 {
-    const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                            R"(<Relationship Id="rId7" Type="http://x/officeDocument" Target="book/wb.xml"/></Relationships>)";
-    const QByteArray wb = "<workbook " + Ns + "><bookViews><workbookView activeTab=\"1\"/></bookViews><sheets>"
-                          R"(<sheet name="A" sheetId="1" r:id="rId1"/><sheet name="B" sheetId="2" r:id="rId2"/></sheets></workbook>)";
-    const QByteArray wbRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                              R"(<Relationship Id="rId1" Type="http://x/worksheet" Target="s/one.xml"/>)"
-                              R"(<Relationship Id="rId2" Type="http://x/worksheet" Target="../two.xml"/></Relationships>)";
+    const QByteArray rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId7" Type="http://x/officeDocument" Target="book/wb.xml"/></Relationships>)";
+    const QByteArray wb =
+        "<workbook " + Ns +
+        "><bookViews><workbookView activeTab=\"1\"/></bookViews><sheets>"
+        R"(<sheet name="A" sheetId="1" r:id="rId1"/><sheet name="B" sheetId="2" r:id="rId2"/></sheets></workbook>)";
+    const QByteArray wbRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://x/worksheet" Target="s/one.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://x/worksheet" Target="../two.xml"/></Relationships>)";
     auto sheet = [](const char *text) {
-        return "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(text)
-               + "</t></is></c></row></sheetData></worksheet>";
+        return "<worksheet " + Ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+               QByteArray(text) + "</t></is></c></row></sheetData></worksheet>";
     };
-    const QByteArray zip = makeZip({{"_rels/.rels", rels}, {"book/wb.xml", wb}, {"book/_rels/wb.xml.rels", wbRels},
-                                    {"book/s/one.xml", sheet("第一页")}, {"two.xml", sheet("第二页")}});
+    const QByteArray zip = makeZip({{"_rels/.rels", rels},
+                                    {"book/wb.xml", wb},
+                                    {"book/_rels/wb.xml.rels", wbRels},
+                                    {"book/s/one.xml", sheet("第一页")},
+                                    {"two.xml", sheet("第二页")}});
     EXPECT_EQ(dump(readWorkbook(zip)), QStringList{"A1=第二页"});
 }
 
@@ -226,23 +240,29 @@ TEST(Workbook, filesThatAreNoUsableWorkbookAreRefusedWithTheReason)
     const Case cases[] = {
         {"an empty file", QByteArray(), "文件是空的"},
         {"a text file", "编号,姓名\r\n", "文件不是Excel工作簿"},
-        {"a zip without a workbook", makeZip({{"readme.txt", "hello"}}), "文件不是Excel工作簿（没有 xl/workbook.xml）"},
+        {"a zip without a workbook", makeZip({{"readme.txt", "hello"}}),
+         "文件不是Excel工作簿（没有 xl/workbook.xml）"},
         {"a zip that is cut", workbook({goodSheet}).left(100), "文件不是Excel工作簿（无法作为zip打开）"},
         {"a sheet named but missing",
-         makeZip({{"xl/workbook.xml", "<workbook " + Ns + R"(><sheets><sheet r:id="rId1"/></sheets></workbook>)"}}),
+         makeZip({{"xl/workbook.xml",
+                   "<workbook " + Ns + R"(><sheets><sheet r:id="rId1"/></sheets></workbook>)"}}),
          "工作簿中找不到第 1 个工作表"},
-        {"bad XML", workbook({R"(<row r="1"><c r="A1"><v>1</v></row>)"}), "xl/worksheets/sheet1.xml 第 1 行：XML 错误"},
+        {"bad XML", workbook({R"(<row r="1"><c r="A1"><v>1</v></row>)"}),
+         "xl/worksheets/sheet1.xml 第 1 行：XML 错误"},
         {"a document type definition",
          makeZip({{"xl/workbook.xml", R"(<!DOCTYPE x [<!ENTITY a "aaaa">]><workbook/>)"}}),
          "xl/workbook.xml 含有文档类型定义（DTD），拒绝读取"},
-        {"a column beyond XFD", workbook({R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"}), "单元格 XFE1 超出工作表范围"},
-        {"a row beyond 1048576", workbook({R"(<row r="1048577"><c><v>1</v></c></row>)"}), "第 1048577 行超出工作表范围"},
+        {"a column beyond XFD", workbook({R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"}),
+         "单元格 XFE1 超出工作表范围"},
+        {"a row beyond 1048576", workbook({R"(<row r="1048577"><c><v>1</v></c></row>)"}),
+         "第 1048577 行超出工作表范围"},
         {"a shared string that is not there", workbook({R"(<row r="1"><c r="B1" t="s"><v>5</v></c></row>)"}),
          "单元格 B1：共享字符串编号“5”无效"},
-        {"a part larger than the limit", workbook({bigSheet}), "xl/worksheets/sheet1.xml 解压后超过 1 MB", 1 << 20},
+        {"a part larger than the limit", workbook({bigSheet}), "xl/worksheets/sheet1.xml 解压后超过 1 MB",
+         1 << 20},
         {"a cut .xls", dataFile(QStringLiteral("workbook/readers.xls")).left(3000), "Excel工作簿已损坏"},
-        {"an OLE2 file that is no workbook", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2000, '\0'),
-         "Excel工作簿已损坏"},
+        {"an OLE2 file that is no workbook",
+         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2000, '\0'), "Excel工作簿已损坏"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,16 +286,16 @@ TEST(Workbook, theTableTakesNamedColumnsAndEveryRowToTheLastValue)
         cells.setText(row, column, text);
     };
     put("A2", "X");
-    put("B2", "  ");          // an empty heading: the column is skipped, also for the data
-    put("C2", "X");           // the same heading again: X1
-    put("D2", "X1");          // now taken: X11
+    put("B2", "  "); // an empty heading: the column is skipped, also for the data
+    put("C2", "X");  // the same heading again: X1
+    put("D2", "X1"); // now taken: X11
     put("V2", " 第22列 ");
     put("A1", "above the heading");
-    put("A3", "  a b  ");     // kept whole
+    put("A3", "  a b  "); // kept whole
     put("B3", "skipped");
     put("V5", "x");
     put("A31", "row 31");
-    put("C40", "   ");        // blank: not a value, the table ends at row 31
+    put("C40", "   "); // blank: not a value, the table ends at row 31
     const TextTable table = sheetTable(cells, 2);
     EXPECT_EQ(table.columns, QStringList({"X", "X1", "X11", "第22列"}));
     ASSERT_EQ(table.rows.size(), 29u);
@@ -283,7 +303,7 @@ TEST(Workbook, theTableTakesNamedColumnsAndEveryRowToTheLastValue)
     EXPECT_EQ(table.rows[2][3], QStringLiteral("x"));
     EXPECT_EQ(table.rows[28][0], QStringLiteral("row 31"));
 
-    put("E2", "X");           // a third X: X and X1 are both taken
+    put("E2", "X"); // a third X: X and X1 are both taken
     try {
         sheetTable(cells, 2);
         ADD_FAILURE() << "a third X was accepted";

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using qj::db::Currency;
@@ -67,12 +68,15 @@ protected:
 TEST_F(XlsxGridTest, EveryValueKeepsItsTypeAndFormatAndNothingIsAFormula)
 {
     MemTable t = kinds();
-    t.appendRecord({QStringLiteral("=1+1"), 1234.5, QVariant::fromValue(Currency::fromString(QStringLiteral("0.35"))),
-                    42, QDate(2013, 3, 18), true, QStringLiteral("第一行\n第二行")});
-    t.appendRecord({QStringLiteral("+86 138"), -0.5, QVariant::fromValue(Currency()), 0, QDate(2013, 12, 1), false,
-                    QStringLiteral("-x")});
-    t.appendRecord({QStringLiteral("@x"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
-    t.appendRecord({QStringLiteral("红楼梦（上）"), 0.0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("123")});
+    t.appendRecord({QStringLiteral("=1+1"), 1234.5,
+                    QVariant::fromValue(Currency::fromString(QStringLiteral("0.35"))), 42, QDate(2013, 3, 18),
+                    true, QStringLiteral("第一行\n第二行")});
+    t.appendRecord({QStringLiteral("+86 138"), -0.5, QVariant::fromValue(Currency()), 0, QDate(2013, 12, 1),
+                    false, QStringLiteral("-x")});
+    t.appendRecord(
+        {QStringLiteral("@x"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    t.appendRecord({QStringLiteral("红楼梦（上）"), 0.0, QVariant(), QVariant(), QVariant(), QVariant(),
+                    QStringLiteral("123")});
     t.appendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
     const XlsxSheet sheet = write(t, kindColumns());
 
@@ -89,22 +93,22 @@ TEST_F(XlsxGridTest, EveryValueKeepsItsTypeAndFormatAndNothingIsAFormula)
         {"A3", inlineText, QStringLiteral("+86 138"), text},
         {"A4", inlineText, QStringLiteral("@x"), text},
         {"A5", inlineText, QStringLiteral("红楼梦（上）"), text},
-        {"A6", blank, QString(), text},                   // NULL text: formatted, empty
+        {"A6", blank, QString(), text}, // NULL text: formatted, empty
         {"B2", number, QStringLiteral("1234.5"), decimal},
         {"B3", number, QStringLiteral("-0.5"), decimal},
         {"B4", blank, QString(), decimal},
         {"B5", number, QStringLiteral("0"), decimal},
-        {"C2", number, QStringLiteral("0.35"), general},   // money keeps the default format
+        {"C2", number, QStringLiteral("0.35"), general}, // money keeps the default format
         {"C3", number, QStringLiteral("0"), general},
         {"D2", number, QStringLiteral("42"), general},
-        {"E2", number, QStringLiteral("41351"), date},     // 2013-03-18 as a spreadsheet date
+        {"E2", number, QStringLiteral("41351"), date}, // 2013-03-18 as a spreadsheet date
         {"E3", number, QStringLiteral("41609"), date},
         {"E4", blank, QString(), date},
         {"F2", inlineText, QStringLiteral("是"), general},
         {"F3", inlineText, QStringLiteral("否"), general},
         {"G2", inlineText, QStringLiteral("第一行\n第二行"), text},
         {"G3", inlineText, QStringLiteral("-x"), text},
-        {"G5", inlineText, QStringLiteral("123"), text},    // digits in a text field stay text
+        {"G5", inlineText, QStringLiteral("123"), text}, // digits in a text field stay text
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ref);
@@ -146,7 +150,8 @@ TEST_F(XlsxGridTest, CaptionRowIsBoldCentredGreyAndColumnsTakeAPixelWidthOverSix
 
 TEST_F(XlsxGridTest, QuorbelIdMarksRowsAboveTwoBoldAndThreeAlsoColoured)
 {
-    MemTable t({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("QuorbelID"), FieldKind::Long}});
+    MemTable t(
+        {{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("QuorbelID"), FieldKind::Long}});
     for (int id : {2, 3, 4})
         t.appendRecord({QStringLiteral("B%1").arg(id), id});
     t.appendRecord({QStringLiteral("B-null"), QVariant()});
@@ -169,7 +174,7 @@ TEST_F(XlsxGridTest, QuorbelIdMarksRowsAboveTwoBoldAndThreeAlsoColoured)
         EXPECT_EQ(look.bold, c.bold);
         EXPECT_EQ(look.fill, c.fill);
         EXPECT_EQ(look.fontColor, c.font);
-        EXPECT_EQ(look.numFmt, QStringLiteral("@"));   // the mark adds to the column's format
+        EXPECT_EQ(look.numFmt, QStringLiteral("@")); // the mark adds to the column's format
     }
 }
 
@@ -178,8 +183,8 @@ TEST_F(XlsxGridTest, TitleAndFooterAreMergedOverTheColumnsWithTheirHeights)
     MemTable t = kinds();
     t.appendRecord({QStringLiteral("西游记"), 12.5, QVariant(), 1, QDate(2013, 1, 2), false, QVariant()});
     t.appendRecord({QStringLiteral("水浒传"), 20.0, QVariant(), 2, QDate(2013, 1, 3), true, QVariant()});
-    const XlsxSheet sheet = write(t, kindColumns(),
-                                  {QStringLiteral("借书清单"), QStringLiteral("合计: 2 册\n制表: 张三"), true});
+    const XlsxSheet sheet =
+        write(t, kindColumns(), {QStringLiteral("借书清单"), QStringLiteral("合计: 2 册\n制表: 张三"), true});
 
     EXPECT_EQ(sheet.cell(QStringLiteral("A1"))->value, QStringLiteral("借书清单"));
     const qj::test::XlsxLook title = sheet.look(QStringLiteral("A1"));
@@ -189,7 +194,7 @@ TEST_F(XlsxGridTest, TitleAndFooterAreMergedOverTheColumnsWithTheirHeights)
     EXPECT_EQ(title.vAlign, QStringLiteral("bottom"));
     EXPECT_EQ(sheet.rowHeight(1), 24);
 
-    EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, QStringLiteral("书名"));   // captions under the title
+    EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, QStringLiteral("书名")); // captions under the title
     EXPECT_EQ(sheet.cell(QStringLiteral("A4"))->value, QStringLiteral("水浒传"));
     EXPECT_EQ(sheet.cell(QStringLiteral("A5"))->value, QStringLiteral("合计: 2 册\n制表: 张三"));
     EXPECT_TRUE(sheet.look(QStringLiteral("A5")).wrap);
@@ -218,7 +223,8 @@ TEST_F(XlsxGridTest, TheDatasetEndsOnItsFirstRecordWithControlsEnabledWhateverHa
 {
     MemTable t = kinds();
     for (int i = 0; i < 3; ++i)
-        t.appendRecord({QStringLiteral("书%1").arg(i), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        t.appendRecord({QStringLiteral("书%1").arg(i), QVariant(), QVariant(), QVariant(), QVariant(),
+                        QVariant(), QVariant()});
     t.setRecNo(2);
     write(t, kindColumns());
     EXPECT_EQ(t.recNo(), 0);
@@ -228,7 +234,8 @@ TEST_F(XlsxGridTest, TheDatasetEndsOnItsFirstRecordWithControlsEnabledWhateverHa
     t.setRecNo(2);
     const QString missing = path(QStringLiteral("missing.xlsx"));
     try {
-        qj::office::writeGridWorkbook(missing, t, {{QStringLiteral("NoSuchField"), QStringLiteral("无此列"), 60}});
+        qj::office::writeGridWorkbook(missing, t,
+                                      {{QStringLiteral("NoSuchField"), QStringLiteral("无此列"), 60}});
         ADD_FAILURE() << "no error";
     } catch (const qj::office::OfficeError &e) {
         EXPECT_TRUE(e.reason().contains(QStringLiteral("无此列"))) << e.what();
@@ -248,17 +255,17 @@ TEST_F(XlsxGridTest, AFileThatCannotBeWrittenSaysWhy)
 
 TEST(ExcelColumnNameTest, LettersOfTheFirstHundredAndFiftySixColumns)
 {
-    const std::pair<int, const char *> cases[] = {
-        {1, "A"}, {2, "B"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {130, "DZ"}, {156, "EZ"},
-        {157, ""}, {0, ""}, {-1, ""}};
+    const std::pair<int, const char *> cases[] = {{1, "A"},   {2, "B"},   {26, "Z"},   {27, "AA"},
+                                                  {52, "AZ"}, {53, "BA"}, {130, "DZ"}, {156, "EZ"},
+                                                  {157, ""},  {0, ""},    {-1, ""}};
     for (const auto &[column, letters] : cases)
         EXPECT_EQ(qj::office::ExcelColumnName(column), QString::fromLatin1(letters)) << column;
 }
 
 TEST(CountTextLinesTest, LinesAreSeparatedByAnyLineBreak)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"", 0}, {"合计", 1}, {"a\nb", 2}, {"a\r\nb\r\nc", 3}, {"a\rb", 2}, {"a\n", 1}, {"a\n\nb", 3}, {"\n", 1}};
+    const std::pair<const char *, int> cases[] = {{"", 0},     {"合计", 1}, {"a\nb", 2},   {"a\r\nb\r\nc", 3},
+                                                  {"a\rb", 2}, {"a\n", 1},  {"a\n\nb", 3}, {"\n", 1}};
     for (const auto &[text, lines] : cases)
         EXPECT_EQ(qj::office::CountTextLines(QString::fromUtf8(text)), lines) << text;
 }

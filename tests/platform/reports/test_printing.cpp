@@ -3,6 +3,7 @@
 // printer that makes no copies); "*.QRP" files keep their page count in their header through
 // copying and merging, and a damaged or foreign one changes nothing; the preview lays pages out
 // from the event loop and stops when asked.
+#include "platform/db/Query.h"
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportPrinter.h"
@@ -10,13 +11,11 @@
 #include "platform/reports/uXJQrprogress.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/reports/uXJRrtPrDlg.h"
-
-#include "platform/db/Query.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
-#include <QDataStream>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -54,11 +54,15 @@ public:
     RecordingPrinter() { m_previous = setReportPrinter(this); }
     ~RecordingPrinter() override { setReportPrinter(m_previous); }
 
-    QStringList printerNames() const override { return {QStringLiteral("前台激光"), QStringLiteral("书库针式")}; }
+    QStringList printerNames() const override
+    {
+        return {QStringLiteral("前台激光"), QStringLiteral("书库针式")};
+    }
     QString defaultPrinter() const override { return QStringLiteral("书库针式"); }
     PrinterDetails details(const QString &printer) const override
     {
-        return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针") : QStringLiteral("激光 A4"),
+        return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针")
+                                                      : QStringLiteral("激光 A4"),
                 QStringLiteral("借阅台"), QString(), true, false};
     }
     bool takesCopies(const QString &) const override { return copies; }
@@ -106,7 +110,7 @@ struct NumberedReport {
         page.text = QStringLiteral("第[#Page]页");
         header.objects.push_back(page);
         ReportBand &data = t.ensureBand(BandKind::MasterData);
-        data.height = 26;   // ten rows in the 263 mm under the heading
+        data.height = 26; // ten rows in the 263 mm under the heading
         ReportObject name;
         name.kind = ObjectKind::Field;
         name.field = QStringLiteral("Name");
@@ -172,27 +176,51 @@ TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
 {
     struct Case {
         const char *rule;
-        bool fromFile;        // the pages were opened from a "*.QRP"
-        bool printerCopies;   // the driver makes copies itself
+        bool fromFile;      // the pages were opened from a "*.QRP"
+        bool printerCopies; // the driver makes copies itself
         PrintChoice choice;
         int currentPage;
         std::vector<RecordingPrinter::Job> expected;
     };
     const QString p;
     const std::vector<Case> cases = {
-        {"three collated copies of pages 2-3 go as 2,3,2,3,2,3", false, true, {p, 3, 2, 3, true}, 1,
+        {"three collated copies of pages 2-3 go as 2,3,2,3,2,3",
+         false,
+         true,
+         {p, 3, 2, 3, true},
+         1,
          {{1, {2, 3, 2, 3, 2, 3}, true}}},
-        {"three uncollated copies of pages 2-3 go as 2,2,2,3,3,3", false, true, {p, 3, 2, 3, false}, 1,
+        {"three uncollated copies of pages 2-3 go as 2,2,2,3,3,3",
+         false,
+         true,
+         {p, 3, 2, 3, false},
+         1,
          {{1, repeated({2, 3}, 3), true}}},
         {"the current page prints alone", false, true, {p, 1, -1, -1, true}, 4, {{1, {4}, true}}},
-        {"all pages twice: the printer makes the copies", false, true, {p, 2, 0, 0, true}, 1,
+        {"all pages twice: the printer makes the copies",
+         false,
+         true,
+         {p, 2, 0, 0, true},
+         1,
          {{2, range(1, 5), true}}},
-        {"all pages twice on a printer without copies: the report goes twice", false, false,
-         {p, 2, 0, 0, true}, 1, {{1, range(1, 5), true}, {1, range(1, 5), true}}},
-        {"all pages uncollated become pages 1 to the last, each repeated", false, true,
-         {p, 2, 0, 0, false}, 1, {{1, repeated({1, 2, 3, 4, 5}, 2), true}}},
-        {"pages opened from a file go through the files, merged per copy", true, true,
-         {p, 2, 0, 0, true}, 1, {{1, range(1, 5, 2), true}}},
+        {"all pages twice on a printer without copies: the report goes twice",
+         false,
+         false,
+         {p, 2, 0, 0, true},
+         1,
+         {{1, range(1, 5), true}, {1, range(1, 5), true}}},
+        {"all pages uncollated become pages 1 to the last, each repeated",
+         false,
+         true,
+         {p, 2, 0, 0, false},
+         1,
+         {{1, repeated({1, 2, 3, 4, 5}, 2), true}}},
+        {"pages opened from a file go through the files, merged per copy",
+         true,
+         true,
+         {p, 2, 0, 0, true},
+         1,
+         {{1, range(1, 5, 2), true}}},
         {"pages opened from a file, one copy", true, true, {p, 1, 0, 0, true}, 1, {{1, range(1, 5), true}}},
     };
     QTemporaryDir dir;
@@ -211,7 +239,8 @@ TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
         RecordingPrinter printer;
         printer.copies = c.printerCopies;
         QString error;
-        PrintRun run(QStringLiteral("书库针式"), report.title(), planPrint(report, c.choice, c.currentPage, &error));
+        PrintRun run(QStringLiteral("书库针式"), report.title(),
+                     planPrint(report, c.choice, c.currentPage, &error));
         EXPECT_TRUE(error.isEmpty());
         EXPECT_TRUE(run.runAll());
         EXPECT_EQ(run.progress(), 100);
@@ -269,21 +298,22 @@ TEST(ReportPrinting, thePreviewsPrintButtonAsksThenPrintsWithProgress)
         EXPECT_EQ(dialog->Copies, 3);
         return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
     });
-    prompt.button(QMessageBox::Ok);   // the range message
+    prompt.button(QMessageBox::Ok); // the range message
     prompt.handle([&](const qj::ui::PromptRequest &r) {
         auto *progress = qobject_cast<TPrintProgressForm *>(r.dialog);
         EXPECT_TRUE(progress);
         if (!progress)
             return qj::ui::PromptAnswer{};
         progressCaption = progress->windowTitle();
-        const int result = progress->exec();   // prints, shows 100 % and closes itself
+        const int result = progress->exec(); // prints, shows 100 % and closes itself
         progressEnd = progress->Info->text();
         return qj::ui::PromptAnswer{result, {}, true};
     });
     numbered.report.showPreview();
     EXPECT_TRUE(prompt.allAnswered());
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(prompt.messages().value(0), QStringLiteral("打印范围须是两个页码（整数），前一个不大于后一个！"));
+    EXPECT_EQ(prompt.messages().value(0),
+              QStringLiteral("打印范围须是两个页码（整数），前一个不大于后一个！"));
     EXPECT_EQ(progressCaption, QStringLiteral("正在打印..."));
     EXPECT_EQ(progressEnd, QStringLiteral("100 %"));
     ASSERT_EQ(printer.jobs.size(), 1u);
@@ -297,18 +327,15 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     ASSERT_TRUE(numbered.report.prepare());
     struct Case {
         const char *rule;
-        int button;   // 1 all, 2 current, 3 range
+        int button; // 1 all, 2 current, 3 range
         QString from, to;
         bool accepted;
         int fromPage, toPage;
     };
     const std::vector<Case> cases = {
-        {"all pages", 1, "1", "5", true, 0, 0},
-        {"the current page", 2, "1", "5", true, -1, -1},
-        {"a range", 3, "2", "4", true, 2, 4},
-        {"an empty end", 3, "2", "", false, 0, 0},
-        {"a fraction", 3, "2", "3.5", false, 0, 0},
-        {"backwards", 3, "4", "2", false, 0, 0},
+        {"all pages", 1, "1", "5", true, 0, 0},     {"the current page", 2, "1", "5", true, -1, -1},
+        {"a range", 3, "2", "4", true, 2, 4},       {"an empty end", 3, "2", "", false, 0, 0},
+        {"a fraction", 3, "2", "3.5", false, 0, 0}, {"backwards", 3, "4", "2", false, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -388,7 +415,7 @@ TEST(PreparedPagesFile, aDamagedOrForeignFileIsRefusedAndChangesNothing)
     ASSERT_TRUE(numbered.report.savePrepared(good));
     const QByteArray bytes = fileBytes(good);
     QByteArray wrongCount = bytes;
-    wrongCount[12] = 9;   // the header says nine pages, five follow
+    wrongCount[12] = 9; // the header says nine pages, five follow
     QByteArray trailing = bytes + QByteArray("x");
     QByteArray badVersion = bytes;
     badVersion[8] = 7;
@@ -454,7 +481,8 @@ TEST(PreparedPagesFile, aDamagedOrForeignFileIsRefusedAndChangesNothing)
     prompt.button(QMessageBox::Ok);
     prompt.text(good);
     numbered.report.showPreview();
-    EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("不是保存的报表文件！"), QStringLiteral("文件不存在！")}));
+    EXPECT_EQ(prompt.messages(),
+              (QStringList{QStringLiteral("不是保存的报表文件！"), QStringLiteral("文件不存在！")}));
     EXPECT_EQ(pagesAfter, 5);
 }
 
@@ -535,7 +563,7 @@ TEST(ReportPreviewRun, zoomItemsAndButtonsFollowEachOther)
     NumberedReport numbered(30);
     TfrmNetScapePreview preview(&numbered.report);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
-    EXPECT_TRUE(preview.btnPageWidth->isChecked());   // the first page pressed it
+    EXPECT_TRUE(preview.btnPageWidth->isChecked()); // the first page pressed it
     const std::vector<std::tuple<QString, double, QToolButton *>> cases = {
         {QStringLiteral("200%"), 2.0, nullptr},
         {QStringLiteral("100%"), 1.0, preview.btn100},

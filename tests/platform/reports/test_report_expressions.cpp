@@ -1,13 +1,13 @@
 // The report expression language: its operators and kinds, the aggregates with their resets,
 // the expression object of templates and the [ ... ] parts of texts that run through it.
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExpr.h"
 #include "platform/reports/ReportExpressions.h"
 
-#include "platform/db/Currency.h"
-#include "platform/db/Dataset.h"
-
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -112,7 +112,8 @@ TEST(ReportExpressions, operatorsKindsAndErrors)
 
 TEST(ReportExpressions, aggregatesGatherPerRecordAndResetByPageOrReport)
 {
-    MemTable table({{QStringLiteral("Price"), FieldKind::Currency, 0}, {QStringLiteral("Name"), FieldKind::Text, 20}});
+    MemTable table(
+        {{QStringLiteral("Price"), FieldKind::Currency, 0}, {QStringLiteral("Name"), FieldKind::Text, 20}});
     for (int i = 1; i <= 7; ++i)
         table.appendRecord({QVariant::fromValue(qj::db::Currency::fromUnits(i * 10000 + 500)),
                             QStringLiteral("书%1").arg(i)});
@@ -131,14 +132,16 @@ TEST(ReportExpressions, aggregatesGatherPerRecordAndResetByPageOrReport)
     }));
     ASSERT_TRUE(report.prepare());
     ASSERT_EQ(report.pageCount(), 2);
-    EXPECT_EQ(texts(report.pages()[0]), QStringList({"累计 1.05", "累计 3.1", "累计 6.15", "累计 10.2", "10.20"}));
-    EXPECT_EQ(texts(report.pages()[1]),
-              QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6", "4.050", "书7书1", "28.35", "18.15"}));
+    EXPECT_EQ(texts(report.pages()[0]),
+              QStringList({"累计 1.05", "累计 3.1", "累计 6.15", "累计 10.2", "10.20"}));
+    EXPECT_EQ(texts(report.pages()[1]), QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6",
+                                                     "4.050", "书7书1", "28.35", "18.15"}));
 }
 
 TEST(ReportExpressions, bracketTextsRunThroughTheEvaluatorAndPrintTheirErrors)
 {
-    MemTable table({{QStringLiteral("Price"), FieldKind::Currency, 0}, {QStringLiteral("Name"), FieldKind::Text, 20}});
+    MemTable table(
+        {{QStringLiteral("Price"), FieldKind::Currency, 0}, {QStringLiteral("Name"), FieldKind::Text, 20}});
     table.appendRecord({QVariant::fromValue(qj::db::Currency::fromUnits(12500)), QStringLiteral("书")});
     TRMDBDataSet data(&table);
     TRMReport report;
@@ -188,5 +191,7 @@ TEST(ReportExpressions, masksFormatValuesAsTheExpressionObjectPrintsThem)
         {TQREvResult::error(QStringLiteral("类型不匹配")), "0.00", "类型不匹配"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ReportExpressions::maskedText(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(ReportExpressions::maskedText(c.value, QString::fromUtf8(c.mask)),
+                  QString::fromUtf8(c.text))
+            << c.text;
 }

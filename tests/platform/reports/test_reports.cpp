@@ -1,11 +1,10 @@
 // The report layer: templates load and prepare over the datasets their windows bind, pages go
 // to PDF with barcodes drawn by libzint, labels fill across the page, and the designer edits and
 // saves templates.
-#include "platform/reports/RMDesigner.h"
-#include "platform/reports/uXJRptPrev.h"
-#include "platform/reports/RMReport.h"
-
 #include "platform/db/Query.h"
+#include "platform/reports/RMDesigner.h"
+#include "platform/reports/RMReport.h"
+#include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Clock.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -14,13 +13,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -29,10 +29,7 @@ using qj::db::MemTable;
 
 namespace {
 
-QString shippedTemplate(const QString &name)
-{
-    return QStringLiteral(KELPO_SOURCE_DIR "/report/") + name;
-}
+QString shippedTemplate(const QString &name) { return QStringLiteral(KELPO_SOURCE_DIR "/report/") + name; }
 
 std::vector<const PageItem *> itemsOfKind(const ReportPage &page, PageItem::Kind kind)
 {
@@ -46,12 +43,17 @@ std::vector<const PageItem *> itemsOfKind(const ReportPage &page, PageItem::Kind
 // Reader types "类别01" … as the reader-type list's report prints them.
 void fillReaderTypes(MemTable &types, int count)
 {
-    types.create({{QStringLiteral("Code"), FieldKind::Text, 20}, {QStringLiteral("CeQty"), FieldKind::Long, 0},
-                  {QStringLiteral("LimitDay"), FieldKind::Long, 0}, {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
-                  {QStringLiteral("CeQty1"), FieldKind::Long, 0}, {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
-                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0}, {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
+    types.create({{QStringLiteral("Code"), FieldKind::Text, 20},
+                  {QStringLiteral("CeQty"), FieldKind::Long, 0},
+                  {QStringLiteral("LimitDay"), FieldKind::Long, 0},
+                  {QStringLiteral("IsLimit"), FieldKind::Boolean, 0},
+                  {QStringLiteral("CeQty1"), FieldKind::Long, 0},
+                  {QStringLiteral("LimitDay1"), FieldKind::Long, 0},
+                  {QStringLiteral("IsLimit1"), FieldKind::Boolean, 0},
+                  {QStringLiteral("RenewTime"), FieldKind::Long, 0}});
     for (int i = 1; i <= count; ++i)
-        types.appendRecord({QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
+        types.appendRecord(
+            {QStringLiteral("类别%1").arg(i, 2, 10, QLatin1Char('0')), 5, 30, false, 3, 15, true, 1});
 }
 
 QStringList pageTexts(const ReportPage &page)
@@ -139,7 +141,8 @@ TEST(ReportEngine, aTemplatePreparesAndPrintsToPdfWithItsBarcodes)
 TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
 {
     QTemporaryDir dir;
-    QFile::copy(shippedTemplate(QStringLiteral("BookPubData.rmf")), dir.filePath(QStringLiteral("BookPubData.rmf")));
+    QFile::copy(shippedTemplate(QStringLiteral("BookPubData.rmf")),
+                dir.filePath(QStringLiteral("BookPubData.rmf")));
     QFile plain(dir.filePath(QStringLiteral("Plain")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("not a template");
@@ -151,11 +154,8 @@ TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
     };
     // ".rmf" is added only to a path without extension that names no file.
     const Case cases[] = {
-        {"BookPubData.rmf", true},
-        {"BookPubData", true},
-        {"NoSuchReport.rmf", false},
-        {"NoSuchReport", false},
-        {"Plain", false},
+        {"BookPubData.rmf", true}, {"BookPubData", true}, {"NoSuchReport.rmf", false},
+        {"NoSuchReport", false},   {"Plain", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -182,8 +182,8 @@ TEST(ReportEngine, everyShippedTemplatePrintsOnlyFieldsOfTheDatasetItsWindowBind
     qj::test::TestDatabase db;
     struct Case {
         const char *file;
-        const char *source;       // table or saved query of the window's list; empty: label table
-        QStringList variables;    // names the window gives besides the dataset
+        const char *source;    // table or saved query of the window's list; empty: label table
+        QStringList variables; // names the window gives besides the dataset
     };
     const Case cases[] = {
         {"BookData.rmf", "Bookinfo", {}},
@@ -212,14 +212,17 @@ TEST(ReportEngine, everyShippedTemplatePrintsOnlyFieldsOfTheDatasetItsWindowBind
             fillBarcodes(labels, 1, 3);
             dataset = &labels;
         } else {
-            labels.create({{QStringLiteral("Scode1"), FieldKind::Text, 20}, {QStringLiteral("Scode2"), FieldKind::Text, 20},
-                           {QStringLiteral("Scode3"), FieldKind::Text, 20}, {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+            labels.create({{QStringLiteral("Scode1"), FieldKind::Text, 20},
+                           {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                           {QStringLiteral("Scode3"), FieldKind::Text, 20},
+                           {QStringLiteral("BarCode"), FieldKind::Text, 20}});
             dataset = &labels;
         }
         TRMDBDataSet dataSet(dataset);
         TRMReport report;
         report.setDataSet(&dataSet);
-        ASSERT_TRUE(report.load(shippedTemplate(QString::fromLatin1(c.file)))) << report.errorText().toStdString();
+        ASSERT_TRUE(report.load(shippedTemplate(QString::fromLatin1(c.file))))
+            << report.errorText().toStdString();
         EXPECT_FALSE(report.reportTemplate().title.isEmpty());
         for (const QString &name : report.reportTemplate().referencedNames())
             EXPECT_TRUE(dataSet.hasField(name) || c.variables.contains(name)) << name.toStdString();
@@ -230,8 +233,10 @@ TEST(ReportEngine, everyShippedTemplatePrintsOnlyFieldsOfTheDatasetItsWindowBind
 TEST(ReportEngine, labelsFillAcrossThenDownAndBreakPages)
 {
     MemTable marks;
-    marks.create({{QStringLiteral("Scode1"), FieldKind::Text, 20}, {QStringLiteral("Scode2"), FieldKind::Text, 20},
-                  {QStringLiteral("Scode3"), FieldKind::Text, 20}, {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+    marks.create({{QStringLiteral("Scode1"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode3"), FieldKind::Text, 20},
+                  {QStringLiteral("BarCode"), FieldKind::Text, 20}});
     for (int i = 1; i <= 32; ++i)
         marks.appendRecord({QStringLiteral("I247.5"), QString::number(i), QString(), QString()});
     TRMDBDataSet dataSet(&marks);
@@ -251,7 +256,8 @@ TEST(ReportEngine, labelsFillAcrossThenDownAndBreakPages)
     // Book numbers in reading order: across a row, then the next row.
     std::vector<std::pair<QPointF, QString>> numbers;
     for (const PageItem &item : report.pages()[0].items)
-        if (item.kind == PageItem::Kind::Text && item.font.pointSizeF() == 13 && item.text != QLatin1String("I247.5"))
+        if (item.kind == PageItem::Kind::Text && item.font.pointSizeF() == 13 &&
+            item.text != QLatin1String("I247.5"))
             numbers.push_back({item.rect.topLeft(), item.text});
     ASSERT_EQ(int(numbers.size()), perPage);
     const double step = band->columnWidth + band->columnGap;
@@ -265,12 +271,14 @@ TEST(ReportEngine, listReportsNumberPagesFormatValuesAndTotalAtTheEnd)
 {
     qj::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });
     MemTable books;
-    books.create({{QStringLiteral("Code"), FieldKind::Text, 30}, {QStringLiteral("Name"), FieldKind::Text, 100},
-                  {QStringLiteral("BookPrice"), FieldKind::Double, 0}, {QStringLiteral("RegDate"), FieldKind::Date, 0},
+    books.create({{QStringLiteral("Code"), FieldKind::Text, 30},
+                  {QStringLiteral("Name"), FieldKind::Text, 100},
+                  {QStringLiteral("BookPrice"), FieldKind::Double, 0},
+                  {QStringLiteral("RegDate"), FieldKind::Date, 0},
                   {QStringLiteral("IsLimit"), FieldKind::Boolean, 0}});
     for (int i = 1; i <= 70; ++i)
-        books.appendRecord({QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("中文图书%1").arg(i),
-                            12.5, QDate(2023, 1, 2), i % 2 == 0});
+        books.appendRecord({QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
+                            QStringLiteral("中文图书%1").arg(i), 12.5, QDate(2023, 1, 2), i % 2 == 0});
     ReportTemplate t;
     t.title = QStringLiteral("图书编目");
     auto addText = [](ReportBand &b, QRectF r, QString text, QString field = {}, QString format = {}) {
@@ -321,7 +329,8 @@ TEST(ReportEngine, listReportsNumberPagesFormatValuesAndTotalAtTheEnd)
     for (const ReportPage &page : report.pages())
         for (const PageItem &item : page.items) {
             if (!item.text.startsWith(QStringLiteral("第 "))) {
-                EXPECT_LE(item.rect.bottom(), area.bottom() - footer.height + 0.01) << item.text.toStdString();
+                EXPECT_LE(item.rect.bottom(), area.bottom() - footer.height + 0.01)
+                    << item.text.toStdString();
             }
         }
     qj::setClock({});
@@ -400,8 +409,9 @@ TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
     const QPointF startMm = text->rect.topLeft();
     const QPoint grab = place + QPoint(5, 5);
     QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
-    QMouseEvent move(QEvent::MouseMove, grab + QPoint(int(10 * px), 0), canvas->mapToGlobal(grab + QPoint(int(10 * px), 0)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(int(10 * px), 0),
+                     canvas->mapToGlobal(grab + QPoint(int(10 * px), 0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(int(10 * px), 0));
     EXPECT_NEAR(text->rect.left() - startMm.x(), 10, 0.51);
@@ -418,10 +428,11 @@ TEST(ReportDesigner, placesMovesResizesDeletesAndSavesObjects)
     designer.setSelectedFont(font);
 
     // Every other kind of object, then one deleted again.
-    for (ObjectKind kind : {ObjectKind::Field, ObjectKind::Line, ObjectKind::Rect, ObjectKind::Picture, ObjectKind::Barcode})
+    for (ObjectKind kind :
+         {ObjectKind::Field, ObjectKind::Line, ObjectKind::Rect, ObjectKind::Picture, ObjectKind::Barcode})
         ASSERT_TRUE(designer.addObject(kind));
     ASSERT_EQ(int(t.bands[band].objects.size()), before + 6);
-    designer.select(band, before + 2);   // the line
+    designer.select(band, before + 2); // the line
     QTest::keyClick(canvas, Qt::Key_Delete);
     ASSERT_EQ(int(t.bands[band].objects.size()), before + 5);
     EXPECT_TRUE(designer.isModified());
@@ -479,7 +490,7 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
         };
         click("BtFind");
         foundPage = preview->currentPage();
-        click("BtFind");   // the same text again: no later page holds it, so back to the first
+        click("BtFind"); // the same text again: no later page holds it, so back to the first
         foundAgainPage = preview->currentPage();
         click("btnSave");
         click("BtExcel");
@@ -494,7 +505,7 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
     prompt.handle([](const qj::ui::PromptRequest &r) {
         auto *setup = qobject_cast<QPageSetupDialog *>(r.dialog);
         EXPECT_TRUE(setup);
-        if (setup)   // the operator turns the paper
+        if (setup) // the operator turns the paper
             setup->printer()->setPageOrientation(QPageLayout::Landscape);
         return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
     });
@@ -517,8 +528,10 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
     // The workbook holds the texts of the pages.
     ASSERT_TRUE(QFile::exists(sheet + QStringLiteral(".xlsx")));
     QByteArray strings;
-    if (runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), sheet + QStringLiteral(".xlsx"),
-                                          QStringLiteral("xl/sharedStrings.xml")}, &strings)) {
+    if (runTool(
+            QStringLiteral("unzip"),
+            {QStringLiteral("-p"), sheet + QStringLiteral(".xlsx"), QStringLiteral("xl/sharedStrings.xml")},
+            &strings)) {
         EXPECT_TRUE(QString::fromUtf8(strings).contains(QStringLiteral("类别90")));
         EXPECT_TRUE(QString::fromUtf8(strings).contains(QStringLiteral("类别01")));
     }
@@ -557,7 +570,8 @@ TEST(ReportEngine, thePreviewsSaveWritesATextFileWhenTheNameEndsInTxt)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     // GBK text in CR LF lines: "类别03" is C0 E0 B1 F0 then "03".
-    EXPECT_TRUE(bytes.contains(QByteArray("\xC0\xE0\xB1\xF0" "03")));
+    EXPECT_TRUE(bytes.contains(QByteArray("\xC0\xE0\xB1\xF0"
+                                          "03")));
     EXPECT_TRUE(bytes.contains("\r\n"));
     EXPECT_FALSE(QFile::exists(text + QStringLiteral(".QRP")));
 }

@@ -1,18 +1,18 @@
 // Printed lines and the text export: one line routine for screen, print and export; export
 // cells with framed sides; ruled tables exported with box-drawing characters (golden files);
 // the files the export cannot write.
-#include "platform/reports/RMReport.h"
-#include "platform/reports/ReportLines.h"
-#include "platform/reports/TsQRAsciiExportFilter.h"
-
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/GbkBytes.h"
+#include "platform/reports/RMReport.h"
+#include "platform/reports/ReportLines.h"
+#include "platform/reports/TsQRAsciiExportFilter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -45,9 +45,16 @@ ReportTemplate ruledTable()
     t.page.height = 80;
     t.page.marginLeft = t.page.marginRight = 10;
     t.page.marginTop = t.page.marginBottom = 8;
-    struct Column { const char *title; const char *field; double width; Qt::Alignment align; };
-    const Column columns[] = {{"编号", "Code", 22, Qt::AlignLeft}, {"书名", "Name", 48, Qt::AlignLeft},
-                              {"价格", "Price", 25, Qt::AlignRight}, {"状态", "State", 20, Qt::AlignHCenter}};
+    struct Column {
+        const char *title;
+        const char *field;
+        double width;
+        Qt::Alignment align;
+    };
+    const Column columns[] = {{"编号", "Code", 22, Qt::AlignLeft},
+                              {"书名", "Name", 48, Qt::AlignLeft},
+                              {"价格", "Price", 25, Qt::AlignRight},
+                              {"状态", "State", 20, Qt::AlignHCenter}};
     for (BandKind kind : {BandKind::ColumnHeader, BandKind::MasterData, BandKind::PageFooter})
         t.ensureBand(kind);
     ReportBand &head = *t.band(BandKind::ColumnHeader);
@@ -83,11 +90,15 @@ ReportTemplate ruledTable()
 
 void fillBooks(MemTable &table, int count)
 {
-    table.create({{QStringLiteral("Code"), FieldKind::Text, 10}, {QStringLiteral("Name"), FieldKind::Text, 60},
-                  {QStringLiteral("Price"), FieldKind::Currency, 0}, {QStringLiteral("State"), FieldKind::Text, 4}});
-    const char *names[] = {"红楼梦", "C++ Primer", "The Art of Computer Programming", "图书馆学概论", "誠藍聖"};
+    table.create({{QStringLiteral("Code"), FieldKind::Text, 10},
+                  {QStringLiteral("Name"), FieldKind::Text, 60},
+                  {QStringLiteral("Price"), FieldKind::Currency, 0},
+                  {QStringLiteral("State"), FieldKind::Text, 4}});
+    const char *names[] = {"红楼梦", "C++ Primer", "The Art of Computer Programming", "图书馆学概论",
+                           "誠藍聖"};
     for (int i = 0; i < count; ++i)
-        table.appendRecord({QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')), QString::fromUtf8(names[i % 5]),
+        table.appendRecord({QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                            QString::fromUtf8(names[i % 5]),
                             QVariant::fromValue(qj::db::Currency::fromUnits((i + 1) * 123400)),
                             i % 2 ? QStringLiteral("借出") : QStringLiteral("在架")});
 }
@@ -151,7 +162,8 @@ TEST(ReportLines, exportCellsFitTheirTextBetweenTheFrames)
     EXPECT_EQ(fromGbk(exportCell(item, QStringLiteral("abc图书馆学"), unit)), QStringLiteral("|abc图书 |"));
     item.align = Qt::AlignHCenter;
     item.frame = FrameAll;
-    EXPECT_EQ(exportCell(item, QStringLiteral("ab"), unit), QByteArray("-----------\r\n|  ab    |\r\n-----------"));
+    EXPECT_EQ(exportCell(item, QStringLiteral("ab"), unit),
+              QByteArray("-----------\r\n|  ab    |\r\n-----------"));
     item.frame = FrameNone;
     item.align = Qt::AlignLeft;
     EXPECT_EQ(exportCell(item, QString(), unit), QByteArray("          "));
@@ -231,7 +243,7 @@ TEST(TextExport, aFileThatCannotBeWrittenIsNamedAndTheOldOneKept)
         f.write("old");
     }
     QFile::setPermissions(locked, QFile::ReadOwner);
-    if (!QFileInfo(locked).isWritable()) {   // root may write any file
+    if (!QFileInfo(locked).isWritable()) { // root may write any file
         try {
             exportPagesAsText({}, locked);
             ADD_FAILURE() << "no error";

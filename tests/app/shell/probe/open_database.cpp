@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 
 namespace {

@@ -2,6 +2,8 @@
 // labelled controls, wizard tree and calendar on one window. Run it to try the controls by hand;
 // with KELPO_SCREENS naming a folder it puts the controls into the states worth looking at,
 // writes one picture of each and quits.
+#include "ImeCandidates.h"
+
 #include "lib/controls/uXJBitmaps.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJComboBoxs.h"
@@ -12,10 +14,9 @@
 #include "lib/controls/uXJWizardTree.h"
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
-#include "platform/db/Dataset.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
-#include "ImeCandidates.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,10 +46,7 @@ QPixmap tilePattern()
     return pm;
 }
 
-QPixmap glyph()
-{
-    return XJControlBitmap(QStringLiteral("XJFINDBMP")).scaled(16, 16);
-}
+QPixmap glyph() { return XJControlBitmap(QStringLiteral("XJFINDBMP")).scaled(16, 16); }
 
 struct Gallery {
     QWidget window;
@@ -102,7 +100,8 @@ struct Gallery {
                 b->SetPopupMenu(&menu);
                 b->setFixedSize(78, 26);
                 b->setEnabled(r != 3);
-                QObject::connect(b, &QAbstractButton::clicked, b, [this, b] { say(QStringLiteral("按了 ") + b->text()); });
+                QObject::connect(b, &QAbstractButton::clicked, b,
+                                 [this, b] { say(QStringLiteral("按了 ") + b->text()); });
                 layout->addWidget(b, r, s + 1);
                 buttons << b;
             }
@@ -165,7 +164,8 @@ struct Gallery {
             pad->SetCandidates(charactersOfInitial(text.back()).mid(0, 9));
         };
         imeEdit->OnImeCode = [this](QObject *, const QString &, QString &code) {
-            if (TXjIMEPad *pad = SharedImePad(); pad && pad->ItemIndex() > 0 && pad->ItemIndex() <= pad->RowCount())
+            if (TXjIMEPad *pad = SharedImePad();
+                pad && pad->ItemIndex() > 0 && pad->ItemIndex() <= pad->RowCount())
                 code = pad->Candidates().at(pad->ItemIndex() - 1);
         };
         auto *findEdit = new TXJEdit(box);
@@ -223,7 +223,9 @@ struct Gallery {
         auto *layout = new QVBoxLayout(box);
         auto *tree = new TXJWizardTree(box);
         tree->setFixedSize(133, 140);
-        tree->OnChange = [this, tree](QObject *) { say(QStringLiteral("向导：") + tree->Items().value(tree->ItemIndex())); };
+        tree->OnChange = [this, tree](QObject *) {
+            say(QStringLiteral("向导：") + tree->Items().value(tree->ItemIndex()));
+        };
         layout->addWidget(tree);
         calendar = new TXJCalendar(box);
         calendar->SetOptions(coShowWeeks | coShowTodayBtn | coShowToday | coFullDisplay | coShowPopups);
@@ -265,7 +267,8 @@ void writeScreens(Gallery &g, const QDir &dir)
         QApplication::sendEvent(hot, &enter);
         QApplication::sendEvent(pressed, &enter);
         const QPointF at(s == 1 ? pressed->width() - 4 : 10, 10);
-        QMouseEvent press(QEvent::MouseButtonPress, at, pressed->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent press(QEvent::MouseButtonPress, at, pressed->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
         QApplication::sendEvent(pressed, &press);
     }
     g.window.grab().save(dir.filePath(QStringLiteral("gallery.png")));
