@@ -12,6 +12,7 @@
 // mem_growth_MB is the peak resident size during a case over the resident size before it.
 #include "RefLoad.h"
 
+#include "bench/ResidentMemory.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/gridprint/uXJGridReport.h"
 #include "lib/gridprint/uXJPrintCustomGrid.h"
@@ -120,18 +121,8 @@ public:
     }
 };
 
-double residentMB(bool peak)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = peak ? "VmHWM:" : "VmRSS:";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using qj::bench::resetPeak;
+using qj::bench::residentMB;
 
 template <class F>
 void measure(benchmark::State &state, F body)

@@ -14,6 +14,7 @@
 // - "全部选定" (goal: under 300 ms).
 #include "RefLoad.h"
 
+#include "bench/ResidentMemory.h"
 #include "lib/grid/uDBGridDlg.h"
 #include "lib/grid/uFindEdit.h"
 #include "lib/grid/uXJDBGrid.h"
@@ -123,18 +124,8 @@ TXJDBGrid &grid()
     return *g;
 }
 
-double residentMB(bool peak)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = peak ? "VmHWM:" : "VmRSS:";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using qj::bench::resetPeak;
+using qj::bench::residentMB;
 
 /// Runs body once per iteration, noting the memory it grows by.
 template <class F>

@@ -5,6 +5,7 @@
 // before it).
 #include "RefLoad.h"
 
+#include "bench/ResidentMemory.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "platform/db/Query.h"
@@ -48,18 +49,8 @@ QTemporaryDir &folder()
 }
 
 /// Resident memory of the process in MB; peak=true gives the high-water mark since the last reset.
-double residentMB(bool peak)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = peak ? "VmHWM:" : "VmRSS:";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using qj::bench::resetPeak;
+using qj::bench::residentMB;
 
 void ExportGrid100k(benchmark::State &state)
 {
