@@ -2,8 +2,7 @@
 
 #include "uDMDataBase.h"
 
-#include "platform/db/Query.h"
-#include "platform/ui/Prompt.h"
+#include "platform/office/uXJADODB.h"
 
 namespace qj::records {
 
@@ -13,26 +12,9 @@ int GetSQLValues(const QString &sql, const QVariantList &params, QVariant &value
 {
     if (!dmDatabase)
         return 0;
-    qj::db::Query query(useAltConnection ? dmDatabase->AltConnection : dmDatabase->MainConnection);
-    query.open(sql, params); // a statement that cannot run propagates
-    try {
-        if (query.isEmpty())
-            return 0;
-        query.first();
-        if (query.fieldCount() == 1) {
-            values = query.field(0).value();
-        } else {
-            QVariantList row;
-            for (int i = 0; i < query.fieldCount(); ++i)
-                row << query.field(i).value();
-            values = row;
-        }
-        return query.fieldCount();
-    } catch (const qj::db::DbError &e) {
-        qj::ui::message(nullptr, QStringLiteral("提示"), e.message() + QLatin1Char(' ') + sql,
-                        qj::ui::PromptIcon::Information);
-        return 0;
-    }
+    // A statement that cannot run propagates: the query reads its rows when it opens.
+    return ::GetSQLValues(useAltConnection ? dmDatabase->AltConnection : dmDatabase->MainConnection, sql,
+                          params, values);
 }
 
 namespace {
