@@ -135,9 +135,10 @@ bool FieldAcceptsChar(const qj::db::Field &field, QChar key)
     }
 }
 
-QString FieldEditText(const qj::db::Field &field)
+QString FieldEditText(const qj::db::Field &field) { return FieldValueText(field, field.value()); }
+
+QString FieldValueText(const qj::db::Field &field, const QVariant &value)
 {
-    const QVariant value = field.value();
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.kind()) {

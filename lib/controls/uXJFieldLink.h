@@ -61,6 +61,8 @@ bool FieldAcceptsChar(const qj::db::Field &field, QChar ch);
 /// The text a data-aware control shows for the field's value ("yyyy-MM-dd" dates, money with
 /// two decimals, empty for null).
 QString FieldEditText(const qj::db::Field &field);
+/// The same text for a value of the field's kind (the field gives the kind only).
+QString FieldValueText(const qj::db::Field &field, const QVariant &value);
 /// Whether the field's values are numbers (shown right-aligned).
 bool FieldIsNumber(const qj::db::Field &field);
 

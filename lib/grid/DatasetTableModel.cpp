@@ -225,7 +225,7 @@ QString DatasetTableModel::displayText(const qj::db::Field &field, const QVarian
 bool DatasetTableModel::rightAligned(const qj::db::Field &field) const
 {
     if (m_display == Display::QueryGrid)
-        return FieldIsNumeric(field);
+        return qj::controls::FieldIsNumber(field);
     switch (field.kind()) {
     case FieldKind::Long:
     case FieldKind::Short:

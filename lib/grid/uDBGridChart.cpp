@@ -266,7 +266,7 @@ void TFrmdbGridChart::FillLists()
             continue;
         lbx1X->addItem(c->Title()->Caption());
         lbx1X->SetItemData(lbx1X->count() - 1, i);
-        if (!c->Field() || !FieldIsNumeric(*c->Field()))
+        if (!c->Field() || !qj::controls::FieldIsNumber(*c->Field()))
             continue;
         for (TXJListBox *list : {lbx1Y, lbxCurr}) {
             list->addItem(c->Title()->Caption());

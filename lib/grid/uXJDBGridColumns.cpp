@@ -17,20 +17,6 @@ static const QColor kWindowColor(Qt::white);
 
 // ---------------------------------------------------------------- field helpers
 
-bool FieldIsNumeric(const Field &field)
-{
-    switch (field.kind()) {
-    case FieldKind::Long:
-    case FieldKind::Short:
-    case FieldKind::Double:
-    case FieldKind::Currency:
-    case FieldKind::AutoNumber:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int FieldDisplayWidth(const Field &field)
 {
     if (field.displayWidth() > 0)
@@ -56,24 +42,10 @@ int FieldDisplayWidth(const Field &field)
 
 QString FieldDisplayText(const Field &field, const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (field.kind()) {
-    case FieldKind::Date:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldKind::Currency:
-        return value.value<qj::db::Currency>().toString(2);
-    case FieldKind::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    case FieldKind::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldKind::Binary:
-        return QStringLiteral("(BLOB)");
-    case FieldKind::Memo:
+    // A memo shows its first line in a cell; everything else as a control shows it.
+    if (field.kind() == FieldKind::Memo && value.isValid() && !value.isNull())
         return value.toString().section(QLatin1Char('\n'), 0, 0);
-    default:
-        return value.toString();
-    }
+    return qj::controls::FieldValueText(field, value);
 }
 
 // ---------------------------------------------------------------- TXJColumnTitle
@@ -240,7 +212,7 @@ Qt::Alignment TXJColumn::Alignment() const
 {
     if (m_assigned & cvAlignment)
         return m_alignment;
-    return m_field && FieldIsNumeric(*m_field) ? Qt::AlignRight : Qt::AlignLeft;
+    return m_field && qj::controls::FieldIsNumber(*m_field) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 void TXJColumn::SetAlignment(Qt::Alignment alignment)

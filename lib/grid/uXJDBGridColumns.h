@@ -2,6 +2,7 @@
 // The data grid's columns and their titles, and the title tree that turns captions with "_" into
 // multi-level headings: "借阅_日期" and "借阅_册数" side by side share one "借阅" band.
 // Columns know their grid only through ColumnHost, so they and the tree stand on their own.
+#include "lib/controls/uXJFieldLink.h"
 #include "lib/grid/uXJImeMode.h"
 #include "platform/db/Dataset.h"
 
@@ -311,4 +312,3 @@ QPixmap XJBitmapResource(const QString &name);
 int FieldDisplayWidth(const qj::db::Field &field);
 /// The text of a value as a grid shows it.
 QString FieldDisplayText(const qj::db::Field &field, const QVariant &value);
-bool FieldIsNumeric(const qj::db::Field &field);

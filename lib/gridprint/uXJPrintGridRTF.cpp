@@ -124,7 +124,7 @@ public:
             return TQREvResult::string(QString());
         if (value.metaType() == QMetaType::fromType<qj::db::Currency>())
             return TQREvResult::money(value.value<qj::db::Currency>());
-        if (FieldIsNumeric(*field))
+        if (qj::controls::FieldIsNumber(*field))
             return value.metaType().id() == QMetaType::Double ? TQREvResult::number(value.toDouble())
                                                               : TQREvResult::integer(value.toLongLong());
         return TQREvResult::string(FieldDisplayText(*field, value));

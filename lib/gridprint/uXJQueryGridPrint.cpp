@@ -83,7 +83,7 @@ TXJPrintGrid &TXJQueryGridPrinter::printer()
         column.fieldName = c.field;
         column.title = c.title;
         column.width = c.width;
-        column.alignment = field && FieldIsNumeric(*field) ? Qt::AlignRight : Qt::AlignLeft;
+        column.alignment = field && qj::controls::FieldIsNumber(*field) ? Qt::AlignRight : Qt::AlignLeft;
         columns.push_back(column);
         // The row of sums: the grid's own footer texts, right-aligned under their columns.
         const QString sum = model->footerText(int(fields.indexOf(c.field)));
