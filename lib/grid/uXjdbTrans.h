@@ -3,6 +3,8 @@
 // an HTML table and a dBase table, in GBK as the library's older programs expect. Each file is
 // written beside its target first and takes the target's name only when complete, so a failed
 // export keeps an older file as it was.
+#include "platform/reports/ReportTemplate.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
+class QWidget;
 class TXJCustomDBGrid;
 
 namespace qj::db {
@@ -43,10 +47,11 @@ private:
     qj::db::Dataset *m_dataset;
 };
 
-/// The text export's own failures: no grid, or a grid whose dataset is not open.
-class TXJDBToTextError : public std::runtime_error {
+/// The failures of this unit's converters that are not file errors: their messages are shown
+/// to the operator as they are.
+class TXJDBTransError : public std::runtime_error {
 public:
-    explicit TXJDBToTextError(const QString &text)
+    explicit TXJDBTransError(const QString &text)
         : std::runtime_error(text.toStdString())
         , m_text(text)
     {
@@ -55,6 +60,18 @@ public:
 
 private:
     QString m_text;
+};
+
+/// The text export's own failures: no grid, or a grid whose dataset is not open.
+class TXJDBToTextError : public TXJDBTransError {
+public:
+    using TXJDBTransError::TXJDBTransError;
+};
+
+/// The printout's own failures: no dataset or a closed one, a column naming no field.
+class TXJDBToPrinterError : public TXJDBTransError {
+public:
+    using TXJDBTransError::TXJDBTransError;
 };
 
 /// Delimited text: the export takes its rows from the grid; Dataset is kept for the form.
@@ -83,16 +100,38 @@ public:
     qj::db::Dataset *DataSet = nullptr;
 };
 
-/// The printing converter keeps its settings for the forms that place it; printing a dataset
-/// this way is not offered (grids print through the report layer).
+/// A dataset printed as plain lines: on every page the Header lines centred, the Title, the
+/// columns' captions in bold, then one line of field texts per record, and the Footer lines
+/// centred at the page's foot. Body text Arial 10, the title Arial 16 bold. The lines are a
+/// report built in memory and run by the report engine, so the printout goes through the
+/// engine's print dialog, progress window and printer (or its preview). Lengths are millimetres.
 class TXJDatasetToPrinter {
 public:
+    /// A printed column: a field and its width (0: the field's display width in characters).
+    struct Column {
+        QString FieldName;
+        double Width = 0;
+    };
     qj::db::Dataset *DataSet = nullptr;
     QStringList Header;
     QStringList Footer;
-    int LeftMargin = 10;
+    int LeftMargin = 10; // also kept on the right, so the centred lines sit on the paper's middle
     int TopMargin = 5;
     QString Title;
+    /// The columns in print order; empty prints every field of the dataset.
+    std::vector<Column> Columns;
+    double PageWidth = 210;
+    double PageHeight = 297;
+
+    /// The report the printout is: page head, one line per record, the footer lines 10 mm above
+    /// the paper's bottom (higher when they need more room). Throws TXJDBToPrinterError "Dataset
+    /// is not active" without an open dataset, "字段 X 不存在" for a column naming no field.
+    qj::reports::ReportTemplate Layout() const;
+    /// Every record printed: the print dialog, then the chosen pages on the chosen printer with
+    /// the progress window. Throws as Layout.
+    void Print(QWidget *parent = nullptr) const;
+    /// The printout in the report preview, which prints and saves as every report does.
+    void Preview(QWidget *parent = nullptr) const;
 };
 
 /// The grid's shown columns, one line per record (no heading), every value quoted and separated

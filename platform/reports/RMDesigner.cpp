@@ -42,6 +42,13 @@ QDoubleSpinBox *mmBox(QWidget *parent, double max = 1000)
     b->setSuffix(QStringLiteral(" mm"));
     return b;
 }
+
+/// Whether each span has its own band of the kind (page header, page footer and summary are
+/// shared by all spans).
+bool bandHasSpan(BandKind kind)
+{
+    return kind != BandKind::PageHeader && kind != BandKind::PageFooter && kind != BandKind::Summary;
+}
 } // namespace
 
 TRMDesigner::TRMDesigner(TRMReport *report, QWidget *parent)
@@ -131,8 +138,11 @@ void TRMDesigner::buildUi()
     m_bandKind = new QComboBox(bandsBox);
     for (BandKind k : allBandKinds())
         m_bandKind->addItem(bandKindCaption(k), int(k));
+    m_bandKind->setObjectName(QStringLiteral("CmbBandKind"));
     auto *addBandButton = new QPushButton(QStringLiteral("添加"), bandsBox);
+    addBandButton->setObjectName(QStringLiteral("BtnAddBand"));
     auto *delBand = new QPushButton(QStringLiteral("删除"), bandsBox);
+    delBand->setObjectName(QStringLiteral("BtnDeleteBand"));
     bandButtons->addWidget(m_bandKind, 1);
     bandButtons->addWidget(addBandButton);
     bandButtons->addWidget(delBand);
@@ -140,6 +150,7 @@ void TRMDesigner::buildUi()
     sideLayout->addWidget(bandsBox);
 
     auto *propBox = new QGroupBox(QStringLiteral("属性"), side);
+    propBox->setObjectName(QStringLiteral("GrpProperties"));
     m_form = new QFormLayout(propBox);
     m_form->setLabelAlignment(Qt::AlignRight);
     m_kindLabel = new QLabel(propBox);
@@ -158,8 +169,25 @@ void TRMDesigner::buildUi()
     m_form->addRow(QStringLiteral("右边距:"), m_marginR);
     m_marginB = mmBox(propBox);
     m_form->addRow(QStringLiteral("下边距:"), m_marginB);
+    m_rowsPerPage = new QSpinBox(propBox);
+    m_rowsPerPage->setObjectName(QStringLiteral("SpinRowsPerPage"));
+    m_rowsPerPage->setRange(0, 500);
+    m_rowsPerPage->setSpecialValueText(QStringLiteral("不限"));
+    m_form->addRow(QStringLiteral("每页行数:"), m_rowsPerPage);
     m_bandH = mmBox(propBox);
     m_form->addRow(QStringLiteral("栏高:"), m_bandH);
+    m_span = new QSpinBox(propBox);
+    m_span->setObjectName(QStringLiteral("SpinSpan"));
+    m_span->setRange(1, 20);
+    m_span->setPrefix(QStringLiteral("第"));
+    m_span->setSuffix(QStringLiteral("拼页"));
+    m_form->addRow(QStringLiteral("拼页:"), m_span);
+    m_groupExpr = new QLineEdit(propBox);
+    m_groupExpr->setObjectName(QStringLiteral("EditGroupExpr"));
+    m_form->addRow(QStringLiteral("分组表达式:"), m_groupExpr);
+    m_groupExprButton = new QPushButton(QStringLiteral("函数..."), propBox);
+    m_groupExprButton->setObjectName(QStringLiteral("BtnGroupExpr"));
+    m_form->addRow(QString(), m_groupExprButton);
     m_columns = new QSpinBox(propBox);
     m_columns->setRange(1, 20);
     m_form->addRow(QStringLiteral("列数:"), m_columns);
@@ -236,6 +264,7 @@ void TRMDesigner::buildUi()
     split->setSizes({290, 890});
 
     m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("LblStatus"));
     m_status->setContentsMargins(6, 2, 6, 2);
 
     auto *layout = new QVBoxLayout(this);
@@ -250,6 +279,11 @@ void TRMDesigner::buildUi()
         if (!m_updating && row != m_band)
             select(row, -1);
     });
+    // A click on the selected band's row selects the band itself again, away from its object.
+    connect(m_bandList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (!m_updating)
+            select(m_bandList->row(item), -1);
+    });
     connect(addBandButton, &QPushButton::clicked, this,
             [this] { addBand(BandKind(m_bandKind->currentData().toInt())); });
     connect(delBand, &QPushButton::clicked, this, [this] { removeSelectedBand(); });
@@ -260,8 +294,9 @@ void TRMDesigner::buildUi()
     for (QDoubleSpinBox *b : {m_pageW, m_pageH, m_marginL, m_marginT, m_marginR, m_marginB, m_bandH,
                               m_columnW, m_columnGap, m_x, m_y, m_w, m_h, m_pen})
         connect(b, &QDoubleSpinBox::valueChanged, this, [this] { applyProperties(); });
-    connect(m_columns, &QSpinBox::valueChanged, this, [this] { applyProperties(); });
-    for (QLineEdit *e : {m_title, m_text, m_format})
+    for (QSpinBox *b : {m_columns, m_rowsPerPage, m_span})
+        connect(b, &QSpinBox::valueChanged, this, [this] { applyProperties(); });
+    for (QLineEdit *e : {m_title, m_text, m_format, m_groupExpr})
         connect(e, &QLineEdit::textEdited, this, [this] { applyProperties(); });
     connect(m_field, &QComboBox::currentTextChanged, this, [this] { applyProperties(); });
     connect(m_symbology, &QComboBox::currentTextChanged, this, [this] { applyProperties(); });
@@ -273,6 +308,13 @@ void TRMDesigner::buildUi()
         TRMExprEditor editor(m_text->text(), fieldNames(), this);
         if (qj::ui::execDialog(editor) == QDialog::Accepted) {
             m_text->setText(editor.expression());
+            applyProperties();
+        }
+    });
+    connect(m_groupExprButton, &QPushButton::clicked, this, [this] {
+        TRMExprEditor editor(m_groupExpr->text(), fieldNames(), this);
+        if (qj::ui::execDialog(editor) == QDialog::Accepted) {
+            m_groupExpr->setText(editor.expression());
             applyProperties();
         }
     });
@@ -309,6 +351,8 @@ void TRMDesigner::select(int band, int object)
     m_updating = true;
     m_bandList->setCurrentRow(m_band);
     m_updating = false;
+    if (!m_tool)
+        m_status->clear(); // a word about the last band edit no longer applies
     refreshProperties();
     m_canvas->update();
 }
@@ -334,6 +378,8 @@ void TRMDesigner::refreshProperties()
     const bool page = !band;
     const bool isBand = band && !o;
     const bool data = isBand && band->kind == BandKind::MasterData;
+    const bool ownSpan = isBand && bandHasSpan(band->kind);
+    const bool group = isBand && band->kind == BandKind::GroupHeader;
     const bool textual = o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Field ||
                                o->kind == ObjectKind::Expression);
     const bool hasFont = textual || (o && o->kind == ObjectKind::Barcode);
@@ -347,7 +393,11 @@ void TRMDesigner::refreshProperties()
           static_cast<QWidget *>(m_marginL), static_cast<QWidget *>(m_marginT),
           static_cast<QWidget *>(m_marginR), static_cast<QWidget *>(m_marginB)})
         show(w, page || isBand);
+    show(m_rowsPerPage, page || isBand);
     show(m_bandH, isBand);
+    show(m_span, ownSpan);
+    show(m_groupExpr, group);
+    show(m_groupExprButton, group);
     show(m_columns, data);
     show(m_columnW, data);
     show(m_columnGap, data);
@@ -374,8 +424,11 @@ void TRMDesigner::refreshProperties()
     m_marginT->setValue(m_template.page.marginTop);
     m_marginR->setValue(m_template.page.marginRight);
     m_marginB->setValue(m_template.page.marginBottom);
+    m_rowsPerPage->setValue(m_template.rowsPerPage);
     if (band) {
         m_bandH->setValue(band->height);
+        m_span->setValue(band->span + 1);
+        m_groupExpr->setText(band->expression);
         m_columns->setValue(band->columns);
         m_columnW->setValue(band->columnWidth);
         m_columnGap->setValue(band->columnGap);
@@ -417,12 +470,21 @@ void TRMDesigner::applyProperties()
         m_template.page.marginTop = m_marginT->value();
         m_template.page.marginRight = m_marginR->value();
         m_template.page.marginBottom = m_marginB->value();
+        m_template.rowsPerPage = m_rowsPerPage->value();
         if (band) {
             band->height = std::max(1.0, m_bandH->value());
+            if (band->kind == BandKind::GroupHeader)
+                band->expression = m_groupExpr->text().trimmed();
             if (band->kind == BandKind::MasterData) {
                 band->columns = m_columns->value();
                 band->columnWidth = std::max(0.0, m_columnW->value());
                 band->columnGap = std::max(0.0, m_columnGap->value());
+            }
+            if (bandHasSpan(band->kind) && band->span != m_span->value() - 1 &&
+                !moveBandToSpan(m_span->value() - 1)) {
+                m_updating = true;
+                m_span->setValue(band->span + 1);
+                m_updating = false;
             }
         }
         structure = true;
@@ -603,13 +665,32 @@ void TRMDesigner::choosePicture()
 
 void TRMDesigner::addBand(BandKind kind)
 {
-    if (m_template.band(kind)) {
-        select(int(m_template.band(kind) - m_template.bands.data()), -1);
-        return;
+    const int span = bandHasSpan(kind) && currentBand() ? currentBand()->span : 0;
+    const bool added = !m_template.band(kind, span);
+    m_template.ensureBand(kind, span);
+    select(int(m_template.band(kind, span) - m_template.bands.data()), -1);
+    if (added)
+        templateChanged(true);
+}
+
+bool TRMDesigner::moveBandToSpan(int span)
+{
+    ReportBand *band = currentBand();
+    if (!band || !bandHasSpan(band->kind) || span < 0)
+        return false;
+    if (span == band->span)
+        return true;
+    const BandKind kind = band->kind;
+    if (m_template.band(kind, span)) {
+        m_status->setText(QStringLiteral("第%1拼页已有%2栏目").arg(span + 1).arg(bandKindCaption(kind)));
+        return false;
     }
-    m_template.ensureBand(kind);
-    select(int(m_template.band(kind) - m_template.bands.data()), -1);
-    templateChanged(true);
+    band->span = span;
+    m_template.sortBands();
+    // Sorting moved the band: the selection follows it.
+    m_band = int(m_template.band(kind, span) - m_template.bands.data());
+    m_status->clear();
+    return true;
 }
 
 void TRMDesigner::removeSelectedBand()

@@ -45,6 +45,8 @@ public:
     void moveSelected(double dx, double dy) override;
     void resizeSelected(double dw, double dh) override;
     void setSelectedFont(const QFont &font);
+    /// Adds a band of that kind, in the selected band's span when the kind is one each span
+    /// has; selects the one there is instead of making a second.
     void addBand(qj::reports::BandKind kind);
     void removeSelectedBand();
 
@@ -69,6 +71,9 @@ private:
     void refreshProperties();
     void applyProperties();
     void chooseFont();
+    /// Moves the selected band to another span (0 based); refused, with a word in the status
+    /// line, when that span has a band of the kind already.
+    bool moveBandToSpan(int span);
     void choosePicture();
     void setModified(bool modified);
     qj::reports::ReportObject *currentObject();
@@ -98,6 +103,10 @@ private:
     QDoubleSpinBox *m_marginL = nullptr, *m_marginT = nullptr, *m_marginR = nullptr, *m_marginB = nullptr;
     QDoubleSpinBox *m_bandH = nullptr, *m_columnGap = nullptr, *m_columnW = nullptr;
     QSpinBox *m_columns = nullptr;
+    QSpinBox *m_rowsPerPage = nullptr;
+    QSpinBox *m_span = nullptr;       // shown 1 based, as the band list names spans
+    QLineEdit *m_groupExpr = nullptr; // group headers: where a new group starts
+    QPushButton *m_groupExprButton = nullptr;
     QDoubleSpinBox *m_x = nullptr, *m_y = nullptr, *m_w = nullptr, *m_h = nullptr;
     QLineEdit *m_text = nullptr;
     QPushButton *m_exprButton = nullptr; // expression objects: the function list
