@@ -75,6 +75,13 @@ public:
 
     /// Builds the pages from the bound dataset; false when no template is loaded.
     bool prepare();
+    /// Receives each page of a run once it is complete.
+    using PageSink = std::function<void(qj::reports::ReportPage &&page)>;
+    /// The same layout as prepare, each page handed to the sink as soon as it is complete and
+    /// not kept, so a long report goes through in the memory of a page (an export writes it as
+    /// it comes). Pages that print the page count wait for the last page. False when no
+    /// template is loaded.
+    bool prepareInto(const PageSink &sink);
     const std::vector<qj::reports::ReportPage> &pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }
 
@@ -178,6 +185,11 @@ private:
         const SpanBands &bands() const { return spans[size_t(span)]; }
     };
     bool beginRun();
+    /// Pages of the run so far: those handed to a sink and those kept.
+    int pagesLaidOut() const { return m_pagesHandedOver + int(m_pages.size()); }
+    /// Hands the complete pages to the run's sink (all of them at the run's end; before it,
+    /// none once a page holds the page count token).
+    void handOverPages(bool runEnded);
     void startRunPage(int row);
     void finishRunPage();
     void finishRun();
@@ -205,6 +217,8 @@ private:
     OnPrintHandler m_onPrint;
     bool m_pagesFromFile = false;
     std::unique_ptr<LayoutRun> m_run;
+    const PageSink *m_sink = nullptr; // the run hands its pages over instead of keeping them
+    int m_pagesHandedOver = 0;
     int m_measuredPages = 0;      // the first pass's page count
     bool m_measuredFresh = false; // measured for the next run
 };

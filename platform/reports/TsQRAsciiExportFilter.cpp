@@ -292,11 +292,9 @@ void TsQRAsciiExportFilter::Finish()
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
 /// The measures of the fonts the pages use, each made once (a page has few fonts, and making a
 /// measure costs more than the cells it measures).
-class Measures {
+class TextPagesExport::Measures {
 public:
     const TextMeasure &of(const QFont &font)
     {
@@ -311,46 +309,58 @@ private:
     std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> m_list;
 };
 
-} // namespace
+TextPagesExport::TextPagesExport(const QString &fileName, const QSizeF &paper, double fontPoints)
+    : m_filter(fileName)
+    , m_measures(std::make_unique<Measures>())
+    , m_fontPoints(fontPoints)
+{
+    m_filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
+}
+
+TextPagesExport::~TextPagesExport() = default;
+
+void TextPagesExport::addPage(const ReportPage &page)
+{
+    if (m_anyPage)
+        m_filter.NewPage();
+    m_anyPage = true;
+    const double unit = exportColumnWidth(m_fontPoints);
+    for (const PageItem &item : page.items) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        const TextMeasure &measure = m_measures->of(item.font);
+        const QStringList lines =
+            formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+        const double lineHeight = measure.lineHeight();
+        double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
+        for (const QString &line : lines) {
+            if (y >= item.rect.bottom() + 0.1)
+                break;
+            const QByteArray cell = exportCell(item, line, unit);
+            // A right-aligned cell is placed by its right end: the end of the cell on the
+            // column grid, so that it starts where a left-aligned cell of the box would.
+            double x = item.rect.left();
+            if (item.align & Qt::AlignRight) {
+                qsizetype widest = 0;
+                for (const QByteArray &l : physicalLines(QByteArray(cell).replace('\r', QByteArray())))
+                    widest = std::max(widest, l.size());
+                x += double(widest) * unit;
+            }
+            m_filter.TextOut(x * 10, y * 10, item.align, cell);
+            y += lineHeight;
+        }
+    }
+    m_filter.EndPage();
+}
+
+void TextPagesExport::finish() { m_filter.Finish(); }
 
 void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &fileName, double fontPoints)
 {
-    Measures measures;
-    TsQRAsciiExportFilter filter(fileName);
-    const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().size;
-    filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            filter.NewPage();
-        for (const PageItem &item : pages[p].items) {
-            if (item.kind != PageItem::Kind::Text)
-                continue;
-            const TextMeasure &measure = measures.of(item.font);
-            const QStringList lines =
-                formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
-            const double lineHeight = measure.lineHeight();
-            double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
-            const double unit = exportColumnWidth(fontPoints);
-            for (const QString &line : lines) {
-                if (y >= item.rect.bottom() + 0.1)
-                    break;
-                const QByteArray cell = exportCell(item, line, unit);
-                // A right-aligned cell is placed by its right end: the end of the cell on the
-                // column grid, so that it starts where a left-aligned cell of the box would.
-                double x = item.rect.left();
-                if (item.align & Qt::AlignRight) {
-                    qsizetype widest = 0;
-                    for (const QByteArray &l : physicalLines(QByteArray(cell).replace('\r', QByteArray())))
-                        widest = std::max(widest, l.size());
-                    x += double(widest) * unit;
-                }
-                filter.TextOut(x * 10, y * 10, item.align, cell);
-                y += lineHeight;
-            }
-        }
-        filter.EndPage();
-    }
-    filter.Finish();
+    TextPagesExport out(fileName, pages.empty() ? QSizeF(210, 297) : pages.front().size, fontPoints);
+    for (const ReportPage &page : pages)
+        out.addPage(page);
+    out.finish();
 }
 
 } // namespace qj::reports

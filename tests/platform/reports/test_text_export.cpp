@@ -198,6 +198,46 @@ TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
     expectGolden(file, QStringLiteral("ruled_table.txt"));
 }
 
+TEST(TextExport, pagesHandedOverAsTheyAreLaidOutExportAsTheWholeSet)
+{
+    // With the page count printed, the pages wait for the last; without, each goes on its own.
+    for (const bool pageCount : {true, false}) {
+        MemTable books;
+        fillBooks(books, 30);
+        TRMDBDataSet data(&books);
+        TRMReport report;
+        report.setDataSet(&data);
+        ReportTemplate t = ruledTable();
+        if (!pageCount)
+            t.band(BandKind::PageFooter)->objects.front().text = QStringLiteral("第 [#Page] 页");
+        report.setTemplate(t);
+        QTemporaryDir dir;
+        const QString streamed = dir.filePath(QStringLiteral("streamed.txt"));
+        int pages = 0, progressAtFirstPage = -1;
+        {
+            TextPagesExport out(streamed, QSizeF(t.page.width, t.page.height));
+            ASSERT_TRUE(report.prepareInto([&](ReportPage &&page) {
+                if (pages++ == 0)
+                    progressAtFirstPage = report.preparingProgress();
+                out.addPage(page);
+            }));
+            out.finish();
+        }
+        EXPECT_EQ(report.pageCount(), 0); // none kept
+        // The first page went before the run had got far, unless it waited for the count.
+        EXPECT_EQ(progressAtFirstPage == 100, pageCount) << progressAtFirstPage;
+        EXPECT_LT(progressAtFirstPage, pageCount ? 101 : 50);
+
+        ASSERT_TRUE(report.prepare());
+        EXPECT_EQ(report.pageCount(), pages);
+        EXPECT_GE(pages, 4);
+        const QString whole = dir.filePath(QStringLiteral("whole.txt"));
+        exportPagesAsText(report.pages(), whole);
+        EXPECT_EQ(readFile(streamed), readFile(whole)) << pageCount;
+        EXPECT_EQ(fromGbk(readFile(streamed)).contains(QStringLiteral("共 %1 页").arg(pages)), pageCount);
+    }
+}
+
 TEST(TextExport, aTableOfLabelsWithoutRulesKeepsItsColumns)
 {
     MemTable books;
