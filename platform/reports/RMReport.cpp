@@ -195,11 +195,37 @@ QString TRMReport::valueText(const QVariant &value, const QString &format)
     }
 }
 
+TRMReport::ObjectStyle &TRMReport::styleOf(const ReportObject &object) const
+{
+    auto it = m_styles.find(&object);
+    if (it == m_styles.end())
+        it = m_styles.emplace(&object, ObjectStyle{styledItem(object)}).first;
+    return it->second;
+}
+
 QString TRMReport::fieldText(const ReportObject &object, int row) const
 {
-    if (m_dataSet && m_dataSet->hasField(object.field))
-        return valueText(m_dataSet->value(row, object.field), object.format);
-    return variable(object.field);
+    const qj::db::Dataset *dataset = m_dataSet ? m_dataSet->dataSet() : nullptr;
+    if (!dataset)
+        return variable(object.field);
+    ObjectStyle &style = styleOf(object);
+    // The column found before stands while it is the same dataset's field of that name.
+    const bool known =
+        style.dataset == dataset &&
+        (style.column < 0
+             ? false
+             : style.column < dataset->fieldCount() &&
+                   dataset->field(style.column).name().compare(object.field, Qt::CaseInsensitive) == 0);
+    if (!known) {
+        const qj::db::Field *field = dataset->findField(object.field);
+        style.dataset = dataset;
+        style.column = field ? field->index() : -1;
+    }
+    if (style.column < 0)
+        return variable(object.field);
+    if (!m_dataSet->isOpen() || row < 0 || row >= dataset->recordCount())
+        return {};
+    return valueText(dataset->valueRef(row, style.column), object.format);
 }
 
 QString TRMReport::expandText(const QString &text, int row, int page) const
@@ -214,7 +240,7 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
                           int row, int pageNo) const
 {
     for (const ReportObject &o : band.objects) {
-        PageItem item = styledItem(o);
+        PageItem item = styleOf(o).item;
         item.rect = o.rect.translated(origin);
         if (o.kind != ObjectKind::Line && item.rect.right() > origin.x() + width + 0.01)
             item.rect.setRight(std::max(item.rect.left(), origin.x() + width));
@@ -381,6 +407,7 @@ bool TRMReport::startPreparing()
 
 bool TRMReport::beginRun()
 {
+    m_styles.clear(); // the template's objects may have changed since the last run
     m_pages.clear();
     m_pagesHandedOver = 0;
     m_run.reset();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPrinter;
@@ -202,6 +203,14 @@ private:
     bool finishSpan();
 
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
+    /// What a run looks up once per object rather than on every record: the item as the
+    /// object draws it, and the dataset column its field reads (-1: none).
+    struct ObjectStyle {
+        qj::reports::PageItem item;
+        const qj::db::Dataset *dataset = nullptr;
+        int column = -1;
+    };
+    ObjectStyle &styleOf(const qj::reports::ReportObject &object) const;
     void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page, const QPointF &origin,
                    double width, int row, int pageNo) const;
 
@@ -217,6 +226,7 @@ private:
     OnPrintHandler m_onPrint;
     bool m_pagesFromFile = false;
     std::unique_ptr<LayoutRun> m_run;
+    mutable std::unordered_map<const qj::reports::ReportObject *, ObjectStyle> m_styles; // of the run
     const PageSink *m_sink = nullptr; // the run hands its pages over instead of keeping them
     int m_pagesHandedOver = 0;
     int m_measuredPages = 0;      // the first pass's page count

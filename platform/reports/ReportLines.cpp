@@ -12,21 +12,43 @@ namespace {
 constexpr double MeasureDpi = 720;
 } // namespace
 
-TextMeasure::TextMeasure(const QFont &font)
-    : m_font(font)
+namespace {
+
+QFont measuringFont(QFont font)
 {
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    m_font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
-    m_font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+/// Beyond this many texts the remembered widths start afresh (a long report's unique values
+/// would otherwise pile up).
+constexpr qsizetype RememberedWidths = 1 << 16;
+
+} // namespace
+
+TextMeasure::TextMeasure(const QFont &font)
+    : m_font(measuringFont(font))
+    , m_metrics(m_font)
+{
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     m_scale = (points * MeasureDpi / 72) / m_font.pixelSize() * 25.4 / MeasureDpi;
-    m_lineHeight = QFontMetricsF(m_font).boundingRect(QStringLiteral("W")).height() * m_scale;
+    m_lineHeight = m_metrics.boundingRect(QStringLiteral("W")).height() * m_scale;
     if (m_lineHeight <= 0)
         m_lineHeight = points * 25.4 / 72;
 }
 
 double TextMeasure::width(const QString &text) const
 {
-    return QFontMetricsF(m_font).horizontalAdvance(text) * m_scale;
+    const auto known = m_widths.constFind(text);
+    if (known != m_widths.constEnd())
+        return *known;
+    if (m_widths.size() >= RememberedWidths)
+        m_widths.clear();
+    const double w = m_metrics.horizontalAdvance(text) * m_scale;
+    m_widths.insert(text, w);
+    return w;
 }
 
 namespace {

@@ -64,7 +64,7 @@ public:
 private:
     QString m_fileName;
     std::unique_ptr<QSaveFile> m_file;
-    std::vector<QByteArray> m_rows; // per row: physical lines joined by CR LF
+    std::vector<std::vector<QByteArray>> m_rows; // per row: its physical lines
     double m_columnUnit = 1;
     double m_rowUnit = 1;
 };
