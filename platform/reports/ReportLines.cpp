@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 
+#include <functional>
+
 namespace qj::reports {
 
 namespace {
@@ -68,6 +70,22 @@ QStringList characters(const QString &text)
     return out;
 }
 
+/// The longest run of whole characters from the start of `characters` whose text passes
+/// `fits`, the width of such a run growing with its length (so the first character that does
+/// not fit ends it): found by halving rather than by measuring one more character at a time.
+QString longestFitting(const QStringList &characters, const std::function<bool(const QString &)> &fits)
+{
+    qsizetype low = 0, high = characters.size(); // characters[0, low) fit; beyond high do not
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(characters.mid(0, mid).join(QString())))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return characters.mid(0, low).join(QString());
+}
+
 QStringList words(const QString &piece)
 {
     QStringList out;
@@ -97,6 +115,11 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
 
     QStringList lines;
     for (const QString &piece : pieces) {
+        // A piece that fits whole is one line (every part of it fits too): one measure.
+        if (measure.width(piece) <= width) {
+            lines << piece;
+            continue;
+        }
         QString line;
         bool finished = false;
         const qsizetype before = lines.size();
@@ -104,20 +127,16 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
             if (measure.width(line + word) > width) {
                 if (line.isEmpty()) {
                     // Whole characters move onto the line while they fit; the rest is lost.
-                    for (const QString &c : characters(word)) {
-                        if (measure.width(line + c) >= width)
-                            break;
-                        line += c;
-                    }
+                    line = longestFitting(characters(word),
+                                          [&](const QString &text) { return measure.width(text) < width; });
                     word.clear();
                 }
                 lines << line;
                 line.clear();
                 if (!word.isEmpty() && measure.width(word) > width) {
-                    QStringList chars = characters(word);
-                    while (!chars.isEmpty() && measure.width(chars.join(QString())) > width)
-                        chars.removeLast();
-                    lines << (width > 0 ? chars.join(QString()) : QString());
+                    const QString fitting = longestFitting(
+                        characters(word), [&](const QString &text) { return measure.width(text) <= width; });
+                    lines << (width > 0 ? fitting : QString());
                     word.clear();
                 }
                 if (!wordWrap) {
