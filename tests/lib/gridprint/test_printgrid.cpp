@@ -304,20 +304,24 @@ TEST(PrintGrid, theTextExportStreamsTheSamePagesAsTheExportOfAllPages)
 {
     // Each page goes through the filter as it is laid out; the file is the one the filter
     // writes from all the pages at once.
+    // The grid's foot line ("第 n 页") flows under each span's last row, or stands in the page
+    // footer of every page with fixed rows; every page ends in two lines of one blank.
     struct Case {
         const char *name;
         std::function<void(TXJPrintGrid &)> set;
+        bool footOnEveryPage;
     };
     const std::vector<Case> cases = {
-        {"spans over flowing pages", [](TXJPrintGrid &) {}},
+        {"spans over flowing pages", [](TXJPrintGrid &) {}, false},
         {"page count (first pass)",
-         [](TXJPrintGrid &g) { g.SetGridFootExpr({"'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页'"}); }},
+         [](TXJPrintGrid &g) { g.SetGridFootExpr({"'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页'"}); }, false},
         {"fixed rows with page sums",
          [](TXJPrintGrid &g) {
              g.SumOnEachPage = true;
              g.RowsPerPage = 7;
              g.SumPageColumn = QStringList{"C2,COUNT"};
-         }},
+         },
+         true},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -346,6 +350,13 @@ TEST(PrintGrid, theTextExportStreamsTheSamePagesAsTheExportOfAllPages)
         const QByteArray streamedBytes = a.readAll();
         EXPECT_FALSE(streamedBytes.isEmpty()) << c.name;
         EXPECT_EQ(streamedBytes, b.readAll()) << c.name;
+
+        const int pages = grid.Report()->pageCount();
+        const QStringList lines = QTextCodec::codecForName("GBK")->toUnicode(streamedBytes).split("\r\n");
+        EXPECT_EQ(lines.filter(QStringLiteral("第 ")).size(), c.footOnEveryPage ? pages : grid.SpanCount())
+            << c.name;
+        EXPECT_EQ(streamedBytes.count(" \r\n \r\n"), pages) << c.name;
+        EXPECT_TRUE(streamedBytes.endsWith("\r\n \r\n \r\n")) << c.name;
     }
 }
 

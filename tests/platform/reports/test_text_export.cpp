@@ -195,6 +195,18 @@ TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
     EXPECT_FALSE(bytes.contains("\n\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
     EXPECT_TRUE(bytes.endsWith(" \r\n \r\n"));
+    // Every line of a table is as wide as the others in a monospace view (a GBK double-byte
+    // character takes two columns): a rule over an odd number of columns ends in a half-width
+    // "-", there being no half-width box-drawing character.
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│")),
+                     rule = qj::office::encodeGbk(QStringLiteral("─"));
+    for (const QByteArray &line : lines) {
+        if (line.contains(bar) || line.contains(rule)) {
+            EXPECT_EQ(line.size(), lines.front().size()) << fromGbk(line).toStdString();
+        }
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("─-┬")));
     expectGolden(file, QStringLiteral("ruled_table.txt"));
 }
 
