@@ -575,18 +575,27 @@ bool TXJPrintGrid::Prepare()
         return false;
     if (!m_master)
         return Report()->prepare();
-    // Once per master record: the detail re-queried, its pages after the pages so far.
     std::vector<ReportPage> pages;
+    prepareInto([&](ReportPage &&page) { pages.push_back(std::move(page)); });
+    Report()->setPreparedPages(std::move(pages));
+    return true;
+}
+
+bool TXJPrintGrid::prepareInto(const TRMReport::PageSink &sink)
+{
+    if (!Report())
+        return false;
+    if (!m_master)
+        return Report()->prepareInto(sink);
+    // Once per master record: the detail re-queried, its pages after the pages so far.
     for (int r = 0; r < m_master->recordCount(); ++r) {
         m_master->setRecNo(r);
         if (m_requery)
             m_requery(r);
         if (m_dataset->recordCount() == 0)
             continue;
-        Report()->prepare();
-        pages.insert(pages.end(), Report()->pages().begin(), Report()->pages().end());
+        Report()->prepareInto(sink);
     }
-    Report()->setPreparedPages(std::move(pages));
     return true;
 }
 
@@ -687,8 +696,12 @@ void TXJPrintGrid::ExportText(const QString &fileName)
             grid->RowsPerPage = rows;
         }
     } restore{this, savedRows};
-    Prepare();
-    exportPagesAsText(Report()->pages(), fileName, DataFont().font.pointSizeF());
+    // Each page goes through the filter as soon as it is laid out, so the export holds one
+    // page at a time however long the report.
+    const ReportPageSetup &paper = Report()->reportTemplate().page;
+    TextPagesExport out(fileName, QSizeF(paper.width, paper.height), DataFont().font.pointSizeF());
+    prepareInto([&](ReportPage &&page) { out.addPage(page); });
+    out.finish();
 }
 
 void TXJPrintGrid::SetDBGrid(TXJCustomDBGrid *grid) { m_dbGrid = grid; }

@@ -115,6 +115,9 @@ private:
     void buildSpan(qj::reports::ReportTemplate &t, int span, const std::vector<Placed> &cols, bool flowing,
                    double titleRowPx, double rowPx);
     bool usesPageCount() const;
+    /// The pages of the last build (once per master record with master rows) handed to the
+    /// sink as they are laid out.
+    bool prepareInto(const TRMReport::PageSink &sink);
     void setControls(bool enabled);
 
     qj::db::Dataset *m_dataset = nullptr;

@@ -195,11 +195,37 @@ QString TRMReport::valueText(const QVariant &value, const QString &format)
     }
 }
 
+TRMReport::ObjectStyle &TRMReport::styleOf(const ReportObject &object) const
+{
+    auto it = m_styles.find(&object);
+    if (it == m_styles.end())
+        it = m_styles.emplace(&object, ObjectStyle{styledItem(object)}).first;
+    return it->second;
+}
+
 QString TRMReport::fieldText(const ReportObject &object, int row) const
 {
-    if (m_dataSet && m_dataSet->hasField(object.field))
-        return valueText(m_dataSet->value(row, object.field), object.format);
-    return variable(object.field);
+    const qj::db::Dataset *dataset = m_dataSet ? m_dataSet->dataSet() : nullptr;
+    if (!dataset)
+        return variable(object.field);
+    ObjectStyle &style = styleOf(object);
+    // The column found before stands while it is the same dataset's field of that name.
+    const bool known =
+        style.dataset == dataset &&
+        (style.column < 0
+             ? false
+             : style.column < dataset->fieldCount() &&
+                   dataset->field(style.column).name().compare(object.field, Qt::CaseInsensitive) == 0);
+    if (!known) {
+        const qj::db::Field *field = dataset->findField(object.field);
+        style.dataset = dataset;
+        style.column = field ? field->index() : -1;
+    }
+    if (style.column < 0)
+        return variable(object.field);
+    if (!m_dataSet->isOpen() || row < 0 || row >= dataset->recordCount())
+        return {};
+    return valueText(dataset->valueRef(row, style.column), object.format);
 }
 
 QString TRMReport::expandText(const QString &text, int row, int page) const
@@ -214,7 +240,7 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
                           int row, int pageNo) const
 {
     for (const ReportObject &o : band.objects) {
-        PageItem item = styledItem(o);
+        PageItem item = styleOf(o).item;
         item.rect = o.rect.translated(origin);
         if (o.kind != ObjectKind::Line && item.rect.right() > origin.x() + width + 0.01)
             item.rect.setRight(std::max(item.rect.left(), origin.x() + width));
@@ -292,22 +318,23 @@ void TRMReport::finishRunPage()
     if (run.pageHasData && sb.pageSum) {
         // The page's sums stand at its bottom, right above the page footer.
         placeBand(*sb.pageSum, m_pages.back(), QPointF(run.area.left(), run.footerTop - sb.pageSum->height),
-                  run.area.width(), run.lastRow, int(m_pages.size()));
+                  run.area.width(), run.lastRow, pagesLaidOut());
     }
     run.pageHasData = false;
     if (!run.pageFooter)
         return;
     placeBand(*run.pageFooter, m_pages.back(), QPointF(run.area.left(), run.footerTop), run.area.width(),
-              run.lastRow, int(m_pages.size()));
+              run.lastRow, pagesLaidOut());
 }
 
 void TRMReport::startRunPage(int row)
 {
     finishRunPage();
+    handOverPages(false);
     ReportPage page;
     page.size = QSizeF(m_template.page.width, m_template.page.height);
     m_pages.push_back(std::move(page));
-    const int pageNo = int(m_pages.size());
+    const int pageNo = pagesLaidOut();
     LayoutRun &run = *m_run;
     run.pageSpan = run.span;
     ++run.spanPage;
@@ -327,8 +354,7 @@ void TRMReport::placeFlowing(const ReportBand &band, int row)
     LayoutRun &run = *m_run;
     if (m_pages.empty() || run.y + band.height > dataBottom() + 0.001)
         startRunPage(row);
-    placeBand(band, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row,
-              int(m_pages.size()));
+    placeBand(band, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), row, pagesLaidOut());
     run.y += band.height;
 }
 
@@ -355,8 +381,17 @@ int TRMReport::measurePageCount()
     m_measuredFresh = false;
     if (!beginRun())
         return 0;
-    prepareSome(std::numeric_limits<int>::max());
-    m_measuredPages = std::max(1, int(m_pages.size()));
+    {
+        // Only the count is wanted: the pages go as they are done.
+        const PageSink discard = [](ReportPage &&) {};
+        struct Restore {
+            const PageSink *&sink, *saved;
+            ~Restore() { sink = saved; }
+        } restore{m_sink, m_sink};
+        m_sink = &discard;
+        prepareSome(std::numeric_limits<int>::max());
+    }
+    m_measuredPages = std::max(1, pagesLaidOut());
     m_measuredFresh = true;
     m_pages.clear();
     return m_measuredPages;
@@ -372,7 +407,9 @@ bool TRMReport::startPreparing()
 
 bool TRMReport::beginRun()
 {
+    m_styles.clear(); // the template's objects may have changed since the last run
     m_pages.clear();
+    m_pagesHandedOver = 0;
     m_run.reset();
     if (!m_loaded)
         return false;
@@ -433,7 +470,7 @@ bool TRMReport::finishSpan()
         if (run.rowsPerPage > 0 && sb.filler) {
             for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0; ++run.rowsOnPage) {
                 placeBand(*sb.filler, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
-                          run.lastRow, int(m_pages.size()));
+                          run.lastRow, pagesLaidOut());
                 run.y += sb.filler->height;
             }
         }
@@ -491,12 +528,12 @@ bool TRMReport::prepareSome(int records)
         m_expressions->dataAdvance(run.row, run.span);
         if (newGroup) {
             placeBand(*sb.groupHeader, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
-                      run.row, int(m_pages.size()));
+                      run.row, pagesLaidOut());
             run.y += sb.groupHeader->height;
         }
         const double x = run.area.left() + run.column * (run.cellWidth + data.columnGap);
         const size_t firstItem = m_pages.back().items.size();
-        placeBand(data, m_pages.back(), QPointF(x, run.y), run.cellWidth, run.row, int(m_pages.size()));
+        placeBand(data, m_pages.back(), QPointF(x, run.y), run.cellWidth, run.row, pagesLaidOut());
         run.pageHasData = true;
         if (run.stretches && run.columns == 1) {
             // Lines of stretching texts that do not fit continue on the following pages, in
@@ -535,7 +572,7 @@ bool TRMReport::prepareSome(int records)
         (run.pageHeader && !run.pageHeader->objects.empty()) ||
         (run.spans.front().columnHeader && !run.spans.front().columnHeader->objects.empty()) ||
         (run.summary && !run.summary->objects.empty());
-    if (m_pages.empty() && hasFrame) {
+    if (pagesLaidOut() == 0 && hasFrame) {
         run.span = 0;
         startRunPage(0);
     }
@@ -544,7 +581,7 @@ bool TRMReport::prepareSome(int records)
         if (run.y + run.summary->height > run.footerTop + 0.001)
             startRunPage(lastRecord);
         placeBand(*run.summary, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(), lastRecord,
-                  int(m_pages.size()));
+                  pagesLaidOut());
     }
     finishRun();
     return true;
@@ -553,13 +590,45 @@ bool TRMReport::prepareSome(int records)
 void TRMReport::finishRun()
 {
     finishRunPage();
-    const QString total = QString::number(m_pages.size());
-    const QString pagesToken = ReportExpressions::pagesToken();
-    for (ReportPage &page : m_pages)
-        for (PageItem &item : page.items)
-            if (item.text.contains(pagesToken))
-                item.text.replace(pagesToken, total);
+    if (m_expressions && m_expressions->printedPagesToken()) {
+        const QString total = QString::number(pagesLaidOut());
+        const QString pagesToken = ReportExpressions::pagesToken();
+        for (ReportPage &page : m_pages)
+            for (PageItem &item : page.items)
+                if (item.text.contains(pagesToken))
+                    item.text.replace(pagesToken, total);
+    }
+    handOverPages(true);
     m_run.reset();
+}
+
+void TRMReport::handOverPages(bool runEnded)
+{
+    if (!m_sink || (!runEnded && m_expressions->printedPagesToken()))
+        return;
+    // The pages leave the report first: a sink that fails leaves none half handed over.
+    std::vector<ReportPage> pages;
+    pages.swap(m_pages);
+    m_pagesHandedOver += int(pages.size());
+    for (ReportPage &page : pages)
+        (*m_sink)(std::move(page));
+}
+
+bool TRMReport::prepareInto(const PageSink &sink)
+{
+    struct Detach {
+        TRMReport *report;
+        ~Detach()
+        {
+            report->m_sink = nullptr;
+            report->m_run.reset(); // a sink that failed ends the run
+        }
+    } detach{this};
+    if (!startPreparing())
+        return false;
+    m_sink = &sink;
+    prepareSome(std::numeric_limits<int>::max());
+    return true;
 }
 
 void TRMReport::stopPreparing()

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPrinter;
@@ -75,6 +76,13 @@ public:
 
     /// Builds the pages from the bound dataset; false when no template is loaded.
     bool prepare();
+    /// Receives each page of a run once it is complete.
+    using PageSink = std::function<void(qj::reports::ReportPage &&page)>;
+    /// The same layout as prepare, each page handed to the sink as soon as it is complete and
+    /// not kept, so a long report goes through in the memory of a page (an export writes it as
+    /// it comes). Pages that print the page count wait for the last page. False when no
+    /// template is loaded.
+    bool prepareInto(const PageSink &sink);
     const std::vector<qj::reports::ReportPage> &pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }
 
@@ -178,6 +186,11 @@ private:
         const SpanBands &bands() const { return spans[size_t(span)]; }
     };
     bool beginRun();
+    /// Pages of the run so far: those handed to a sink and those kept.
+    int pagesLaidOut() const { return m_pagesHandedOver + int(m_pages.size()); }
+    /// Hands the complete pages to the run's sink (all of them at the run's end; before it,
+    /// none once a page holds the page count token).
+    void handOverPages(bool runEnded);
     void startRunPage(int row);
     void finishRunPage();
     void finishRun();
@@ -190,6 +203,14 @@ private:
     bool finishSpan();
 
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
+    /// What a run looks up once per object rather than on every record: the item as the
+    /// object draws it, and the dataset column its field reads (-1: none).
+    struct ObjectStyle {
+        qj::reports::PageItem item;
+        const qj::db::Dataset *dataset = nullptr;
+        int column = -1;
+    };
+    ObjectStyle &styleOf(const qj::reports::ReportObject &object) const;
     void placeBand(const qj::reports::ReportBand &band, qj::reports::ReportPage &page, const QPointF &origin,
                    double width, int row, int pageNo) const;
 
@@ -205,6 +226,9 @@ private:
     OnPrintHandler m_onPrint;
     bool m_pagesFromFile = false;
     std::unique_ptr<LayoutRun> m_run;
+    mutable std::unordered_map<const qj::reports::ReportObject *, ObjectStyle> m_styles; // of the run
+    const PageSink *m_sink = nullptr; // the run hands its pages over instead of keeping them
+    int m_pagesHandedOver = 0;
     int m_measuredPages = 0;      // the first pass's page count
     bool m_measuredFresh = false; // measured for the next run
 };

@@ -274,8 +274,10 @@ std::optional<TQREvResult> ReportExpressions::systemValue(const QString &name, c
     const TRMDBDataSet *data = m_report.dataSet();
     if (fn == QLatin1String("page"))
         return TQREvResult::integer(m_page);
-    if (fn == QLatin1String("pages"))
+    if (fn == QLatin1String("pages")) {
+        m_pagesTokenPrinted = true;
         return TQREvResult::string(pagesToken());
+    }
     if (fn == QLatin1String("date"))
         return TQREvResult::string(
             qj::clockToday().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format));
@@ -311,7 +313,7 @@ ReportRunValues ReportExpressions::runValues() const
     // With spans the page numbers count within a span, so each span's pages read 1, 2, ...
     v.page = m_spanCount > 1 ? m_spanPage : m_page;
     v.pageCount = m_measuredPages > 0 ? std::max(1, m_measuredPages / m_spanCount)
-                                      : std::max(m_page, m_report.pageCount());
+                                      : std::max(m_page, m_report.pagesLaidOut());
     v.spanPage = m_span + 1;
     v.spanPageCount = m_spanCount;
     return v;

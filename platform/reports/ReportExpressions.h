@@ -49,6 +49,8 @@ public:
     static QString maskedText(const TQREvResult &value, const QString &mask);
     /// Stands for the page count in a text until the last page is known.
     static QString pagesToken();
+    /// Whether a text of this run printed the page count token (its pages wait for the last).
+    bool printedPagesToken() const { return m_pagesTokenPrinted; }
 
 private:
     struct Part {
@@ -71,6 +73,7 @@ private:
     int m_spanPage = 1;
     int m_spanCount = 1;
     int m_measuredPages = 0;
+    mutable bool m_pagesTokenPrinted = false;
     std::unordered_map<const void *, int> m_spanOf; // owner -> span of its band
     std::unordered_map<const void *, std::unique_ptr<TQREvaluator>> m_groups;
     QString m_format; // the format of the part being evaluated (#Date:yyyy ...)

@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 
+#include <functional>
+
 namespace qj::reports {
 
 namespace {
@@ -12,21 +14,43 @@ namespace {
 constexpr double MeasureDpi = 720;
 } // namespace
 
-TextMeasure::TextMeasure(const QFont &font)
-    : m_font(font)
+namespace {
+
+QFont measuringFont(QFont font)
 {
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    m_font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
-    m_font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+/// Beyond this many texts the remembered widths start afresh (a long report's unique values
+/// would otherwise pile up).
+constexpr qsizetype RememberedWidths = 1 << 16;
+
+} // namespace
+
+TextMeasure::TextMeasure(const QFont &font)
+    : m_font(measuringFont(font))
+    , m_metrics(m_font)
+{
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     m_scale = (points * MeasureDpi / 72) / m_font.pixelSize() * 25.4 / MeasureDpi;
-    m_lineHeight = QFontMetricsF(m_font).boundingRect(QStringLiteral("W")).height() * m_scale;
+    m_lineHeight = m_metrics.boundingRect(QStringLiteral("W")).height() * m_scale;
     if (m_lineHeight <= 0)
         m_lineHeight = points * 25.4 / 72;
 }
 
 double TextMeasure::width(const QString &text) const
 {
-    return QFontMetricsF(m_font).horizontalAdvance(text) * m_scale;
+    const auto known = m_widths.constFind(text);
+    if (known != m_widths.constEnd())
+        return *known;
+    if (m_widths.size() >= RememberedWidths)
+        m_widths.clear();
+    const double w = m_metrics.horizontalAdvance(text) * m_scale;
+    m_widths.insert(text, w);
+    return w;
 }
 
 namespace {
@@ -44,6 +68,22 @@ QStringList characters(const QString &text)
         }
     }
     return out;
+}
+
+/// The longest run of whole characters from the start of `characters` whose text passes
+/// `fits`, the width of such a run growing with its length (so the first character that does
+/// not fit ends it): found by halving rather than by measuring one more character at a time.
+QString longestFitting(const QStringList &characters, const std::function<bool(const QString &)> &fits)
+{
+    qsizetype low = 0, high = characters.size(); // characters[0, low) fit; beyond high do not
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(characters.mid(0, mid).join(QString())))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return characters.mid(0, low).join(QString());
 }
 
 QStringList words(const QString &piece)
@@ -75,6 +115,11 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
 
     QStringList lines;
     for (const QString &piece : pieces) {
+        // A piece that fits whole is one line (every part of it fits too): one measure.
+        if (measure.width(piece) <= width) {
+            lines << piece;
+            continue;
+        }
         QString line;
         bool finished = false;
         const qsizetype before = lines.size();
@@ -82,20 +127,16 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
             if (measure.width(line + word) > width) {
                 if (line.isEmpty()) {
                     // Whole characters move onto the line while they fit; the rest is lost.
-                    for (const QString &c : characters(word)) {
-                        if (measure.width(line + c) >= width)
-                            break;
-                        line += c;
-                    }
+                    line = longestFitting(characters(word),
+                                          [&](const QString &text) { return measure.width(text) < width; });
                     word.clear();
                 }
                 lines << line;
                 line.clear();
                 if (!word.isEmpty() && measure.width(word) > width) {
-                    QStringList chars = characters(word);
-                    while (!chars.isEmpty() && measure.width(chars.join(QString())) > width)
-                        chars.removeLast();
-                    lines << (width > 0 ? chars.join(QString()) : QString());
+                    const QString fitting = longestFitting(
+                        characters(word), [&](const QString &text) { return measure.width(text) <= width; });
+                    lines << (width > 0 ? fitting : QString());
                     word.clear();
                 }
                 if (!wordWrap) {

@@ -3,6 +3,8 @@
 // text export, so the three agree on where a line breaks. Widths are millimetres measured in the
 // text's font at its point size; a character is never split between lines.
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,12 @@ public:
 
 private:
     QFont m_font;
+    QFontMetricsF m_metrics;
     double m_scale = 1; // millimetres per unit of the measuring font
     double m_lineHeight = 0;
+    // Texts measured before: a report measures the same values (a publisher, a date, the
+    // beginnings of a long title) over and over, and shaping a text costs far more than a look-up.
+    mutable QHash<QString, double> m_widths;
 };
 
 /// The lines of a text in a box of the given width: the text loses its LF characters and is

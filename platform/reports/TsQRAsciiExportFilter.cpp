@@ -5,9 +5,6 @@
 #include "platform/reports/ReportTemplate.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +17,18 @@ namespace {
 
 const QByteArray CrLf("\r\n");
 
-const QByteArray &glyph(const char *utf8)
+/// The box-drawing characters in GBK, encoded once.
+struct BoxGlyphs {
+    static QByteArray gbk(const char *utf8) { return qj::office::encodeGbk(QString::fromUtf8(utf8)); }
+    const QByteArray cross = gbk("┼"), down = gbk("┬"), up = gbk("┴"), left = gbk("├"), topLeft = gbk("┌"),
+                     bottomLeft = gbk("└"), right = gbk("┤"), topRight = gbk("┐"), bottomRight = gbk("┘"),
+                     bar = gbk("│"), rule = gbk("─");
+};
+
+const BoxGlyphs &glyphs()
 {
-    // The box-drawing characters in GBK, encoded once each.
-    static QHash<QByteArray, QByteArray> cache;
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
-    auto it = cache.find(utf8);
-    if (it == cache.end())
-        it = cache.insert(utf8, qj::office::encodeGbk(QString::fromUtf8(utf8)));
-    return it.value();
+    static const BoxGlyphs g;
+    return g;
 }
 
 bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
@@ -69,7 +68,22 @@ void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
         }
 }
 
-QList<QByteArray> physicalLines(const QByteArray &text) { return text.split('\n'); }
+/// The physical lines of a text: CR dropped, cut at each LF.
+QList<QByteArray> physicalLines(const QByteArray &text)
+{
+    if (!text.contains('\r') && !text.contains('\n'))
+        return {text};
+    return QByteArray(text).replace('\r', QByteArray()).split('\n');
+}
+
+/// The widest physical line of a text, in bytes.
+qsizetype widestLine(const QByteArray &text)
+{
+    qsizetype widest = 0;
+    for (const QByteArray &l : physicalLines(text))
+        widest = std::max(widest, l.size());
+    return widest;
+}
 
 } // namespace
 
@@ -147,7 +161,7 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
 {
-    const QList<QByteArray> lines = physicalLines(QByteArray(text).replace('\r', QByteArray()));
+    const QList<QByteArray> lines = physicalLines(text);
     double column = x / m_columnUnit * 1.7;
     if (alignment & Qt::AlignRight) {
         qsizetype widest = 0;
@@ -160,14 +174,11 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         m_rows.resize(size_t(row + 1));
     const qsizetype start = std::max<qsizetype>(1, std::lround(column)) - 1;
 
-    QList<QByteArray> buffer =
-        m_rows[size_t(row)].isEmpty()
-            ? QList<QByteArray>()
-            : physicalLines(QByteArray(m_rows[size_t(row)]).replace('\r', QByteArray()));
+    std::vector<QByteArray> &buffer = m_rows[size_t(row)];
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (buffer.size() <= i)
-            buffer.append(QByteArray());
-        QByteArray &b = buffer[i];
+        if (qsizetype(buffer.size()) <= i)
+            buffer.emplace_back();
+        QByteArray &b = buffer[size_t(i)];
         if (b.size() < start)
             b += QByteArray(start - b.size(), ' ');
         const QByteArray &piece = lines[i];
@@ -179,33 +190,39 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
             b[end] = ' ';
         b.replace(start, std::min(piece.size(), b.size() - start), piece);
     }
-    m_rows[size_t(row)] = buffer.join(CrLf);
+    // A row whose only line is empty holds nothing.
+    if (buffer.size() == 1 && buffer.front().isEmpty())
+        buffer.clear();
 }
 
 std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
 {
     std::vector<QByteArray> lines;
-    for (const QByteArray &row : m_rows) {
-        if (row.isEmpty())
-            continue;
-        for (QByteArray l : physicalLines(QByteArray(row).replace('\r', QByteArray())))
-            lines.push_back(l.replace("||", " |"));
+    for (const std::vector<QByteArray> &row : m_rows) {
+        for (QByteArray l : row) {
+            // Two cells' sides side by side are one rule: "||" becomes " |".
+            for (qsizetype i = 0; i + 1 < l.size(); ++i)
+                if (l[i] == '|' && l[i + 1] == '|')
+                    l[i++] = ' ';
+            lines.push_back(std::move(l));
+        }
     }
 
+    const BoxGlyphs &box = glyphs();
     // Crossings: a "-" with a rule above and/or below.
     const qsizetype n = qsizetype(lines.size());
     for (qsizetype b = 0; b < n; ++b) {
         for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (singleAt(lines, b, e) != '-')
+            if (lines[b][e] != '-' || singleAt(lines, b, e) != '-')
                 continue;
             const bool above = singleAt(lines, b - 1, e) == '|';
             const bool below = singleAt(lines, b + 1, e) == '|';
             if (above && below) {
-                lines[b].replace(e, 1, glyph("┼"));
+                lines[b].replace(e, 1, box.cross);
             } else if (below) {
-                lines[b].replace(e, 1, glyph("┬"));
+                lines[b].replace(e, 1, box.down);
             } else if (above) {
-                lines[b].replace(e, 1, glyph("┴"));
+                lines[b].replace(e, 1, box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
                 if (singleAt(lines, b + 2, e) == '-') {
@@ -230,32 +247,36 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
         qsizetype last = line.size();
         while (last > first && line[last - 1] == ' ')
             --last;
-        const std::pair<const char *, const char *> starts[] = {{"┼", "├"}, {"┴", "└"}, {"┬", "┌"}};
+        const std::pair<const QByteArray *, const QByteArray *> starts[] = {
+            {&box.cross, &box.left}, {&box.up, &box.bottomLeft}, {&box.down, &box.topLeft}};
         for (const auto &[from, to] : starts)
-            if (line.mid(first).startsWith(glyph(from))) {
-                line.replace(first, glyph(from).size(), glyph(to));
-                last += glyph(to).size() - glyph(from).size();
+            if (QByteArrayView(line).sliced(first).startsWith(*from)) {
+                line.replace(first, from->size(), *to);
+                last += to->size() - from->size();
                 break;
             }
-        const std::pair<const char *, const char *> ends[] = {{"┼", "┤"}, {"┬", "┐"}, {"┴", "┘"}};
-        for (const auto &[from, to] : ends)
-            if (line.left(last).endsWith(glyph(from) + '-')) {
-                line.replace(last - glyph(from).size() - 1, glyph(from).size() + 1, glyph(to));
+        const std::pair<const QByteArray *, const QByteArray *> ends[] = {
+            {&box.cross, &box.right}, {&box.down, &box.topRight}, {&box.up, &box.bottomRight}};
+        for (const auto &[from, to] : ends) {
+            const QByteArrayView head = QByteArrayView(line).first(last);
+            if (head.endsWith('-') && head.chopped(1).endsWith(*from)) {
+                line.replace(last - from->size() - 1, from->size() + 1, *to);
                 break;
             }
+        }
         QByteArray out;
         out.reserve(line.size() * 2);
         qsizetype i = 0;
         while (i < line.size()) {
             const char c = line[i];
             if (isLead(c) && i + 1 < line.size()) {
-                out += line.mid(i, 2);
+                out.append(line.constData() + i, 2);
                 i += 2;
             } else if (c == '|') {
-                out += glyph("│");
+                out += box.bar;
                 ++i;
             } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-                out += glyph("─");
+                out += box.rule;
                 i += 2;
             } else {
                 out += c;
@@ -269,15 +290,17 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
 
 void TsQRAsciiExportFilter::EndPage()
 {
-    bool written = false;
+    QByteArray page;
     for (const QByteArray &line : pageLines()) {
         if (line.isEmpty())
             continue;
-        m_file->write(line + CrLf);
-        written = true;
+        page += line;
+        page += CrLf;
     }
-    if (written)
-        m_file->write(" \r\n \r\n");
+    if (!page.isEmpty()) {
+        page += " \r\n \r\n";
+        m_file->write(page);
+    }
 }
 
 void TsQRAsciiExportFilter::NewPage() { m_rows.clear(); }
@@ -292,11 +315,9 @@ void TsQRAsciiExportFilter::Finish()
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
 /// The measures of the fonts the pages use, each made once (a page has few fonts, and making a
 /// measure costs more than the cells it measures).
-class Measures {
+class TextPagesExport::Measures {
 public:
     const TextMeasure &of(const QFont &font)
     {
@@ -311,46 +332,54 @@ private:
     std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> m_list;
 };
 
-} // namespace
+TextPagesExport::TextPagesExport(const QString &fileName, const QSizeF &paper, double fontPoints)
+    : m_filter(fileName)
+    , m_measures(std::make_unique<Measures>())
+    , m_fontPoints(fontPoints)
+{
+    m_filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
+}
+
+TextPagesExport::~TextPagesExport() = default;
+
+void TextPagesExport::addPage(const ReportPage &page)
+{
+    if (m_anyPage)
+        m_filter.NewPage();
+    m_anyPage = true;
+    const double unit = exportColumnWidth(m_fontPoints);
+    for (const PageItem &item : page.items) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        const TextMeasure &measure = m_measures->of(item.font);
+        const QStringList lines =
+            formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
+        const double lineHeight = measure.lineHeight();
+        double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
+        for (const QString &line : lines) {
+            if (y >= item.rect.bottom() + 0.1)
+                break;
+            const QByteArray cell = exportCell(item, line, unit);
+            // A right-aligned cell is placed by its right end: the end of the cell on the
+            // column grid, so that it starts where a left-aligned cell of the box would.
+            double x = item.rect.left();
+            if (item.align & Qt::AlignRight)
+                x += double(widestLine(cell)) * unit;
+            m_filter.TextOut(x * 10, y * 10, item.align, cell);
+            y += lineHeight;
+        }
+    }
+    m_filter.EndPage();
+}
+
+void TextPagesExport::finish() { m_filter.Finish(); }
 
 void exportPagesAsText(const std::vector<ReportPage> &pages, const QString &fileName, double fontPoints)
 {
-    Measures measures;
-    TsQRAsciiExportFilter filter(fileName);
-    const QSizeF paper = pages.empty() ? QSizeF(210, 297) : pages.front().size;
-    filter.Start(paper.width() * 10, paper.height() * 10, fontPoints);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            filter.NewPage();
-        for (const PageItem &item : pages[p].items) {
-            if (item.kind != PageItem::Kind::Text)
-                continue;
-            const TextMeasure &measure = measures.of(item.font);
-            const QStringList lines =
-                formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
-            const double lineHeight = measure.lineHeight();
-            double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
-            const double unit = exportColumnWidth(fontPoints);
-            for (const QString &line : lines) {
-                if (y >= item.rect.bottom() + 0.1)
-                    break;
-                const QByteArray cell = exportCell(item, line, unit);
-                // A right-aligned cell is placed by its right end: the end of the cell on the
-                // column grid, so that it starts where a left-aligned cell of the box would.
-                double x = item.rect.left();
-                if (item.align & Qt::AlignRight) {
-                    qsizetype widest = 0;
-                    for (const QByteArray &l : physicalLines(QByteArray(cell).replace('\r', QByteArray())))
-                        widest = std::max(widest, l.size());
-                    x += double(widest) * unit;
-                }
-                filter.TextOut(x * 10, y * 10, item.align, cell);
-                y += lineHeight;
-            }
-        }
-        filter.EndPage();
-    }
-    filter.Finish();
+    TextPagesExport out(fileName, pages.empty() ? QSizeF(210, 297) : pages.front().size, fontPoints);
+    for (const ReportPage &page : pages)
+        out.addPage(page);
+    out.finish();
 }
 
 } // namespace qj::reports

@@ -64,9 +64,32 @@ public:
 private:
     QString m_fileName;
     std::unique_ptr<QSaveFile> m_file;
-    std::vector<QByteArray> m_rows; // per row: physical lines joined by CR LF
+    std::vector<std::vector<QByteArray>> m_rows; // per row: its physical lines
     double m_columnUnit = 1;
     double m_rowUnit = 1;
+};
+
+/// Prepared pages through the filter into a file, a page at a time: pages at hand (a page set
+/// read from a file) and pages that a run hands over as it lays them out go the same way.
+class TextPagesExport {
+public:
+    /// Opens the file; paper in millimetres. Throws TextExportError.
+    TextPagesExport(const QString &fileName, const QSizeF &paper, double fontPoints = 9);
+    ~TextPagesExport();
+    TextPagesExport(const TextPagesExport &) = delete;
+    TextPagesExport &operator=(const TextPagesExport &) = delete;
+
+    /// Writes the page's text items as export cells; the page is not needed afterwards.
+    void addPage(const ReportPage &page);
+    /// Completes the file. Throws TextExportError.
+    void finish();
+
+private:
+    class Measures;
+    TsQRAsciiExportFilter m_filter;
+    std::unique_ptr<Measures> m_measures;
+    double m_fontPoints;
+    bool m_anyPage = false;
 };
 
 /// Exports prepared pages through the filter into a file. Throws TextExportError.

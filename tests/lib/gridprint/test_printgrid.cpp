@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qj::gridprint;
@@ -297,6 +298,66 @@ TEST(PrintGrid, theTextExportWritesTheReportThroughTheTextFilter)
     // An unwritable target: the error reaches the caller, the controls are enabled again.
     EXPECT_THROW(grid.ExportText(dir.filePath("missing/grid.txt")), TextExportError);
     EXPECT_FALSE(wide.table.controlsDisabled());
+}
+
+TEST(PrintGrid, theTextExportStreamsTheSamePagesAsTheExportOfAllPages)
+{
+    // Each page goes through the filter as it is laid out; the file is the one the filter
+    // writes from all the pages at once.
+    // The grid's foot line ("第 n 页") flows under each span's last row, or stands in the page
+    // footer of every page with fixed rows; every page ends in two lines of one blank.
+    struct Case {
+        const char *name;
+        std::function<void(TXJPrintGrid &)> set;
+        bool footOnEveryPage;
+    };
+    const std::vector<Case> cases = {
+        {"spans over flowing pages", [](TXJPrintGrid &) {}, false},
+        {"page count (first pass)",
+         [](TXJPrintGrid &g) { g.SetGridFootExpr({"'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页'"}); }, false},
+        {"fixed rows with page sums",
+         [](TXJPrintGrid &g) {
+             g.SumOnEachPage = true;
+             g.RowsPerPage = 7;
+             g.SumPageColumn = QStringList{"C2,COUNT"};
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        Wide wide(40);
+        TXJPrintGrid grid;
+        grid.SetDataSet(&wide.table, wide.columns);
+        grid.SetFixedCols(1);
+        grid.SetPageTitle1(QStringLiteral("图书清单"));
+        bandOf(grid, 500);
+        grid.Page().SetPaperSize(TQRPaperSize::Custom);
+        grid.Page().SetLength(120);
+        c.set(grid);
+
+        const QString streamed = dir.filePath("streamed.txt"), whole = dir.filePath("whole.txt");
+        grid.ExportText(streamed);
+
+        grid.SetTextExport(true);
+        ASSERT_TRUE(grid.BuildReport()) << c.name;
+        grid.SetTextExport(false);
+        ASSERT_TRUE(grid.Prepare()) << c.name;
+        EXPECT_GE(grid.Report()->pageCount(), 4) << c.name;
+        exportPagesAsText(grid.Report()->pages(), whole, grid.DataFont().font.pointSizeF());
+
+        QFile a(streamed), b(whole);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray streamedBytes = a.readAll();
+        EXPECT_FALSE(streamedBytes.isEmpty()) << c.name;
+        EXPECT_EQ(streamedBytes, b.readAll()) << c.name;
+
+        const int pages = grid.Report()->pageCount();
+        const QStringList lines = QTextCodec::codecForName("GBK")->toUnicode(streamedBytes).split("\r\n");
+        EXPECT_EQ(lines.filter(QStringLiteral("第 ")).size(), c.footOnEveryPage ? pages : grid.SpanCount())
+            << c.name;
+        EXPECT_EQ(streamedBytes.count(" \r\n \r\n"), pages) << c.name;
+        EXPECT_TRUE(streamedBytes.endsWith("\r\n \r\n \r\n")) << c.name;
+    }
 }
 
 TEST(PrintGrid, eachMasterRecordPrintsItsOwnDetailFromANewPage)

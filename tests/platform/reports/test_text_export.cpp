@@ -195,7 +195,59 @@ TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
     EXPECT_FALSE(bytes.contains("\n\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
     EXPECT_TRUE(bytes.endsWith(" \r\n \r\n"));
+    // Every line of a table is as wide as the others in a monospace view (a GBK double-byte
+    // character takes two columns): a rule over an odd number of columns ends in a half-width
+    // "-", there being no half-width box-drawing character.
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│")),
+                     rule = qj::office::encodeGbk(QStringLiteral("─"));
+    for (const QByteArray &line : lines) {
+        if (line.contains(bar) || line.contains(rule)) {
+            EXPECT_EQ(line.size(), lines.front().size()) << fromGbk(line).toStdString();
+        }
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("─-┬")));
     expectGolden(file, QStringLiteral("ruled_table.txt"));
+}
+
+TEST(TextExport, pagesHandedOverAsTheyAreLaidOutExportAsTheWholeSet)
+{
+    // With the page count printed, the pages wait for the last; without, each goes on its own.
+    for (const bool pageCount : {true, false}) {
+        MemTable books;
+        fillBooks(books, 30);
+        TRMDBDataSet data(&books);
+        TRMReport report;
+        report.setDataSet(&data);
+        ReportTemplate t = ruledTable();
+        if (!pageCount)
+            t.band(BandKind::PageFooter)->objects.front().text = QStringLiteral("第 [#Page] 页");
+        report.setTemplate(t);
+        QTemporaryDir dir;
+        const QString streamed = dir.filePath(QStringLiteral("streamed.txt"));
+        int pages = 0, progressAtFirstPage = -1;
+        {
+            TextPagesExport out(streamed, QSizeF(t.page.width, t.page.height));
+            ASSERT_TRUE(report.prepareInto([&](ReportPage &&page) {
+                if (pages++ == 0)
+                    progressAtFirstPage = report.preparingProgress();
+                out.addPage(page);
+            }));
+            out.finish();
+        }
+        EXPECT_EQ(report.pageCount(), 0); // none kept
+        // The first page went before the run had got far, unless it waited for the count.
+        EXPECT_EQ(progressAtFirstPage == 100, pageCount) << progressAtFirstPage;
+        EXPECT_LT(progressAtFirstPage, pageCount ? 101 : 50);
+
+        ASSERT_TRUE(report.prepare());
+        EXPECT_EQ(report.pageCount(), pages);
+        EXPECT_GE(pages, 4);
+        const QString whole = dir.filePath(QStringLiteral("whole.txt"));
+        exportPagesAsText(report.pages(), whole);
+        EXPECT_EQ(readFile(streamed), readFile(whole)) << pageCount;
+        EXPECT_EQ(fromGbk(readFile(streamed)).contains(QStringLiteral("共 %1 页").arg(pages)), pageCount);
+    }
 }
 
 TEST(TextExport, aTableOfLabelsWithoutRulesKeepsItsColumns)
