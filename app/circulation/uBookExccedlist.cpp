@@ -4,7 +4,7 @@
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
-#include "platform/db/Query.h"
+#include "platform/db/LazyQuery.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *pare
     connect(BtLook, &QPushButton::clicked, this, [this] { BtLookClick(); });
     connect(BtClose, &QPushButton::clicked, this, [this] { BtCloseClick(); });
     bindKeyDown(DBGrid1);
-    AdoqDest = std::make_unique<qj::db::Query>(DMData->ADOConnection1);
+    AdoqDest = std::make_unique<qj::db::LazyQuery>(DMData->ADOConnection1);
     m_model->setDataset(AdoqDest.get());
     resize(p ? 500 : 480, 300);
 }
@@ -76,9 +76,13 @@ void TFrmBookExceedList::InitForm()
     if (m_opened)
         return;
     m_opened = true;
-    // A loan due on the business date itself is not overdue yet.
+    // A loan due on the business date itself is not overdue yet. A large library's list holds
+    // tens of thousands of loans and opens at every login: it reads the rows on screen, the
+    // others as the list scrolls to them. Oldest due date first; the loan's Id completes the
+    // order, so each chunk read holds rows of its own.
     AdoqDest->open(
-        QStringLiteral("select * from %1 where State='未还' and ReturnDate<?").arg(m_profile.loanQuery),
+        QStringLiteral("select * from %1 where State='未还' and ReturnDate<? order by ReturnDate, Id")
+            .arg(m_profile.loanQuery),
         {ProgramSession().businessDate});
     if (!AdoqDest->isEmpty())
         DBGrid1->selectRow(0);

@@ -1,6 +1,7 @@
 #pragma once
-// The open loans whose due date has passed, read once when the window opens, with the
-// borrower's contact card. Opened after login when the settings ask for it.
+// The open loans whose due date has passed, opened once when the window opens (rows read as
+// they come into view), with the borrower's contact card. Opened after login when the settings
+// ask for it.
 #include "app/circulation/CirculationLists.h"
 #include "app/shell/uBaseD.h"
 
@@ -11,7 +12,7 @@ class QTableView;
 class DatasetTableModel;
 
 namespace qj::db {
-class Query;
+class LazyQuery;
 }
 
 class TFrmBookExceedList : public TFrmBaseD {
@@ -23,7 +24,7 @@ public:
 
     QTableView *DBGrid1;
     QPushButton *BtLook, *BtClose;
-    std::unique_ptr<qj::db::Query> AdoqDest;
+    std::unique_ptr<qj::db::LazyQuery> AdoqDest;
 
     void BtLookClick();
     void BtCloseClick();

@@ -10,8 +10,11 @@
 #include <QTextCodec>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace qj::db::detail {
 
@@ -264,6 +267,37 @@ private:
     int m_changes = 0;
 };
 
+/// Interrupts whatever the connection runs once the time is up, unless destroyed first (the
+/// destructor waits for the watcher, so the connection outlives every interrupt).
+class InterruptAfter {
+public:
+    InterruptAfter(sqlite3 *db, std::chrono::milliseconds budget)
+        : m_watcher([this, db, budget] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, budget, [this] { return m_finished; }))
+                sqlite3_interrupt(db);
+        })
+    {
+    }
+    ~InterruptAfter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_watcher.join();
+    }
+    InterruptAfter(const InterruptAfter &) = delete;
+    InterruptAfter &operator=(const InterruptAfter &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watcher; // last: starts once the members it reads are made
+};
+
 class SqliteBackend : public Backend {
 public:
     ~SqliteBackend() override
@@ -443,11 +477,10 @@ private:
     /// kQuickCheckBudget; a check that runs out of it lets the file through.
     bool quickCheck(QString *why)
     {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point deadline = Clock::now() + kQuickCheckBudget;
-        sqlite3_progress_handler(
-            m_db, 1000, [](void *d) { return Clock::now() > *static_cast<Clock::time_point *>(d) ? 1 : 0; },
-            const_cast<Clock::time_point *>(&deadline));
+        // The engine walks each table's pages inside one step of its program and calls no
+        // progress handler meanwhile, so only an interrupt from another thread ends the walk
+        // on time: a million copies would otherwise hold the start for the whole walk.
+        const InterruptAfter deadline(m_db, kQuickCheckBudget);
         QStringList problems;
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(20)", -1, &st, nullptr);
@@ -457,7 +490,6 @@ private:
         if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT && rc != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
             problems << QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_finalize(st);
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         problems.removeAll(QStringLiteral("ok"));
         *why = problems.join(QLatin1Char('\n'));
         return problems.isEmpty();

@@ -1,7 +1,9 @@
 #include "FaultyVfs.h"
 
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
+#include <thread>
 
 namespace qj::test {
 
@@ -74,6 +76,8 @@ int xClose(sqlite3_file *f)
 }
 int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
+    if (g_shim && g_shim->readDelay() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_shim->readDelay()));
     auto *r = shim(f)->real();
     return r->pMethods->xRead(r, b, n, o);
 }

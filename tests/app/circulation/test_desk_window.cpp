@@ -7,6 +7,7 @@
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
+#include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -422,6 +423,33 @@ TEST_F(DeskWindow, TheOverdueListLeavesOutLoansDueToday)
     EXPECT_EQ(list.AdoqDest->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
     EXPECT_EQ(list.DBGrid1->model()->data(list.DBGrid1->model()->index(0, 1)).toString(),
               QStringLiteral("2013-05-19"));
+}
+
+TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)
+{
+    // Loans entered latest due date first: the list shows them the other way round, and two
+    // loans due the same day in the order they were entered.
+    const int loans = 600;
+    const QDate lastDue(2013, 5, 19);
+    {
+        qj::db::TransactionGuard saving(db->connection());
+        for (int i = 0; i < loans; ++i)
+            db->connection().exec(
+                QStringLiteral("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,Operator)"
+                               " values(?,'R001','未还','2011-01-01',?,'甲')"),
+                {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), lastDue.addDays(-(i / 2))});
+        saving.commit();
+    }
+    TFrmBookExceedList list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_EQ(list.AdoqDest->recordCount(), loans);
+    EXPECT_LT(list.AdoqDest->fetchedCount(), loans);
+    auto code = [&](int row) { return list.AdoqDest->value(row, QStringLiteral("Code")).toString(); };
+    EXPECT_EQ(code(0), QStringLiteral("C0598"));
+    EXPECT_EQ(code(1), QStringLiteral("C0599"));
+    EXPECT_EQ(code(loans - 1), QStringLiteral("C0001"));
+    EXPECT_EQ(list.AdoqDest->value(loans - 1, QStringLiteral("ReturnDate")).toDate(), lastDue);
 }
 
 TEST_F(DeskWindow, TheReservationListSearchesAllReservationsAndDeletesOne)

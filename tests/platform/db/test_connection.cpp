@@ -1,6 +1,7 @@
 // The connection's own duties: Yes/No values stored as 0/1, a closed connection reopened by a
 // transaction, errors sorted by kind, and writes that wait for another workstation's lock.
 #include "platform/db/Query.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -271,6 +272,29 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
     } catch (const DbError &e) {
         EXPECT_EQ(e.kind(), DbErrorKind::Corrupt) << e.logText().toStdString();
     }
+}
+
+// The page check at the start has a time budget: on a file too large (or a disk too slow) to
+// check in it, the program starts once the budget is spent instead of after the whole file.
+TEST(ConnectionOpen, ThePageCheckAtTheStartKeepsToItsTimeOnASlowDisk)
+{
+    SKIP_ON_SERVER("the file's page check");
+    qj::test::TestDatabase db;
+    const int pages = countWhere(db.connection(), QStringLiteral("PRAGMA page_count"));
+    qj::test::FaultyVfs disk;
+    const int readMs = 250;
+    disk.setReadDelay(readMs);
+    Connection c;
+    QElapsedTimer opening;
+    opening.start();
+    QString why;
+    EXPECT_TRUE(c.open(db.databasePath(), &why)) << why.toStdString();
+    const qint64 took = opening.elapsed();
+    disk.setReadDelay(0);
+    // Checking every page takes pages * readMs; the budget is 2 s, and the few pages the open
+    // reads besides the check are slowed down too.
+    ASSERT_GT(pages * readMs, 20000) << "the file is too small to show the budget";
+    EXPECT_LT(took, pages * readMs / 2) << took << " ms for " << pages << " pages";
 }
 
 TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
