@@ -207,12 +207,16 @@ int onBothEngines(const char *name, Engine &current, void (*body)(benchmark::Sta
     for (const Engine engine : {Engine::File, Engine::Server}) {
         const std::string caseName =
             engine == Engine::File ? std::string(name) : std::string(name) + "/" + engineName(engine);
-        apply(
+        benchmark::internal::Benchmark *b =
             benchmark::RegisterBenchmark(caseName.c_str(), [&current, body, engine](benchmark::State &state) {
                 current = engine;
                 body(state);
                 current = Engine::File; // the cases registered on their own run on the file
-            }));
+            });
+        apply(b);
+        // The server's work is not in the client's CPU time: its cases run for their real time.
+        if (engine == Engine::Server)
+            b->UseRealTime();
     }
     return 0;
 }

@@ -40,8 +40,9 @@ QString serverWorkCopy(const QString &path);
 qj::db::DatabaseTarget targetOn(Engine engine, const QString &path);
 
 /// Registers body as the case name on the file and as name/server on the server, current set
-/// to the case's engine while each runs (the file after it), each given its arguments by apply. Answers 0
-/// (for a static's initialiser).
+/// to the case's engine while each runs (the file after it), each given its arguments by apply; the server's
+/// cases run for their real time (the server's work is not in the client's CPU time). Answers 0 (for a
+/// static's initialiser).
 int onBothEngines(const char *name, Engine &current, void (*body)(benchmark::State &),
                   const std::function<void(benchmark::internal::Benchmark *)> &apply);
 
