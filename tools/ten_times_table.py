@@ -6,6 +6,7 @@ server (cases named .../server/...) are shown in real time, as the server's own 
 in the client's CPU time, and in the client's CPU time beside it.
 
     tools/ten_times_table.py out/*.json > table.md
+    tools/ten_times_table.py --server out/*.json     (the server's tables only)
 """
 import json
 import re
@@ -170,14 +171,18 @@ def table(t, steps):
 
 
 def main():
-    paths = sys.argv[1:]
-    print("CPU time, median of the repetitions:\n")
-    table(load(paths), STEPS)
-    print("\nReal time of the steps that wait on the disk:\n")
-    table(load(paths, "real_time"), [s for s in STEPS if s[0] in IO_STEPS])
+    # --server: the server's tables only
+    server_only = "--server" in sys.argv[1:]
+    paths = [p for p in sys.argv[1:] if p != "--server"]
+    if not server_only:
+        print("CPU time, median of the repetitions:\n")
+        table(load(paths), STEPS)
+        print("\nReal time of the steps that wait on the disk:\n")
+        table(load(paths, "real_time"), [s for s in STEPS if s[0] in IO_STEPS])
+        print()
     real = load(paths, "real_time")
     if any(real.get(s[2].format(t=t)) for s in SERVER_STEPS for t in (1, 10)):
-        print("\nThe server, real time (the client's and the server's work):\n")
+        print("The server, real time (the client's and the server's work):\n")
         table(real, SERVER_STEPS)
         print("\nThe server, the client's CPU time:\n")
         table(load(paths), SERVER_STEPS)
