@@ -71,14 +71,18 @@ void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table)
     }
 }
 
-TDMData &openDataModule(const QString &path)
+TDMData &openDataModule(const QString &path) { return openDataModule(qj::db::DatabaseTarget::file(path)); }
+
+TDMData &openDataModule(const qj::db::DatabaseTarget &target)
 {
     static std::map<QString, std::unique_ptr<TDMData>> modules;
-    auto &data = modules[path];
+    auto &data = modules[target.isServer() ? target.server : target.path];
     if (!data) {
         useProgramDictionary();
         data = std::make_unique<TDMData>();
-        data->ADOConnection1.open(path);
+        QString error;
+        if (!data->ADOConnection1.open(target, &error))
+            throw qj::db::DbError(error);
         ProgramSession().businessDate = QDate(2013, 5, 20);
     }
     DMData = data.get();

@@ -25,5 +25,7 @@ void writeTitleSpellCodes(qj::db::Connection &connection, const QString &table);
 /// made the program's DMData on every call), with the dictionary of spell codes and the
 /// business date 2013-05-20.
 TDMData &openDataModule(const QString &path);
+/// The same on the file or on its server copy (bench/ServerLoad.h).
+TDMData &openDataModule(const qj::db::DatabaseTarget &target);
 
 } // namespace qj::bench

@@ -8,9 +8,13 @@
 // tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list, its
 // searches and cataloguing run at the load's size and at ten times it (the last argument: 1 or
 // 10): opening and cataloguing flat (at most 1.3x), searches no worse than their raw statement.
+// The list and its searches run on the server too (cases named .../server/...), on the server
+// copy of the same database, beside the same statements through libpq; read real time there.
 #include "AppLoad.h"
+#include "RawPq.h"
 #include "RawSql.h"
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/uBookData.h"
@@ -76,7 +80,13 @@ QString catalogueDatabase()
         qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
-TDMData &dataModule() { return qj::bench::openDataModule(catalogueDatabase()); }
+using qj::bench::Engine;
+Engine g_engine = Engine::File; // the engine of the running case
+
+TDMData &dataModule()
+{
+    return qj::bench::openDataModule(qj::bench::targetOn(g_engine, catalogueDatabase()));
+}
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
@@ -98,9 +108,15 @@ void rawListQuery(benchmark::State &state, const QString &where, const QString &
                   const QVariantList &values)
 {
     int rows = 0;
-    for (auto _ : state)
-        rows =
-            qj::bench::rawListQuery(rawDb(), QStringLiteral("select * from Bookinfo") + where, order, values);
+    const QString sql = QStringLiteral("select * from Bookinfo") + where;
+    if (g_engine == Engine::Server) {
+        const QString server = dataModule().ADOConnection1.target().server;
+        for (auto _ : state)
+            rows = qj::bench::pqListQuery(server, sql, order, values);
+    } else {
+        for (auto _ : state)
+            rows = qj::bench::rawListQuery(rawDb(), sql, order, values);
+    }
     state.counters["rows"] = rows;
 }
 
@@ -122,7 +138,12 @@ void ListOpened(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+void tenAtBothSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+[[maybe_unused]] const int listOpened =
+    qj::bench::onBothEngines("ListOpened", g_engine, ListOpened, tenAtBothSizes);
 
 void RawListOpened(benchmark::State &state)
 {
@@ -132,7 +153,8 @@ void RawListOpened(benchmark::State &state)
     rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
     state.counters["rows"] = 1000; // every copy counted, as the list counts, then capped
 }
-BENCHMARK(RawListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+[[maybe_unused]] const int rawListOpened =
+    qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, tenAtBothSizes);
 
 // ---- searches of an open list -----------------------------------------------------------------
 
@@ -210,11 +232,14 @@ void RawListSearch(benchmark::State &state)
 }
 
 // 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
-BENCHMARK(ListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
-BENCHMARK(RawListSearch)
-    ->Unit(benchmark::kMillisecond)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})
-    ->Iterations(10);
+void searchCases(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}})->Iterations(10);
+}
+[[maybe_unused]] const int listSearch =
+    qj::bench::onBothEngines("ListSearch", g_engine, ListSearch, searchCases);
+[[maybe_unused]] const int rawListSearch =
+    qj::bench::onBothEngines("RawListSearch", g_engine, RawListSearch, searchCases);
 
 // ---- the class tree ---------------------------------------------------------------------------
 

@@ -10,7 +10,12 @@
 //     of the raw C API running the same ORDER BY (COLLATE GBK for text) to its first row;
 //   the book quick search's re-query (bound) within 1.5x of the raw statement read to its end;
 //   the edit dialog opening one of 100,000 copies within 1.2x of opening it over 10.
+// The first page, the title clicks and the quick search run on the server too (cases named
+// .../server/...), on the server copy of the same load, beside the same statements through
+// libpq (the ORDER BY read to its first page, as the list pages); read real time there.
+#include "RawPq.h"
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
@@ -48,17 +53,24 @@ qj::bench::RefLoadSize sizeOf(int copies)
     return s;
 }
 
-/// The data module on a reference database of that many copies (one open connection each).
+using qj::bench::Engine;
+Engine g_engine = Engine::File; // the engine of the running case
+
+/// The data module on a reference database of that many copies (one open connection each), on
+/// the engine of the running case.
 void useDatabase(int copies)
 {
-    static std::map<int, std::unique_ptr<TDMData>> modules;
-    auto &m = modules[copies];
+    static std::map<std::pair<int, Engine>, std::unique_ptr<TDMData>> modules;
+    auto &m = modules[{copies, g_engine}];
     if (!m) {
         m = std::make_unique<TDMData>();
-        m->ADOConnection1.open(qj::bench::referenceDatabase(sizeOf(copies)));
+        m->ADOConnection1.open(qj::bench::targetOn(g_engine, qj::bench::referenceDatabase(sizeOf(copies))));
     }
     DMData = m.get();
 }
+
+/// The server copy's connection string, for the libpq baselines.
+QString serverConnection() { return DMData->ADOConnection1.target().server; }
 
 class BenchBookEdit : public TFrmBaseDataEdit {
 public:
@@ -126,13 +138,20 @@ void FirstPage(benchmark::State &state, int copies)
 }
 void ListFirstPage(benchmark::State &state) { FirstPage(state, copiesOf(state)); }
 void ListFirstPage1k(benchmark::State &state) { FirstPage(state, 1000); }
-BENCHMARK(ListFirstPage)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+void bothSizes(benchmark::internal::Benchmark *b) { b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond); }
+[[maybe_unused]] const int listFirstPage =
+    qj::bench::onBothEngines("ListFirstPage", g_engine, ListFirstPage, bothSizes);
 BENCHMARK(ListFirstPage1k)->Unit(benchmark::kMillisecond);
 
 /// Baseline: every row of the list read with the C API, each column's text taken.
 void RawReadAll(benchmark::State &state)
 {
     useDatabase(copiesOf(state));
+    if (g_engine == Engine::Server) {
+        for (auto _ : state)
+            state.counters["rows"] = qj::bench::pqCells(serverConnection(), QString::fromLatin1(kList));
+        return;
+    }
     sqlite3 *db = DMData->ADOConnection1.handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -152,7 +171,8 @@ void RawReadAll(benchmark::State &state)
         state.counters["rows"] = rows;
     }
 }
-BENCHMARK(RawReadAll)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int rawReadAll =
+    qj::bench::onBothEngines("RawReadAll", g_engine, RawReadAll, bothSizes);
 
 // ---- scrolling --------------------------------------------------------------------------------
 
@@ -218,13 +238,22 @@ void TitleClick(benchmark::State &state, const char *field)
 }
 void TitleClickName(benchmark::State &state) { TitleClick(state, "Name"); }
 void TitleClickBookPrice(benchmark::State &state) { TitleClick(state, "BookPrice"); }
-BENCHMARK(TitleClickName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(TitleClickBookPrice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int titleClickName =
+    qj::bench::onBothEngines("TitleClickName", g_engine, TitleClickName, bothSizes);
+[[maybe_unused]] const int titleClickBookPrice =
+    qj::bench::onBothEngines("TitleClickBookPrice", g_engine, TitleClickBookPrice, bothSizes);
 
-/// Baseline: the same ORDER BY run with the C API to its first row.
+/// Baseline: the same ORDER BY run with the C API to its first row (on the server: to its first
+/// page, as the list reads it there).
 void RawOrderByToFirstRow(benchmark::State &state, const char *sql)
 {
     useDatabase(copiesOf(state));
+    if (g_engine == Engine::Server) {
+        const QString page = QString::fromLatin1(sql) + QStringLiteral(" limit ? offset ?");
+        for (auto _ : state)
+            benchmark::DoNotOptimize(qj::bench::pqRows(serverConnection(), page, {100, 0}));
+        return;
+    }
     sqlite3 *db = DMData->ADOConnection1.handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -242,8 +271,10 @@ void RawOrderByBookPrice(benchmark::State &state)
 {
     RawOrderByToFirstRow(state, "select * from Bookinfo order by BookPrice");
 }
-BENCHMARK(RawOrderByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawOrderByBookPrice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int rawOrderByName =
+    qj::bench::onBothEngines("RawOrderByName", g_engine, RawOrderByName, bothSizes);
+[[maybe_unused]] const int rawOrderByBookPrice =
+    qj::bench::onBothEngines("RawOrderByBookPrice", g_engine, RawOrderByBookPrice, bothSizes);
 
 // ---- search -----------------------------------------------------------------------------------
 
@@ -263,7 +294,12 @@ void SearchRequery(benchmark::State &state)
         state.counters["rows"] = w->ADOqData->recordCount();
     }
 }
-BENCHMARK(SearchRequery)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+void searchCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+}
+[[maybe_unused]] const int searchRequery =
+    qj::bench::onBothEngines("SearchRequery", g_engine, SearchRequery, searchCases);
 
 /// Baseline: the same bound statement read with the C API to its end.
 void RawSearchToItsEnd(benchmark::State &state)
@@ -278,6 +314,13 @@ void RawSearchToItsEnd(benchmark::State &state)
     const QByteArray any = ("%" + text + "%").toUtf8();
     const QByteArray exact = text.toUtf8();
     const QByteArray start = (text + "%").toUtf8();
+    if (g_engine == Engine::Server) {
+        const QString like = QLatin1Char('%') + text + QLatin1Char('%'), prefix = text + QLatin1Char('%');
+        for (auto _ : state)
+            state.counters["rows"] = qj::bench::pqRows(serverConnection(), QString::fromUtf8(sql),
+                                                       {like, like, text, prefix, prefix, prefix});
+        return;
+    }
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
@@ -297,7 +340,8 @@ void RawSearchToItsEnd(benchmark::State &state)
         state.counters["rows"] = rows;
     }
 }
-BENCHMARK(RawSearchToItsEnd)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int rawSearchToItsEnd =
+    qj::bench::onBothEngines("RawSearchToItsEnd", g_engine, RawSearchToItsEnd, searchCases);
 
 // ---- edit dialog ------------------------------------------------------------------------------
 

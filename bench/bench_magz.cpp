@@ -4,10 +4,14 @@
 // start of a spell code. Each case runs beside the same statements through the SQLite C API,
 // read into the same C++ types. Goals: opening under 100 ms, a quick search under 300 ms, each
 // within 1.5x of the raw statements, at the twin's size and at ten times it (1,000,000 issues;
-// the last argument: 1 or 10), opening flat (at most 1.3x).
+// the last argument: 1 or 10), opening flat (at most 1.3x). Each runs on the server too (cases
+// named .../server/...), on the server copy of the same database, beside the same statements
+// through libpq; read real time there.
 #include "AppLoad.h"
+#include "RawPq.h"
 #include "RawSql.h"
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/uMagzData.h"
@@ -45,7 +49,13 @@ QString periodicalDatabase()
         qj::bench::referencePeriodicalDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
-TDMData &dataModule() { return qj::bench::openDataModule(periodicalDatabase()); }
+using qj::bench::Engine;
+Engine g_engine = Engine::File; // the engine of the running case
+
+TDMData &dataModule()
+{
+    return qj::bench::openDataModule(qj::bench::targetOn(g_engine, periodicalDatabase()));
+}
 
 void sizeFrom(const benchmark::State &state, int argument)
 {
@@ -54,6 +64,14 @@ void sizeFrom(const benchmark::State &state, int argument)
 }
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
+
+/// What the list does for its statement, through the engine's own client library.
+int rawListQuery(const QString &sql, const QString &order, const QVariantList &values)
+{
+    if (g_engine == Engine::Server)
+        return qj::bench::pqListQuery(dataModule().ADOConnection1.target().server, sql, order, values);
+    return qj::bench::rawListQuery(rawDb(), sql, order, values);
+}
 
 const QString kSelect = QStringLiteral("select * from Magzinfo");
 const QString kOrder = QStringLiteral(" order by Code");
@@ -71,17 +89,22 @@ void MagzListOpened(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(MagzListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+void tenAtBothSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+[[maybe_unused]] const int magzListOpened =
+    qj::bench::onBothEngines("MagzListOpened", g_engine, MagzListOpened, tenAtBothSizes);
 
 void RawMagzListOpened(benchmark::State &state)
 {
     sizeFrom(state, 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            qj::bench::rawListQuery(rawDb(), kSelect, kOrder + QStringLiteral(" limit 1000"), {}));
+        benchmark::DoNotOptimize(rawListQuery(kSelect, kOrder + QStringLiteral(" limit 1000"), {}));
     state.counters["rows"] = 1000;
 }
-BENCHMARK(RawMagzListOpened)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+[[maybe_unused]] const int rawMagzListOpened =
+    qj::bench::onBothEngines("RawMagzListOpened", g_engine, RawMagzListOpened, tenAtBothSizes);
 
 // The quick search, 0: a name ("读者", 2,000 issues), 1: the start of a spell code ("zg").
 QString typed(int search) { return search == 0 ? QStringLiteral("读者") : QStringLiteral("zg"); }
@@ -98,7 +121,12 @@ void MagzListSearch(benchmark::State &state)
     }
     state.counters["rows"] = w.EditQty->text().toInt();
 }
-BENCHMARK(MagzListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(10);
+void searchCases(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(10);
+}
+[[maybe_unused]] const int magzListSearch =
+    qj::bench::onBothEngines("MagzListSearch", g_engine, MagzListSearch, searchCases);
 
 void RawMagzListSearch(benchmark::State &state)
 {
@@ -106,9 +134,10 @@ void RawMagzListSearch(benchmark::State &state)
     const qj::db::SqlCondition c = CodeOrNameCondition(typed(int(state.range(0))));
     int rows = 0;
     for (auto _ : state)
-        rows = qj::bench::rawListQuery(rawDb(), kSelect + c.whereClause(), kOrder, c.values);
+        rows = rawListQuery(kSelect + c.whereClause(), kOrder, c.values);
     state.counters["rows"] = rows;
 }
-BENCHMARK(RawMagzListSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(10);
+[[maybe_unused]] const int rawMagzListSearch =
+    qj::bench::onBothEngines("RawMagzListSearch", g_engine, RawMagzListSearch, searchCases);
 
 } // namespace

@@ -8,10 +8,14 @@
 // each within 1.5x of its raw statement. The list reads no photos; the dialog reads one reader.
 // Each runs on the load and on ten times it (100,000 readers, 20,000 photos; the argument: 1 or
 // 10): opening the list and the dialog flat (at most 1.3x), the searches no worse than their
-// raw statement.
+// raw statement. The list and its searches run on the server too (cases named .../server/...),
+// on the server copy of the same database, beside the same statements through libpq; read real
+// time there.
 #include "AppLoad.h"
+#include "RawPq.h"
 #include "RawSql.h"
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/bases/uDataBinder.h"
 #include "app/circulation/uReaderData.h"
@@ -80,13 +84,16 @@ QString readersDatabase()
         qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(g_times)));
 }
 
+using qj::bench::Engine;
+Engine g_engine = Engine::File; // the engine of the running case
+
 void useDatabase()
 {
-    static std::map<int, std::unique_ptr<TDMData>> modules;
-    auto &module = modules[g_times];
+    static std::map<std::pair<int, Engine>, std::unique_ptr<TDMData>> modules;
+    auto &module = modules[{g_times, g_engine}];
     if (!module) {
         module = std::make_unique<TDMData>();
-        module->ADOConnection1.open(readersDatabase());
+        module->ADOConnection1.open(qj::bench::targetOn(g_engine, readersDatabase()));
     }
     DMData = module.get();
 }
@@ -113,6 +120,12 @@ Searched searched()
 /// Baseline: a statement read to its end with the C API, each row taken into C++ values.
 int rawRead(const QString &sql, const QStringList &values = {})
 {
+    if (g_engine == Engine::Server) {
+        QVariantList bound;
+        for (const QString &v : values)
+            bound << v;
+        return qj::bench::pqRows(DMData->ADOConnection1.target().server, sql, bound);
+    }
     sqlite3 *db = DMData->ADOConnection1.handle();
     sqlite3_stmt *s = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -159,7 +172,9 @@ void ReaderListOpen(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ReaderListOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+void bothSizes(benchmark::internal::Benchmark *b) { b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond); }
+[[maybe_unused]] const int readerListOpen =
+    qj::bench::onBothEngines("ReaderListOpen", g_engine, ReaderListOpen, bothSizes);
 
 void RawListOpen(benchmark::State &state)
 {
@@ -167,7 +182,8 @@ void RawListOpen(benchmark::State &state)
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql() + QStringLiteral(" limit 1000"));
 }
-BENCHMARK(RawListOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int rawListOpen =
+    qj::bench::onBothEngines("RawListOpen", g_engine, RawListOpen, bothSizes);
 
 // ---- the quick search -------------------------------------------------------------------------
 
@@ -212,10 +228,14 @@ void RawQuickSearchBySearchCode(benchmark::State &state)
     sizeFrom(state);
     RawQuickSearch(state, searched().py);
 }
-BENCHMARK(QuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawQuickSearchByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawQuickSearchBySearchCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int quickSearchByName =
+    qj::bench::onBothEngines("QuickSearchByName", g_engine, QuickSearchByName, bothSizes);
+[[maybe_unused]] const int rawQuickSearchByName =
+    qj::bench::onBothEngines("RawQuickSearchByName", g_engine, RawQuickSearchByName, bothSizes);
+[[maybe_unused]] const int quickSearchBySearchCode =
+    qj::bench::onBothEngines("QuickSearchBySearchCode", g_engine, QuickSearchBySearchCode, bothSizes);
+[[maybe_unused]] const int rawQuickSearchBySearchCode =
+    qj::bench::onBothEngines("RawQuickSearchBySearchCode", g_engine, RawQuickSearchBySearchCode, bothSizes);
 
 void EmptyQuickSearch(benchmark::State &state)
 {
@@ -228,8 +248,10 @@ void RawEveryReader(benchmark::State &state)
     for (auto _ : state)
         state.counters["rows"] = rawRead(listSql());
 }
-BENCHMARK(EmptyQuickSearch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawEveryReader)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int emptyQuickSearch =
+    qj::bench::onBothEngines("EmptyQuickSearch", g_engine, EmptyQuickSearch, bothSizes);
+[[maybe_unused]] const int rawEveryReader =
+    qj::bench::onBothEngines("RawEveryReader", g_engine, RawEveryReader, bothSizes);
 
 // ---- the edit dialog --------------------------------------------------------------------------
 

@@ -8,9 +8,15 @@
 // item ranking under 2 s. Each runs at the load's size and at ten times it (the second argument:
 // 1 or 10): a month's figures flat (at most 1.3x), the whole period's at most linear (11x).
 // Each statement's query plan is printed once per size, to stderr.
+//
+// The same on the server (cases named .../server/...): the reports on the server copy of the
+// same database, beside the same statement sent through libpq; the plans are the server's
+// EXPLAIN ANALYZE. The server's own work is not in the client's CPU time: read real time there.
 #include "AppLoad.h"
+#include "RawPq.h"
 #include "RawSql.h"
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/reports/ReportSql.h"
 #include "app/reports/uQryHoldings.h"
@@ -75,28 +81,41 @@ QString reportsDatabase(int times)
 }
 
 int g_times = 1; // the multiple of the benchmark running
+using qj::bench::Engine;
+Engine g_engine = Engine::File; // the engine of the benchmark running
 
-TDMData &dataModule() { return qj::bench::openDataModule(reportsDatabase(g_times)); }
+TDMData &dataModule()
+{
+    return qj::bench::openDataModule(qj::bench::targetOn(g_engine, reportsDatabase(g_times)));
+}
 
 void printPlanOnce(const char *name, const SqlCondition &s)
 {
     static QSet<QString> printed;
-    const QString key = QString::fromLatin1(name) + QString::number(g_times);
+    const QString key = QString::fromLatin1(name) + QString::number(g_times) + QString::number(int(g_engine));
     if (printed.contains(key))
         return;
     printed.insert(key);
-    std::fprintf(stderr, "---- %s (x%d)\n%s\n", name, g_times, s.text.toUtf8().constData());
+    std::fprintf(stderr, "---- %s (x%d, %s)\n%s\n", name, g_times, qj::bench::engineName(g_engine),
+                 s.text.toUtf8().constData());
     qj::db::Query plan(dataModule().ADOConnection1);
-    plan.open(QStringLiteral("explain query plan ") + s.text, s.values);
+    const bool server = g_engine == Engine::Server;
+    plan.open((server ? QStringLiteral("explain analyze ") : QStringLiteral("explain query plan ")) + s.text,
+              s.values);
     for (plan.first(); !plan.eof(); plan.next())
-        std::fprintf(stderr, "  %s\n",
-                     plan.fieldByName(QStringLiteral("detail")).asString().toUtf8().constData());
+        std::fprintf(
+            stderr, "  %s\n",
+            (server ? plan.field(0).asString() : plan.fieldByName(QStringLiteral("detail")).asString())
+                .toUtf8()
+                .constData());
 }
 
 /// The statement stepped through the C API with its values bound as the data layer binds them,
 /// every column of every row read into a QVariant of its type.
 int rawRows(const SqlCondition &s)
 {
+    if (g_engine == Engine::Server)
+        return qj::bench::pqRows(dataModule().ADOConnection1.target().server, s.text, s.values);
     sqlite3 *db = dataModule().ADOConnection1.handle();
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = s.text.toUtf8();
@@ -145,7 +164,7 @@ void report(benchmark::State &state, const char *name, const std::function<void(
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
-    state.SetLabel(raw ? "raw C API" : "window");
+    state.SetLabel(raw ? (g_engine == Engine::Server ? "raw libpq" : "raw C API") : "window");
 }
 
 template <class Window>
@@ -241,8 +260,13 @@ void OverdueList(benchmark::State &s)
         [](TFrmQryBorrowList &w) { w.search(); });
 }
 
-#define REPORT_BENCH(f)                                                                                      \
-    BENCHMARK(f)->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond)->MinTime(2.0)
+// Arguments: raw (0 the window, 1 the raw statement) and the multiple; the server's cases are
+// named .../server/raw/multiple.
+void cases(benchmark::internal::Benchmark *b)
+{
+    b->ArgsProduct({{0, 1}, {1, 10}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+#define REPORT_BENCH(f) [[maybe_unused]] const int f##Cases = qj::bench::onBothEngines(#f, g_engine, f, cases)
 REPORT_BENCH(StatsMonth);
 REPORT_BENCH(StatsWholePeriod);
 REPORT_BENCH(StatsDrillDownMonth);

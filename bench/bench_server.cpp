@@ -7,9 +7,10 @@
 // server under 5 ms and within 3x of the file; eight desks at least 4x one desk's loans per second; no copy
 // lent twice.
 //
-// The server is a throw-away cluster started for the run (tools/pg-test-cluster.sh, syncing
-// every commit as the file does) and loaded with the same reference database as the file.
+// The server is the benchmarks' cluster (bench/ServerLoad.h), each size in a database of the
+// run's own made from the server copy of the same reference database as the file.
 #include "RefLoad.h"
+#include "ServerLoad.h"
 
 #include "app/circulation/DeskEngine.h"
 #include "app/shell/uPublic.h"
@@ -36,57 +37,11 @@
 
 namespace {
 
-// The throw-away cluster: started on first use, stopped when the run ends.
-class Cluster {
-public:
-    Cluster()
-        : m_dir(QStringLiteral("/tmp/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid()))
-    {
-        // A server that syncs every commit, as a library's does and as the file does.
-        qputenv("KELPO_PG_DURABLE", "1");
-        run({QStringLiteral("start"), m_dir, QStringLiteral(KELPO_CREATEDB)});
-    }
-    ~Cluster() { run({QStringLiteral("stop"), m_dir}); }
-    QString connection(const QString &database) const
-    {
-        return QStringLiteral("host=%1 user=postgres dbname=%2").arg(m_dir, database);
-    }
-
-private:
-    static void run(const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(KELPO_SOURCE_DIR "/tools/pg-test-cluster.sh"), args);
-        p.waitForFinished(180000);
-    }
-    QString m_dir;
-};
-
-// The reference load on the server at a multiple of its size: the file's rows copied into a
-// fresh database (kelpo_ref_1, kelpo_ref_10).
+/// The reference load on the server at a multiple of its size, in a database of the run's own:
+/// the desks write into it.
 QString serverReference(int times = 1)
 {
-    static Cluster cluster;
-    static std::map<int, QString> targets;
-    QString &target = targets[times];
-    if (target.isEmpty()) {
-        const QString name = QStringLiteral("kelpo_ref_%1").arg(times);
-        qj::db::Connection admin;
-        admin.openUnchecked(qj::db::DatabaseTarget::postgres(cluster.connection(QStringLiteral("postgres"))));
-        admin.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE kelpo_empty").arg(name));
-        qj::db::Connection file, server;
-        file.open(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)));
-        server.open(qj::db::DatabaseTarget::postgres(cluster.connection(name)));
-        QElapsedTimer t;
-        t.start();
-        qj::db::copyRows(file, server);
-        server.execScript(QStringLiteral("ANALYZE"));
-        std::fprintf(stderr, "reference load x%d copied to the server in %.1f s\n", times,
-                     t.elapsed() / 1000.0);
-        target = cluster.connection(name);
-    }
-    return target;
+    return qj::bench::serverWorkCopy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)));
 }
 
 enum class Engine { File, Server };

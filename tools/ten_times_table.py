@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The ten-times table from Google Benchmark JSON files (--benchmark_out=FILE.json, with
 --benchmark_repetitions so each case has a median): each step at 1x and 10x of the reference
-load, its growth, and its raw baseline at each size, CPU time, as markdown.
+load, its growth, and its raw baseline at each size, CPU time, as markdown. The steps on the
+server (cases named .../server/...) are shown in real time, as the server's own work is not
+in the client's CPU time, and in the client's CPU time beside it.
 
     tools/ten_times_table.py out/*.json > table.md
+    tools/ten_times_table.py --server out/*.json     (the server's tables only)
 """
 import json
 import re
@@ -69,6 +72,43 @@ STEPS = [
     ("Import 10,000 readers", "file", "BM_ReadersWorkbookImportOverwriting/{t}", "BM_ReadersWorkbookRawUpsert/{t}", 1.3),
 ]
 
+# The same steps on the server: the layer's case and the raw libpq case.
+SERVER_STEPS = [
+    ("Desk: check and add one code", "server", "DeskCheckAndAddOneCode/server/{t}", None, 1.3),
+    ("Desk: save ten loans", "server", "DeskSaveTenLoans/server/{t}", None, 1.3),
+    ("Book list: first 1,000 rows", "server", "BookListFirstThousandRows/server/{t}", None, 1.3),
+    ("Typed read of every copy", "server", "LayerTypedRead/server/{t}", "RawLibpqRead/{t}", 11),
+    ("List window: first page painted", "server", "ListFirstPage/server/{t}", "RawReadAll/server/{t}", 1.3),
+    ("List window: title click Name", "server", "TitleClickName/server/{t}", "RawOrderByName/server/{t}", None),
+    ("List window: title click BookPrice", "server", "TitleClickBookPrice/server/{t}", "RawOrderByBookPrice/server/{t}", None),
+    ("List window: quick search, many found", "server", "SearchRequery/server/0/{t}", "RawSearchToItsEnd/server/0/{t}", None),
+    ("List window: quick search, none found", "server", "SearchRequery/server/1/{t}", "RawSearchToItsEnd/server/1/{t}", None),
+    ("Catalogue: list opened", "server", "ListOpened/server/{t}", "RawListOpened/server/{t}", 1.3),
+    ("Catalogue: all rows with totals", "server", "ListSearch/server/0/{t}", "RawListSearch/server/0/{t}", None),
+    ("Catalogue: title part", "server", "ListSearch/server/1/{t}", "RawListSearch/server/1/{t}", None),
+    ("Catalogue: spell-code start", "server", "ListSearch/server/2/{t}", "RawListSearch/server/2/{t}", None),
+    ("Catalogue: ISBN", "server", "ListSearch/server/3/{t}", "RawListSearch/server/3/{t}", 1.3),
+    ("Catalogue: class part", "server", "ListSearch/server/4/{t}", "RawListSearch/server/4/{t}", None),
+    ("Readers: list opened", "server", "ReaderListOpen/server/{t}", "RawListOpen/server/{t}", 1.3),
+    ("Readers: quick search by name", "server", "QuickSearchByName/server/{t}", "RawQuickSearchByName/server/{t}", None),
+    ("Readers: quick search by search code", "server", "QuickSearchBySearchCode/server/{t}", "RawQuickSearchBySearchCode/server/{t}", None),
+    ("Readers: every reader", "server", "EmptyQuickSearch/server/{t}", "RawEveryReader/server/{t}", 11),
+    ("Periodicals: list opened", "server", "MagzListOpened/server/{t}", "RawMagzListOpened/server/{t}", 1.3),
+    ("Periodicals: search by name", "server", "MagzListSearch/server/0/{t}", "RawMagzListSearch/server/0/{t}", None),
+    ("Periodicals: spell-code start", "server", "MagzListSearch/server/1/{t}", "RawMagzListSearch/server/1/{t}", None),
+    ("Statistics: a month", "server", "StatsMonth/server/0/{t}", "StatsMonth/server/1/{t}", 1.3),
+    ("Statistics: whole period", "server", "StatsWholePeriod/server/0/{t}", "StatsWholePeriod/server/1/{t}", 11),
+    ("Statistics: class I, a month", "server", "StatsDrillDownMonth/server/0/{t}", "StatsDrillDownMonth/server/1/{t}", 1.3),
+    ("Holdings", "server", "Holdings/server/0/{t}", "Holdings/server/1/{t}", 11),
+    ("Holdings in stock", "server", "HoldingsInStock/server/0/{t}", "HoldingsInStock/server/1/{t}", 11),
+    ("Reader ranking: a month", "server", "ReaderRankingMonth/server/0/{t}", "ReaderRankingMonth/server/1/{t}", 1.3),
+    ("Reader ranking: whole period", "server", "ReaderRankingWholePeriod/server/0/{t}", "ReaderRankingWholePeriod/server/1/{t}", 11),
+    ("Item ranking: a month", "server", "ItemRankingMonth/server/0/{t}", "ItemRankingMonth/server/1/{t}", 1.3),
+    ("Item ranking: whole period", "server", "ItemRankingWholePeriod/server/0/{t}", "ItemRankingWholePeriod/server/1/{t}", 11),
+    ("Borrow query: a month", "server", "BorrowQueryMonth/server/0/{t}", "BorrowQueryMonth/server/1/{t}", 1.3),
+    ("Overdue list", "server", "OverdueList/server/0/{t}", "OverdueList/server/1/{t}", 11),
+]
+
 
 def load(paths, key="cpu_time"):
     """name -> ms (CPU or real): the median of the repetitions when there are some, else the one run."""
@@ -131,11 +171,21 @@ def table(t, steps):
 
 
 def main():
-    paths = sys.argv[1:]
-    print("CPU time, median of the repetitions:\n")
-    table(load(paths), STEPS)
-    print("\nReal time of the steps that wait on the disk:\n")
-    table(load(paths, "real_time"), [s for s in STEPS if s[0] in IO_STEPS])
+    # --server: the server's tables only
+    server_only = "--server" in sys.argv[1:]
+    paths = [p for p in sys.argv[1:] if p != "--server"]
+    if not server_only:
+        print("CPU time, median of the repetitions:\n")
+        table(load(paths), STEPS)
+        print("\nReal time of the steps that wait on the disk:\n")
+        table(load(paths, "real_time"), [s for s in STEPS if s[0] in IO_STEPS])
+        print()
+    real = load(paths, "real_time")
+    if any(real.get(s[2].format(t=t)) for s in SERVER_STEPS for t in (1, 10)):
+        print("The server, real time (the client's and the server's work):\n")
+        table(real, SERVER_STEPS)
+        print("\nThe server, the client's CPU time:\n")
+        table(load(paths), SERVER_STEPS)
 
 
 if __name__ == "__main__":

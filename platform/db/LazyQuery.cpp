@@ -93,8 +93,12 @@ QString LazyQuery::chunkSql() const
 {
     if (m_orderField.isEmpty())
         return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
-    // The list's own statement, with its own limit, is the derived table that gets sorted.
-    QString sql = QStringLiteral("select * from (") + m_sql + QStringLiteral(") q order by case when ") +
+    // The list's own statement, with its own limit, is the derived table that gets sorted. Its
+    // own order only matters when it picks the rows (a limit of its own) or breaks the ties: with
+    // neither, it is left out, as the server would otherwise read a million rows in that order
+    // (serially, by the key's index) before sorting them by the column.
+    const QString rows = m_cap < 0 && !m_tieField.isEmpty() ? withoutOrder(m_sql) : m_sql;
+    QString sql = QStringLiteral("select * from (") + rows + QStringLiteral(") q order by case when ") +
                   m_orderField + QStringLiteral(" is null then 0 else 1 end");
     const QString dir = m_orderDescending ? QStringLiteral(" desc") : QString();
     sql += dir + QStringLiteral(", ") + m_orderField;

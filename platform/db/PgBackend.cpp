@@ -478,8 +478,13 @@ private:
     {
         if (PQsetClientEncoding(m_conn, "UTF8") != 0)
             throw DbError(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        // Statements are prepared once and run many times. After a few runs the server may keep
+        // one plan for any values, estimated without them: for a month of a million loans it
+        // guessed a fourteenth of the rows and looked each copy up one at a time (5.4 s against
+        // 1.2 s planned for the dates given). Each run is planned for its own values.
         const QString settings =
-            QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET lock_timeout = %1")
+            QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; "
+                           "SET lock_timeout = %1; SET plan_cache_mode = force_custom_plan")
                 .arg(m_busyTimeout);
         Result r(PQexec(m_conn, settings.toUtf8().constData()));
         if (!r.ok())

@@ -1,0 +1,155 @@
+#include "RawPq.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/PgDialect.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <map>
+#include <vector>
+
+namespace qj::bench {
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid).
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
+              kNumeric = 1700, kBytea = 17;
+
+QVariant cell(const PGresult *r, int row, int column, Oid type)
+{
+    if (PQgetisnull(r, row, column))
+        return {};
+    const char *v = PQgetvalue(r, row, column);
+    switch (type) {
+    case kBool:
+        return v[0] == 't';
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        return qlonglong(std::strtoll(v, nullptr, 10));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return std::strtod(v, nullptr);
+    case kDate:
+        return QDate((v[0] - '0') * 1000 + (v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0'),
+                     (v[5] - '0') * 10 + (v[6] - '0'), (v[8] - '0') * 10 + (v[9] - '0'));
+    case kBytea:
+        return QByteArray(v, PQgetlength(r, row, column));
+    default:
+        return QString::fromUtf8(v, PQgetlength(r, row, column));
+    }
+}
+
+/// The statement run with its values; the caller clears the result.
+PGresult *run(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    const qj::db::ServerSql server = qj::db::toServerSql(sql);
+    std::vector<QByteArray> texts;
+    std::vector<const char *> pointers;
+    texts.reserve(size_t(values.size()));
+    for (const QVariant &v : values) {
+        if (!v.isValid() || v.isNull()) {
+            texts.emplace_back();
+            pointers.push_back(nullptr);
+            continue;
+        }
+        if (v.typeId() == QMetaType::QDate)
+            texts.push_back(v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+        else if (v.typeId() == QMetaType::Bool)
+            texts.push_back(v.toBool() ? "true" : "false");
+        else
+            texts.push_back(v.toString().toUtf8());
+        pointers.push_back(texts.back().constData());
+    }
+    PGresult *r = PQexecParams(pqConnection(conninfo), server.text.toUtf8().constData(), int(values.size()),
+                               nullptr, pointers.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        throw qj::db::DbError(message);
+    }
+    return r;
+}
+
+} // namespace
+
+PGconn *pqConnection(const QString &conninfo)
+{
+    static std::map<QString, PGconn *> connections;
+    PGconn *&c = connections[conninfo];
+    if (!c) {
+        c = PQconnectdb(conninfo.toUtf8().constData());
+        if (PQstatus(c) != CONNECTION_OK)
+            throw qj::db::DbError(QString::fromUtf8(PQerrorMessage(c)));
+    }
+    return c;
+}
+
+int pqRows(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    PGresult *r = run(conninfo, sql, values);
+    const int rows = PQntuples(r), columns = PQnfields(r);
+    std::vector<Oid> types;
+    for (int c = 0; c < columns; ++c)
+        types.push_back(PQftype(r, c));
+    std::vector<std::vector<QVariant>> read;
+    read.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            values.push_back(cell(r, row, c, types[size_t(c)]));
+        read.push_back(std::move(values));
+    }
+    PQclear(r);
+    benchmark::DoNotOptimize(read.data());
+    return rows;
+}
+
+int pqCells(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    PGresult *r = run(conninfo, sql, values);
+    const int rows = PQntuples(r), columns = PQnfields(r);
+    qint64 bytes = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < columns; ++c) {
+            benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+            bytes += PQgetlength(r, row, c);
+        }
+    PQclear(r);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    PGresult *r = run(conninfo, sql, values);
+    const QVariant v = PQntuples(r) > 0 && PQnfields(r) > 0 ? cell(r, 0, 0, PQftype(r, 0)) : QVariant();
+    PQclear(r);
+    return v;
+}
+
+int pqListQuery(const QString &conninfo, const QString &sql, const QString &order, const QVariantList &values)
+{
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch cap = limit.match(order);
+    const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
+    const int rows =
+        pqScalar(conninfo, QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), values)
+            .toInt();
+    const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
+    pqRows(conninfo, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
+    const QVariant sum = pqScalar(
+        conninfo, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"),
+        values);
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+} // namespace qj::bench
