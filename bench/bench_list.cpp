@@ -128,7 +128,9 @@ void FirstPage(benchmark::State &state, int copies)
     for (auto _ : state) {
         const long before = residentKb();
         auto w = openWindow(canvas);
-        benchmark::DoNotOptimize(w->ADOqData->recordCount());
+        // The records the first page knows: asking recordCount() would count the list, which
+        // the window leaves to later.
+        benchmark::DoNotOptimize(w->ADOqData->knownRecordCount());
         state.PauseTiming();
         grown = std::max(grown, residentKb() - before);
         w.reset();

@@ -198,7 +198,10 @@ void QuickSearch(benchmark::State &state, const QString &text)
     for (auto _ : state) {
         w.SbtFindClick();
         w.render(&canvas);
+        // The count the window shows after the first page (idle time), outside the timing.
+        state.PauseTiming();
         state.counters["rows"] = w.ADOqData->recordCount();
+        state.ResumeTiming();
     }
 }
 void RawQuickSearch(benchmark::State &state, const QString &text)

@@ -175,6 +175,17 @@ void TMDIBaseData::buildWindow()
     connect(m_idle, &QTimer::timeout, this, [this] {
         if (qj::guarded(
                 [this] {
+                    if (m_countPending) {
+                        // The totals first: one count, then the page's "共计" is right.
+                        m_countPending = false;
+                        if (ADOqData->isActive()) {
+                            ADOqData->recordCount();
+                            AfterQuery();
+                        }
+                        if (!ADOqData->allFetched())
+                            m_idle->start();
+                        return;
+                    }
                     if (fetchIdleChunk())
                         m_idle->start();
                 },
@@ -288,7 +299,8 @@ void TMDIBaseData::Requery()
 
 void TMDIBaseData::startIdleFetch()
 {
-    if (!ADOqData->allFetched())
+    m_countPending = m_profile.totalsAfterCount && ADOqData->isActive() && !ADOqData->recordCountKnown();
+    if (m_countPending || !ADOqData->allFetched())
         m_idle->start();
 }
 

@@ -83,6 +83,10 @@ struct ListProfile {
     QString quickHint;
     /// The delete's question (the reader list says that the reader's loan rows go too).
     QString deleteQuestion = QStringLiteral("是否删除此记录？");
+    /// AfterQuery shows the list's count ("共计"): a list whose first chunk does not hold every
+    /// row opens without counting them, and AfterQuery runs once more, in idle time after the
+    /// first page, when the count has been learnt.
+    bool totalsAfterCount = false;
 };
 
 class TMDIBaseData : public TFrmBaseD {
@@ -151,7 +155,8 @@ public:
         (void)text;
         return {};
     }
-    /// Runs after every query of the list (totals).
+    /// Runs after every query of the list (totals). With the profile's totalsAfterCount it runs
+    /// again once a count not known at the query is learnt (ADOqData->recordCountKnown()).
     virtual void AfterQuery() {}
 
     // ---- handlers ----
@@ -217,6 +222,7 @@ private:
     std::unique_ptr<TRMReport> m_report;
     std::unique_ptr<TRMDBDataSet> m_reportData;
     QTimer *m_idle = nullptr;
+    bool m_countPending = false; // the totals wait for the count (idle time)
     bool m_layoutRead = false;
 };
 

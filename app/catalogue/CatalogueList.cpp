@@ -48,6 +48,7 @@ TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
     p.findCaption = QStringLiteral(" 查询(&F)");
     p.quickLabel = m_catalogue.quickLabel;
     p.quickHint = m_catalogue.quickHint;
+    p.totalsAfterCount = true;
     setProfile(p);
 
     // Quick search: the class field and its picker go between the base's Editcode and "查询".
@@ -125,7 +126,9 @@ bool TCatalogueList::CanDelete()
 
 void TCatalogueList::AfterQuery()
 {
-    if (!ADOqData->isActive()) {
+    // A list longer than its first page shows its totals once its count is learnt (idle time
+    // after the page): both scan the rows found, neither holds the page back.
+    if (!ADOqData->isActive() || !ADOqData->recordCountKnown()) {
         EditQty->clear();
         EditPrice->clear();
         return;

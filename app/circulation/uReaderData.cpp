@@ -39,6 +39,7 @@ TFrmReaderData::TFrmReaderData(QWidget *parent)
     p.quickLabel = QStringLiteral("编号/姓名:");
     p.quickHint = QStringLiteral("支持简拼/五笔码查询,输入后回车");
     p.deleteQuestion = QStringLiteral("是否删除此记录,连同读者借书数据一起删除？");
+    p.totalsAfterCount = true;
     setProfile(p);
 
     // Without the import wizard the button is seen, and says so by being off.
@@ -122,7 +123,13 @@ qj::db::SqlCondition TFrmReaderData::QuickCondition(const QString &text)
             matches.values};
 }
 
-void TFrmReaderData::AfterQuery() { EditQty->setText(QString::number(ADOqData->recordCount())); }
+void TFrmReaderData::AfterQuery()
+{
+    // A search finding more readers than the first page learns its count after the page shows.
+    EditQty->setText(ADOqData->isActive() && ADOqData->recordCountKnown()
+                         ? QString::number(ADOqData->recordCount())
+                         : QString());
+}
 
 void TFrmReaderData::BtExcelClick()
 {

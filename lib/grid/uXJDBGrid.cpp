@@ -570,7 +570,7 @@ void TXJCustomDBGrid::invalidateIndicator()
 void TXJCustomDBGrid::positionScrollBar()
 {
     const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const bool show = linkActive() && Dataset() && Dataset()->recordCount() > 0;
+    const bool show = linkActive() && Dataset() && !Dataset()->isEmpty();
     if (viewportMargins().right() != (show ? w : 0))
         setViewportMargins(0, 0, show ? w : 0, 0);
     if (show) {
@@ -591,9 +591,10 @@ void TXJCustomDBGrid::updateScrollBar()
     positionScrollBar();
     qj::db::Dataset *ds = Dataset();
     if (linkActive() && ds) {
-        // Our datasets are sequenced: the bar runs by record number.
+        // Our datasets are sequenced: the bar runs by record number, over the records known (a
+        // list still reading its records widens it as they come).
         const int page = m_dataLink.bufferCount();
-        m_vertBar->setRange(1, std::max(1, ds->recordCount()));
+        m_vertBar->setRange(1, std::max(1, ds->knownRecordCount()));
         m_vertBar->setPageStep(page);
         m_vertBar->setSingleStep(1);
         m_vertBar->setValue(ds->recNo() + 1);
@@ -740,7 +741,7 @@ void TXJCustomDBGrid::DrawCell(QPainter &painter, int col, int row, const QRect 
     const int dataRow = row - m_titleOffset;
     const int record = m_dataLink.firstRecord() + dataRow;
     qj::db::Dataset *ds = Dataset();
-    if (record >= ds->recordCount()) {
+    if (record >= ds->knownRecordCount()) {
         painter.fillRect(rect, frozen ? Color() : column->Color());
         return;
     }
@@ -798,7 +799,7 @@ void TXJCustomDBGrid::DrawIndicatorCell(QPainter &painter, int row, const QRect 
         return;
     qj::db::Dataset *ds = Dataset();
     const int record = m_dataLink.firstRecord() + row - m_titleOffset;
-    if (record >= ds->recordCount())
+    if (record >= ds->knownRecordCount())
         return;
     const bool active = record == ds->recNo();
     const qj::db::Dataset::Bookmark mark = ds->bookmarkAt(record);

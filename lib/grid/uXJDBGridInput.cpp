@@ -153,7 +153,7 @@ bool TXJCustomDBGrid::moveRecord(int distance, bool select)
         }
     }
     const qj::db::Dataset::Bookmark before = ds->bookmark();
-    const bool wasLast = ds->recNo() == ds->recordCount() - 1;
+    const bool wasLast = ds->recordCountKnown() && ds->recNo() == ds->knownRecordCount() - 1;
     if ((m_options & dgMultiSelect) && select) {
         if (m_selectionAnchor == 0)
             m_selectionAnchor = before;

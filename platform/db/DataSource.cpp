@@ -262,7 +262,8 @@ int DataLink::adjustWindow()
 {
     const int old = m_first;
     Dataset *ds = dataset();
-    const int count = ds && ds->isActive() ? ds->recordCount() : 0;
+    // The records known: a list still learning its count is not asked for it to paint a page.
+    const int count = ds && ds->isActive() ? ds->knownRecordCount() : 0;
     if (count == 0) {
         m_first = 0;
     } else {
@@ -290,7 +291,7 @@ int DataLink::recordCount() const
     Dataset *ds = dataset();
     if (!m_active || !ds)
         return 0;
-    return std::clamp(ds->recordCount() - m_first, 0, m_bufferCount);
+    return std::clamp(ds->knownRecordCount() - m_first, 0, m_bufferCount);
 }
 
 int DataLink::moveBy(int distance)

@@ -339,6 +339,8 @@ void Dataset::setRows(std::vector<Row> rows) { m_rows.assign(std::move(rows), m_
 
 void Dataset::setUnreadRows(int count) { m_rows.assignUnread(size_t(std::max(count, 0)), m_nextId); }
 
+void Dataset::addUnreadRows(int count) { m_rows.appendUnread(size_t(std::max(count, 0)), m_nextId); }
+
 void Dataset::setActive(bool active)
 {
     if (active) {
@@ -350,6 +352,7 @@ void Dataset::setActive(bool active)
     } else {
         m_state = State::Inactive;
         m_rows.clear();
+        m_countOpen = false;
         m_current = -1;
         m_eof = m_bof = true;
         notify(DatasetEvent::Closed);
@@ -388,7 +391,8 @@ void Dataset::moveTo(int row, bool notifyObservers)
 {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
-    const int count = recordCount();
+    // Within the records known, the count is not needed; past them it is learnt.
+    const int count = row < knownRecordCount() ? knownRecordCount() : recordCount();
     if (count == 0) {
         m_current = -1;
         m_eof = m_bof = true;
@@ -421,7 +425,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
-    if (m_current + 1 >= recordCount()) {
+    if (m_current + 1 >= knownRecordCount() && m_current + 1 >= recordCount()) {
         if (m_state == State::Edit || m_state == State::Insert)
             post();
         m_eof = true;
@@ -454,7 +458,8 @@ const QVariant &Dataset::valueRef(int row, int column) const
     static const QVariant none;
     if ((m_state == State::Edit && row == m_current) || (m_state == State::Insert && row == m_insertAt))
         return m_editBuffer.values[size_t(column)];
-    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+    if (row < 0 || column < 0 || column >= fieldCount() ||
+        (row >= knownRecordCount() && row >= recordCount()))
         return none;
     return filledRow(row).values[size_t(column)];
 }
@@ -494,7 +499,7 @@ Dataset::Bookmark Dataset::bookmark() const { return bookmarkAt(m_current); }
 
 Dataset::Bookmark Dataset::bookmarkAt(int row) const
 {
-    if (row < 0 || row >= recordCount())
+    if (row < 0 || (row >= knownRecordCount() && row >= recordCount()))
         return 0;
     return m_rows.idAt(size_t(row));
 }
@@ -665,6 +670,7 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
         bool desc;
         bool text;
     };
+    recordCount(); // every record takes part, also those not known yet
     std::vector<Key> keys;
     for (int i = 0; i < fieldNames.size(); ++i) {
         const Field &f = fieldByName(fieldNames[i]);

@@ -136,7 +136,18 @@ public:
     Field &typedField(const QString &name, FieldKind expected) const;
     QStringList fieldNames() const;
 
-    int recordCount() const { return int(m_rows.size()); }
+    /// Every record of the dataset. A list that reads its records as they are needed (LazyQuery)
+    /// may not know its count yet: asking for it learns it (one count in the database).
+    int recordCount() const
+    {
+        if (m_countOpen)
+            learnRecordCount();
+        return int(m_rows.size());
+    }
+    /// The records known so far, without asking the database: all of them once the count is
+    /// known. A grid paints and scrolls through these, and hears DataChanged when more arrive.
+    int knownRecordCount() const { return int(m_rows.size()); }
+    bool recordCountKnown() const { return !m_countOpen; }
     bool isEmpty() const { return m_rows.empty(); }
     /// The current record, 0-based; -1 when the dataset is empty.
     int recNo() const { return m_current; }
@@ -201,6 +212,15 @@ protected:
     void setRows(std::vector<Row> rows);
     /// count records still to be read (see fetchRecord); they take no memory until read.
     void setUnreadRows(int count);
+    /// One record more after the last: a query's rows go straight into the dataset's blocks.
+    void appendRow(RowValues values) { m_rows.append(std::move(values), m_nextId); }
+    /// count more records still to be read, after the last one.
+    void addUnreadRows(int count);
+    /// Whether more records than those known may follow (the count not learnt yet): then
+    /// recordCount() calls learnRecordCount() first.
+    void setCountOpen(bool open) { m_countOpen = open; }
+    /// Learns the count of records: adds the ones still to be read and calls setCountOpen(false).
+    virtual void learnRecordCount() const {}
     Row makeRow() const;
     void setActive(bool active);
     void notify(DatasetEvent event);
@@ -254,6 +274,7 @@ private:
     std::vector<DatasetObserver *> m_observers;
     int m_disableCount = 0;
     bool m_readOnly = false;
+    bool m_countOpen = false;
 };
 
 /// An in-memory dataset with the same field model.

@@ -141,29 +141,30 @@ void LazyQuery::open(const QString &sql, const QVariantList &params)
 
 void LazyQuery::openRows()
 {
-    // The first chunk also gives the fields (names and kinds) of the result; a chunk that is not
-    // full is the whole result, and the count is left out (a search finding few rows scans the
-    // table once, not twice).
+    // The first chunk also gives the fields (names and kinds) of the result. A chunk that is not
+    // full is the whole result; a full one leaves the count to be learnt when something needs
+    // it (the first page of a million rows shows without counting them).
+    const int first = m_cap >= 0 ? std::min(m_firstChunk, m_cap) : m_firstChunk;
     QVariantList p = m_params;
-    p << qint64(m_firstChunk) << qint64(0);
+    p << qint64(first) << qint64(0);
     ++m_statements;
     m_reader->open(chunkSql(), p);
-    const int total = m_reader->recordCount() < m_firstChunk ? m_reader->recordCount() : countRows();
+    const int got = std::min(m_reader->recordCount(), first);
     std::vector<FieldDef> defs;
     for (int c = 0; c < m_reader->fieldCount(); ++c) {
         const Field &f = m_reader->field(c);
         defs.push_back({f.name(), f.kind(), f.size()});
     }
     setFieldDefs(defs);
-    setUnreadRows(total);
+    setUnreadRows(got);
+    setCountOpen(got == first && got != m_cap);
     m_prefix = 0;
     m_fetched = 0;
     m_nextChunk = m_firstChunk;
     m_pending.clear();
     m_pendingDone = false;
     m_fetchError.clear();
-    const int got = m_reader->recordCount();
-    for (int r = 0; r < got && r < total; ++r) {
+    for (int r = 0; r < got; ++r) {
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < fieldCount(); ++c)
             values[size_t(c)] = m_reader->value(r, c);
@@ -171,12 +172,54 @@ void LazyQuery::openRows()
         ++m_fetched;
     }
     m_reader->close();
-    if (got < std::min(total, m_firstChunk))
-        fillEmpty(got, std::min(total, m_firstChunk));
     advancePrefix();
     if (m_firstChunk < m_largestChunk)
         m_nextChunk = std::min(m_largestChunk, m_firstChunk * 2);
     setActive(true);
+}
+
+void LazyQuery::learnRecordCount() const
+{
+    auto *self = const_cast<LazyQuery *>(this);
+    const int known = knownRecordCount();
+    // Rows deleted meanwhile by another copy leave the records known as they are.
+    const int total = std::max(self->countRows(), known);
+    self->addUnreadRows(total - known);
+    self->setCountOpen(false);
+}
+
+void LazyQuery::appendChunk(int count)
+{
+    const int offset = knownRecordCount();
+    if (m_cap >= 0)
+        count = std::min(count, m_cap - offset);
+    if (count <= 0) {
+        setCountOpen(false);
+        return;
+    }
+    QVariantList p = m_params;
+    p << qint64(count) << qint64(offset);
+    ++m_statements;
+    m_reader->open(chunkSql(), p);
+    const int got = std::min(m_reader->recordCount(), count);
+    const bool sameKinds = readerHasOwnKinds();
+    const int columns = std::min(fieldCount(), m_reader->fieldCount());
+    addUnreadRows(got);
+    for (int r = 0; r < got; ++r) {
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] =
+                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
+        fillRecord(offset + r, std::move(values));
+        ++m_fetched;
+    }
+    m_reader->close();
+    advancePrefix();
+    if (got < count || (m_cap >= 0 && offset + got >= m_cap))
+        setCountOpen(false);
+    // The grid takes the new records into its scroll bar.
+    if (got > 0 || recordCountKnown())
+        notify(DatasetEvent::DataChanged);
 }
 
 void LazyQuery::reopen()
@@ -234,7 +277,7 @@ void LazyQuery::clearOrder()
 
 void LazyQuery::fillEmpty(int from, int to)
 {
-    for (int r = from; r < to && r < recordCount(); ++r) {
+    for (int r = from; r < to && r < knownRecordCount(); ++r) {
         if (!isRecordFilled(r)) {
             fillRecord(r, {});
             ++m_fetched;
@@ -244,8 +287,18 @@ void LazyQuery::fillEmpty(int from, int to)
 
 void LazyQuery::advancePrefix()
 {
-    while (m_prefix < recordCount() && isRecordFilled(m_prefix))
+    while (m_prefix < knownRecordCount() && isRecordFilled(m_prefix))
         ++m_prefix;
+}
+
+bool LazyQuery::readerHasOwnKinds() const
+{
+    if (m_reader->fieldCount() != fieldCount())
+        return false;
+    for (int c = 0; c < fieldCount(); ++c)
+        if (m_reader->field(c).kind() != field(c).kind())
+            return false;
+    return true;
 }
 
 void LazyQuery::readInto(int offset, int count)
@@ -258,14 +311,7 @@ void LazyQuery::readInto(int offset, int count)
     ++m_statements;
     m_reader->open(chunkSql(), p);
     const int got = std::min(m_reader->recordCount(), count);
-    const bool sameKinds = [&] {
-        if (m_reader->fieldCount() != fieldCount())
-            return false;
-        for (int c = 0; c < fieldCount(); ++c)
-            if (m_reader->field(c).kind() != field(c).kind())
-                return false;
-        return true;
-    }();
+    const bool sameKinds = readerHasOwnKinds();
     const int columns = std::min(fieldCount(), m_reader->fieldCount());
     for (int r = 0; r < got; ++r) {
         if (isRecordFilled(offset + r))
@@ -337,7 +383,10 @@ void LazyQuery::completeSorted()
 
 void LazyQuery::fetchSequential()
 {
-    readInto(m_prefix, m_nextChunk);
+    if (recordCountKnown())
+        readInto(m_prefix, m_nextChunk);
+    else
+        appendChunk(m_nextChunk);
     m_nextChunk = std::min(m_largestChunk, m_nextChunk * 2);
 }
 
@@ -360,7 +409,7 @@ void LazyQuery::fetchAround(int row)
 void LazyQuery::fetchRecord(int row) const
 {
     auto *self = const_cast<LazyQuery *>(this);
-    if (row < 0 || row >= recordCount() || isRecordFilled(row))
+    if (row < 0 || row >= knownRecordCount() || isRecordFilled(row))
         return;
     try {
         self->fetchAround(row);

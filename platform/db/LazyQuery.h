@@ -4,10 +4,13 @@
 // handed back: no read stays open while the operator looks at the list, so another copy of the
 // program on the same database can always save.
 //
-// One count per open (none when the first chunk holds the whole result) gives the record count
-// at once (the grid's scroll bar, "共计"); a record not yet read is read the first time anything
-// reads its values (a grid painting it, a report, an export, a locate), and fetchNextChunk()
-// lets idle time read the rest ahead.
+// An open reads the first chunk and nothing else: the count of a million-row list is not taken
+// at open. The grid paints and scrolls through the records known (knownRecordCount()), which
+// grow as chunks are read (fetchNextChunk(), idle time; DataChanged tells the grid); the count is
+// learnt when the last chunk comes back short, or with one count in the database the first
+// time anything asks recordCount() (going to the last record, a jump past the records known, a
+// report, an export, a window's "共计" shown after the first page). Once the count is known, a
+// record not yet read is read the first time anything reads its values.
 //
 // The statement must be a SELECT whose ORDER BY makes the order total (it ends on a unique
 // column), with at most a trailing "limit n" of its own: chunk k is the same statement with
@@ -34,7 +37,7 @@ public:
     /// read in a row double from the first size up to the largest).
     void setChunkSizes(int first, int largest);
 
-    /// Counts the rows of the statement and reads its first chunk. Throws DbError.
+    /// Reads the first chunk of the statement (the count is learnt later). Throws DbError.
     void open(const QString &sql, const QVariantList &params = {});
     /// Opens the same statement again, in the same order (after the list's rows changed).
     void reopen();
@@ -54,7 +57,7 @@ public:
 
     /// Records read so far, and whether every record is in.
     int fetchedCount() const { return m_fetched; }
-    bool allFetched() const { return !isActive() || m_fetched >= recordCount(); }
+    bool allFetched() const { return !isActive() || (recordCountKnown() && m_fetched >= knownRecordCount()); }
     /// Reads the next chunk of the records still to be read (idle time); false once all are in.
     bool fetchNextChunk();
     /// Reads every record still to be read (before a report, an export or a locate by key).
@@ -73,6 +76,7 @@ public:
 
 protected:
     void fetchRecord(int row) const override;
+    void learnRecordCount() const override;
 
 private:
     QString chunkSql() const;
@@ -81,9 +85,13 @@ private:
     /// Reads count rows from offset of the shown order into the records not yet filled; the
     /// rows a shorter result leaves out (deleted meanwhile by another copy) are filled empty.
     void readInto(int offset, int count);
+    /// The chunk just read has the kinds of the list's fields (its values need no conversion).
+    bool readerHasOwnKinds() const;
     /// Reads the rows of the statement's own order from offset into the pending rows of a sort.
     int readPending(int count);
     void fetchAround(int row);
+    /// Count not known yet: reads the next count rows after the records known and adds them.
+    void appendChunk(int count);
     void fetchSequential();
     /// Sorted list: puts every pending row in place and sorts them all.
     void completeSorted();

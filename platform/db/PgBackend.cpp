@@ -246,8 +246,19 @@ public:
     QVariant value(int c, FieldKind kind) const override;
     void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const override
     {
-        for (size_t c = 0; c < kinds.size(); ++c)
-            out.push_back(PgCursor::value(int(c), kinds[c]));
+        for (size_t c = 0; c < kinds.size(); ++c) {
+            const bool text =
+                (kinds[c] == FieldKind::Text || kinds[c] == FieldKind::Memo) && m_columns[c].type != BoolOid;
+            if (!text || PQgetisnull(m_result.r, m_row, int(c))) {
+                out.push_back(PgCursor::value(int(c), kinds[c]));
+                continue;
+            }
+            // Text, the most of most rows: its string moved into a variant made in place, where
+            // a variant made from it would copy it (and count the copy both ways).
+            out.emplace_back(QString());
+            *static_cast<QString *>(out.back().data()) = QString::fromUtf8(
+                PQgetvalue(m_result.r, m_row, int(c)), PQgetlength(m_result.r, m_row, int(c)));
+        }
     }
     int changes() const override { return m_changes; }
 

@@ -41,8 +41,9 @@ void Query::open()
     bool anyUnknown = std::find(known.begin(), known.end(), false) != known.end();
     const bool planned = !anyUnknown && columns > 0;
     if (planned) {
-        // Every column typed by the schema: the kinds are the plan of every row, and the values
-        // go into blocks of many records each.
+        // Every column typed by the schema: the kinds are the plan of every row, the values go
+        // into blocks of many records each, and each record straight into the dataset's rows
+        // (close() left none).
         std::vector<FieldKind> kinds;
         for (const FieldDef &d : defs)
             kinds.push_back(d.kind);
@@ -57,9 +58,7 @@ void Query::open()
             }
             const size_t offset = block->size();
             st.readRow(kinds, *block);
-            Row row;
-            row.values = RowValues(block, offset, size_t(columns));
-            rows.push_back(std::move(row));
+            appendRow(RowValues(block, offset, size_t(columns)));
         }
     }
     while (!planned && st.step()) {
@@ -90,7 +89,8 @@ void Query::open()
         rows.push_back(std::move(row));
     }
     setFieldDefs(defs);
-    setRows(std::move(rows));
+    if (!planned)
+        setRows(std::move(rows));
     setActive(true);
 }
 

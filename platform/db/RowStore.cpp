@@ -30,6 +30,44 @@ void RowStore::assignUnread(size_t count, Id &nextId)
     nextId += count;
 }
 
+void RowStore::append(RowValues values, Id &nextId)
+{
+    if (m_firstId + m_size != nextId)
+        makeBlocksFrom(0); // bookmarks taken meanwhile: the rows there keep theirs
+    const size_t k = m_size >> Bits;
+    if (k >= m_blocks.size())
+        m_blocks.push_back(std::make_unique<StoredRow[]>(BlockRows));
+    else if (!m_blocks[k])
+        makeBlock(k);
+    StoredRow &row = m_blocks[k][m_size & Mask];
+    row.id = nextId++;
+    row.values = std::move(values);
+    ++m_size;
+    m_firstId = nextId - m_size;
+}
+
+void RowStore::appendUnread(size_t count, Id &nextId)
+{
+    if (count == 0)
+        return;
+    if (m_firstId + m_size != nextId) {
+        // Bookmarks were taken meanwhile: the rows there keep theirs in made blocks, and the
+        // new rows are numbered from nextId by their place.
+        makeBlocksFrom(0);
+        m_firstId = nextId - m_size;
+    }
+    const size_t from = m_size;
+    m_size += count;
+    m_blocks.resize((m_size + Mask) >> Bits);
+    // A made block that held the last rows numbers the new rows it now holds too.
+    if ((from & Mask) != 0 && m_blocks[from >> Bits]) {
+        const size_t end = std::min(m_size, ((from >> Bits) + 1) << Bits);
+        for (size_t r = from; r < end; ++r)
+            m_blocks[from >> Bits][r & Mask].id = m_firstId + r;
+    }
+    nextId += count;
+}
+
 void RowStore::clear()
 {
     m_blocks.clear();

@@ -34,6 +34,11 @@ public:
     void assign(std::vector<StoredRow> rows, Id &nextId);
     /// count rows still to be read, numbered from nextId on; none of them takes memory yet.
     void assignUnread(size_t count, Id &nextId);
+    /// One row more after the last, holding values, numbered nextId (which moves past it): a
+    /// query's rows go straight into their blocks as they are read.
+    void append(RowValues values, Id &nextId);
+    /// count more rows still to be read after the last, numbered from nextId on.
+    void appendUnread(size_t count, Id &nextId);
     void clear();
 
     size_t size() const { return m_size; }

@@ -21,11 +21,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 using qj::test::ScriptedPrompt;
@@ -105,19 +107,25 @@ TEST_F(ListWindow, ItOpensOnItsLayoutWithTheToolBarAndReadsOnlyTheFirstChunk)
     EXPECT_EQ(w.DBGrid1->Columns()[0]->Title()->Caption(), QStringLiteral("图书编号"));
     EXPECT_TRUE(w.DBGrid1->ReadOnly());
 
-    // The count is known at once; only the first chunk was read, also once painted.
-    EXPECT_EQ(w.ADOqData->recordCount(), 60);
+    // Only the first chunk was read, also once painted, and the rows were not counted.
+    EXPECT_FALSE(w.ADOqData->recordCountKnown());
+    EXPECT_EQ(w.ADOqData->knownRecordCount(), 5);
     EXPECT_EQ(w.ADOqData->fetchedCount(), 5);
+    EXPECT_EQ(w.ADOqData->statementsRun(), 1);
     w.resize(900, 300);
     w.grab();
     EXPECT_LT(w.ADOqData->fetchedCount(), 60);
     EXPECT_EQ(code(w), QStringLiteral("B001"));
 
-    // Ctrl+End shows the last copy; the rows painted are read, not the whole list.
+    // Ctrl+End learns the count and shows the last copy; the rows painted are read, not the
+    // whole list, and the scroll bar runs over every copy.
     QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
     w.grab();
     EXPECT_EQ(code(w), QStringLiteral("B060"));
+    EXPECT_EQ(w.ADOqData->recordCount(), 60);
     EXPECT_LT(w.ADOqData->fetchedCount(), 60);
+    const auto bars = w.DBGrid1->findChildren<QScrollBar *>();
+    EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](QScrollBar *b) { return b->maximum() == 60; }));
     // PgDn from the top reaches the last copy, and idle time reads everything.
     QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 30 && w.ADOqData->recNo() < 59; ++i) {

@@ -49,6 +49,14 @@ protected:
             " ('R009','白云','学生','二班','','100 路','by','rf','ph');"));
     }
 
+    /// The count "共计" shows once idle time has learnt it (after the first page).
+    static QString countShown(TFrmReaderData &w)
+    {
+        for (int i = 0; i < 1000 && w.EditQty->text().isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        return w.EditQty->text();
+    }
+
     static QStringList codes(TFrmReaderData &w)
     {
         QStringList list;
@@ -95,8 +103,12 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("读者管理"));
     EXPECT_EQ(w.KeyField, QStringLiteral("Code"));
+    // The first page shows without counting the readers; the count follows in idle time.
+    EXPECT_FALSE(w.ADOqData->recordCountKnown());
+    EXPECT_EQ(w.ADOqData->statementsRun(), 1);
+    EXPECT_EQ(w.EditQty->text(), QString());
+    EXPECT_EQ(countShown(w), QStringLiteral("1000"));
     EXPECT_EQ(w.ADOqData->recordCount(), 1000);
-    EXPECT_EQ(w.EditQty->text(), QStringLiteral("1000"));
     EXPECT_EQ(w.currentValue(QStringLiteral("Code")), QStringLiteral("A0000"));
     EXPECT_EQ(w.ADOqData->findField(QStringLiteral("PhotoBmp")), nullptr);
     EXPECT_EQ(w.BtFind->text(), QStringLiteral(" 查询(&F)"));
@@ -106,7 +118,8 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
     EXPECT_FALSE(w.BtExcel->isEnabled());
     // The empty quick search lists every reader.
     QTest::keyClick(w.Editcode, Qt::Key_Return);
-    EXPECT_EQ(w.EditQty->text(), QStringLiteral("1010"));
+    EXPECT_EQ(countShown(w), QStringLiteral("1010"));
+    EXPECT_EQ(w.ADOqData->value(1009, QStringLiteral("Code")).toString(), QStringLiteral("ZS01"));
 }
 
 TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReadsTheListAgain)
@@ -126,7 +139,7 @@ TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReads
     EXPECT_EQ(calls, (QStringList{QStringLiteral("1"), QStringLiteral("Share"), QStringLiteral("ReaderInfo"),
                                   QString()}));
     EXPECT_EQ(w.ADOqData->recordCount(), before + 1);
-    EXPECT_EQ(w.EditQty->text(), QString::number(before + 1));
+    EXPECT_EQ(countShown(w), QString::number(before + 1));
 }
 
 TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)

@@ -1,10 +1,12 @@
-// The lazily read list query: an open reads a count and one chunk, records come in as they are
-// read (in any order) and always in the statement's order, a sort gives Dataset::sortBy's order,
-// and no read stays open between chunks.
+// The lazily read list query: an open reads one chunk and no count, the count is learnt when
+// asked for or from the last chunk, records come in as they are read (in any order) and always in
+// the statement's order, a sort gives Dataset::sortBy's order, and no read stays open between
+// chunks.
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -49,14 +51,18 @@ protected:
     const QString all = QStringLiteral("select * from Bookinfo order by Id");
 };
 
-TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
+TEST_F(LazyList, AnOpenReadsOneChunkAndRecordsComeInAsTheyAreRead)
 {
     LazyQuery q(c);
     q.setChunkSizes(10, 40);
     q.open(all);
-    EXPECT_EQ(q.recordCount(), 300);
+    EXPECT_EQ(q.statementsRun(), 1); // the first chunk, no count
+    EXPECT_FALSE(q.recordCountKnown());
+    EXPECT_EQ(q.knownRecordCount(), 10);
+    EXPECT_EQ(q.recordCount(), 300); // asking learns it, with one count
+    EXPECT_TRUE(q.recordCountKnown());
     EXPECT_EQ(q.fetchedCount(), 10);
-    EXPECT_EQ(q.statementsRun(), 2); // the count and the first chunk
+    EXPECT_EQ(q.statementsRun(), 2);
     EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B0000"));
 
     // Jumps read the block around the row only; the rows arrive in the statement's order
@@ -90,17 +96,92 @@ TEST_F(LazyList, AnOpenCountsAndReadsOneChunkAndRecordsComeInAsTheyAreRead)
     EXPECT_EQ(few.recordCount(), 1);
     EXPECT_EQ(few.statementsRun(), before + 2 + 1);
 
-    // Idle reading gets the same rows.
+    // Idle reading gets the same rows, and the count from its last chunk, short: no count runs.
     LazyQuery idle(c);
     idle.setChunkSizes(10, 40);
     idle.open(all);
     int chunks = 0;
-    while (idle.fetchNextChunk())
+    while (idle.fetchNextChunk()) {
         ++chunks;
+        EXPECT_EQ(idle.knownRecordCount(), idle.fetchedCount());
+    }
     EXPECT_GT(chunks, 3);
+    EXPECT_TRUE(idle.recordCountKnown());
+    EXPECT_EQ(idle.statementsRun(), chunks + 2); // the first chunk, the rest, none counted
     Query plain(c);
     plain.open(all);
     EXPECT_EQ(codes(idle), codes(plain));
+}
+
+/// Tells how often the dataset said that its records changed.
+struct ChangeCounter : DatasetObserver {
+    int changes = 0;
+    void datasetEvent(Dataset &, DatasetEvent event) override
+    {
+        changes += event == DatasetEvent::DataChanged;
+    }
+    void datasetDestroyed(Dataset &) override {}
+};
+
+TEST_F(LazyList, TheRecordsKnownGrowAsTheyAreReadAndGoingPastThemLearnsTheCount)
+{
+    // Walking down past the records known, going to the last, sorting or asking for a value
+    // past them: each learns the count first, with one count, and then sees every record.
+    struct Case {
+        const char *what;
+        std::function<void(LazyQuery &)> step;
+        int row; // where the cursor is after the step
+    };
+    const std::vector<Case> cases{
+        {"next past the known",
+         [](LazyQuery &q) {
+             q.setRecNo(9);
+             q.next();
+         },
+         10},
+        {"last", [](LazyQuery &q) { q.last(); }, 299},
+        {"a jump", [](LazyQuery &q) { q.setRecNo(250); }, 250},
+        {"a value past the known", [](LazyQuery &q) { EXPECT_EQ(q.value(200, 0).isNull(), false); }, 0},
+        {"a sort in memory", [](LazyQuery &q) { q.sortBy({QStringLiteral("Code")}); }, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        LazyQuery q(c);
+        q.setChunkSizes(10, 40);
+        q.open(all);
+        ChangeCounter heard;
+        q.addObserver(&heard);
+        ASSERT_EQ(q.knownRecordCount(), 10);
+        k.step(q);
+        EXPECT_TRUE(q.recordCountKnown());
+        EXPECT_EQ(q.knownRecordCount(), 300);
+        EXPECT_EQ(q.recNo(), k.row);
+        EXPECT_EQ(q.value(q.recNo(), QStringLiteral("Code")).toString(),
+                  QStringLiteral("B%1").arg(k.row, 4, 10, QLatin1Char('0')));
+        q.removeObserver(&heard);
+    }
+
+    // Idle chunks tell the grid each time the records known grow.
+    LazyQuery q(c);
+    q.setChunkSizes(10, 40);
+    q.open(all);
+    ChangeCounter heard;
+    q.addObserver(&heard);
+    q.fetchNextChunk();
+    EXPECT_EQ(q.knownRecordCount(), 30);
+    EXPECT_EQ(heard.changes, 1);
+    EXPECT_FALSE(q.recordCountKnown());
+    q.removeObserver(&heard);
+
+    // The statement's own limit ends the records known there.
+    LazyQuery capped(c);
+    capped.setChunkSizes(10, 40);
+    capped.open(all + QStringLiteral(" limit 25"));
+    EXPECT_FALSE(capped.recordCountKnown());
+    capped.fetchNextChunk();
+    EXPECT_TRUE(capped.recordCountKnown());
+    EXPECT_EQ(capped.recordCount(), 25);
+    EXPECT_EQ(capped.statementsRun(), 2);
 }
 
 TEST_F(LazyList, ASortedListOrdersAsDatasetSortByAndItsFirstChunkComesFromTheDatabase)
@@ -194,6 +275,7 @@ TEST_F(LazyList, AnotherCopyCanSaveBetweenChunksAndRowsItDeletedShowEmpty)
     LazyQuery q(c);
     q.setChunkSizes(10, 40);
     q.open(all);
+    ASSERT_EQ(q.recordCount(), 300); // learnt before the other copy deletes
     // Another copy of the program on the same file, refusing to wait for a lock.
     Connection other;
     ASSERT_TRUE(other.open(db.target()));
