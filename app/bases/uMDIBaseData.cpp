@@ -468,8 +468,7 @@ void TMDIBaseData::N4Click()
     if (!loadReport())
         return;
     ADOqData->fetchAll();
-    if (RMReport1->prepare())
-        RMReport1->showPreview(this);
+    RMReport1->showPreview(this);
 }
 
 void TMDIBaseData::N3Click()

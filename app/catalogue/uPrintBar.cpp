@@ -381,7 +381,7 @@ bool TFrmPrintBar::loadTemplate()
 
 void TFrmPrintBar::BtpreviewClick()
 {
-    if (loadTemplate() && RMReport1.prepare())
+    if (loadTemplate())
         RMReport1.showPreview(this);
 }
 

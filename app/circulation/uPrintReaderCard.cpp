@@ -179,7 +179,7 @@ void TFrmPrintReaderCard::InitForm()
 
 void TFrmPrintReaderCard::Rb1Click() { TemplateFile = Rb2->isChecked() ? kBack : kFront; }
 
-bool TFrmPrintReaderCard::prepareCards()
+bool TFrmPrintReaderCard::loadCards()
 {
     const QString path = qj::programPath(QStringLiteral("report/") + TemplateFile);
     if (!RMReport1->load(path)) {
@@ -192,18 +192,18 @@ bool TFrmPrintReaderCard::prepareCards()
     // The back prints the notes as they stand in the window, stored or not.
     RMReport1->setVariable(QStringLiteral("Rcardmemo"), Memo1->toPlainText());
     RMReport1->setVariable(QStringLiteral("CorpName"), m_libraryName);
-    return RMReport1->prepare();
+    return true;
 }
 
 void TFrmPrintReaderCard::SbtPrintClick()
 {
-    if (prepareCards())
+    if (loadCards() && RMReport1->prepare())
         RMReport1->printPrepared(this);
 }
 
 void TFrmPrintReaderCard::SbtPreviewClick()
 {
-    if (prepareCards())
+    if (loadCards())
         RMReport1->showPreview(this);
 }
 

@@ -54,9 +54,10 @@ public:
     TRMDBDataSet *RMDBDataSet1 = nullptr;
 
 private:
-    /// Loads the chosen template and builds the pages; false, after a message naming the file,
-    /// when the template is missing or cannot be read.
-    bool prepareCards();
+    /// Loads the chosen template with the window's values; false, after a message naming the
+    /// file, when the template is missing or cannot be read. The preview lays the cards out
+    /// itself, printing first prepares them.
+    bool loadCards();
 
     std::unique_ptr<qj::db::Dataset> m_cards;
     std::unique_ptr<TRMDBDataSet> m_reportData;

@@ -739,7 +739,6 @@ void TRMDesigner::preview()
     TRMReport report;
     report.setDataSet(m_report->dataSet());
     report.setTemplate(m_template, m_path);
-    report.prepare();
     report.showPreview(this);
 }
 

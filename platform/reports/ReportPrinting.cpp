@@ -48,8 +48,22 @@ std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int
     const QString all = dir.filePath(QStringLiteral("all.QRP"));
     const QString chosen = dir.filePath(QStringLiteral("chosen.QRP"));
     const QString merged = dir.filePath(QStringLiteral("merged.QRP"));
-    if (!savePreparedPages(all, PreparedPages{report.title(), report.pages()}) ||
-        !CopyPreparedPages(all, chosen, choice.fromPage, collated, copies, choice.toPage))
+    // Only the chosen range goes into the first file: a page or two of a report of thousands is
+    // written and read again in no time, and the pages picked are the same.
+    std::vector<ReportPage> range;
+    int from = choice.fromPage, to = choice.toPage;
+    if (from > 0) {
+        const int last = std::min(to, count);
+        for (int page = from; page <= last; ++page)
+            range.push_back(report.pages()[size_t(page - 1)]);
+        from = 1;
+        to = int(range.size());
+        if (range.empty())
+            return jobs; // no page of the report lies in the range
+    }
+    if (!savePreparedPages(all,
+                           PreparedPages{report.title(), from > 0 ? std::move(range) : report.pages()}) ||
+        !CopyPreparedPages(all, chosen, from, collated, copies, to))
         return fail(QStringLiteral("无法建立临时文件！"));
     QString printed = chosen;
     if (copies > 1 && collated) {

@@ -214,12 +214,11 @@ TfrmNetScapePreview::TfrmNetScapePreview(TRMReport *report, QWidget *parent)
     m_run = new QTimer(this);
     m_run->setInterval(0);
     connect(m_run, &QTimer::timeout, this, &TfrmNetScapePreview::runChunk);
-    // A report whose caller laid the pages out already shows them; one not laid out yet is laid
-    // out here, a chunk at a time.
-    if (m_report->hasOwnPages() && m_report->pageCount() == 0 && m_report->startPreparing()) {
-        m_statusText = QStringLiteral(" 正在准备...");
-        setBusy(true);
-        m_run->start();
+    // A report with its template is laid out afresh here, a chunk at a time, so the first page
+    // shows before the last is done and the data are as they stand now; pages read from a file
+    // or put together by the caller are shown as they are.
+    if (m_report->hasOwnPages() && m_report->startPreparing()) {
+        startRun();
     } else {
         m_statusText = QStringLiteral(" 预览处理完成");
         setBusy(false);
@@ -254,6 +253,13 @@ void TfrmNetScapePreview::setBusy(bool busy)
         btnClose->setToolTip(QStringLiteral("关闭预览窗口"));
         btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     }
+}
+
+void TfrmNetScapePreview::startRun()
+{
+    m_statusText = QStringLiteral(" 正在准备...");
+    setBusy(true);
+    m_run->start();
 }
 
 void TfrmNetScapePreview::runChunk()
@@ -472,30 +478,54 @@ void TfrmNetScapePreview::openPrepared()
     pagesChanged();
 }
 
+QString TfrmNetScapePreview::suggestedName(const QString &suffix) const
+{
+    QString base = QFileInfo(m_report->fileName()).completeBaseName();
+    if (base.isEmpty())
+        base = m_report->title();
+    if (base.isEmpty())
+        base = QStringLiteral("报表");
+    return base + QLatin1Char('.') + suffix;
+}
+
 void TfrmNetScapePreview::savePrepared()
 {
     QStringList filters{PreparedFilter};
-    const std::vector<const qj::reports::ReportExportFilter *> exports = qj::reports::exportFilters();
-    for (const auto *filter : exports)
+    for (const auto *filter : qj::reports::exportFilters())
         filters << qj::reports::exportFilterLine(*filter);
-    const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".QRP");
+    QString selected;
     const QString chosen =
-        qj::ui::saveFileName(this, QStringLiteral("保存报表"), suggested, filters.join(QStringLiteral(";;")));
-    if (chosen.isEmpty())
-        return;
-    // The file's extension names the kind to write; none means prepared pages.
-    const QString suffix = QFileInfo(chosen).suffix();
-    for (const auto *filter : exports) {
-        if (suffix.compare(filter->extension(), Qt::CaseInsensitive) != 0)
-            continue;
-        QString error;
-        if (!filter->exportPages(m_report->pages(), m_report->title(), chosen, &error))
-            qj::ui::message(this, QStringLiteral("提示"), error, qj::ui::PromptIcon::Warning);
-        return;
+        qj::ui::saveFileName(this, QStringLiteral("保存报表"), suggestedName(QStringLiteral("QRP")),
+                             filters.join(QStringLiteral(";;")), &selected);
+    if (!chosen.isEmpty())
+        saveAs(chosen, int(filters.indexOf(selected)));
+}
+
+bool TfrmNetScapePreview::saveAs(const QString &path, int filter)
+{
+    const std::vector<const qj::reports::ReportExportFilter *> exports = qj::reports::exportFilters();
+    if (filter < 0 || filter > int(exports.size())) {
+        // No filter line known: the file's extension names the kind; none means prepared pages.
+        filter = 0;
+        const QString suffix = QFileInfo(path).suffix();
+        for (size_t i = 0; i < exports.size(); ++i)
+            if (suffix.compare(exports[i]->extension(), Qt::CaseInsensitive) == 0)
+                filter = int(i) + 1;
     }
-    if (!m_report->savePrepared(withSuffix(chosen, QStringLiteral("QRP"))))
-        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("保存报表失败！"),
-                        qj::ui::PromptIcon::Warning);
+    if (filter > 0) {
+        const qj::reports::ReportExportFilter &exporter = *exports[size_t(filter - 1)];
+        QString error;
+        if (exporter.exportPages(m_report->pages(), m_report->title(), withSuffix(path, exporter.extension()),
+                                 &error))
+            return true;
+        qj::ui::message(this, QStringLiteral("提示"), error, qj::ui::PromptIcon::Warning);
+        return false;
+    }
+    if (m_report->savePrepared(withSuffix(path, QStringLiteral("QRP"))))
+        return true;
+    qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("保存报表失败！"),
+                    qj::ui::PromptIcon::Warning);
+    return false;
 }
 
 void TfrmNetScapePreview::findText()
@@ -544,15 +574,18 @@ void TfrmNetScapePreview::pageSetup()
     page.marginTop = margins.top();
     page.marginRight = margins.right();
     page.marginBottom = margins.bottom();
-    m_report->setPageSetup(page);
-    setCurrentPage(0);
+    // The new paper is laid out as the first run was, from the event loop.
+    m_report->reportTemplate().page = page;
+    m_page = 0;
+    if (m_report->startPreparing())
+        startRun();
     pagesChanged();
 }
 
 void TfrmNetScapePreview::exportExcel()
 {
-    const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".xlsx");
-    const QString path = withSuffix(qj::ui::saveFileName(this, QStringLiteral("导出Excel"), suggested,
+    const QString path = withSuffix(qj::ui::saveFileName(this, QStringLiteral("导出Excel"),
+                                                         suggestedName(QStringLiteral("xlsx")),
                                                          QStringLiteral("Excel 文件 (*.xlsx)")),
                                     QStringLiteral("xlsx"));
     if (path.isEmpty())
@@ -564,10 +597,10 @@ void TfrmNetScapePreview::exportExcel()
 
 void TfrmNetScapePreview::exportPdf()
 {
-    const QString suggested = QFileInfo(m_report->fileName()).completeBaseName() + QStringLiteral(".pdf");
-    const QString path = withSuffix(
-        qj::ui::saveFileName(this, QStringLiteral("导出PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)")),
-        QStringLiteral("pdf"));
+    const QString path =
+        withSuffix(qj::ui::saveFileName(this, QStringLiteral("导出PDF"), suggestedName(QStringLiteral("pdf")),
+                                        QStringLiteral("PDF 文件 (*.pdf)")),
+                   QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     if (!qj::reports::exportPagesToPdf(m_report->pages(), m_report->title(), path))

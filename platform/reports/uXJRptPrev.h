@@ -38,6 +38,14 @@ public:
     void openPrepared();
     /// Asks for a file; the prepared pages go to a "*.QRP", any other kind through its filter.
     void savePrepared();
+    /// Writes the pages as the save dialog's filter line `filter` asks: 0 the prepared pages, 1
+    /// and on the registered export filters in order; -1 (not known) goes by the file's
+    /// extension. A name without an extension gets the kind's. False after a message when the
+    /// file cannot be written.
+    bool saveAs(const QString &path, int filter);
+    /// The name the save dialogs suggest: the template's file name, else the report's title,
+    /// with `suffix`.
+    QString suggestedName(const QString &suffix) const;
     void findText();
     void pageSetup();
     void exportExcel();
@@ -63,6 +71,7 @@ protected:
 private:
     enum class ZoomMode { Percent, PageWidth, WholePage };
 
+    void startRun();
     void runChunk();
     void pagesChanged();
     void updateNavigation();

@@ -235,6 +235,13 @@ bool TRptPrintForm::eventFilter(QObject *watched, QEvent *event)
 
 void TRptPrintForm::accept()
 {
+    // Without a printer there is nothing to print on: say so at once, rather than after the
+    // pages have been made ready for none.
+    if (CB1->currentIndex() < 0) {
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("没有可用的打印机！"),
+                        qj::ui::PromptIcon::Warning);
+        return;
+    }
     Copies = E1->value();
     FromPage = ToPage = 0;
     if (RB2->isChecked()) {

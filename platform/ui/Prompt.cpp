@@ -104,11 +104,12 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                     QString *selectedFilter)
 {
     if (g_responder)
         return fileRequest(PromptRequest::Kind::SaveFile, parent, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir)

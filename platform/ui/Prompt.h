@@ -49,11 +49,12 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &title, const
 bool inputText(QWidget *parent, const QString &title, const QString &label, QString &value,
                bool password = false);
 
-/// File dialogs: the chosen path, or an empty text when cancelled.
+/// File dialogs: the chosen path, or an empty text when cancelled. The save dialog hands back
+/// the filter line the operator chose in `selectedFilter` (left as it is under a responder).
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir = {},
                      const QString &filter = {});
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir = {},
-                     const QString &filter = {});
+                     const QString &filter = {}, QString *selectedFilter = nullptr);
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir = {});
 
 /// Runs a modal window (QDialog::exec) through the seam; returns its result code.

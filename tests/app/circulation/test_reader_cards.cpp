@@ -7,6 +7,7 @@
 #include "app/circulation/uReaderDetail.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
+#include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
 
 #include <QBuffer>
@@ -84,7 +85,10 @@ protected:
     {
         Printed shown;
         ScriptedPrompt prompt;
-        prompt.handle([&](const qj::ui::PromptRequest &) {
+        prompt.handle([&](const qj::ui::PromptRequest &r) {
+            // The preview lays the cards out from the event loop: read them once it is done.
+            auto *window = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+            EXPECT_TRUE(window && QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
             shown = printed(*cards.RMReport1);
             return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
         });

@@ -12,6 +12,7 @@
 #include "app/circulation/uReaderTypeDataEdit.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
+#include "platform/reports/uXJRptPrev.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -109,6 +110,9 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
         prompt.handle([&](const qj::ui::PromptRequest &r) {
             r.dialog->resize(900, 700);
             r.dialog->show();
+            // The preview lays the cards out from the event loop: take them once it is done.
+            auto *window = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+            EXPECT_TRUE(window && QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
             QApplication::processEvents();
             EXPECT_TRUE(r.dialog->grab().save(
                 out.filePath(side == cards.Rb1 ? QStringLiteral("readers-card-preview-front.png")

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
+#include "platform/reports/ReportExportFilters.h"
 #include "platform/reports/ReportPrinter.h"
 #include "platform/reports/ReportPrinting.h"
 #include "platform/reports/uXJQrprogress.h"
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +52,7 @@ public:
         bool ended = false;
     };
     bool copies = true;
+    bool none = false; // a machine without printers
     std::vector<Job> jobs;
 
     RecordingPrinter() { m_previous = setReportPrinter(this); }
@@ -56,9 +60,11 @@ public:
 
     QStringList printerNames() const override
     {
+        if (none)
+            return {};
         return {QStringLiteral("前台激光"), QStringLiteral("书库针式")};
     }
-    QString defaultPrinter() const override { return QStringLiteral("书库针式"); }
+    QString defaultPrinter() const override { return none ? QString() : QStringLiteral("书库针式"); }
     PrinterDetails details(const QString &printer) const override
     {
         return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针")
@@ -222,6 +228,14 @@ TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
          1,
          {{1, range(1, 5, 2), true}}},
         {"pages opened from a file, one copy", true, true, {p, 1, 0, 0, true}, 1, {{1, range(1, 5), true}}},
+        {"a range running past the last page prints the pages there are",
+         false,
+         true,
+         {p, 2, 4, 9, true},
+         1,
+         {{1, {4, 5, 4, 5}, true}}},
+        {"a range of an opened file", true, true, {p, 2, 2, 3, false}, 1, {{1, {2, 2, 3, 3}, true}}},
+        {"a range wholly past the last page prints nothing", false, true, {p, 1, 7, 9, true}, 1, {}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -318,6 +332,23 @@ TEST(ReportPrinting, thePreviewsPrintButtonAsksThenPrintsWithProgress)
     EXPECT_EQ(progressEnd, QStringLiteral("100 %"));
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0].pages, (std::vector<int>{2, 3, 2, 3, 2, 3}));
+}
+
+TEST(ReportPrinting, withoutAPrinterThePrintDialogSaysSoAndStays)
+{
+    RecordingPrinter printer;
+    printer.none = true;
+    NumberedReport numbered(50);
+    ASSERT_TRUE(numbered.report.prepare());
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    TRptPrintForm dialog;
+    dialog.setReport(&numbered.report);
+    EXPECT_EQ(dialog.CB1->count(), 0);
+    dialog.Button1->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.messages().value(0), QStringLiteral("没有可用的打印机！"));
+    EXPECT_TRUE(printer.jobs.empty());
 }
 
 TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
@@ -556,6 +587,104 @@ TEST(ReportPreviewRun, theFirstPageShowsBeforeTheLastAndStopEndsTheRun)
     });
     numbered.report.showPreview();
     EXPECT_TRUE(prompt.allAnswered());
+}
+
+TEST(ReportPreviewRun, aReportPreparedBeforeIsLaidOutAfreshFirstPageBeforeTheLast)
+{
+    // The caller prepared the list, then rows were added: the preview shows the rows as they
+    // stand, and its first page comes while later ones are still being laid out.
+    NumberedReport numbered(30);
+    ASSERT_TRUE(numbered.report.prepare());
+    ASSERT_EQ(numbered.report.pageCount(), 3);
+    for (int i = 31; i <= 3000; ++i)
+        numbered.table.appendRecord({QStringLiteral("图书%1").arg(i)});
+    TfrmNetScapePreview preview(&numbered.report);
+    EXPECT_TRUE(preview.isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return numbered.report.pageCount() > 0; }, 10000));
+    EXPECT_TRUE(preview.isBusy());
+    EXPECT_LT(numbered.report.pageCount(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 20000));
+    EXPECT_EQ(numbered.report.pageCount(), 300);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("图书清单 - 共 300 页"));
+}
+
+TEST(ReportPreviewRun, saveWritesTheKindOfTheChosenFilterAndSuggestsTheReportsName)
+{
+    NumberedReport numbered(30);
+    TfrmNetScapePreview preview(&numbered.report);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+    EXPECT_EQ(preview.suggestedName(QStringLiteral("QRP")), QStringLiteral("图书清单.QRP"));
+    int text = -1;
+    const std::vector<const ReportExportFilter *> filters = exportFilters();
+    for (size_t i = 0; i < filters.size(); ++i)
+        if (filters[i]->extension().compare(QStringLiteral("TXT"), Qt::CaseInsensitive) == 0)
+            text = int(i) + 1; // the dialog lists the prepared pages first
+    ASSERT_GT(text, 0);
+    QTemporaryDir dir;
+    struct Case {
+        const char *rule;
+        QString name;
+        int filter;
+        QString written;
+    };
+    const std::vector<Case> cases = {
+        {"the text filter chosen, no extension typed", QStringLiteral("清单"), text,
+         QStringLiteral("清单.TXT")},
+        {"the prepared pages chosen, no extension typed", QStringLiteral("清单2"), 0,
+         QStringLiteral("清单2.QRP")},
+        {"the filter unknown: the extension decides", QStringLiteral("清单3.txt"), -1,
+         QStringLiteral("清单3.txt")},
+        {"the filter unknown, no extension: prepared pages", QStringLiteral("清单4"), -1,
+         QStringLiteral("清单4.QRP")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_TRUE(preview.saveAs(dir.filePath(c.name), c.filter));
+        EXPECT_TRUE(QFile::exists(dir.filePath(c.written)));
+        // Nothing else under the name: no prepared pages where text was asked for.
+        for (const QString &other : {QStringLiteral(".QRP"), QStringLiteral(".TXT"), QString()})
+            if (c.name + other != c.written) {
+                EXPECT_FALSE(QFile::exists(dir.filePath(c.name + other))) << (c.name + other).toStdString();
+            }
+    }
+    EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("清单.TXT"))).contains(QByteArray("\r\n")));
+    EXPECT_EQ(preparedHeaderPageCount(fileBytes(dir.filePath(QStringLiteral("清单2.QRP")))), 3);
+
+    // A report without a file of its own (a grid printed at run time) is named by its title.
+    TRMReport untitled;
+    ReportTemplate t = numbered.report.reportTemplate();
+    untitled.setDataSet(numbered.report.dataSet());
+    untitled.setTemplate(t);
+    TfrmNetScapePreview other(&untitled);
+    EXPECT_EQ(other.suggestedName(QStringLiteral("pdf")), QStringLiteral("图书清单.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !other.isBusy(); }, 10000));
+}
+
+TEST(ReportPreviewRun, newPaperIsLaidOutFromTheEventLoopLikeTheFirstRun)
+{
+    NumberedReport numbered(50);
+    TfrmNetScapePreview preview(&numbered.report);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+    ASSERT_EQ(numbered.report.pageCount(), 5);
+    qj::test::ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *setup = qobject_cast<QPageSetupDialog *>(r.dialog);
+        EXPECT_TRUE(setup);
+        if (setup)
+            setup->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+    });
+    preview.pageSetup();
+    EXPECT_TRUE(prompt.allAnswered());
+    EXPECT_TRUE(preview.isBusy());
+    EXPECT_EQ(preview.btnClose->text(), QStringLiteral("停止"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+    ASSERT_GT(numbered.report.pageCount(), 0);
+    const QSizeF paper = numbered.report.pages().front().size;
+    EXPECT_NEAR(paper.width(), 297, 0.5);
+    EXPECT_NEAR(paper.height(), 210, 0.5);
+    EXPECT_EQ(preview.statusText(), QStringLiteral(" 预览处理完成"));
 }
 
 TEST(ReportPreviewRun, zoomItemsAndButtonsFollowEachOther)

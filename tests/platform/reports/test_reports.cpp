@@ -495,7 +495,10 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
         click("btnSave");
         click("BtExcel");
         click("BtPageSetup");
-        paperAfterSetup = report.pages().front().size;
+        // The new paper is laid out from the event loop, as the first run was.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
+        if (report.pageCount() > 0)
+            paperAfterSetup = report.pages().front().size;
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });
     prompt.text(QStringLiteral("类别90"));
