@@ -6,9 +6,10 @@
 //     plus the check
 //   search codes for 100,000 copies with empty codes: under 3 s, within 1.5x of the raw API
 //     writing the same codes in one transaction
-//   the upgrade of the reference database into a fresh one: under 10 s, at most linear, beside
-//     the engine copying the same tables and columns by itself (an attached source,
-//     "insert into ... select") with the same indexes made after the rows
+//   the upgrade of the reference database into a fresh one: under 10 s, beside the engine
+//     copying the same tables and columns by itself (an attached source, "insert into ...
+//     select") with the same indexes made after the rows; the engine's index sorts make both
+//     grow a little faster than the rows
 #include "RefLoad.h"
 
 #include "app/admin/uParameter.h"
