@@ -6,13 +6,17 @@
 //     plus the check
 //   search codes for 100,000 copies with empty codes: under 3 s, within 1.5x of the raw API
 //     writing the same codes in one transaction
-//   the upgrade of the reference database into a fresh one: under 10 s
+//   the upgrade of the reference database into a fresh one: under 10 s, beside the engine
+//     copying the same tables and columns by itself (an attached source, "insert into ...
+//     select") with the same indexes made after the rows; the engine's index sorts make both
+//     grow a little faster than the rows
 #include "RefLoad.h"
 
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
+#include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 
 #include <QDir>
@@ -78,22 +82,25 @@ void check(benchmark::State &state, const QString &file, qj::db::Connection &aga
 void LayerBackup(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("Bck.QJB"));
+    // Opened before the clock runs (the opening's own check of the file is not the backup's).
+    qj::db::Connection &database = reference(timesOf(state));
     for (auto _ : state)
-        qj::db::backupDatabase(reference(timesOf(state)), target);
+        qj::db::backupDatabase(database, target);
 }
 
 void RawBackupStepPlusCheck(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("raw.QJB"));
+    qj::db::Connection &database = reference(timesOf(state));
     for (auto _ : state) {
         QFile::remove(target);
         sqlite3 *out = nullptr;
         sqlite3_open(QFile::encodeName(target).constData(), &out);
-        sqlite3_backup *b = sqlite3_backup_init(out, "main", reference(timesOf(state)).handle(), "main");
+        sqlite3_backup *b = sqlite3_backup_init(out, "main", database.handle(), "main");
         sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
         sqlite3_close(out);
-        check(state, target, reference(timesOf(state)));
+        check(state, target, database);
     }
 }
 
@@ -207,6 +214,102 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
     }
 }
 
+/// Runs sql on db, stopping the benchmark at a failure.
+bool rawExec(benchmark::State &state, sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    state.SkipWithError(error ? error : "sqlite3_exec");
+    sqlite3_free(error);
+    return false;
+}
+
+// The same tables and columns copied by the engine alone: the source attached to the fresh
+// database, one "insert into ... select ... from" per table in one transaction, the same page
+// cache, and the same separate indexes dropped before the rows and made again after them.
+void RawUpgradeIntoFreshDatabase(benchmark::State &state)
+{
+    const QString target = scratchPath(QStringLiteral("fresh-raw.dat"));
+    const QString source = referencePath(timesOf(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
+                                        QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
+        // What to copy, read before the clock runs: the tables both sides hold, their columns
+        // but Id, and the target's separate indexes.
+        struct Copy {
+            QString table, columns;
+            QStringList indexNames, indexStatements;
+        };
+        std::vector<Copy> copies;
+        {
+            qj::db::Connection from, to;
+            from.open(source, nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
+            to.open(target);
+            const QStringList targetTables = qj::db::dataTableNames(to);
+            for (const QString &table : qj::db::dataTableNames(from)) {
+                if (isUpgradeSkipped(table, true) || !targetTables.contains(table, Qt::CaseInsensitive))
+                    continue;
+                QStringList common;
+                const QStringList theirs = to.tableColumns(table);
+                for (const QString &column : from.tableColumns(table))
+                    if (column != QLatin1String("id") && theirs.contains(column))
+                        common << qj::db::quoteIdentifier(column);
+                Copy copy{table, common.join(QLatin1Char(',')), {}, {}};
+                qj::db::Query indexes(to);
+                indexes.open(
+                    QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql "
+                                   "is not null and tbl_name = ? collate nocase"),
+                    {table});
+                for (int r = 0; r < indexes.recordCount(); ++r) {
+                    copy.indexNames << qj::db::quoteIdentifier(indexes.value(r, 0).toString());
+                    copy.indexStatements << indexes.value(r, 1).toString();
+                }
+                copies.push_back(copy);
+            }
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
+                        nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+        // The reference load is read only, never written.
+        const QByteArray sourceUri = "file:" + QFile::encodeName(source) + "?mode=ro";
+        sqlite3_stmt *attach = nullptr;
+        sqlite3_prepare_v2(db, "attach database ? as old", -1, &attach, nullptr);
+        sqlite3_bind_text(attach, 1, sourceUri.constData(), int(sourceUri.size()), SQLITE_TRANSIENT);
+        state.ResumeTiming();
+        bool ok = sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+        if (!ok)
+            state.SkipWithError(sqlite3_errmsg(db));
+        ok = ok && rawExec(state, db, QStringLiteral("begin"));
+        for (const Copy &copy : copies) {
+            if (!ok)
+                break;
+            const QString name = qj::db::quoteIdentifier(copy.table);
+            ok = rawExec(state, db, QStringLiteral("delete from main.%1").arg(name));
+            for (const QString &index : copy.indexNames)
+                ok = ok && rawExec(state, db, QStringLiteral("drop index main.%1").arg(index));
+            ok = ok && (copy.columns.isEmpty() ||
+                        rawExec(state, db,
+                                QStringLiteral("insert into main.%1 (%2) select %2 from old.%1")
+                                    .arg(name, copy.columns)));
+            for (const QString &index : copy.indexStatements)
+                ok = ok && rawExec(state, db, index);
+        }
+        ok = ok && rawExec(state, db, QStringLiteral("commit"));
+        state.PauseTiming();
+        sqlite3_stmt *count = nullptr;
+        sqlite3_prepare_v2(db, "select count(*) from Bookinfo", -1, &count, nullptr);
+        if (sqlite3_step(count) == SQLITE_ROW)
+            state.counters["books"] = double(sqlite3_column_int64(count, 0));
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(LayerBackup)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -216,3 +319,4 @@ BENCHMARK(RawVacuumIntoPlusCheck)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond
 BENCHMARK(LayerSearchCodes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSearchCodes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerUpgradeIntoFreshDatabase)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(RawUpgradeIntoFreshDatabase)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -6,6 +6,7 @@
 #include "uUpData.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -39,19 +40,34 @@ int regenerateSearchCodes(qj::db::Connection &connection, SearchCodeKind kind,
     const QString table = QString::fromLatin1(p.table);
     const QString key = QString::fromLatin1(p.key);
 
-    qj::db::Query rows(connection);
-    rows.open(QStringLiteral("select %1, Name from %2 where Name <> '' and (Py is null or Py = '')%3")
-                  .arg(key, table, QString::fromLatin1(p.order)));
-    const QString update = QStringLiteral("update %1 set Py=?, Wb=?, Wbh=? where %2=?").arg(table, key);
-    const int count = rows.recordCount();
+    // The names are read first and the codes written after: the statement that finds the rows
+    // must not run on while their codes change under it. Each row's key and name only, not a
+    // dataset of typed rows.
+    std::vector<std::pair<QVariant, QString>> rows;
+    {
+        qj::db::Statement read(
+            connection,
+            QStringLiteral("select %1, Name from %2 where Name <> '' and (Py is null or Py = '')%3")
+                .arg(key, table, QString::fromLatin1(p.order)));
+        read.bind({});
+        while (read.step())
+            rows.emplace_back(read.value(0), read.value(1, qj::db::FieldKind::Text).toString());
+    }
+    const int count = int(rows.size());
     int shown = -1;
     qj::db::TransactionGuard transaction(connection);
+    // One statement prepared for every row.
+    qj::db::Statement update(connection,
+                             QStringLiteral("update %1 set Py=?, Wb=?, Wbh=? where %2=?").arg(table, key));
+    QVariantList values;
     for (int r = 0; r < count; ++r) {
         const int percent = int(qint64(r) * 100 / count);
         if (progress && percent != shown)
             progress(shown = percent);
-        const NameCodes codes = LookupNameCodes(rows.value(r, 1).toString());
-        connection.exec(update, {codes.py, codes.wb, codes.wbh, rows.value(r, 0)});
+        const NameCodes codes = LookupNameCodes(rows[size_t(r)].second);
+        values = {codes.py, codes.wb, codes.wbh, rows[size_t(r)].first};
+        update.bind(values);
+        update.step();
     }
     transaction.commit();
     if (progress)

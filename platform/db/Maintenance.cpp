@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -116,8 +117,12 @@ void replaceDatabase(Connection &connection, const QString &copy)
     // From here the copy is the database: the operation is done whatever follows. A reopen that
     // meets a passing fault (a lock, a disk that refused one write of the open's check) is made
     // once more, so the operator is not told that a restore or compaction failed that took place.
+    // The copy passed checkDatabaseFile a moment ago (a database of this system, every page
+    // read) and was made in this folder, so it takes writes: the reopen does not check it a
+    // second time, which would read every page again.
     QString error;
-    if (!connection.open(database, &error) && !connection.open(database, &error))
+    const DatabaseTarget file = DatabaseTarget::file(database);
+    if (!connection.openUnchecked(file, &error) && !connection.openUnchecked(file, &error))
         throw DbError(QStringLiteral("数据库已替换，但无法重新打开: ") + error);
 }
 
@@ -342,46 +347,136 @@ QString quoteIdentifier(const QString &name)
 
 namespace {
 
+/// How many values one insert of the copy carries: many rows a statement, prepared once per
+/// table, well within what either engine takes in one statement.
+constexpr int kValuesPerInsert = 900;
+/// How many rows the server sends at a time when it is the source.
+constexpr int kRowsPerFetch = 2000;
+
+/// A column of the source as the copy reads it.
+struct SourceColumn {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    bool declared = false; // false: a column without a declared type, read as its value comes
+};
+
+/// The source table's columns, from an empty result (nothing is read).
+std::vector<SourceColumn> sourceColumns(Connection &source, const QString &table)
+{
+    Statement shape(source, QStringLiteral("select * from %1 where 1=0").arg(source.quoteIdentifier(table)));
+    shape.bind({});
+    std::vector<SourceColumn> columns(size_t(shape.columnCount()));
+    for (int c = 0; c < shape.columnCount(); ++c) {
+        SourceColumn &column = columns[size_t(c)];
+        column.name = shape.columnName(c);
+        const QString declared = shape.declaredType(c);
+        column.declared = !declared.isEmpty();
+        if (column.declared)
+            column.kind = fieldKindFromDeclType(declared);
+    }
+    return columns;
+}
+
+/// Runs select on the source and hands each row to take, without ever holding the whole result:
+/// the file engine steps one statement; the server, which would send a whole result at once,
+/// sends it a chunk at a time from a cursor of its own, inside a transaction on the source (the
+/// caller's, or one for the read alone).
+void forEachSourceRow(Connection &source, const QString &table, const QString &select,
+                      const std::function<void(const Statement &)> &take)
+{
+    if (!source.isServer()) {
+        Statement rows(source, select);
+        rows.bind({});
+        while (rows.step())
+            take(rows);
+        return;
+    }
+    std::optional<TransactionGuard> reading;
+    if (!source.inTransaction())
+        reading.emplace(source);
+    // A cursor (and so a fetch statement) of its own per table: the fetch's columns are the
+    // table's.
+    const QString cursor = source.quoteIdentifier(QStringLiteral("qj_copy_") + table.toLower());
+    source.execScript(QStringLiteral("declare %1 no scroll cursor for %2").arg(cursor, select));
+    const QString fetch = QStringLiteral("fetch forward %1 from %2").arg(kRowsPerFetch).arg(cursor);
+    for (int fetched = kRowsPerFetch; fetched == kRowsPerFetch;) {
+        Statement rows(source, fetch);
+        rows.bind({});
+        for (fetched = 0; rows.step(); ++fetched)
+            take(rows);
+    }
+    source.execScript(QStringLiteral("close ") + cursor);
+    if (reading)
+        reading->commit();
+}
+
 void copyTable(Connection &source, const QString &sourceTable, Connection &target, const QString &targetTable,
                const QStringList &skipColumns)
 {
     // The target's columns and their kinds, from an empty result.
     Query shape(target);
     shape.open(QStringLiteral("select * from %1 where 1=0").arg(target.quoteIdentifier(targetTable)));
-    Query rows(source);
-    rows.open(QStringLiteral("select * from %1").arg(source.quoteIdentifier(sourceTable)));
 
     struct Column {
-        int sourceIndex;
+        SourceColumn from;
         FieldKind targetKind;
     };
     std::vector<Column> columns;
-    QStringList names;
-    for (int c = 0; c < rows.fieldCount(); ++c) {
-        const QString name = rows.field(c).name();
-        if (skipColumns.contains(name, Qt::CaseInsensitive))
+    QStringList sourceNames, targetNames;
+    for (const SourceColumn &from : sourceColumns(source, sourceTable)) {
+        if (skipColumns.contains(from.name, Qt::CaseInsensitive))
             continue;
-        const Field *to = shape.findField(name);
+        const Field *to = shape.findField(from.name);
         if (!to)
             continue;
-        columns.push_back({c, to->kind()});
-        names << target.quoteIdentifier(to->name());
+        columns.push_back({from, to->kind()});
+        sourceNames << source.quoteIdentifier(from.name);
+        targetNames << target.quoteIdentifier(to->name());
     }
 
     target.exec(QStringLiteral("delete from %1").arg(target.quoteIdentifier(targetTable)));
     if (columns.empty())
         return;
-    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(target.quoteIdentifier(targetTable), names.join(QLatin1Char(',')),
-                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+
+    // Rows go in as they are read, many to a statement: the table is never held in memory.
+    const int width = int(columns.size());
+    const int rowsPerInsert = std::max(1, kValuesPerInsert / width);
+    const QString row =
+        QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto insertOf = [&](int rowCount) {
+        return QStringLiteral("insert into %1 (%2) values %3")
+            .arg(target.quoteIdentifier(targetTable), targetNames.join(QLatin1Char(',')),
+                 QStringList(rowCount, row).join(QLatin1Char(',')));
+    };
+    std::optional<Statement> insert;
     QVariantList values;
-    values.reserve(qsizetype(columns.size()));
-    for (int r = 0; r < rows.recordCount(); ++r) {
+    values.reserve(qsizetype(rowsPerInsert) * width);
+    const auto flush = [&] {
+        const int rowCount = int(values.size()) / width;
+        if (rowCount == rowsPerInsert) {
+            if (!insert)
+                insert.emplace(target, insertOf(rowsPerInsert));
+            insert->bind(values);
+            insert->step();
+        } else if (rowCount > 0) {
+            target.exec(insertOf(rowCount), values);
+        }
         values.clear();
-        for (const Column &c : columns)
-            values << coerceToKind(rows.value(r, c.sourceIndex), c.targetKind);
-        target.exec(insert, values);
-    }
+    };
+    forEachSourceRow(source, sourceTable,
+                     QStringLiteral("select %1 from %2")
+                         .arg(sourceNames.join(QLatin1Char(',')), source.quoteIdentifier(sourceTable)),
+                     [&](const Statement &from) {
+                         for (int c = 0; c < width; ++c) {
+                             const Column &column = columns[size_t(c)];
+                             values << coerceToKind(column.from.declared ? from.value(c, column.from.kind)
+                                                                         : from.value(c),
+                                                    column.targetKind);
+                         }
+                         if (values.size() == qsizetype(rowsPerInsert) * width)
+                             flush();
+                     });
+    flush();
 }
 
 struct IndexDef {

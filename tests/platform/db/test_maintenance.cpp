@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -303,6 +304,63 @@ TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesY
     EXPECT_FALSE(sourceTables.contains(QStringLiteral("sqlite_sequence")));
     EXPECT_EQ(told.size(), sourceTables.size());
     EXPECT_EQ(told.first(), QStringLiteral("0/%1").arg(sourceTables.size()));
+}
+
+// A table is read and written a chunk at a time: every row arrives once with its values, with
+// more rows than one read or one insert carries and a remainder after the last full one, into
+// either engine and, from the server, back into a file.
+TEST_F(MaintenanceTest, ATableOfManyRowsIsCopiedWhole)
+{
+    const int rows = 4321;
+    const QString old = backupPath(QStringLiteral("kelpo.dat"));
+    createDatabase(old, qj::test::databaseScripts());
+    {
+        Connection file;
+        ASSERT_TRUE(file.open(old));
+        TransactionGuard t(file);
+        for (int i = 0; i < rows; ++i)
+            file.exec(
+                QStringLiteral("insert into Readerinfo(Code,Name,Isstop,RegDate,DepoSum) values(?,?,?,?,?)"),
+                {QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("读者%1").arg(i),
+                 i % 3 == 0, QDate(2013, 5, 1).addDays(i % 30), i * 0.5});
+        t.commit();
+    }
+    {
+        Connection file;
+        ASSERT_TRUE(file.open(old, nullptr, nullptr, Connection::OpenMode::ReadOnly));
+        TableCopyRules rules;
+        rules.skipColumns = {QStringLiteral("Id")};
+        rules.indexesAfterRows = true;
+        TransactionGuard t(conn());
+        copyCommonTables(file, conn(), rules);
+        t.commit();
+    }
+    const auto expectEveryRow = [&](Connection &c) {
+        EXPECT_EQ(readerCount(c), rows);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct Code) from Readerinfo")).toInt(), rows);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Readerinfo where Isstop = true")).toInt(),
+                  (rows + 2) / 3);
+        EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("select sum(DepoSum) from Readerinfo")).toDouble(),
+                         0.5 * rows * (rows - 1) / 2);
+        EXPECT_EQ(qj::test::columnText(
+                      c, QStringLiteral("select Name || ' ' || RegDate from Readerinfo where Code = ?"),
+                      {QStringLiteral("R04320")}),
+                  QStringLiteral("读者4320 2013-05-01"));
+        // The separate indexes are there again.
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from Readerinfo where Name = ?"),
+                           {QStringLiteral("读者17")})
+                      .toInt(),
+                  1);
+    };
+    expectEveryRow(conn());
+    if (!db.isServer())
+        return;
+    // The server's backup reads its tables through a cursor of its own.
+    const QString backup = backupPath(QStringLiteral("Bck.QJB"));
+    backupDatabase(conn(), backup);
+    Connection copy;
+    ASSERT_TRUE(copy.open(backup));
+    expectEveryRow(copy);
 }
 
 // A library moving from one workstation to several: its file is upgraded into the server; the
