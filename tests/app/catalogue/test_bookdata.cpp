@@ -10,6 +10,7 @@
 #include "platform/db/LazyQuery.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -133,12 +134,19 @@ TEST_F(BookList, ItOpensOnTheFirstThousandCopiesAndSearchesEveryCopy)
     conn().exec(QStringLiteral("commit"));
     TFrmBookData w;
     w.show();
+    // A list longer than its first page shows its totals once idle time has counted it.
+    const auto totalsShown = [&w] {
+        for (int i = 0; i < 1000 && w.EditQty->text().isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        return w.EditQty->text();
+    };
+    EXPECT_EQ(w.EditQty->text(), QString());
+    EXPECT_EQ(totalsShown(), QStringLiteral("1000"));
     EXPECT_EQ(w.ADOqData->recordCount(), 1000);
-    EXPECT_EQ(w.EditQty->text(), QStringLiteral("1000"));
     EXPECT_EQ(w.EditPrice->text(), QStringLiteral("1303.4250")); // the seven, then 993 at 1
     EXPECT_EQ(w.ADOqData->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
     w.SbtFind->click();
-    EXPECT_EQ(w.EditQty->text(), QStringLiteral("1007"));
+    EXPECT_EQ(totalsShown(), QStringLiteral("1007"));
 }
 
 TEST_F(BookList, TheConditionDialogSearchesAndACancelledOneKeepsTheList)
