@@ -188,6 +188,31 @@ void LazyQuery::learnRecordCount() const
     self->setCountOpen(false);
 }
 
+int LazyQuery::readChunk(int offset, int count, bool appending)
+{
+    QVariantList p = m_params;
+    p << qint64(count) << qint64(offset);
+    ++m_statements;
+    m_reader->open(chunkSql(), p);
+    const int got = std::min(m_reader->recordCount(), count);
+    const bool sameKinds = readerHasOwnKinds();
+    const int columns = std::min(fieldCount(), m_reader->fieldCount());
+    if (appending)
+        addUnreadRows(got);
+    for (int r = 0; r < got; ++r) {
+        if (!appending && isRecordFilled(offset + r))
+            continue; // a row already read (and perhaps edited) stays as it is
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] =
+                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
+        fillRecord(offset + r, std::move(values));
+        ++m_fetched;
+    }
+    m_reader->close();
+    return got;
+}
+
 void LazyQuery::appendChunk(int count)
 {
     const int offset = knownRecordCount();
@@ -197,23 +222,7 @@ void LazyQuery::appendChunk(int count)
         setCountOpen(false);
         return;
     }
-    QVariantList p = m_params;
-    p << qint64(count) << qint64(offset);
-    ++m_statements;
-    m_reader->open(chunkSql(), p);
-    const int got = std::min(m_reader->recordCount(), count);
-    const bool sameKinds = readerHasOwnKinds();
-    const int columns = std::min(fieldCount(), m_reader->fieldCount());
-    addUnreadRows(got);
-    for (int r = 0; r < got; ++r) {
-        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
-        for (int c = 0; c < columns; ++c)
-            values[size_t(c)] =
-                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
-        fillRecord(offset + r, std::move(values));
-        ++m_fetched;
-    }
-    m_reader->close();
+    const int got = readChunk(offset, count, true);
     advancePrefix();
     if (got < count || (m_cap >= 0 && offset + got >= m_cap))
         setCountOpen(false);
@@ -306,24 +315,7 @@ void LazyQuery::readInto(int offset, int count)
     count = std::min(count, recordCount() - offset);
     if (count <= 0)
         return;
-    QVariantList p = m_params;
-    p << qint64(count) << qint64(offset);
-    ++m_statements;
-    m_reader->open(chunkSql(), p);
-    const int got = std::min(m_reader->recordCount(), count);
-    const bool sameKinds = readerHasOwnKinds();
-    const int columns = std::min(fieldCount(), m_reader->fieldCount());
-    for (int r = 0; r < got; ++r) {
-        if (isRecordFilled(offset + r))
-            continue;
-        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
-        for (int c = 0; c < columns; ++c)
-            values[size_t(c)] =
-                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
-        fillRecord(offset + r, std::move(values));
-        ++m_fetched;
-    }
-    m_reader->close();
+    const int got = readChunk(offset, count, false);
     fillEmpty(offset + got, offset + count);
     advancePrefix();
 }

@@ -92,6 +92,9 @@ private:
     void fetchAround(int row);
     /// Count not known yet: reads the next count rows after the records known and adds them.
     void appendChunk(int count);
+    /// Reads count rows from offset with the chunk statement into the store (appending: as new
+    /// rows past the known ones; else into unread places, rows already read kept). Rows read.
+    int readChunk(int offset, int count, bool appending);
     void fetchSequential();
     /// Sorted list: puts every pending row in place and sorts them all.
     void completeSorted();
