@@ -275,6 +275,13 @@ void TRMDesigner::buildUi()
     layout->addWidget(split, 1);
     layout->addWidget(m_status);
 
+    // Return in a property field commits that field and nothing else: no button of the window
+    // is a default one that the key would press (the first, "添加", would add and select a band).
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     connect(m_bandList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_updating && row != m_band)
             select(row, -1);
@@ -296,8 +303,10 @@ void TRMDesigner::buildUi()
         connect(b, &QDoubleSpinBox::valueChanged, this, [this] { applyProperties(); });
     for (QSpinBox *b : {m_columns, m_rowsPerPage, m_span})
         connect(b, &QSpinBox::valueChanged, this, [this] { applyProperties(); });
-    for (QLineEdit *e : {m_title, m_text, m_format, m_groupExpr})
+    for (QLineEdit *e : {m_title, m_text, m_format, m_groupExpr}) {
         connect(e, &QLineEdit::textEdited, this, [this] { applyProperties(); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { applyProperties(); });
+    }
     connect(m_field, &QComboBox::currentTextChanged, this, [this] { applyProperties(); });
     connect(m_symbology, &QComboBox::currentTextChanged, this, [this] { applyProperties(); });
     connect(m_align, &QComboBox::currentIndexChanged, this, [this] { applyProperties(); });

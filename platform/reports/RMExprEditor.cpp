@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,7 @@ namespace {
 
 enum Role { InsertRole = Qt::UserRole, HelpRole };
 
-/// The call a function's syntax stands for: "RMBDx(<F>)" gives "RMBDx(", the cursor then
+/// The call a function's syntax stands for: "RMBDx(<F>)" gives "RMBDX()", the cursor then
 /// standing where the argument goes; a function without arguments is its name alone.
 QString callText(const ReportFunctionEntry &e)
 {
@@ -37,6 +38,7 @@ TRMExprEditor::TRMExprEditor(const QString &expression, const QStringList &field
     auto *layout = new QVBoxLayout(this);
     m_edit = new QLineEdit(expression, this);
     m_edit->setObjectName(QStringLiteral("EditExpression"));
+    m_edit->installEventFilter(this);
     layout->addWidget(m_edit);
 
     m_list = new QTreeWidget(this);
@@ -97,8 +99,30 @@ void TRMExprEditor::insertCurrent()
     if (text.isEmpty())
         return;
     m_edit->insert(text);
+    m_closeFromEnd = -1;
     // Inside the parentheses of the call, ready for its arguments.
-    if (text.endsWith(QStringLiteral("()")))
+    if (text.endsWith(QStringLiteral("()"))) {
         m_edit->setCursorPosition(m_edit->cursorPosition() - 1);
+        m_closeFromEnd = m_edit->text().size() - m_edit->cursorPosition();
+    }
     m_edit->setFocus();
+}
+
+bool TRMExprEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->text() == QLatin1String(")") && m_closeFromEnd >= 0) {
+        // The cursor stands right before the bracket the inserted call brought along, and the
+        // line's cursor all but hides it: the operator closing the call types over it, rather
+        // than storing a second one.
+        const QString line = m_edit->text();
+        const qsizetype at = line.size() - m_closeFromEnd;
+        if (!m_edit->hasSelectedText() && m_edit->cursorPosition() == at && at < line.size() &&
+            line.at(at) == QLatin1Char(')')) {
+            m_closeFromEnd = -1;
+            m_edit->setCursorPosition(int(at + 1));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

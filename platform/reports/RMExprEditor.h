@@ -18,10 +18,16 @@ public:
     /// Puts the call of the function in the list's current row (or the field) at the cursor.
     void insertCurrent();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showHelp();
 
     QLineEdit *m_edit = nullptr;
     QTreeWidget *m_list = nullptr;
     QLabel *m_help = nullptr;
+    // Where the closing bracket of the last inserted call stands, counted from the line's end
+    // (typing inside the call leaves that count as it is); -1 once typed over or none.
+    qsizetype m_closeFromEnd = -1;
 };
