@@ -197,7 +197,12 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         const QRectF inner =
             r.adjusted(item.frame & FrameLeft ? pad : 0, 0, item.frame & FrameRight ? -pad : 0, 0);
         painter.save();
-        painter.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+        // Lines the report lays out itself were fitted to the box with unhinted metrics; painted
+        // hinted at a small scale they can come out a pixel or two wider, and clipping there would
+        // cut their last character. Their width is already settled, so they are clipped only above
+        // and below; the painter's own wrapping is held to the box both ways.
+        const double sideways = item.lineLayout ? 1e6 : 1;
+        painter.setClipRect(r.adjusted(-sideways, -1, sideways, 1), Qt::IntersectClip);
         if (item.lineLayout) {
             // The report's own lines, as the text export lays them out: the block centred
             // vertically (never above the top), each line aligned in the box.

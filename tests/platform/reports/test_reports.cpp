@@ -336,6 +336,58 @@ TEST(ReportEngine, listReportsNumberPagesFormatValuesAndTotalAtTheEnd)
     qj::setClock({});
 }
 
+TEST(ReportEngine, anAutoSizedTextShowsWholeAtEveryZoom)
+{
+    // The box of an auto-sized text is fitted with unhinted metrics; at the preview's zooms the
+    // hinted glyphs come out a little wider, and the whole line must still show. The page is
+    // compared with one where the box is far wider than the text: the ink must be the same.
+    MemTable loans;
+    loans.create({{QStringLiteral("Code"), FieldKind::Text, 20}});
+    loans.appendRecord({QStringLiteral("B0001")});
+    struct Case {
+        const char *family;
+        double points;
+    };
+    const Case cases[] = {{"宋体", 9}, {"宋体", 10.5}, {"Sans Serif", 9}, {"Serif", 12}};
+    for (const Case &c : cases) {
+        ReportTemplate t;
+        ReportObject o;
+        o.kind = ObjectKind::Text;
+        o.rect = QRectF(0, 0, 10, 6);
+        o.text = QStringLiteral("借书日期: 从2010-01-01 到 2026-12-31");
+        o.fontFamily = QString::fromUtf8(c.family);
+        o.fontSize = c.points;
+        o.autoSize = true;
+        t.ensureBand(BandKind::PageHeader).objects.push_back(o);
+        TRMDBDataSet dataSet(&loans);
+        TRMReport report;
+        report.setDataSet(&dataSet);
+        report.setTemplate(t, QStringLiteral("LoanQuery.rmf"));
+        ASSERT_TRUE(report.prepare());
+        // The preview opens at the page's width: that zoom is checked with the others.
+        TfrmNetScapePreview preview(&report);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
+        std::vector<double> zooms{preview.zoom()};
+        for (int percent = 50; percent <= 200; percent += 5)
+            zooms.push_back(percent / 100.0);
+        // Only the top of the page, where the header stands, is painted.
+        ReportPage page = report.pages().front();
+        ASSERT_EQ(itemsOfKind(page, PageItem::Kind::Text).size(), 1u);
+        page.size.setHeight(page.items.front().rect.bottom() + 5);
+        ReportPage roomy = page;
+        roomy.items.front().rect.setWidth(page.items.front().rect.width() + 100);
+        ReportPage blank;
+        blank.size = page.size;
+        for (const double zoom : zooms) {
+            const double dpi = 96 * zoom;
+            const QImage painted = renderPage(page, dpi);
+            EXPECT_EQ(painted, renderPage(roomy, dpi)) << c.family << " " << c.points << "pt at " << zoom;
+            EXPECT_NE(painted, renderPage(blank, dpi));
+        }
+    }
+}
+
 TEST(ReportPreview, showsThePreparedPagesUnderTheReportsTitle)
 {
     MemTable labels;
