@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace qj::bench {
@@ -105,6 +106,23 @@ int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QV
         db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
     benchmark::DoNotOptimize(sum);
     return rows;
+}
+
+void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
+{
+    char buffer[8192];
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size();
+    while (inLeft > 0) {
+        char *o = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) && errno != E2BIG) {
+            ++in;
+            --inLeft;
+            *o++ = '?';
+        }
+        outBytes.append(buffer, size_t(o - buffer));
+    }
 }
 
 } // namespace qj::bench

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <iconv.h>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -27,5 +29,8 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// order, as the list does, up to the order's limit when it has one), read the first page in
 /// order, sum the prices. Answers the count.
 int rawListQuery(sqlite3 *db, const QString &select, const QString &order, const QVariantList &values);
+
+/// UTF-8 to GBK with iconv, appended to out (a character GBK lacks becomes "?").
+void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes);
 
 } // namespace qj::bench

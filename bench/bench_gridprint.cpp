@@ -10,6 +10,7 @@
 //   writes the same RTF rows (texts converted to GBK with iconv, escaped, \'hh for double-byte
 //   characters, one table row per copy): within 1.5x, memory growing by less than 50 MB.
 // mem_growth_MB is the peak resident size during a case over the resident size before it.
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "bench/ResidentMemory.h"
@@ -347,24 +348,6 @@ void ExportText100k(benchmark::State &state)
 }
 BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// UTF-8 to GBK with iconv, appended to out.
-void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
-{
-    char gbk[4096];
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size();
-    while (inLeft > 0) {
-        char *o = gbk;
-        size_t outLeft = sizeof gbk;
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) && errno != E2BIG) {
-            ++in;
-            --inLeft;
-            *o++ = '?';
-        }
-        outBytes.append(gbk, size_t(o - gbk));
-    }
-}
-
 /// The text filter's table as it writes these pages: a margin of seven blanks, cells of 8 and 7
 /// bytes in turn between "│", each row ruled below (an odd cell's rule ends in "-"), 34 rows a
 /// page under the titles, two lines of one blank after each page, the page number at the end.
@@ -378,16 +361,16 @@ void RawTextLoop(benchmark::State &state)
     measure(state, [&] {
         iconv_t cd = iconv_open("GBK", "UTF-8");
         std::string bar, rule, top, middle, bottom;
-        appendGbk(cd, "│", bar);
+        qj::bench::appendGbk(cd, "│", bar);
         const auto ruled = [&](const char *left, const char *cross, const char *right) {
             std::string r = kMargin;
-            appendGbk(cd, left, r);
+            qj::bench::appendGbk(cd, left, r);
             for (int c = 0; c < 10; ++c) {
                 for (int i = 0; i < kCellBytes[c] / 2; ++i)
-                    appendGbk(cd, "─", r);
+                    qj::bench::appendGbk(cd, "─", r);
                 if (kCellBytes[c] % 2)
                     r += '-';
-                appendGbk(cd, c == 9 ? right : cross, r);
+                qj::bench::appendGbk(cd, c == 9 ? right : cross, r);
             }
             return r + "\r\n";
         };
@@ -428,7 +411,7 @@ void RawTextLoop(benchmark::State &state)
         while (rows) {
             if (onPage == 0) {
                 std::fwrite(top.data(), 1, top.size(), f);
-                writeCells([&](int c, std::string &s) { appendGbk(cd, kColumns[c][1], s); });
+                writeCells([&](int c, std::string &s) { qj::bench::appendGbk(cd, kColumns[c][1], s); });
                 std::fwrite(middle.data(), 1, middle.size(), f);
             }
             writeCells([&](int c, std::string &s) {
@@ -437,7 +420,7 @@ void RawTextLoop(benchmark::State &state)
                     std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, c));
                     s = buf;
                 } else if (sqlite3_column_type(st, c) != SQLITE_NULL) {
-                    appendGbk(cd, reinterpret_cast<const char *>(sqlite3_column_text(st, c)), s);
+                    qj::bench::appendGbk(cd, reinterpret_cast<const char *>(sqlite3_column_text(st, c)), s);
                 }
             });
             rows = sqlite3_step(st) == SQLITE_ROW;
@@ -451,8 +434,8 @@ void RawTextLoop(benchmark::State &state)
             }
         }
         std::string last = kMargin;
-        appendGbk(cd, "第 " + std::to_string((100000 + kRowsPerTextPage - 1) / kRowsPerTextPage) + " 页",
-                  last);
+        qj::bench::appendGbk(
+            cd, "第 " + std::to_string((100000 + kRowsPerTextPage - 1) / kRowsPerTextPage) + " 页", last);
         last += "\r\n \r\n \r\n";
         std::fwrite(last.data(), 1, last.size(), f);
         sqlite3_finalize(st);

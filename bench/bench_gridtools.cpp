@@ -12,6 +12,7 @@
 // - a find-box keystroke that matches nothing (the whole list searched) beside the C API scanning
 //   the same column for the prefix (goal: under 50 ms);
 // - "全部选定" (goal: under 300 ms).
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "bench/ResidentMemory.h"
@@ -211,24 +212,6 @@ void eachRawRow(RowFn fn)
     sqlite3_close(db);
 }
 
-/// UTF-8 to GBK with iconv, appended to out.
-void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
-{
-    char buffer[8192];
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size();
-    while (inLeft > 0) {
-        char *o = buffer;
-        size_t outLeft = sizeof buffer;
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) && errno != E2BIG) {
-            ++in;
-            --inLeft;
-            *o++ = '?';
-        }
-        outBytes.append(buffer, size_t(o - buffer));
-    }
-}
-
 void RawTextLoop(benchmark::State &state)
 {
     sizeFrom(state);
@@ -252,7 +235,7 @@ void RawTextLoop(benchmark::State &state)
             }
             line += "\r\n";
             bytes.clear();
-            appendGbk(cd, line, bytes);
+            qj::bench::appendGbk(cd, line, bytes);
             std::fwrite(bytes.data(), 1, bytes.size(), f);
         });
         std::fclose(f);
@@ -304,7 +287,7 @@ void RawHtmlLoop(benchmark::State &state)
                         (cells[c].empty() ? std::string("&nbsp") : escaped(cells[c], true)) + " </td>\r\n";
             text += "</tr>\r\n";
             bytes.clear();
-            appendGbk(cd, text, bytes);
+            qj::bench::appendGbk(cd, text, bytes);
             std::fwrite(bytes.data(), 1, bytes.size(), f);
         });
         std::fclose(f);
