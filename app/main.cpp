@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 int main(int argc, char **argv)
 {
@@ -18,21 +19,26 @@ int main(int argc, char **argv)
     PrepareApplication();
 
     // The splash stays on screen for two seconds, painted, then hides (it lives until the end).
+    // The database opens meanwhile: its page check takes up to two seconds on a large library,
+    // and would otherwise follow the splash. A failure is shown once the splash has gone.
     TFrmStartup splash;
     splash.show();
-    splash.repaint();
     QElapsedTimer shown;
     shown.start();
+    // On screen before the open holds the event loop: the window system maps it first.
+    while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) && shown.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    splash.repaint();
+    // Dates are formatted by the program itself as "yyyy-MM-dd"; no system setting is changed.
+    TDMData dataModule;
+    DMData = &dataModule;
+    const TDMData::CreateResult opened = dataModule.openForStart();
     while (shown.elapsed() < 2000) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(20);
     }
     splash.hide();
-
-    // Dates are formatted by the program itself as "yyyy-MM-dd"; no system setting is changed.
-    TDMData dataModule;
-    DMData = &dataModule;
-    if (!dataModule.DataModuleCreate())
+    if (!TDMData::reportStart(opened))
         return 1;
 
     int result = 0;

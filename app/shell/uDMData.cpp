@@ -71,7 +71,9 @@ TDMData::CreateResult TDMData::open()
     return CreateResult::Ok;
 }
 
-bool TDMData::DataModuleCreate()
+bool TDMData::DataModuleCreate() { return reportStart(openForStart()); }
+
+TDMData::CreateResult TDMData::openForStart()
 {
     // A restore or compaction killed half-way leaves its work copy (Data/DBtmp.mdb) beside the
     // database: a whole copy of the data that nothing will use. The next start removes it.
@@ -80,7 +82,12 @@ bool TDMData::DataModuleCreate()
     } catch (const qj::db::DbError &e) {
         qj::ui::writeLog(e.message());
     }
-    switch (open()) {
+    return open();
+}
+
+bool TDMData::reportStart(CreateResult result)
+{
+    switch (result) {
     case CreateResult::Ok:
         return true;
     case CreateResult::MissingIni:

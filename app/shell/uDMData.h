@@ -19,6 +19,11 @@ public:
     /// DataModuleCreate as the program runs it: on failure shows "系统无法找到配置文件！" or
     /// "连接失败,请重新设置数据连接！" and answers false (the caller ends the program).
     bool DataModuleCreate();
+    /// DataModuleCreate in two steps, so the program can open the database while its splash is
+    /// on screen and show a failure only after the splash has gone: openForStart removes a
+    /// work file a killed run left and opens; reportStart shows the failure's box, if any.
+    CreateResult openForStart();
+    static bool reportStart(CreateResult result);
 
     /// The database file named by a "Path" value: a network path ("\\server\share\file",
     /// taken with forward slashes) or an absolute path on a mounted share ("/mnt/..."); any
