@@ -98,13 +98,13 @@ QString LazyQuery::chunkSql() const
     // neither, it is left out, as the server would otherwise read a million rows in that order
     // (serially, by the key's index) before sorting them by the column.
     const QString rows = m_cap < 0 && !m_tieField.isEmpty() ? withoutOrder(m_sql) : m_sql;
-    QString sql = QStringLiteral("select * from (") + rows + QStringLiteral(") q order by case when ") +
-                  m_orderField + QStringLiteral(" is null then 0 else 1 end");
-    const QString dir = m_orderDescending ? QStringLiteral(" desc") : QString();
-    sql += dir + QStringLiteral(", ") + m_orderField;
+    // Nulls first ascending and last descending, as SQLite orders them anyway; said in the
+    // statement, so the server (which orders them the other way) needs no computed key: a
+    // case expression over the column made its sort of a million rows twice as slow.
+    QString sql = QStringLiteral("select * from (") + rows + QStringLiteral(") q order by ") + m_orderField;
     if (m_orderIsText)
         sql += QStringLiteral(" COLLATE GBK");
-    sql += dir;
+    sql += m_orderDescending ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first");
     if (!m_tieField.isEmpty() && m_tieField.compare(m_orderField, Qt::CaseInsensitive) != 0)
         sql += QStringLiteral(", ") + m_tieField;
     return sql + QStringLiteral(" limit ? offset ?");
