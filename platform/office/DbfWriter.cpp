@@ -1,6 +1,7 @@
 #include "platform/office/DbfWriter.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/office/BufferedDbfFile.h"
 #include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
@@ -251,12 +252,16 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     writeConverted(dbf, row, field, c, value, bytes);
 }
 
-void writeTable(const QString &path, const qj::db::Dataset &dataset)
+/// The table written at path; messages name target, the file the operator knows.
+void writeTable(const QString &path, const QString &target, const qj::db::Dataset &dataset)
 {
     const std::vector<DbfColumn> columns = plan(dataset);
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), GbkLanguageDriver);
+    SAHooks hooks = bufferedDbfHooks();
+    DBFHandle dbf = DBFCreateLL(QFile::encodeName(path).constData(), GbkLanguageDriver, &hooks);
     if (!dbf)
-        throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(path)));
+        throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(target)));
+    bool failed = false;
+    watchDbfWrites(dbf, failed);
     // The header's date of last change is the day of writing (shapelib would put a fixed one).
     const QDate today = qj::clockToday();
     DBFSetLastModifiedDate(dbf, today.year() - 1900, today.month(), today.day());
@@ -272,9 +277,10 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
             writeCell(dbf, row, int(f), columns[f], dataset.valueRef(row, columns[f].source), bytes);
     const qint64 expected = qint64(dbf->nHeaderLength) + qint64(dbf->nRecordLength) * rows;
     DBFClose(dbf);
-    // shapelib reports no failed write (a full disk): the file's size tells.
-    if (QFileInfo(path).size() < expected)
-        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(path)));
+    // shapelib reports no failed write (a full disk): the file calls do, and the size must hold
+    // every record.
+    if (failed || QFileInfo(path).size() < expected)
+        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(target)));
 }
 
 } // namespace
@@ -284,7 +290,7 @@ void writeDatasetDbf(const QString &path, const qj::db::Dataset &dataset)
     // shapelib puts ".dbf" in place of any extension, so the table is made under a temporary
     // name ending in ".dbf" and then takes the name the operator gave.
     replaceFile(
-        path, [&](const QString &temp) { writeTable(temp, dataset); }, QStringLiteral(".dbf"));
+        path, [&](const QString &temp) { writeTable(temp, path, dataset); }, QStringLiteral(".dbf"));
 }
 
 } // namespace qj::office

@@ -3,6 +3,7 @@
 #include "DocxReader.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/office/BufferedDbfFile.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
 #include "platform/office/GbkBytes.h"
@@ -16,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace qj::db;
@@ -285,6 +288,71 @@ TEST(DbfWriterTest, AnOlderTableIsReplacedOnlyByACompleteOne)
     EXPECT_EQ(back.fields[0].name, QStringLiteral("B"));
     EXPECT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("old.dbf")});
+}
+
+TEST(DbfWriterTest, AFailedWriteIsReportedUnderTheTargetsNameAndKeepsTheOlderTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.dbf"));
+    writeFile(path, "older table");
+    MemTable t({{QStringLiteral("Name"), FieldKind::Text, 100}});
+    for (int i = 0; i < 2000; ++i)
+        t.appendRecord({QString(100, u'x')});
+
+    // The file system refuses to let a file grow past 64 KB (as a full disk would).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    try {
+        qj::office::writeDatasetDbf(path, t);
+        ADD_FAILURE() << "written whole";
+    } catch (const qj::office::OfficeError &e) {
+        error = e.reason();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(error, QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(readFile(path), QByteArray("older table"));
+    EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("old.dbf")});
+}
+
+namespace {
+
+/// A table of several megabytes, then two of its earlier records changed (shapelib reads each
+/// back before changing it), written through the given file calls; answers the file's bytes.
+QByteArray tableThrough(const QString &path, SAHooks *hooks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    DBFHandle h =
+        hooks ? DBFCreateLL(name.constData(), "LDID/122", hooks) : DBFCreateEx(name.constData(), "LDID/122");
+    DBFAddField(h, "NAME", FTString, 100, 0);
+    DBFAddField(h, "TIMES", FTInteger, 11, 0);
+    const int records = 30000;
+    for (int r = 0; r < records; ++r) {
+        DBFWriteStringAttribute(h, r, 0, QByteArray::number(r).repeated(1 + r % 20).left(100).constData());
+        DBFWriteIntegerAttribute(h, r, 1, r);
+    }
+    for (int r : {0, records / 2})
+        DBFWriteIntegerAttribute(h, r, 1, -r - 1);
+    DBFClose(h);
+    return readFile(path);
+}
+
+} // namespace
+
+TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesItself)
+{
+    QTemporaryDir dir;
+    SAHooks hooks = qj::office::bufferedDbfHooks();
+    const QByteArray own = tableThrough(dir.filePath(QStringLiteral("own.dbf")), nullptr);
+    const QByteArray buffered = tableThrough(dir.filePath(QStringLiteral("buffered.dbf")), &hooks);
+    EXPECT_GT(own.size(), 3 * 1024 * 1024);
+    EXPECT_TRUE(buffered == own);
 }
 
 // ---------------------------------------------------------------- word-processor documents
