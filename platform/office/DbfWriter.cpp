@@ -86,6 +86,29 @@ QByteArray columnName(const QString &fieldName, QSet<QByteArray> &taken)
     return name;
 }
 
+/// Widens each text column to its longest value in GBK bytes (at most DbfMaxText). One pass
+/// over the records, each record's text columns together: the records are read in the order
+/// they are kept, not once per column.
+void fitTextWidths(const qj::db::Dataset &dataset, std::vector<DbfColumn> &columns)
+{
+    std::vector<DbfColumn *> open; // text columns still short of the widest a column can be
+    for (DbfColumn &c : columns)
+        if (c.kind == FieldKind::Text)
+            open.push_back(&c);
+    const int rows = dataset.recordCount();
+    for (int row = 0; row < rows && !open.empty(); ++row)
+        for (size_t k = 0; k < open.size();) {
+            DbfColumn &c = *open[k];
+            const QVariant &v = dataset.valueRef(row, c.source);
+            const QString *text = heldAs<QString>(v);
+            c.width = std::min(std::max(c.width, gbkLength(text ? *text : v.toString())), DbfMaxText);
+            if (c.width == DbfMaxText)
+                open.erase(open.begin() + std::ptrdiff_t(k));
+            else
+                ++k;
+        }
+}
+
 std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
 {
     std::vector<DbfColumn> columns;
@@ -98,16 +121,9 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         switch (f.kind()) {
         case FieldKind::Binary:
             continue;
-        case FieldKind::Text: {
-            int width = 1;
-            for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row) {
-                const QVariant &v = dataset.valueRef(row, i);
-                const QString *text = heldAs<QString>(v);
-                width = std::max(width, gbkLength(text ? *text : v.toString()));
-            }
-            c.width = std::min(width, DbfMaxText);
+        case FieldKind::Text:
+            c.width = 1; // widened by fitTextWidths
             break;
-        }
         case FieldKind::Memo:
             c.width = DbfMaxText;
             break;
@@ -142,6 +158,7 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         c.name = columnName(f.name(), taken);
         columns.push_back(c);
     }
+    fitTextWidths(dataset, columns);
     return columns;
 }
 
@@ -160,7 +177,8 @@ void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
 void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QString &text, QByteArray &bytes)
 {
     encodeGbk(text, bytes);
-    bytes.truncate(gbkPrefixLength(bytes, c.width));
+    if (bytes.size() > c.width)
+        bytes.truncate(gbkPrefixLength(bytes, c.width));
     DBFWriteStringAttribute(dbf, row, field, bytes.constData());
 }
 
