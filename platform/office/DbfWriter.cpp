@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <charconv>
 #include <cstring>
 #include <shapefil.h>
+#include <type_traits>
 #include <vector>
 
 namespace qj::office {
@@ -182,6 +184,35 @@ void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QStr
     DBFWriteStringAttribute(dbf, row, field, bytes.constData());
 }
 
+/// A number written as shapelib writes one ("%*.*f" at the column's width and decimals, cut to
+/// the width when longer; a whole number as that double), its text made here: printf is most
+/// of the cost of a record, and std::to_chars gives the same digits, rounded the same way.
+template <class Number>
+void writeNumber(DBFHandle dbf, int row, int field, const DbfColumn &c, Number x)
+{
+    char text[400]; // enough for any double in full, as shapelib's own room
+    std::to_chars_result r{};
+    if constexpr (std::is_integral_v<Number>)
+        r = std::to_chars(text, text + sizeof text, x);
+    else
+        r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, c.decimals);
+    if (r.ec != std::errc()) { // cannot happen with that room; shapelib's own way if it did
+        DBFWriteDoubleAttribute(dbf, row, field, double(x));
+        return;
+    }
+    const int length = int(r.ptr - text);
+    char cell[XBASE_FLD_MAX_WIDTH + 1];
+    const int width = std::min(c.width, XBASE_FLD_MAX_WIDTH);
+    if (length >= width) {
+        std::memcpy(cell, text, size_t(width));
+    } else {
+        std::memset(cell, ' ', size_t(width - length));
+        std::memcpy(cell + width - length, text, size_t(length));
+    }
+    cell[width] = '\0';
+    DBFWriteAttributeDirectly(dbf, row, field, cell);
+}
+
 /// Any value, converted to the column's kind.
 void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value,
                     QByteArray &bytes)
@@ -198,10 +229,10 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::AutoNumber:
-        DBFWriteIntegerAttribute(dbf, row, field, value.toInt());
+        writeNumber(dbf, row, field, c, value.toInt());
         break;
     case FieldKind::Double:
-        DBFWriteDoubleAttribute(dbf, row, field, value.toDouble());
+        writeNumber(dbf, row, field, c, value.toDouble());
         break;
     case FieldKind::Currency: {
         // Money is exact: its own decimal text, right-aligned as dBase keeps numbers.
@@ -246,13 +277,13 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     case FieldKind::Short:
     case FieldKind::AutoNumber:
         if (const int *n = heldAs<int>(value)) {
-            DBFWriteIntegerAttribute(dbf, row, field, *n);
+            writeNumber(dbf, row, field, c, *n);
             return;
         }
         break;
     case FieldKind::Double:
         if (const double *x = heldAs<double>(value)) {
-            DBFWriteDoubleAttribute(dbf, row, field, *x);
+            writeNumber(dbf, row, field, c, *x);
             return;
         }
         break;

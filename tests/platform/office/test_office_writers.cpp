@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <shapefil.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -288,6 +289,53 @@ TEST(DbfWriterTest, AnOlderTableIsReplacedOnlyByACompleteOne)
     EXPECT_EQ(back.fields[0].name, QStringLiteral("B"));
     EXPECT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("old.dbf")});
+}
+
+TEST(DbfWriterTest, NumbersAreWrittenAsShapelibWritesThem)
+{
+    // Each row: a decimal, a whole number, a short whole number. Rounding ties (1/128 at six
+    // decimals), values wider than their column (cut, as shapelib cuts them), signs, the
+    // largest and smallest.
+    const std::tuple<double, int, int> rows[] = {
+        {35.5, 7, 1},
+        {-0.0, -1, -1},
+        {1.0 / 128, 0, 0},
+        {-1.0 / 128, 2147483647, 99999},
+        {0.0000005, -2147483647 - 1, 1234567},
+        {123456789012.3456789, 1000000, -99999},
+        {1e20, 12345678, 123456},
+        {-1e19, -1234567890, -123456},
+        {1e300, 42, 42},
+        {std::numeric_limits<double>::denorm_min(), 6, 6},
+    };
+    MemTable t({{QStringLiteral("Price"), FieldKind::Double, 0},
+                {QStringLiteral("Times"), FieldKind::Long, 0},
+                {QStringLiteral("Count"), FieldKind::Short, 0}});
+    for (const auto &[x, n, m] : rows)
+        t.appendRecord({x, n, m});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ours.dbf"));
+    qj::office::writeDatasetDbf(path, t);
+
+    const QString theirs = dir.filePath(QStringLiteral("theirs.dbf"));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(theirs).constData(), "LDID/122");
+    DBFAddField(h, "Price", FTDouble, 20, 6);
+    DBFAddField(h, "Times", FTInteger, 11, 0);
+    DBFAddField(h, "Count", FTInteger, 6, 0);
+    int r = 0;
+    for (const auto &[x, n, m] : rows) {
+        DBFWriteDoubleAttribute(h, r, 0, x);
+        DBFWriteIntegerAttribute(h, r, 1, n);
+        DBFWriteIntegerAttribute(h, r, 2, m);
+        ++r;
+    }
+    DBFClose(h);
+
+    const DbfTable ours = readDbf(path);
+    const DbfTable expected = readDbf(theirs);
+    ASSERT_EQ(ours.records.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(ours.records[i], expected.records[i]) << "row " << i;
 }
 
 TEST(DbfWriterTest, AFailedWriteIsReportedUnderTheTargetsNameAndKeepsTheOlderTable)
