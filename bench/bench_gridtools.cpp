@@ -3,8 +3,10 @@
 // (exports at most linear from one size to the other, 11x):
 // - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
 //   and writes the same GBK lines (goal: within 1.5x);
-// - the dBase export beside shapelib's own write loop over the same values, already converted
-//   (goal: within 1.3x);
+// - the dBase export beside shapelib's own write loop over the same values, converted inside the
+//   clock with the same encoder and written through the same buffered file calls, so that it
+//   writes the same table byte for byte (goal: within 1.3x); the same loop on shapelib's own
+//   unbuffered file calls is measured too;
 // - the Word export beside a bare loop writing the same document XML with the same XML writer
 //   from cells already converted, streamed into a minizip entry (goal: within 1.5x); the same
 //   XML pasted together by hand is measured too, to show what the XML writer itself costs;
@@ -23,6 +25,7 @@
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/db/Query.h"
+#include "platform/office/BufferedDbfFile.h"
 #include "platform/office/GbkBytes.h"
 
 #include <QApplication>
@@ -296,16 +299,18 @@ void RawHtmlLoop(benchmark::State &state)
 }
 BENCHMARK(RawHtmlLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The copies' values converted once for the dBase and document baselines.
+/// The copies' values, read once for the dBase and document baselines: as plain typed values
+/// for the dBase loop, which converts them itself; as display text for the documents.
 struct RawValues {
-    std::vector<std::string> gbkText; // per row the 7 text columns in GBK
-    std::vector<std::string> utf8;    // per row all 10 cells as text, UTF-8
+    std::vector<QString> text;     // per row the 7 text columns (a null value a null text)
+    std::vector<std::string> utf8; // per row all 10 cells as text, UTF-8
     std::vector<double> price;
     std::vector<int> times;
-    std::vector<std::string> dates; // "yyyymmdd" or empty
-    int widths[7] = {};
+    std::vector<QDate> dates; // invalid when null
     int rows = 0;
 };
+
+const int kTextColumns[] = {0, 1, 2, 3, 5, 6, 9};
 
 const RawValues &rawValues()
 {
@@ -315,49 +320,90 @@ const RawValues &rawValues()
         return v;
     qj::db::Query &q = copies();
     v.rows = q.recordCount();
-    const int textColumns[] = {0, 1, 2, 3, 5, 6, 9};
     for (int r = 0; r < v.rows; ++r) {
-        for (int i = 0; i < 7; ++i) {
-            const QByteArray b = qj::office::encodeGbk(q.value(r, textColumns[i]).toString());
-            v.widths[i] = std::max(v.widths[i], int(b.size()));
-            v.gbkText.push_back(b.toStdString());
-        }
+        for (int c : kTextColumns)
+            v.text.push_back(q.value(r, c).toString());
         for (int c = 0; c < 10; ++c)
             v.utf8.push_back(FieldDisplayText(q.field(c), q.value(r, c)).toStdString());
         v.price.push_back(q.value(r, 4).toDouble());
         v.times.push_back(q.value(r, 8).toInt());
-        const QDate d = q.value(r, 7).toDate();
-        v.dates.push_back(d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string());
+        v.dates.push_back(q.value(r, 7).toDate());
     }
     return v;
 }
 
+/// shapelib's own loop writing the copies as the export writes them, the same table byte for
+/// byte: the values are converted here, inside the clock, as the export must convert them (text
+/// to GBK with the same encoder, each text column as wide as its longest value, dates to
+/// "yyyyMMdd"); only reading them from a dataset is left out. Through the given file calls
+/// (nullptr: shapelib's own, on the C library's files).
+void writeRawDbf(const RawValues &v, const std::string &path, SAHooks *hooks)
+{
+    int widths[7] = {1, 1, 1, 1, 1, 1, 1};
+    for (int r = 0; r < v.rows; ++r)
+        for (int i = 0; i < 7; ++i) {
+            int n = 0;
+            for (const QChar ch : v.text[size_t(r) * 7 + size_t(i)])
+                n += ch.unicode() < 0x80 ? 1 : 2;
+            widths[i] = std::min(std::max(widths[i], n), 254);
+        }
+    DBFHandle h =
+        hooks ? DBFCreateLL(path.c_str(), "LDID/122", hooks) : DBFCreateEx(path.c_str(), "LDID/122");
+    const QDate today = QDate::currentDate();
+    DBFSetLastModifiedDate(h, today.year() - 1900, today.month(), today.day());
+    for (int c = 0, i = 0; c < 10; ++c) {
+        if (c == 4)
+            DBFAddField(h, kColumns[c][0], FTDouble, 20, 6);
+        else if (c == 7)
+            DBFAddField(h, kColumns[c][0], FTDate, 8, 0);
+        else if (c == 8)
+            DBFAddField(h, kColumns[c][0], FTInteger, 11, 0);
+        else
+            DBFAddField(h, kColumns[c][0], FTString, widths[i++], 0);
+    }
+    QByteArray bytes;
+    for (int r = 0; r < v.rows; ++r) {
+        for (int i = 0; i < 7; ++i) {
+            qj::office::encodeGbk(v.text[size_t(r) * 7 + size_t(i)], bytes);
+            if (bytes.size() > widths[i])
+                bytes.truncate(qj::office::gbkPrefixLength(bytes, widths[i]));
+            DBFWriteStringAttribute(h, r, kTextColumns[i], bytes.constData());
+        }
+        DBFWriteDoubleAttribute(h, r, 4, v.price[size_t(r)]);
+        char date[9] = "";
+        if (const QDate &d = v.dates[size_t(r)]; d.isValid()) {
+            int y = 0, m = 0, day = 0;
+            d.getDate(&y, &m, &day);
+            const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
+                                  m / 10,   m % 10,       day / 10,    day % 10};
+            for (int k = 0; k < 8; ++k)
+                date[k] = char('0' + digits[k]);
+        }
+        DBFWriteAttributeDirectly(h, r, 7, date); // "": blanks, as the export leaves an empty date
+        DBFWriteIntegerAttribute(h, r, 8, v.times[size_t(r)]);
+    }
+    DBFClose(h);
+}
+
+/// The baseline: through the same buffered file calls as the export, shapelib's loop at its best.
 void RawShapelibLoop(benchmark::State &state)
 {
     sizeFrom(state);
     const RawValues &v = rawValues();
-    measure(state, [&] {
-        DBFHandle h = DBFCreateEx(out("raw.dbf").c_str(), "LDID/122");
-        const char *names[] = {"Code", "Name", "Writer", "Publisher", "SortCode", "CodeSet", "IsOut"};
-        for (int i = 0; i < 7; ++i)
-            DBFAddField(h, names[i], FTString, std::max(1, v.widths[i]), 0);
-        DBFAddField(h, "BookPrice", FTDouble, 20, 6);
-        DBFAddField(h, "RegDate", FTDate, 8, 0);
-        DBFAddField(h, "Times", FTInteger, 11, 0);
-        for (int r = 0; r < v.rows; ++r) {
-            for (int i = 0; i < 7; ++i)
-                DBFWriteStringAttribute(h, r, i, v.gbkText[size_t(r) * 7 + size_t(i)].c_str());
-            DBFWriteDoubleAttribute(h, r, 7, v.price[size_t(r)]);
-            if (v.dates[size_t(r)].empty())
-                DBFWriteNULLAttribute(h, r, 8);
-            else
-                DBFWriteAttributeDirectly(h, r, 8, const_cast<char *>(v.dates[size_t(r)].c_str()));
-            DBFWriteIntegerAttribute(h, r, 9, v.times[size_t(r)]);
-        }
-        DBFClose(h);
-    });
+    SAHooks hooks = qj::office::bufferedDbfHooks();
+    measure(state, [&] { writeRawDbf(v, out("raw.dbf"), &hooks); });
 }
 BENCHMARK(RawShapelibLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The same loop on shapelib's own file calls, which seek, read a block back and write for every
+/// record: what the export cost before it buffered its writes.
+void RawShapelibStdioLoop(benchmark::State &state)
+{
+    sizeFrom(state);
+    const RawValues &v = rawValues();
+    measure(state, [&] { writeRawDbf(v, out("rawstdio.dbf"), nullptr); });
+}
+BENCHMARK(RawShapelibStdioLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The document XML pasted together by hand, without an XML writer: the floor of the format.
 void RawDocxStringLoop(benchmark::State &state)

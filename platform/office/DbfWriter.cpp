@@ -1,6 +1,7 @@
 #include "platform/office/DbfWriter.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/office/BufferedDbfFile.h"
 #include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
@@ -11,8 +12,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <charconv>
 #include <cstring>
 #include <shapefil.h>
+#include <type_traits>
 #include <vector>
 
 namespace qj::office {
@@ -85,6 +88,29 @@ QByteArray columnName(const QString &fieldName, QSet<QByteArray> &taken)
     return name;
 }
 
+/// Widens each text column to its longest value in GBK bytes (at most DbfMaxText). One pass
+/// over the records, each record's text columns together: the records are read in the order
+/// they are kept, not once per column.
+void fitTextWidths(const qj::db::Dataset &dataset, std::vector<DbfColumn> &columns)
+{
+    std::vector<DbfColumn *> open; // text columns still short of the widest a column can be
+    for (DbfColumn &c : columns)
+        if (c.kind == FieldKind::Text)
+            open.push_back(&c);
+    const int rows = dataset.recordCount();
+    for (int row = 0; row < rows && !open.empty(); ++row)
+        for (size_t k = 0; k < open.size();) {
+            DbfColumn &c = *open[k];
+            const QVariant &v = dataset.valueRef(row, c.source);
+            const QString *text = heldAs<QString>(v);
+            c.width = std::min(std::max(c.width, gbkLength(text ? *text : v.toString())), DbfMaxText);
+            if (c.width == DbfMaxText)
+                open.erase(open.begin() + std::ptrdiff_t(k));
+            else
+                ++k;
+        }
+}
+
 std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
 {
     std::vector<DbfColumn> columns;
@@ -97,16 +123,9 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         switch (f.kind()) {
         case FieldKind::Binary:
             continue;
-        case FieldKind::Text: {
-            int width = 1;
-            for (int row = 0; row < dataset.recordCount() && width < DbfMaxText; ++row) {
-                const QVariant &v = dataset.valueRef(row, i);
-                const QString *text = heldAs<QString>(v);
-                width = std::max(width, gbkLength(text ? *text : v.toString()));
-            }
-            c.width = std::min(width, DbfMaxText);
+        case FieldKind::Text:
+            c.width = 1; // widened by fitTextWidths
             break;
-        }
         case FieldKind::Memo:
             c.width = DbfMaxText;
             break;
@@ -141,6 +160,7 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         c.name = columnName(f.name(), taken);
         columns.push_back(c);
     }
+    fitTextWidths(dataset, columns);
     return columns;
 }
 
@@ -159,8 +179,38 @@ void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
 void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QString &text, QByteArray &bytes)
 {
     encodeGbk(text, bytes);
-    bytes.truncate(gbkPrefixLength(bytes, c.width));
+    if (bytes.size() > c.width)
+        bytes.truncate(gbkPrefixLength(bytes, c.width));
     DBFWriteStringAttribute(dbf, row, field, bytes.constData());
+}
+
+/// A number written as shapelib writes one ("%*.*f" at the column's width and decimals, cut to
+/// the width when longer; a whole number as that double), its text made here: printf is most
+/// of the cost of a record, and std::to_chars gives the same digits, rounded the same way.
+template <class Number>
+void writeNumber(DBFHandle dbf, int row, int field, const DbfColumn &c, Number x)
+{
+    char text[400]; // enough for any double in full, as shapelib's own room
+    std::to_chars_result r{};
+    if constexpr (std::is_integral_v<Number>)
+        r = std::to_chars(text, text + sizeof text, x);
+    else
+        r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, c.decimals);
+    if (r.ec != std::errc()) { // cannot happen with that room; shapelib's own way if it did
+        DBFWriteDoubleAttribute(dbf, row, field, double(x));
+        return;
+    }
+    const int length = int(r.ptr - text);
+    char cell[XBASE_FLD_MAX_WIDTH + 1];
+    const int width = std::min(c.width, XBASE_FLD_MAX_WIDTH);
+    if (length >= width) {
+        std::memcpy(cell, text, size_t(width));
+    } else {
+        std::memset(cell, ' ', size_t(width - length));
+        std::memcpy(cell + width - length, text, size_t(length));
+    }
+    cell[width] = '\0';
+    DBFWriteAttributeDirectly(dbf, row, field, cell);
 }
 
 /// Any value, converted to the column's kind.
@@ -179,10 +229,10 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
     case FieldKind::Long:
     case FieldKind::Short:
     case FieldKind::AutoNumber:
-        DBFWriteIntegerAttribute(dbf, row, field, value.toInt());
+        writeNumber(dbf, row, field, c, value.toInt());
         break;
     case FieldKind::Double:
-        DBFWriteDoubleAttribute(dbf, row, field, value.toDouble());
+        writeNumber(dbf, row, field, c, value.toDouble());
         break;
     case FieldKind::Currency: {
         // Money is exact: its own decimal text, right-aligned as dBase keeps numbers.
@@ -227,13 +277,13 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     case FieldKind::Short:
     case FieldKind::AutoNumber:
         if (const int *n = heldAs<int>(value)) {
-            DBFWriteIntegerAttribute(dbf, row, field, *n);
+            writeNumber(dbf, row, field, c, *n);
             return;
         }
         break;
     case FieldKind::Double:
         if (const double *x = heldAs<double>(value)) {
-            DBFWriteDoubleAttribute(dbf, row, field, *x);
+            writeNumber(dbf, row, field, c, *x);
             return;
         }
         break;
@@ -251,12 +301,16 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
     writeConverted(dbf, row, field, c, value, bytes);
 }
 
-void writeTable(const QString &path, const qj::db::Dataset &dataset)
+/// The table written at path; messages name target, the file the operator knows.
+void writeTable(const QString &path, const QString &target, const qj::db::Dataset &dataset)
 {
     const std::vector<DbfColumn> columns = plan(dataset);
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), GbkLanguageDriver);
+    SAHooks hooks = bufferedDbfHooks();
+    DBFHandle dbf = DBFCreateLL(QFile::encodeName(path).constData(), GbkLanguageDriver, &hooks);
     if (!dbf)
-        throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(path)));
+        throw OfficeError(QStringLiteral("无法创建文件“%1”").arg(QDir::toNativeSeparators(target)));
+    bool failed = false;
+    watchDbfWrites(dbf, failed);
     // The header's date of last change is the day of writing (shapelib would put a fixed one).
     const QDate today = qj::clockToday();
     DBFSetLastModifiedDate(dbf, today.year() - 1900, today.month(), today.day());
@@ -272,9 +326,10 @@ void writeTable(const QString &path, const qj::db::Dataset &dataset)
             writeCell(dbf, row, int(f), columns[f], dataset.valueRef(row, columns[f].source), bytes);
     const qint64 expected = qint64(dbf->nHeaderLength) + qint64(dbf->nRecordLength) * rows;
     DBFClose(dbf);
-    // shapelib reports no failed write (a full disk): the file's size tells.
-    if (QFileInfo(path).size() < expected)
-        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(path)));
+    // shapelib reports no failed write (a full disk): the file calls do, and the size must hold
+    // every record.
+    if (failed || QFileInfo(path).size() < expected)
+        throw OfficeError(QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(target)));
 }
 
 } // namespace
@@ -284,7 +339,7 @@ void writeDatasetDbf(const QString &path, const qj::db::Dataset &dataset)
     // shapelib puts ".dbf" in place of any extension, so the table is made under a temporary
     // name ending in ".dbf" and then takes the name the operator gave.
     replaceFile(
-        path, [&](const QString &temp) { writeTable(temp, dataset); }, QStringLiteral(".dbf"));
+        path, [&](const QString &temp) { writeTable(temp, path, dataset); }, QStringLiteral(".dbf"));
 }
 
 } // namespace qj::office

@@ -3,6 +3,7 @@
 #include "DocxReader.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/office/BufferedDbfFile.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
 #include "platform/office/GbkBytes.h"
@@ -16,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <shapefil.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace qj::db;
@@ -285,6 +289,118 @@ TEST(DbfWriterTest, AnOlderTableIsReplacedOnlyByACompleteOne)
     EXPECT_EQ(back.fields[0].name, QStringLiteral("B"));
     EXPECT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("old.dbf")});
+}
+
+TEST(DbfWriterTest, NumbersAreWrittenAsShapelibWritesThem)
+{
+    // Each row: a decimal, a whole number, a short whole number. Rounding ties (1/128 at six
+    // decimals), values wider than their column (cut, as shapelib cuts them), signs, the
+    // largest and smallest.
+    const std::tuple<double, int, int> rows[] = {
+        {35.5, 7, 1},
+        {-0.0, -1, -1},
+        {1.0 / 128, 0, 0},
+        {-1.0 / 128, 2147483647, 99999},
+        {0.0000005, -2147483647 - 1, 1234567},
+        {123456789012.3456789, 1000000, -99999},
+        {1e20, 12345678, 123456},
+        {-1e19, -1234567890, -123456},
+        {1e300, 42, 42},
+        {std::numeric_limits<double>::denorm_min(), 6, 6},
+    };
+    MemTable t({{QStringLiteral("Price"), FieldKind::Double, 0},
+                {QStringLiteral("Times"), FieldKind::Long, 0},
+                {QStringLiteral("Count"), FieldKind::Short, 0}});
+    for (const auto &[x, n, m] : rows)
+        t.appendRecord({x, n, m});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ours.dbf"));
+    qj::office::writeDatasetDbf(path, t);
+
+    const QString theirs = dir.filePath(QStringLiteral("theirs.dbf"));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(theirs).constData(), "LDID/122");
+    DBFAddField(h, "Price", FTDouble, 20, 6);
+    DBFAddField(h, "Times", FTInteger, 11, 0);
+    DBFAddField(h, "Count", FTInteger, 6, 0);
+    int r = 0;
+    for (const auto &[x, n, m] : rows) {
+        DBFWriteDoubleAttribute(h, r, 0, x);
+        DBFWriteIntegerAttribute(h, r, 1, n);
+        DBFWriteIntegerAttribute(h, r, 2, m);
+        ++r;
+    }
+    DBFClose(h);
+
+    const DbfTable ours = readDbf(path);
+    const DbfTable expected = readDbf(theirs);
+    ASSERT_EQ(ours.records.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(ours.records[i], expected.records[i]) << "row " << i;
+}
+
+TEST(DbfWriterTest, AFailedWriteIsReportedUnderTheTargetsNameAndKeepsTheOlderTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.dbf"));
+    writeFile(path, "older table");
+    MemTable t({{QStringLiteral("Name"), FieldKind::Text, 100}});
+    for (int i = 0; i < 2000; ++i)
+        t.appendRecord({QString(100, u'x')});
+
+    // The file system refuses to let a file grow past 64 KB (as a full disk would).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    try {
+        qj::office::writeDatasetDbf(path, t);
+        ADD_FAILURE() << "written whole";
+    } catch (const qj::office::OfficeError &e) {
+        error = e.reason();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(error, QStringLiteral("无法写入文件“%1”").arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(readFile(path), QByteArray("older table"));
+    EXPECT_EQ(folderFiles(dir.path()), QStringList{QStringLiteral("old.dbf")});
+}
+
+namespace {
+
+/// A table of several megabytes, then two of its earlier records changed (shapelib reads each
+/// back before changing it), written through the given file calls; answers the file's bytes.
+QByteArray tableThrough(const QString &path, SAHooks *hooks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    DBFHandle h =
+        hooks ? DBFCreateLL(name.constData(), "LDID/122", hooks) : DBFCreateEx(name.constData(), "LDID/122");
+    DBFAddField(h, "NAME", FTString, 100, 0);
+    DBFAddField(h, "TIMES", FTInteger, 11, 0);
+    const int records = 30000;
+    for (int r = 0; r < records; ++r) {
+        DBFWriteStringAttribute(h, r, 0, QByteArray::number(r).repeated(1 + r % 20).left(100).constData());
+        DBFWriteIntegerAttribute(h, r, 1, r);
+    }
+    for (int r : {0, records / 2})
+        DBFWriteIntegerAttribute(h, r, 1, -r - 1);
+    DBFClose(h);
+    return readFile(path);
+}
+
+} // namespace
+
+TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesItself)
+{
+    QTemporaryDir dir;
+    SAHooks hooks = qj::office::bufferedDbfHooks();
+    const QByteArray own = tableThrough(dir.filePath(QStringLiteral("own.dbf")), nullptr);
+    const QByteArray buffered = tableThrough(dir.filePath(QStringLiteral("buffered.dbf")), &hooks);
+    EXPECT_GT(own.size(), 3 * 1024 * 1024);
+    EXPECT_TRUE(buffered == own);
 }
 
 // ---------------------------------------------------------------- word-processor documents
