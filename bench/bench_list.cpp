@@ -8,7 +8,8 @@
 //   Ctrl+End painted under 300 ms;
 //   a title click on Name and on BookPrice on a fresh window: the sorted first page within 1.5x
 //     of the raw C API running the same ORDER BY (COLLATE GBK for text) to its first row;
-//   the book quick search's re-query (bound) within 1.5x of the raw statement read to its end;
+//   the book quick search's re-query (bound), with the window's idle-time work after it, within
+//     1.5x of the raw statement read to its end;
 //   the edit dialog opening one of 100,000 copies within 1.2x of opening it over 10.
 // The first page, the title clicks and the quick search run on the server too (cases named
 // .../server/...), on the server copy of the same load, beside the same statements through
@@ -283,18 +284,36 @@ void RawOrderByBookPrice(benchmark::State &state)
 // A title found in many copies, and one found in none (the whole table is searched).
 const char *const kSearches[] = {"计算机", "红"};
 
-// Arguments: the search (0, 1) and the multiple of the load.
+/// Lets the window do what it does in idle time after a search, until it rests (no statement
+/// run in two rounds of events in a row).
+void untilIdle(TestBookList &w)
+{
+    for (int quiet = 0; quiet < 2;) {
+        const int before = w.ADOqData->statementsRun();
+        QCoreApplication::processEvents();
+        quiet = w.ADOqData->statementsRun() == before ? quiet + 1 : 0;
+    }
+}
+
+// Arguments: the search (0, 1) and the multiple of the load. The search as the window runs it:
+// the statement, the first page painted, and the window's idle-time work after it until it
+// rests. The rows found are counted once, after the timed runs.
 void SearchRequery(benchmark::State &state)
 {
     useDatabase(100000 * int(state.range(1)));
     QPixmap canvas(1000, 700);
     auto w = openWindow(canvas);
     const QString text = QString::fromUtf8(kSearches[state.range(0)]);
+    int statements = 0;
     for (auto _ : state) {
+        const int before = w->ADOqData->statementsRun();
         w->OpenWhere(w->QuickCondition(text));
         w->render(&canvas);
-        state.counters["rows"] = w->ADOqData->recordCount();
+        untilIdle(*w);
+        statements = w->ADOqData->statementsRun() - before;
     }
+    state.counters["statements"] = statements;
+    state.counters["rows"] = w->ADOqData->recordCount();
 }
 void searchCases(benchmark::internal::Benchmark *b)
 {

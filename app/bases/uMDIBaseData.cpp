@@ -182,7 +182,7 @@ void TMDIBaseData::buildWindow()
                             ADOqData->recordCount();
                             AfterQuery();
                         }
-                        if (!ADOqData->allFetched())
+                        if (m_readAhead && !ADOqData->allFetched())
                             m_idle->start();
                         return;
                     }
@@ -274,17 +274,24 @@ void TMDIBaseData::buildColumns()
 
 // ---- the list's query -------------------------------------------------------------------------
 
-void TMDIBaseData::OpenData(const QString &sql, const QVariantList &params)
-{
-    m_idle->stop();
-    ADOqData->open(sql, params);
-    startIdleFetch();
-    AfterQuery();
-}
+void TMDIBaseData::OpenData(const QString &sql, const QVariantList &params) { openList(sql, params, true); }
 
 void TMDIBaseData::OpenWhere(const qj::db::SqlCondition &condition)
 {
-    OpenData(m_profile.selectSql + condition.whereClause() + m_profile.orderSql, condition.values);
+    // A search reads its first chunk and counts on demand, nothing in idle time: each later chunk
+    // of "limit ? offset ?" tests every row before it again, so reading all it found in the
+    // background would scan the table once per chunk.
+    openList(m_profile.selectSql + condition.whereClause() + m_profile.orderSql, condition.values,
+             condition.isEmpty());
+}
+
+void TMDIBaseData::openList(const QString &sql, const QVariantList &params, bool readAhead)
+{
+    m_idle->stop();
+    m_readAhead = readAhead;
+    ADOqData->open(sql, params);
+    startIdleFetch();
+    AfterQuery();
 }
 
 void TMDIBaseData::Requery()
@@ -300,7 +307,7 @@ void TMDIBaseData::Requery()
 void TMDIBaseData::startIdleFetch()
 {
     m_countPending = m_profile.totalsAfterCount && ADOqData->isActive() && !ADOqData->recordCountKnown();
-    if (m_countPending || !ADOqData->allFetched())
+    if (m_countPending || (m_readAhead && !ADOqData->allFetched()))
         m_idle->start();
 }
 

@@ -181,7 +181,8 @@ public:
     // ---- the list's query ----
     /// Opens the list on a statement (the sort of the title click, if any, stays).
     void OpenData(const QString &sql, const QVariantList &params = {});
-    /// Opens selectSql + the condition's where clause + orderSql.
+    /// Opens selectSql + the condition's where clause + orderSql. With a condition (a search) the
+    /// list reads its first chunk and the rest only as they are shown; it counts them on demand.
     void OpenWhere(const qj::db::SqlCondition &condition);
     /// Runs the list's statement again and runs AfterQuery.
     void Requery();
@@ -212,6 +213,8 @@ private:
     void buildWindow();
     void wireHandlers();
     void startIdleFetch();
+    /// Opens the list; readAhead: idle time reads the rows not read yet.
+    void openList(const QString &sql, const QVariantList &params, bool readAhead);
     bool loadReport();
     void markSortedTitle();
     void relocate();
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<TRMDBDataSet> m_reportData;
     QTimer *m_idle = nullptr;
     bool m_countPending = false; // the totals wait for the count (idle time)
+    bool m_readAhead = true;     // idle time reads the rows not read yet (not after a search)
     bool m_layoutRead = false;
 };
 

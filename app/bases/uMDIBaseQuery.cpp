@@ -15,12 +15,15 @@
 #include "platform/ui/SilentAbort.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -199,8 +202,27 @@ qj::db::SqlCondition TMDIBaseQuery::statement() const
 
 void TMDIBaseQuery::OpenWithCondition()
 {
+    // A statistics run over years of loans takes seconds: the wait cursor says so, as the other
+    // long steps of the program do, and the window's controls stay shut meanwhile. A click made
+    // while it ran is delivered to them while still shut, so it does not start the run again.
+    if (m_running)
+        return;
+    m_running = true;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    ToolBar1->setEnabled(false);
+    Panel1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this, focus] {
+        QApplication::restoreOverrideCursor();
+        ToolBar1->setEnabled(true);
+        Panel1->setEnabled(true);
+        if (focus && focus->isEnabled() && focus->window() == window())
+            focus->setFocus();
+        m_running = false;
+    });
     const qj::db::SqlCondition s = statement();
     OpenQuery(s.text, s.values);
+    QCoreApplication::processEvents();
 }
 
 void TMDIBaseQuery::OpenQuery(const QString &sql, const QVariantList &params)

@@ -60,7 +60,9 @@ public:
     /// The launchers' way in: the condition and its period line (shown in LbCaption), the
     /// first query, then the window modally. Answers the modal result.
     int Launch(const qj::db::SqlCondition &condition, const QString &captionText);
-    /// Runs the profile's statement with Condition (no condition: every row).
+    /// Runs the profile's statement with Condition (no condition: every row), under the wait
+    /// cursor and with the tool bar and Panel1 shut until the rows are in; a call while a run
+    /// works does nothing.
     void OpenWithCondition();
     /// Runs a statement of the window's own into ADOQueryBill (rankings, daily windows).
     void OpenQuery(const QString &sql, const QVariantList &params = {});
@@ -132,4 +134,5 @@ private:
     std::unique_ptr<qj::db::Query> m_query; // ADOQueryBill
     std::unique_ptr<qj::db::Query> m_spare; // the next search reads into this one
     std::unique_ptr<TXJQueryGridPrinter> m_printer;
+    bool m_running = false; // OpenWithCondition is at work
 };

@@ -142,7 +142,7 @@ qj::db::Dataset::Bookmark TBookmarkList::current() const
     return ds->bookmark();
 }
 
-bool TBookmarkList::Find(qj::db::Dataset::Bookmark bookmark, int *index) const
+bool TBookmarkList::listed(Bookmark bookmark, int *index) const
 {
     const auto it = std::lower_bound(m_items.begin(), m_items.end(), bookmark);
     if (index)
@@ -150,32 +150,94 @@ bool TBookmarkList::Find(qj::db::Dataset::Bookmark bookmark, int *index) const
     return it != m_items.end() && *it == bookmark;
 }
 
-bool TBookmarkList::CurrentRowSelected() const
+bool TBookmarkList::Contains(Bookmark bookmark) const
 {
-    const qj::db::Dataset::Bookmark b = current();
-    return b != 0 && Find(b);
+    if (m_all)
+        return coveredByAll(bookmark) && !listed(bookmark);
+    return listed(bookmark);
 }
+
+int TBookmarkList::Count() const
+{
+    if (!m_all)
+        return int(m_items.size());
+    qj::db::Dataset *ds = m_grid->Dataset();
+    if (!ds || !ds->isActive())
+        return 0;
+    // Nothing left out and no record made since: every record is selected.
+    if (m_items.empty() && ds->nextBookmark() == m_allBelow)
+        return ds->recordCount();
+    int count = 0;
+    for (int row = 0, rows = ds->recordCount(); row < rows; ++row)
+        count += Contains(ds->bookmarkAt(row)) ? 1 : 0;
+    return count;
+}
+
+std::vector<TBookmarkList::Bookmark> TBookmarkList::Bookmarks() const
+{
+    if (!m_all)
+        return m_items;
+    std::vector<Bookmark> marks;
+    qj::db::Dataset *ds = m_grid->Dataset();
+    if (!ds || !ds->isActive())
+        return marks;
+    const int rows = ds->recordCount();
+    marks.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        if (const Bookmark b = ds->bookmarkAt(row); Contains(b))
+            marks.push_back(b);
+    std::sort(marks.begin(), marks.end());
+    return marks;
+}
+
+bool TBookmarkList::CurrentRowSelected() const { return Contains(current()); }
 
 void TBookmarkList::setCurrentRowSelected(bool selected)
 {
-    const qj::db::Dataset::Bookmark b = current();
+    const Bookmark b = current();
     if (b == 0)
         return;
+    if (m_all && !coveredByAll(b)) {
+        if (!selected)
+            return; // a record made after "全部选定" is not selected
+        listEveryRecord();
+    }
     int index = 0;
-    const bool found = Find(b, &index);
-    if (found == selected)
+    const bool found = listed(b, &index);
+    // With every record selected the list holds the ones left out.
+    if ((found != m_all) == selected)
         return;
-    if (selected)
-        m_items.insert(m_items.begin() + index, b);
-    else
+    if (found)
         m_items.erase(m_items.begin() + index);
+    else
+        m_items.insert(m_items.begin() + index, b);
     m_grid->InvalidateGrid();
+}
+
+void TBookmarkList::SelectAll()
+{
+    qj::db::Dataset *ds = m_grid->Dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    ds->recordCount(); // a list still reading its records gives each of them its bookmark
+    m_all = true;
+    m_allBelow = ds->nextBookmark();
+    m_items.clear();
+    m_grid->InvalidateGrid();
+}
+
+void TBookmarkList::listEveryRecord()
+{
+    std::vector<Bookmark> marks = Bookmarks();
+    m_all = false;
+    m_items = std::move(marks);
 }
 
 void TBookmarkList::Clear()
 {
-    if (m_items.empty())
+    if (!m_all && m_items.empty())
         return;
+    m_all = false;
     m_items.clear();
     m_grid->InvalidateGrid();
 }
@@ -185,9 +247,20 @@ void TBookmarkList::Refresh()
     qj::db::Dataset *ds = m_grid->Dataset();
     if (!ds)
         return;
-    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
-                                 [&](qj::db::Dataset::Bookmark b) { return !ds->bookmarkValid(b); }),
-                  m_items.end());
+    if (m_all) {
+        // The records left out that are still there, in one pass over the records.
+        std::vector<Bookmark> kept;
+        if (ds->isActive())
+            for (int row = 0, rows = ds->recordCount(); row < rows; ++row)
+                if (const Bookmark b = ds->bookmarkAt(row); listed(b))
+                    kept.push_back(b);
+        std::sort(kept.begin(), kept.end());
+        m_items = std::move(kept);
+        return;
+    }
+    m_items.erase(
+        std::remove_if(m_items.begin(), m_items.end(), [&](Bookmark b) { return !ds->bookmarkValid(b); }),
+        m_items.end());
 }
 
 // ---------------------------------------------------------------- TXJCustomDBGrid

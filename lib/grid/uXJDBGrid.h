@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QScrollBar;
 class TXJCustomDBGrid;
@@ -68,28 +69,44 @@ private:
     bool m_modified = false;
 };
 
-/// The selected rows: the bookmarks of their records, kept sorted.
+/// The selected rows. Usually the bookmarks of their records, kept sorted; after "全部选定" the
+/// list stands for every record the dataset had then, and holds the ones deselected since
+/// instead: marking a million rows costs what marking one does, and records added later are not
+/// selected, as they would not be had each record been marked.
 class TBookmarkList {
 public:
+    using Bookmark = qj::db::Dataset::Bookmark;
+
     explicit TBookmarkList(TXJCustomDBGrid *grid)
         : m_grid(grid)
     {
     }
-    int Count() const { return int(m_items.size()); }
-    qj::db::Dataset::Bookmark Items(int index) const { return m_items.at(size_t(index)); }
+    int Count() const;
+    /// The selected bookmarks in ascending order (after "全部选定" one pass over the records).
+    std::vector<Bookmark> Bookmarks() const;
     /// Whether the current record is selected; setting it adds or removes it and repaints.
     bool CurrentRowSelected() const;
     void setCurrentRowSelected(bool selected);
-    bool Find(qj::db::Dataset::Bookmark bookmark, int *index = nullptr) const;
-    bool Contains(qj::db::Dataset::Bookmark bookmark) const { return Find(bookmark); }
+    bool Contains(Bookmark bookmark) const;
+    /// Selects every record of the dataset, those not read yet included (their count is learnt
+    /// first); the current record stays where it is.
+    void SelectAll();
     void Clear();
     /// Drops the bookmarks whose records are gone.
     void Refresh();
 
 private:
-    qj::db::Dataset::Bookmark current() const;
+    Bookmark current() const;
+    /// Whether the bookmark is in m_items; index: where it is or would go.
+    bool listed(Bookmark bookmark, int *index = nullptr) const;
+    /// Whether the record of this bookmark is one of those "全部选定" took (made before it).
+    bool coveredByAll(Bookmark bookmark) const { return m_all && bookmark != 0 && bookmark < m_allBelow; }
+    /// Turns "every record but these" into the list of the records it holds.
+    void listEveryRecord();
     TXJCustomDBGrid *m_grid;
-    std::vector<qj::db::Dataset::Bookmark> m_items;
+    bool m_all = false;            // "全部选定": every record with a bookmark below m_allBelow...
+    Bookmark m_allBelow = 0;       // ...but those in m_items
+    std::vector<Bookmark> m_items; // sorted: the selected ones, or with m_all the left-out ones
 };
 
 class TXJCustomDBGrid : public TXJCustomGrid, public ColumnHost {

@@ -276,10 +276,7 @@ void TXJCustomDBGrid::deleteRecords(bool fromEditor)
     if ((m_options & dgConfirmDelete) &&
         !qj::controls::MsgDlgOKCancel(QStringLiteral("询问"), QStringLiteral("您是否确定删除?"), 2))
         return;
-    if (m_bookmarks.Count() > 0) {
-        std::vector<qj::db::Dataset::Bookmark> marks;
-        for (int i = 0; i < m_bookmarks.Count(); ++i)
-            marks.push_back(m_bookmarks.Items(i));
+    if (std::vector<qj::db::Dataset::Bookmark> marks = m_bookmarks.Bookmarks(); !marks.empty()) {
         if (!fromEditor)
             std::reverse(marks.begin(), marks.end());
         ds->disableControls();

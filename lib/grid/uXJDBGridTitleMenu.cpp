@@ -97,23 +97,4 @@ void TitleMenuClick(TXJCustomDBGrid &grid, int tag)
     }
 }
 
-void SelectAllRecords(TXJCustomDBGrid &grid)
-{
-    qj::db::Dataset *ds = grid.Dataset();
-    if (!ds || !ds->isActive() || ds->isEmpty())
-        return;
-    TDisabledControls quiet(ds);
-    const int here = ds->recNo();
-    // The list keeps its bookmarks sorted: adding them in that order appends each one, where
-    // adding them in the records' order (a sorted list) would shift the list at every record.
-    std::vector<std::pair<qj::db::Dataset::Bookmark, int>> marks;
-    marks.reserve(size_t(ds->recordCount()));
-    for (int row = 0; row < ds->recordCount(); ++row)
-        marks.emplace_back(ds->bookmarkAt(row), row);
-    std::sort(marks.begin(), marks.end());
-    for (const auto &mark : marks) {
-        ds->setRecNo(mark.second);
-        grid.SelectedRows().setCurrentRowSelected(true);
-    }
-    ds->setRecNo(here);
-}
+void SelectAllRecords(TXJCustomDBGrid &grid) { grid.SelectedRows().SelectAll(); }

@@ -172,6 +172,9 @@ public:
     bool bookmarkValid(Bookmark bookmark) const { return rowOf(bookmark) >= 0; }
     bool gotoBookmark(Bookmark bookmark);
     int rowOf(Bookmark bookmark) const;
+    /// The bookmark the next record made will get: every record made so far has a smaller one
+    /// (bookmarks only grow), so a selection of "every record" is told apart from the later ones.
+    Bookmark nextBookmark() const { return m_nextId; }
 
     /// Moves to the first record whose field equals value (text: without case, or as a prefix
     /// with partial); false, without moving, when none does.

@@ -113,6 +113,8 @@ QString LazyQuery::chunkSql() const
 int LazyQuery::countRows()
 {
     ++m_statements;
+    if (!m_countSql.isEmpty() && m_cap < 0)
+        return m_connection.scalar(m_countSql, m_params).toInt();
     // A statement with its own limit is counted up to that limit: opening "the first 1000" of a
     // million copies counts a thousand rows, not the million.
     QVariantList p = m_params;

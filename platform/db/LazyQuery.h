@@ -37,6 +37,12 @@ public:
     /// read in a row double from the first size up to the largest).
     void setChunkSizes(int first, int largest);
 
+    /// A statement that counts the rows of the list's statement more cheaply, with the same
+    /// parameters: a list that joins each loan with its book and reader is counted on the loans
+    /// alone. It holds for every later open until set again; empty (the default): the list's
+    /// own statement is counted.
+    void setCountSql(const QString &sql) { m_countSql = sql; }
+
     /// Reads the first chunk of the statement (the count is learnt later). Throws DbError.
     void open(const QString &sql, const QVariantList &params = {});
     /// Opens the same statement again, in the same order (after the list's rows changed).
@@ -107,6 +113,7 @@ private:
     QString m_sql;
     QVariantList m_params;
     int m_cap = -1; // the statement's own "limit n"; -1 none
+    QString m_countSql;
     QString m_orderField;
     bool m_orderDescending = false;
     QString m_tieField;

@@ -7,6 +7,7 @@
 
 #include "app/bases/uSetInterface.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJDBGridTitleMenu.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
@@ -314,6 +315,49 @@ TEST_F(ListWindow, TheQuickSearchBindsWhatWasTypedAndEnterRunsIt)
     w.Editcode->clear();
     w.SbtFind->click();
     EXPECT_EQ(w.ADOqData->recordCount(), 60);
+}
+
+TEST_F(ListWindow, ASearchReadsItsFirstChunkAndCountsOnlyWhenAsked)
+{
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
+    w.show();
+    auto idle = [] {
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+    };
+    // "红楼" is in 12 of the 60 titles: the search reads the first 5, and idle time reads no
+    // more of them (each further chunk would test the rows before it again).
+    const int before = w.ADOqData->statementsRun();
+    w.Editcode->setText(QStringLiteral("红楼"));
+    QTest::keyClick(w.Editcode, Qt::Key_Return);
+    idle();
+    EXPECT_EQ(w.ADOqData->statementsRun(), before + 1);
+    EXPECT_FALSE(w.ADOqData->recordCountKnown());
+    EXPECT_EQ(w.ADOqData->fetchedCount(), 5);
+    // Going down the list reads on, and the end learns the count.
+    QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.ADOqData->recordCount(), 12);
+    EXPECT_EQ(code(w), QStringLiteral("B058"));
+    EXPECT_EQ(codes(w).size(), 12);
+    // The whole list still reads on in idle time.
+    w.Editcode->clear();
+    w.SbtFind->click();
+    idle();
+    EXPECT_TRUE(w.ADOqData->allFetched());
+    EXPECT_EQ(w.ADOqData->recordCount(), 60);
+}
+
+TEST_F(ListWindow, SelectAllMarksTheRowsNotReadYetWithoutReadingThem)
+{
+    TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
+    w.show();
+    SelectAllRecords(*w.DBGrid1);
+    EXPECT_EQ(w.DBGrid1->SelectedRows().Count(), 60);
+    EXPECT_LT(w.ADOqData->fetchedCount(), 60);
+    EXPECT_EQ(code(w), QStringLiteral("B001"));
+    for (int row : {0, 5, 59})
+        EXPECT_TRUE(w.DBGrid1->SelectedRows().Contains(w.ADOqData->bookmarkAt(row))) << row;
+    EXPECT_LT(w.ADOqData->fetchedCount(), 60);
 }
 
 TEST_F(ListWindow, ReportsPrintEveryRowAndAMissingTemplateIsNamed)

@@ -5,6 +5,7 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uBookExccedlist.h"
 #include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uMagzExccedlist.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/LazyQuery.h"
@@ -22,6 +23,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 using qj::test::DeskTest;
 using qj::test::ScriptedPrompt;
@@ -423,6 +427,50 @@ TEST_F(DeskWindow, TheOverdueListLeavesOutLoansDueToday)
     EXPECT_EQ(list.AdoqDest->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
     EXPECT_EQ(list.DBGrid1->model()->data(list.DBGrid1->model()->index(0, 1)).toString(),
               QStringLiteral("2013-05-19"));
+}
+
+TEST_F(DeskWindow, TheOverdueCountTakesEveryOverdueLoanAlsoOfAnItemOrReaderGone)
+{
+    // Counted on the loans alone, the list must still count what it shows: a loan whose item or
+    // reader was deleted is listed (with empty names), a returned one or one due today is not.
+    struct Twin {
+        const char *loans;
+        std::function<std::unique_ptr<TFrmBookExceedList>()> make;
+    };
+    const Twin twins[] = {
+        {"Borrowinfo", [] { return std::make_unique<TFrmBookExceedList>(); }},
+        {"Borrowinfo1", [] { return std::make_unique<TFrmMagzExceedList>(); }},
+    };
+    for (const Twin &t : twins) {
+        SCOPED_TRACE(t.loans);
+        const QString insert =
+            QStringLiteral("insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,Operator)"
+                           " values(?,?,?,'2013-04-01',?,'甲')")
+                .arg(QLatin1String(t.loans));
+        const struct {
+            const char *code, *reader, *state, *due;
+        } loans[] = {
+            {"B001", "R001", "未还", "2013-05-01"},  {"GONE1", "R001", "未还", "2013-05-02"},
+            {"B002", "GONE2", "未还", "2013-05-03"}, {"B003", "R001", "已还", "2013-05-04"},
+            {"B004", "R001", "未还", "2013-05-20"},
+        };
+        db->connection().exec(QStringLiteral("delete from %1").arg(QLatin1String(t.loans)));
+        for (const auto &l : loans)
+            db->connection().exec(insert, {QString::fromLatin1(l.code), QString::fromLatin1(l.reader),
+                                           QString::fromUtf8(l.state), QString::fromLatin1(l.due)});
+        auto list = t.make();
+        list->AdoqDest->setChunkSizes(2, 2); // the count is not known from the first chunk
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        EXPECT_EQ(list->AdoqDest->recordCount(), 3);
+        EXPECT_EQ(list->DBGrid1->model()->rowCount(), 3);
+        QStringList codes;
+        for (int r = 0; r < list->AdoqDest->recordCount(); ++r)
+            codes << list->AdoqDest->value(r, QStringLiteral("Code")).toString();
+        EXPECT_EQ(codes, (QStringList{"B001", "GONE1", "B002"}));
+        EXPECT_EQ(list->AdoqDest->value(1, QStringLiteral("BName")).toString(), QString());
+        EXPECT_EQ(list->AdoqDest->value(2, QStringLiteral("RName")).toString(), QString());
+    }
 }
 
 TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)

@@ -10,6 +10,7 @@
 #include "app/reports/uQryLoanStats.h"
 #include "app/reports/uQryLoans.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
+#include "platform/db/DbError.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -277,4 +278,65 @@ TEST_F(ClassStats, theChartDrawsOnePointPerRowAndKeepsItsCountAcrossKinds)
         chart.BtExit->click();
     }));
     w.BtChart->click();
+}
+
+namespace {
+
+/// The statistics noting, as each run works, the cursor and whether its controls take clicks;
+/// the first run also gets a click on " 查询(&F) " queued, as an impatient operator gives one.
+class WatchedLoanStats : public TFrmQryBorrowS {
+public:
+    qj::db::SqlCondition statement() const override
+    {
+        auto *self = const_cast<WatchedLoanStats *>(this);
+        const QCursor *cursor = QApplication::overrideCursor();
+        self->seen << QStringLiteral("%1 find:%2 class:%3")
+                          .arg(cursor && cursor->shape() == Qt::WaitCursor ? "wait" : "arrow")
+                          .arg(BtFind->isEnabled())
+                          .arg(EditSort->isEnabled());
+        if (clickWhileRunning) {
+            self->clickWhileRunning = false;
+            QMetaObject::invokeMethod(BtFind, &QToolButton::click, Qt::QueuedConnection);
+        }
+        if (fail)
+            throw qj::db::DbError(QStringLiteral("no such table: Borrowinfo"));
+        return TFrmQryBorrowS::statement();
+    }
+    QStringList seen;
+    bool clickWhileRunning = false;
+    bool fail = false;
+};
+
+} // namespace
+
+TEST_F(ClassStats, aRunShowsTheWaitCursorAndAClickMeanwhileStartsNoSecondRun)
+{
+    WatchedLoanStats w;
+    w.show();
+    w.seen.clear();
+    w.EditSort->setFocus();
+    w.clickWhileRunning = true;
+    w.BtFind->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.seen, QStringList{QStringLiteral("wait find:0 class:0")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.BtFind->isEnabled());
+    EXPECT_TRUE(w.EditSort->isEnabled());
+    EXPECT_EQ(rows(w, loanCounts), QStringLiteral("I:4/3/1 T:2/1/1 (22 rows)"));
+
+    // A failing run gives the cursor and the controls back too.
+    w.EditSort->setText(QStringLiteral("I"));
+    {
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        w.fail = true;
+        w.BtFind->click();
+        w.fail = false;
+        EXPECT_FALSE(prompt.requests().empty());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.BtFind->isEnabled());
+    EXPECT_TRUE(w.EditSort->isEnabled());
+    w.BtFind->click();
+    EXPECT_EQ(rows(w, loanCounts), QStringLiteral("I2:3/2/1 (2 rows)"));
 }

@@ -1,6 +1,8 @@
 // The data grid over an in-memory table: layout, drawing, keys, mouse, selection and the editor.
 #include "DbGridFixture.h"
 
+#include "lib/grid/uXJDBGridTitleMenu.h"
+
 using namespace qj::db;
 using qj::test::ScriptedPrompt;
 
@@ -186,6 +188,26 @@ TEST_F(DbGrid, TheColumnExitVetoHoldsTheCursorAndShowsItsText)
     EXPECT_EQ(grid->Col(), col + 1);
     key(Qt::Key_Down);
     EXPECT_EQ(table.recNo(), rec + 1);
+}
+
+TEST_F(DbGrid, DeleteAfterSelectAllRemovesEveryRecordButTheOnesLeftOut)
+{
+    open(6, dgSelectedBar);
+    SelectAllRecords(*grid);
+    ASSERT_EQ(grid->SelectedRows().Count(), 6);
+    key(Qt::Key_Down);
+    key(Qt::Key_Plus, Qt::KeypadModifier); // B00002 left out
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Plus, Qt::KeypadModifier); // B00004 left out
+    ASSERT_EQ(grid->SelectedRows().Count(), 4);
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.value(0, 0).toString(), QStringLiteral("B00002"));
+    EXPECT_EQ(table.value(1, 0).toString(), QStringLiteral("B00004"));
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
 }
 
 TEST_F(DbGrid, PlusCtrlEnterTheIndicatorAndCtrlClickToggleTheRowsBookmark)

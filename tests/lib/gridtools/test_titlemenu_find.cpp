@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <functional>
+
 using qj::test::ScriptedPrompt;
 using qj::ui::PromptAnswer;
 using qj::ui::PromptRequest;
@@ -113,6 +115,63 @@ TEST_F(GridTools, SelectAllOnASortedListMarksEveryRecordOnce)
     EXPECT_EQ(grid->SelectedRows().Count(), books.recordCount());
     for (int row = 0; row < books.recordCount(); ++row)
         EXPECT_TRUE(grid->SelectedRows().Contains(books.bookmarkAt(row)));
+}
+
+TEST_F(GridTools, AfterSelectAllEachRowStillTogglesAndLaterRecordsAreNotSelected)
+{
+    fillBooks();
+    open();
+    SelectAllRecords(*grid);
+    TBookmarkList &selected = grid->SelectedRows();
+    auto toggle = [&](const char *name) {
+        gotoName(QString::fromUtf8(name));
+        selected.setCurrentRowSelected(!selected.CurrentRowSelected());
+    };
+    auto marked = [&] {
+        QStringList names;
+        for (qj::db::Dataset::Bookmark b : selected.Bookmarks())
+            names << books.value(books.rowOf(b), QStringLiteral("Name")).toString();
+        return names.join(u',');
+    };
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        int count;
+        const char *names;
+    } steps[] = {
+        {"every record", [] {}, 6, "红楼梦,Gone with the Wind,三国演义,gone girl,三字经,<b>&\"引号\""},
+        {"one left out", [&] { toggle("三国演义"); }, 5,
+         "红楼梦,Gone with the Wind,gone girl,三字经,<b>&\"引号\""},
+        {"a second left out", [&] { toggle("红楼梦"); }, 4,
+         "Gone with the Wind,gone girl,三字经,<b>&\"引号\""},
+        {"one taken back", [&] { toggle("三国演义"); }, 5,
+         "Gone with the Wind,三国演义,gone girl,三字经,<b>&\"引号\""},
+        {"a record added later is not selected",
+         [&] { addBook(QStringLiteral("B007"), QStringLiteral("水浒传"), "20.00", 90, false); }, 5,
+         "Gone with the Wind,三国演义,gone girl,三字经,<b>&\"引号\""},
+        {"and can be selected", [&] { toggle("水浒传"); }, 6,
+         "Gone with the Wind,三国演义,gone girl,三字经,<b>&\"引号\",水浒传"},
+        {"all again", [&] { SelectAllRecords(*grid); }, 7,
+         "红楼梦,Gone with the Wind,三国演义,gone girl,三字经,<b>&\"引号\",水浒传"},
+        {"a record deleted goes from the count",
+         [&] {
+             gotoName(QStringLiteral("gone girl"));
+             books.remove();
+         },
+         6, "红楼梦,Gone with the Wind,三国演义,三字经,<b>&\"引号\",水浒传"},
+        {"cleared", [&] { TitleMenuClick(*grid, tmClearSelection); }, 0, ""},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(selected.Count(), s.count);
+        EXPECT_EQ(marked(), QString::fromUtf8(s.names));
+        for (int row = 0; row < books.recordCount(); ++row)
+            EXPECT_EQ(selected.Contains(books.bookmarkAt(row)),
+                      QString::fromUtf8(s.names).split(u',').contains(
+                          books.value(row, QStringLiteral("Name")).toString()))
+                << row;
+    }
 }
 
 // ---------------------------------------------------------------- find box
