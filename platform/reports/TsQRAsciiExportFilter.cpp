@@ -130,7 +130,11 @@ int cellLength(const PageItem &item, const QByteArray &gbk, double characterWidt
 {
     if (item.autoSize)
         return int(gbk.size());
-    int length = characterWidth > 0 ? int(std::lround(item.rect.width() / characterWidth)) : 0;
+    // From the column of its left edge to that of its right: cells side by side share the
+    // column of the edge between them, however each one's width rounds.
+    int length = characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
+                                          std::lround(item.rect.left() / characterWidth))
+                                    : 0;
     // An expression's cell takes a little more than its box; a framed one keeps its right side
     // where the page draws it, or the grid's columns would not line up.
     if (item.source == PageItem::Source::Expression && !(item.frame & FrameRight))

@@ -401,12 +401,13 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
     const auto E = PageItem::Source::Expression;
     struct Case {
         const char *name;
-        double rowHeight;
+        double left, rowHeight;
         std::vector<std::vector<Cell>> rows;
         const char *text;
     };
     const std::vector<Case> cases = {
         {"rows of framed cells share the rules between them",
+         5,
          6.88,
          {{{16, "条码", FrameAll, Qt::AlignLeft, F}, {12, "读者", FrameAll, Qt::AlignLeft, F}},
           {{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "张三", FrameAll, Qt::AlignLeft, F}},
@@ -419,6 +420,7 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
          "  │B0002  │李四 │\r\n"
          "  └───-┴──-┘\r\n"},
         {"a date wider than its cell on the character grid stays whole",
+         5,
          6.88,
          {{{18.79, "借书日期", FrameAll, Qt::AlignHCenter, F}, {11.64, "次", FrameAll, Qt::AlignHCenter, F}},
           {{18.79, "2012-01-01", FrameAll, Qt::AlignLeft, F}, {11.64, "12", FrameAll, Qt::AlignRight, F}}},
@@ -428,6 +430,7 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
          "  │2012-01-01 │  12│\r\n"
          "  └─────-┴──┘\r\n"},
         {"a narrow empty column keeps its rows in line",
+         5,
          6.88,
          {{{12, "甲", FrameAll, Qt::AlignLeft, F},
            {1, "", FrameAll, Qt::AlignLeft, F},
@@ -435,12 +438,13 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
           {{12, "1", FrameAll, Qt::AlignLeft, F},
            {1, "", FrameAll, Qt::AlignLeft, F},
            {12, "2", FrameAll, Qt::AlignLeft, F}}},
-         "  ┌──-┬─┬──-┐\r\n"
-         "  │甲   │  │乙   │\r\n"
-         "  ├──-┼─┼──-┤\r\n"
-         "  │1    │  │2    │\r\n"
-         "  └──-┴─┴──-┘\r\n"},
+         "  ┌──-┬─┬──┐\r\n"
+         "  │甲   │  │乙  │\r\n"
+         "  ├──-┼─┼──┤\r\n"
+         "  │1    │  │2   │\r\n"
+         "  └──-┴─┴──┘\r\n"},
         {"a row of sums keeps its right side under the column's",
+         5,
          6.88,
          {{{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "3", FrameAll, Qt::AlignRight, F}},
           {{16, " ", FrameAll, Qt::AlignLeft, E}, {12, "15", FrameAll, Qt::AlignRight, E}}},
@@ -450,6 +454,7 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
          "  │       │   15│\r\n"
          "  └───-┴──-┘\r\n"},
         {"cells framed at the sides and below under framed titles",
+         5,
          4.5,
          {{{16, "条码", FrameAll, Qt::AlignHCenter, F}, {12, "读者", FrameAll, Qt::AlignHCenter, F}},
           {{16, "B0001", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F},
@@ -463,6 +468,16 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
          "  ├───-┼──-┤\r\n"
          "  │B0002  │李四 │\r\n"
          "  └───-┴──-┘\r\n"},
+        {"columns whose edges round apart meet at one side",
+         15,
+         6.88,
+         {{{26.46, "列1", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列2", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列3", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列4", FrameAll, Qt::AlignLeft, F}}},
+         "       ┌──────-┬──────-┬───────┬──────┐\r\n"
+         "       │列1          │列2          │列3           │列4         │\r\n"
+         "       └──────-┴──────-┴───────┴──────┘\r\n"},
     };
     const double overlap = 25.4 / 96; // one pixel
     for (const Case &c : cases) {
@@ -470,7 +485,7 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
         page.size = QSizeF(120, 60);
         double y = 10;
         for (const std::vector<Cell> &row : c.rows) {
-            double x = 5;
+            double x = c.left;
             for (const Cell &cell : row) {
                 PageItem item;
                 item.rect = QRectF(x, y, cell.width + overlap, c.rowHeight + overlap);
