@@ -459,23 +459,52 @@ void TextPagesExport::addPage(const ReportPage &page)
             steps[p->left + 1] = wanted;
     }
 
-    for (const Placed &p : placed) {
+    // The lines' rows. Rows as dense as the print (a small font, or a smaller one than the
+    // filter's) could round two lines of different heights onto one row, the later writing over
+    // the earlier: such a line takes the next row instead, and the rows after it follow on.
+    // Lines close together (less than half a row apart) still share a row, as they share a
+    // line on the page.
+    const auto linesOf = [](const Placed &p, const auto &visit) {
         const PageItem &item = *p.item;
-        const int moved = shift(p.left);
-        const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
         double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines.size() * p.lineHeight) / 2);
         for (const QString &line : p.lines) {
             if (y >= item.rect.bottom() + 0.1)
                 break;
+            visit(line, y);
+            y += p.lineHeight;
+        }
+    };
+    std::vector<double> heights;
+    for (const Placed &p : placed)
+        linesOf(p, [&](const QString &, double y) { heights.push_back(y); });
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
+    std::map<double, qsizetype> rowOf;
+    qsizetype lastRow = -1;
+    double lastRowTop = 0;
+    for (const double y : heights) {
+        qsizetype row = std::max<qsizetype>(0, std::lround(y / rowUnit));
+        if (row <= lastRow && !(row == lastRow && y - lastRowTop < rowUnit / 2))
+            row = lastRow + 1;
+        if (row != lastRow)
+            lastRowTop = y;
+        rowOf[y] = lastRow = row;
+    }
+
+    for (const Placed &p : placed) {
+        const PageItem &item = *p.item;
+        const int moved = shift(p.left);
+        const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
+        linesOf(p, [&](const QString &line, double y) {
             const QByteArray cell = exportCell(item, line, unit, extra);
             // A right-aligned cell is placed by its right end: the end of the cell on the
             // column grid, so that it starts where a left-aligned cell of the box would.
             double x = item.rect.left() + moved * unit;
             if (item.align & Qt::AlignRight)
                 x += double(widestLine(cell)) * unit;
-            m_filter.TextOut(x * 10, y * 10, item.align, cell);
-            y += p.lineHeight;
-        }
+            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, cell);
+        });
     }
     m_filter.EndPage();
 }

@@ -506,3 +506,34 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
         EXPECT_EQ(text.toStdString(), std::string(c.text) + " \r\n \r\n") << c.name;
     }
 }
+
+TEST(TextExport, linesCloserThanTheFiltersRowsKeepARowEach)
+{
+    // Rows of a small font, 2.5 mm apart, exported on the rows of a 9-point font (3.2 mm): each
+    // line keeps a row of its own rather than one writing over another; a text a little lower on
+    // the same line shares its row.
+    ReportPage page;
+    page.size = QSizeF(100, 60);
+    const auto label = [&](double x, double y, const char *text) {
+        PageItem item;
+        item.rect = QRectF(x, y, 20, 2.5);
+        item.text = QString::fromUtf8(text);
+        item.font = songti(6);
+        item.align = Qt::AlignLeft | Qt::AlignTop;
+        page.items.push_back(item);
+    };
+    const char *rows[] = {"一", "二", "三", "四", "五", "六"};
+    for (int i = 0; i < 6; ++i)
+        label(5, 10 + 2.5 * i, rows[i]);
+    label(30, 10.4, "甲");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dense.txt"));
+    exportPagesAsText({page}, file);
+    EXPECT_EQ(fromGbk(readFile(file)).toStdString(), std::string("  一           甲         \r\n"
+                                                                 "  二        \r\n"
+                                                                 "  三        \r\n"
+                                                                 "  四        \r\n"
+                                                                 "  五        \r\n"
+                                                                 "  六        \r\n"
+                                                                 " \r\n \r\n"));
+}
