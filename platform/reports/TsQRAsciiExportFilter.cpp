@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,27 @@ char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
     return line[pos];
 }
 
+/// Whether a line holds nothing but rules and blanks ("-", and "|" where sides meet it).
+bool isRuleLine(const QByteArray &line)
+{
+    if (!line.contains('-'))
+        return false;
+    for (const char c : line)
+        if (c != '-' && c != ' ' && c != '|')
+            return false;
+    return true;
+}
+
+/// Lays a rule line over another: a rule wherever either has one.
+void overlayRule(QByteArray &under, const QByteArray &over)
+{
+    if (under.size() < over.size())
+        under += QByteArray(over.size() - under.size(), ' ');
+    for (qsizetype i = 0; i < over.size(); ++i)
+        if (over[i] == '-' || (over[i] == '|' && under[i] == ' '))
+            under[i] = over[i];
+}
+
 /// Inserts a blank after the nearest blank at or before pos; a line without one is left as
 /// it is (the search ends at the line's start).
 void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
@@ -89,20 +111,53 @@ qsizetype widestLine(const QByteArray &text)
 
 double exportColumnWidth(double fontPoints) { return (fontPoints > 0 ? fontPoints : 9) * 25.4 / 72 / 1.7; }
 
-QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth)
+namespace {
+
+/// A printed line as its export cell holds it: trimmed, a blank when empty, three blanks after
+/// a "￥" (the sign is wider in print than its two bytes). GBK.
+QByteArray cellText(const QString &text)
 {
     QString line = text.trimmed();
     if (line.isEmpty())
         line = QStringLiteral(" ");
     if (line.contains(QChar(0xFFE5)))
         line += QStringLiteral("   ");
-    QByteArray gbk = qj::office::encodeGbk(line);
+    return qj::office::encodeGbk(line);
+}
 
-    int length = characterWidth > 0 ? int(std::lround(item.rect.width() / characterWidth)) : 0;
-    if (item.source == PageItem::Source::Expression)
-        length += line == QLatin1String(" ") ? 3 : 1;
+/// The length of an item's export cell on the character grid before any widening.
+int cellLength(const PageItem &item, const QByteArray &gbk, double characterWidth)
+{
     if (item.autoSize)
-        length = int(gbk.size());
+        return int(gbk.size());
+    // From the column of its left edge to that of its right: cells side by side share the
+    // column of the edge between them, however each one's width rounds.
+    int length = characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
+                                          std::lround(item.rect.left() / characterWidth))
+                                    : 0;
+    // An expression's cell takes a little more than its box; a framed one keeps its right side
+    // where the page draws it, or the grid's columns would not line up.
+    if (item.source == PageItem::Source::Expression && !(item.frame & FrameRight))
+        length += gbk == " " ? 3 : 1;
+    return length;
+}
+
+/// The length the cell needs to hold the whole line with its sides. A cell without a right
+/// side keeps a blank after its text, as the next cell may start on its last column.
+int neededLength(const PageItem &item, const QByteArray &gbk)
+{
+    if (item.autoSize)
+        return int(gbk.size());
+    const int sides = int(bool(item.frame & FrameLeft)) + int(bool(item.frame & FrameRight));
+    return int(gbk.size()) + sides + (item.frame & FrameRight ? 0 : 1);
+}
+
+} // namespace
+
+QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
+{
+    QByteArray gbk = cellText(text);
+    const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
     QByteArray cell;
@@ -200,10 +255,16 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     std::vector<QByteArray> lines;
     for (const std::vector<QByteArray> &row : m_rows) {
         for (QByteArray l : row) {
-            // Two cells' sides side by side are one rule: "||" becomes " |".
+            // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |".
             for (qsizetype i = 0; i + 1 < l.size(); ++i)
-                if (l[i] == '|' && l[i + 1] == '|')
-                    l[i++] = ' ';
+                if (l[i] == '|' && l[i + 1] == '|' && startsCharacter(l, i))
+                    l[i] = ' ';
+            // A rule right under another is the same rule: the bottom of one row of framed
+            // cells and the top of the next (the page draws one line where they meet).
+            if (!lines.empty() && isRuleLine(l) && isRuleLine(lines.back())) {
+                overlayRule(lines.back(), l);
+                continue;
+            }
             lines.push_back(std::move(l));
         }
     }
@@ -348,26 +409,102 @@ void TextPagesExport::addPage(const ReportPage &page)
         m_filter.NewPage();
     m_anyPage = true;
     const double unit = exportColumnWidth(m_fontPoints);
+
+    // The character grid is coarser than the print (a column is 1.7 characters of the font's
+    // size, printed digits are narrower), so a line the page shows whole may not fit its cell.
+    // Such a cell is widened, and everything that starts right of its left edge moves right as
+    // far: the cells of one column, and the rules between them, stay in line from record to
+    // record, and a neighbour that shares the cell's right side (cells side by side overlap by
+    // their frame, so its left edge may round to either side of the cell's right) moves too.
+    struct Placed {
+        const PageItem *item;
+        QStringList lines;
+        double lineHeight;
+        int left, right, missing;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(page.items.size());
     for (const PageItem &item : page.items) {
         if (item.kind != PageItem::Kind::Text)
             continue;
         const TextMeasure &measure = m_measures->of(item.font);
-        const QStringList lines =
-            formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
-        const double lineHeight = measure.lineHeight();
-        double y = item.rect.top() + std::max(0.0, (item.rect.height() - lines.size() * lineHeight) / 2);
-        for (const QString &line : lines) {
+        Placed p{&item,
+                 formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap),
+                 measure.lineHeight(),
+                 int(std::lround(item.rect.left() / unit)),
+                 int(std::lround(item.rect.right() / unit)),
+                 0};
+        for (const QString &line : p.lines) {
+            const QByteArray gbk = cellText(line);
+            p.missing = std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, unit));
+        }
+        placed.push_back(std::move(p));
+    }
+    // How far each column moves: steps up just after the left edge of each widened cell, never
+    // down (the cells in order of their left edges, so each edge's move is settled first).
+    std::map<int, int> steps;
+    const auto shift = [&](int column) {
+        const auto after = steps.upper_bound(column);
+        return after == steps.begin() ? 0 : std::prev(after)->second;
+    };
+    std::vector<const Placed *> widened;
+    for (const Placed &p : placed)
+        if (p.missing > 0 && !p.item->autoSize)
+            widened.push_back(&p);
+    std::stable_sort(widened.begin(), widened.end(),
+                     [](const Placed *a, const Placed *b) { return a->left < b->left; });
+    for (const Placed *p : widened) {
+        const int wanted = shift(p->left) + p->missing;
+        if (wanted > shift(p->left + 1))
+            steps[p->left + 1] = wanted;
+    }
+
+    // The lines' rows. Rows as dense as the print (a small font, or a smaller one than the
+    // filter's) could round two lines of different heights onto one row, the later writing over
+    // the earlier: such a line takes the next row instead, and the rows after it follow on.
+    // Lines close together (less than half a row apart) still share a row, as they share a
+    // line on the page.
+    const auto linesOf = [](const Placed &p, const auto &visit) {
+        const PageItem &item = *p.item;
+        double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines.size() * p.lineHeight) / 2);
+        for (const QString &line : p.lines) {
             if (y >= item.rect.bottom() + 0.1)
                 break;
-            const QByteArray cell = exportCell(item, line, unit);
+            visit(line, y);
+            y += p.lineHeight;
+        }
+    };
+    std::vector<double> heights;
+    for (const Placed &p : placed)
+        linesOf(p, [&](const QString &, double y) { heights.push_back(y); });
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
+    std::map<double, qsizetype> rowOf;
+    qsizetype lastRow = -1;
+    double lastRowTop = 0;
+    for (const double y : heights) {
+        qsizetype row = std::max<qsizetype>(0, std::lround(y / rowUnit));
+        if (row <= lastRow && !(row == lastRow && y - lastRowTop < rowUnit / 2))
+            row = lastRow + 1;
+        if (row != lastRow)
+            lastRowTop = y;
+        rowOf[y] = lastRow = row;
+    }
+
+    for (const Placed &p : placed) {
+        const PageItem &item = *p.item;
+        const int moved = shift(p.left);
+        const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
+        linesOf(p, [&](const QString &line, double y) {
+            const QByteArray cell = exportCell(item, line, unit, extra);
             // A right-aligned cell is placed by its right end: the end of the cell on the
             // column grid, so that it starts where a left-aligned cell of the box would.
-            double x = item.rect.left();
+            double x = item.rect.left() + moved * unit;
             if (item.align & Qt::AlignRight)
                 x += double(widestLine(cell)) * unit;
-            m_filter.TextOut(x * 10, y * 10, item.align, cell);
-            y += lineHeight;
-        }
+            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, cell);
+        });
     }
     m_filter.EndPage();
 }

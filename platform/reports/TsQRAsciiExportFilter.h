@@ -32,9 +32,10 @@ private:
 
 /// The export cell of one printed line of a text item: the line fitted to the cell's length
 /// (whole characters only), framed sides as "|" and rows of "-", lines joined by CR LF. GBK.
-/// The cell is as many characters long as characterWidth (millimetres) goes into the item's
-/// width: the filter's column width, so cells side by side meet exactly.
-QByteArray exportCell(const PageItem &item, const QString &line, double characterWidth);
+/// The cell reaches from the character column of the item's left edge to that of its right
+/// (columns characterWidth millimetres wide), so cells side by side meet exactly. extraColumns
+/// widen it where the character grid is coarser than the print and the line would not fit.
+QByteArray exportCell(const PageItem &item, const QString &line, double characterWidth, int extraColumns = 0);
 /// The width of one character column of the filter for a font size, in millimetres.
 double exportColumnWidth(double fontPoints);
 

@@ -2,8 +2,12 @@
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
+#include "platform/office/GbkBytes.h"
+#include "platform/reports/TsQRAsciiExportFilter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,72 @@ TEST_F(QueryGridPrintTest, AnEmptyResultPrintsTheHeaderAndTitlesAndAWideGridTurn
     for (const PageItem &item : report.pages()[0].items)
         right = std::max(right, item.rect.right());
     EXPECT_LE(right, 297 - printer.Margin + 0.01);
+}
+
+TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)
+{
+    // A loans query window's print saved from the preview as a text file: the records in one
+    // ruled grid (the rule between two records is one line, as printed), every date whole.
+    MemTable loans{{{QStringLiteral("Code"), FieldKind::Text, 20},
+                    {QStringLiteral("Name"), FieldKind::Text, 100},
+                    {QStringLiteral("Reader"), FieldKind::Text, 20},
+                    {QStringLiteral("Out"), FieldKind::Date, 0},
+                    {QStringLiteral("Due"), FieldKind::Date, 0},
+                    {QStringLiteral("Times"), FieldKind::Long, 0}}};
+    for (int i = 0; i < 6; ++i)
+        loans.appendRecord({QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                            i % 2 ? QStringLiteral("红楼梦") : QStringLiteral("C++ Primer"),
+                            i % 3 ? QStringLiteral("张三") : QStringLiteral("欧阳修"), QDate(2012, 1, 1 + i),
+                            QDate(2012, 2, 10 + i), i});
+    TXJQueryGrid loansGrid;
+    loansGrid.setDataset(&loans);
+    loansGrid.setColumns({{QStringLiteral("Code"), QStringLiteral("条码"), 60},
+                          {QStringLiteral("Name"), QStringLiteral("书名"), 120},
+                          {QStringLiteral("Reader"), QStringLiteral("读者"), 40},
+                          {QStringLiteral("Out"), QStringLiteral("借书日期"), 70},
+                          {QStringLiteral("Due"), QStringLiteral("应还日期"), 70},
+                          {QStringLiteral("Times"), QStringLiteral("次"), 24}});
+    loansGrid.setSumFields({QStringLiteral("Times")});
+    TXJQueryGridPrinter printer(&loansGrid);
+    printer.setCenterLine(1, QStringLiteral("青简图书馆"));
+    printer.setCenterLine(2, QStringLiteral("借阅查询"));
+    printer.setLeftLine(5, QStringLiteral("借书日期: 从2012-01-01 到 2012-01-31"));
+    const TRMReport &report = printer.Prepare();
+    ASSERT_EQ(report.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("loans.txt"));
+    qj::reports::exportPagesAsText(report.pages(), file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    for (const PageItem &item : report.pages()[0].items) {
+        if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) {
+            EXPECT_TRUE(text.contains(item.text.trimmed())) << item.text.toStdString();
+        }
+    }
+
+    // The grid's lines, all as wide in a monospace view (GBK bytes); never two rules in a row.
+    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│"));
+    const QByteArray rule = qj::office::encodeGbk(QStringLiteral("─"));
+    QList<QByteArray> grid;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (line.contains(bar) || line.contains(rule))
+            grid << line;
+    ASSERT_EQ(grid.size(), 2 * (6 + 2) + 1); // titles, records and sums, each under a rule
+    for (qsizetype i = 0; i < grid.size(); ++i) {
+        EXPECT_EQ(grid[i].size(), grid.front().size()) << i;
+        EXPECT_EQ(grid[i].contains(bar), i % 2 == 1) << i;
+    }
+    // The golden file; KELPO_UPDATE_GOLDEN=1 writes it.
+    QFile golden(QStringLiteral(KELPO_SOURCE_DIR "/tests/data/reports/query_loans.txt"));
+    if (qEnvironmentVariableIntValue("KELPO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(bytes);
+        golden.close();
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.toStdString(), QTextCodec::codecForName("GBK")->toUnicode(golden.readAll()).toStdString());
 }
 
 } // namespace

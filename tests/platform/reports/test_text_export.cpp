@@ -383,3 +383,157 @@ TEST(ReportLines, aStretchingMemoContinuesOnTheNextPage)
         all += p;
     EXPECT_EQ(all, QStringList({"第一行\r第二行", "第三行\r第四行", "第五行", "短"}));
 }
+
+TEST(TextExport, framedCellsExportAsTheGridThePageShows)
+{
+    // Pages of framed cells as a grid printer lays them out: cells side by side overlap by their
+    // frame, rows meet at their frames. The export keeps every printed text whole (the character
+    // grid is coarser than the print: a cell too short for its line is widened, and the columns
+    // right of it move as far), and frames that meet are one rule.
+    struct Cell {
+        double width;
+        const char *text;
+        int frame;
+        Qt::Alignment align;
+        PageItem::Source source;
+    };
+    const auto F = PageItem::Source::Field;
+    const auto E = PageItem::Source::Expression;
+    struct Case {
+        const char *name;
+        double left, rowHeight;
+        std::vector<std::vector<Cell>> rows;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {"rows of framed cells share the rules between them",
+         5,
+         6.88,
+         {{{16, "条码", FrameAll, Qt::AlignLeft, F}, {12, "读者", FrameAll, Qt::AlignLeft, F}},
+          {{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "张三", FrameAll, Qt::AlignLeft, F}},
+          {{16, "B0002", FrameAll, Qt::AlignLeft, F}, {12, "李四", FrameAll, Qt::AlignLeft, F}}},
+         "  ┌───-┬──-┐\r\n"
+         "  │条码   │读者 │\r\n"
+         "  ├───-┼──-┤\r\n"
+         "  │B0001  │张三 │\r\n"
+         "  ├───-┼──-┤\r\n"
+         "  │B0002  │李四 │\r\n"
+         "  └───-┴──-┘\r\n"},
+        {"a date wider than its cell on the character grid stays whole",
+         5,
+         6.88,
+         {{{18.79, "借书日期", FrameAll, Qt::AlignHCenter, F}, {11.64, "次", FrameAll, Qt::AlignHCenter, F}},
+          {{18.79, "2012-01-01", FrameAll, Qt::AlignLeft, F}, {11.64, "12", FrameAll, Qt::AlignRight, F}}},
+         "  ┌─────-┬──┐\r\n"
+         "  │借书日期   │次  │\r\n"
+         "  ├─────-┼──┤\r\n"
+         "  │2012-01-01 │  12│\r\n"
+         "  └─────-┴──┘\r\n"},
+        {"a narrow empty column keeps its rows in line",
+         5,
+         6.88,
+         {{{12, "甲", FrameAll, Qt::AlignLeft, F},
+           {1, "", FrameAll, Qt::AlignLeft, F},
+           {12, "乙", FrameAll, Qt::AlignLeft, F}},
+          {{12, "1", FrameAll, Qt::AlignLeft, F},
+           {1, "", FrameAll, Qt::AlignLeft, F},
+           {12, "2", FrameAll, Qt::AlignLeft, F}}},
+         "  ┌──-┬─┬──┐\r\n"
+         "  │甲   │  │乙  │\r\n"
+         "  ├──-┼─┼──┤\r\n"
+         "  │1    │  │2   │\r\n"
+         "  └──-┴─┴──┘\r\n"},
+        {"a row of sums keeps its right side under the column's",
+         5,
+         6.88,
+         {{{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "3", FrameAll, Qt::AlignRight, F}},
+          {{16, " ", FrameAll, Qt::AlignLeft, E}, {12, "15", FrameAll, Qt::AlignRight, E}}},
+         "  ┌───-┬──-┐\r\n"
+         "  │B0001  │    3│\r\n"
+         "  ├───-┼──-┤\r\n"
+         "  │       │   15│\r\n"
+         "  └───-┴──-┘\r\n"},
+        {"cells framed at the sides and below under framed titles",
+         5,
+         4.5,
+         {{{16, "条码", FrameAll, Qt::AlignHCenter, F}, {12, "读者", FrameAll, Qt::AlignHCenter, F}},
+          {{16, "B0001", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F},
+           {12, "张三", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F}},
+          {{16, "B0002", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F},
+           {12, "李四", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F}}},
+         "  ┌───-┬──-┐\r\n"
+         "  │条码   │读者 │\r\n"
+         "  ├───-┼──-┤\r\n"
+         "  │B0001  │张三 │\r\n"
+         "  ├───-┼──-┤\r\n"
+         "  │B0002  │李四 │\r\n"
+         "  └───-┴──-┘\r\n"},
+        {"columns whose edges round apart meet at one side",
+         15,
+         6.88,
+         {{{26.46, "列1", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列2", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列3", FrameAll, Qt::AlignLeft, F},
+           {26.46, "列4", FrameAll, Qt::AlignLeft, F}}},
+         "       ┌──────-┬──────-┬───────┬──────┐\r\n"
+         "       │列1          │列2          │列3           │列4         │\r\n"
+         "       └──────-┴──────-┴───────┴──────┘\r\n"},
+    };
+    const double overlap = 25.4 / 96; // one pixel
+    for (const Case &c : cases) {
+        ReportPage page;
+        page.size = QSizeF(120, 60);
+        double y = 10;
+        for (const std::vector<Cell> &row : c.rows) {
+            double x = c.left;
+            for (const Cell &cell : row) {
+                PageItem item;
+                item.rect = QRectF(x, y, cell.width + overlap, c.rowHeight + overlap);
+                item.text = QString::fromUtf8(cell.text);
+                item.font = songti();
+                item.frame = cell.frame;
+                item.align = cell.align | Qt::AlignVCenter;
+                item.source = cell.source;
+                page.items.push_back(item);
+                x += cell.width;
+            }
+            y += c.rowHeight;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("grid.txt"));
+        exportPagesAsText({page}, file);
+        const QString text = fromGbk(readFile(file));
+        EXPECT_EQ(text.toStdString(), std::string(c.text) + " \r\n \r\n") << c.name;
+    }
+}
+
+TEST(TextExport, linesCloserThanTheFiltersRowsKeepARowEach)
+{
+    // Rows of a small font, 2.5 mm apart, exported on the rows of a 9-point font (3.2 mm): each
+    // line keeps a row of its own rather than one writing over another; a text a little lower on
+    // the same line shares its row.
+    ReportPage page;
+    page.size = QSizeF(100, 60);
+    const auto label = [&](double x, double y, const char *text) {
+        PageItem item;
+        item.rect = QRectF(x, y, 20, 2.5);
+        item.text = QString::fromUtf8(text);
+        item.font = songti(6);
+        item.align = Qt::AlignLeft | Qt::AlignTop;
+        page.items.push_back(item);
+    };
+    const char *rows[] = {"一", "二", "三", "四", "五", "六"};
+    for (int i = 0; i < 6; ++i)
+        label(5, 10 + 2.5 * i, rows[i]);
+    label(30, 10.4, "甲");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dense.txt"));
+    exportPagesAsText({page}, file);
+    EXPECT_EQ(fromGbk(readFile(file)).toStdString(), std::string("  一           甲         \r\n"
+                                                                 "  二        \r\n"
+                                                                 "  三        \r\n"
+                                                                 "  四        \r\n"
+                                                                 "  五        \r\n"
+                                                                 "  六        \r\n"
+                                                                 " \r\n \r\n"));
+}
