@@ -32,6 +32,13 @@ constexpr int AsciiCount = LastAscii - FirstAscii + 1;
 bool isAscii(char16_t c) { return c >= FirstAscii && c <= LastAscii; }
 /// The unified ideographs (with extension A): set on one square body in a Chinese font.
 bool isIdeograph(char16_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF); }
+/// The ideographs and the Chinese marks and full-width forms set with them (not the full-width
+/// Latin letters, which belong to Latin text): those a font sets on its common body.
+bool isFullWidth(char16_t c)
+{
+    return isIdeograph(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF20) ||
+           (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
 
 constexpr double Unknown = std::numeric_limits<double>::quiet_NaN();
 
@@ -107,7 +114,7 @@ bool TextMeasure::fits(QStringView text, double room, bool strictly) const
 
 double TextMeasure::advance(char16_t c) const
 {
-    if (!isAscii(c) && !(m_ideograph > 0 && isIdeograph(c)))
+    if (!isAscii(c) && !(m_ideograph > 0 && isFullWidth(c)))
         return -1;
     std::unique_ptr<std::array<double, 256>> &page = m_advances[c >> 8];
     if (!page) {
@@ -117,7 +124,7 @@ double TextMeasure::advance(char16_t c) const
     double &a = (*page)[c & 0xFF];
     if (std::isnan(a)) {
         a = m_metrics.horizontalAdvance(QString(QChar(c))) * m_scale;
-        if (isIdeograph(c) && a != m_ideograph)
+        if (isFullWidth(c) && a != m_ideograph)
             a = -1; // set on another body (or by another font): measured with its text
     }
     return a;
@@ -126,7 +133,7 @@ double TextMeasure::advance(char16_t c) const
 double TextMeasure::pairKerning(char16_t a, char16_t b) const
 {
     if (isIdeograph(a) && isIdeograph(b))
-        return 0; // probed when the measure was made
+        return 0; // probed when the measure was made (pairs with a mark are measured)
     const auto measured = [&] {
         const char16_t pair[] = {a, b};
         return m_metrics.horizontalAdvance(QString(reinterpret_cast<const QChar *>(pair), 2)) * m_scale -
@@ -175,7 +182,7 @@ bool TextMeasure::widthBounds(QStringView text, double &low, double &high) const
             const double k = pairKerning(previous, c);
             (k < 0 ? less : more) += k;
         }
-        if (isIdeograph(c))
+        if (isFullWidth(c))
             blanksAfterIdeograph = true;
         else if (c != u' ')
             blanksAfterIdeograph = false;

@@ -37,7 +37,8 @@ private:
     /// pair of them; false for a text with a character the bounds do not hold for.
     bool widthBounds(QStringView text, double &low, double &high) const;
     /// The advance of a character measured alone; a negative value for a character outside
-    /// printable ASCII and the ideographs, or an ideograph not set on the font's common body.
+    /// printable ASCII and the ideographs with their marks, or one of those not set on the
+    /// font's common body.
     double advance(char16_t c) const;
     /// How much a pair of characters set together differs from their two advances.
     double pairKerning(char16_t a, char16_t b) const;
@@ -50,7 +51,7 @@ private:
     // What the bounds may still miss (shaping beyond pairs of characters): a text whose bounds
     // come within this of the room is measured.
     double m_doubt = 0;
-    double m_ideograph = -1; // the advance every ideograph of the font shares; -1 when they do not
+    double m_ideograph = -1; // the advance of the font's ideographs (its common body); -1 when they differ
     // Texts measured before: a report measures the same values (a publisher, a date, the
     // beginnings of a long title) over and over, and shaping a text costs far more than a look-up.
     mutable QHash<QString, double> m_widths;

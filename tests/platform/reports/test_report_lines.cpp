@@ -28,7 +28,8 @@ QStringList probeTexts()
                           "上海古籍出版社", "Vol. 7, “quoted”", "\t制表"})
         texts << QString::fromUtf8(t);
     // And many more drawn from letters, digits, marks, blanks and ideographs (the same each run).
-    const QString alphabet = QString::fromUtf8("AVTWYafilo1.,-/ 图书馆中文出版社 0123456789");
+    const QString alphabet =
+        QString::fromUtf8("AVTWYafilo1.,-/ 图书馆中文出版社 0123456789（）、。《》：１２");
     std::mt19937 draw(20261213);
     for (int i = 0; i < 400; ++i) {
         QString t;
