@@ -333,6 +333,8 @@ void TRMReport::startRunPage(int row)
     handOverPages(false);
     ReportPage page;
     page.size = QSizeF(m_template.page.width, m_template.page.height);
+    page.items = std::move(m_spareItems);
+    m_spareItems = {};
     m_pages.push_back(std::move(page));
     const int pageNo = pagesLaidOut();
     LayoutRun &run = *m_run;
@@ -610,8 +612,12 @@ void TRMReport::handOverPages(bool runEnded)
     std::vector<ReportPage> pages;
     pages.swap(m_pages);
     m_pagesHandedOver += int(pages.size());
-    for (ReportPage &page : pages)
+    for (ReportPage &page : pages) {
         (*m_sink)(std::move(page));
+        page.items.clear(); // whatever the sink left of the page
+        if (page.items.capacity() > m_spareItems.capacity())
+            m_spareItems = std::move(page.items);
+    }
 }
 
 bool TRMReport::prepareInto(const PageSink &sink)
