@@ -73,7 +73,20 @@ QList<QByteArray> physicalLines(const QByteArray &text)
 {
     if (!text.contains('\r') && !text.contains('\n'))
         return {text};
-    return QByteArray(text).replace('\r', QByteArray()).split('\n');
+    // Cut at each LF, then CR dropped from the pieces that hold one: every cell of a ruled
+    // table comes here with its rule below it.
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf('\n', start);
+        QByteArray line = text.mid(start, (end < 0 ? text.size() : end) - start);
+        if (line.contains('\r'))
+            line.replace('\r', QByteArray());
+        lines.push_back(std::move(line));
+        if (end < 0)
+            return lines;
+        start = end + 1;
+    }
 }
 
 /// The widest physical line of a text, in bytes.
@@ -204,6 +217,8 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
             for (qsizetype i = 0; i + 1 < l.size(); ++i)
                 if (l[i] == '|' && l[i + 1] == '|')
                     l[i++] = ' ';
+            // Room for the crossings below, each a byte wider than the rule it replaces.
+            l.reserve(l.size() * 2);
             lines.push_back(std::move(l));
         }
     }
