@@ -118,31 +118,44 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
         length = int(gbk.size());
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
+    const int room = std::max(0, length - int(left) - int(right));
+    const int rule = std::max(0, length + 1);
+    // Built in place, in one allocation: the export makes a cell for every field of every row.
     QByteArray cell;
-    if (item.frame & FrameTop)
-        cell += QByteArray(length + 1, '-') + CrLf;
+    cell.reserve(2 * (rule + 2) + 2 + std::max<qsizetype>(room, gbk.size()));
+    if (item.frame & FrameTop) {
+        cell.append(rule, '-');
+        cell += CrLf;
+    }
     if (left)
         cell += '|';
-    const int room = std::max(0, length - int(left) - int(right));
     if (gbk.size() > room) {
-        gbk = qj::office::gbkPrefix(gbk, room); // whole characters only
-        gbk += QByteArray(room - gbk.size(), ' ');
+        const int kept = qj::office::gbkPrefixLength(gbk, room); // whole characters only
+        cell.append(gbk.constData(), kept);
+        cell.append(room - kept, ' ');
     } else if (gbk.size() < room) {
         const int missing = room - int(gbk.size());
         if (item.align & Qt::AlignRight) {
-            gbk.prepend(QByteArray(missing, ' '));
+            cell.append(missing, ' ');
+            cell += gbk;
         } else if (item.align & Qt::AlignHCenter) {
             const int before = std::max(0, missing / 2 - 1);
-            gbk = QByteArray(before, ' ') + gbk + QByteArray(missing - before, ' ');
+            cell.append(before, ' ');
+            cell += gbk;
+            cell.append(missing - before, ' ');
         } else {
-            gbk += QByteArray(missing, ' ');
+            cell += gbk;
+            cell.append(missing, ' ');
         }
+    } else {
+        cell += gbk;
     }
-    cell += gbk;
     if (right)
         cell += '|';
-    if (item.frame & FrameBottom)
-        cell += CrLf + QByteArray(length + 1, '-');
+    if (item.frame & FrameBottom) {
+        cell += CrLf;
+        cell.append(rule, '-');
+    }
     return cell;
 }
 
@@ -193,7 +206,7 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
             buffer.emplace_back();
         QByteArray &b = buffer[size_t(i)];
         if (b.size() < start)
-            b += QByteArray(start - b.size(), ' ');
+            b.append(start - b.size(), ' ');
         const QByteArray &piece = lines[i];
         // A double-byte character of the buffer cut by the new text loses its other half.
         if (start > 0 && start < b.size() && !startsCharacter(b, start))
