@@ -292,34 +292,45 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
                 break;
             }
         }
-        QByteArray out;
-        out.reserve(line.size() * 2);
+        // Written through a pointer into room for the widest outcome (every byte a glyph): a
+        // page holds thousands of these bytes.
+        const qsizetype n = line.size();
+        const char *in = line.constData();
+        QByteArray out(n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}), Qt::Uninitialized);
+        char *o = out.data();
         qsizetype i = 0;
-        while (i < line.size()) {
-            const char c = line[i];
-            if (isLead(c) && i + 1 < line.size()) {
-                out.append(line.constData() + i, 2);
+        while (i < n) {
+            const char c = in[i];
+            if (isLead(c) && i + 1 < n) {
+                *o++ = c;
+                *o++ = in[i + 1];
                 i += 2;
             } else if (c == '|') {
-                out += box.bar;
+                o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
                 ++i;
-            } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-                out += box.rule;
+            } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+                o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
                 i += 2;
             } else {
-                out += c;
+                *o++ = c;
                 ++i;
             }
         }
-        line = out;
+        out.truncate(o - out.constData());
+        line = std::move(out);
     }
     return lines;
 }
 
 void TsQRAsciiExportFilter::EndPage()
 {
+    const std::vector<QByteArray> lines = pageLines();
+    qsizetype bytes = 8;
+    for (const QByteArray &line : lines)
+        bytes += line.size() + 2;
     QByteArray page;
-    for (const QByteArray &line : pageLines()) {
+    page.reserve(bytes);
+    for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
         page += line;
