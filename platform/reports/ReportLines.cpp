@@ -250,6 +250,10 @@ QStringList words(const QString &piece)
 QStringList formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize,
                         bool wordWrap)
 {
+    // Most texts are one piece that fits: one quick answer, no copies.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        (autoSize || measure.fits(text, width)))
+        return {text};
     QString plain = text;
     if (plain.contains(QLatin1Char('\n')))
         plain.remove(QLatin1Char('\n'));
