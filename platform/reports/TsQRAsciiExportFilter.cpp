@@ -5,9 +5,11 @@
 #include "platform/reports/ReportTemplate.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -68,22 +70,27 @@ void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
         }
 }
 
-/// The physical lines of a text: CR dropped, cut at each LF.
-QList<QByteArray> physicalLines(const QByteArray &text)
+/// The physical lines of a text: CR dropped, cut at each LF. They look into the text, or into
+/// storage when it held a CR (every cell of a ruled table comes here with its rule below it, so
+/// the lines are not copied).
+QVarLengthArray<QByteArrayView, 4> physicalLines(const QByteArray &text, QByteArray &storage)
 {
-    if (!text.contains('\r') && !text.contains('\n'))
-        return {text};
-    // Cut at each LF, then CR dropped from the pieces that hold one: every cell of a ruled
-    // table comes here with its rule below it.
-    QList<QByteArray> lines;
+    QByteArrayView all(text);
+    if (text.contains('\r')) {
+        storage = text;
+        storage.replace('\r', QByteArray());
+        all = storage;
+    }
+    QVarLengthArray<QByteArrayView, 4> lines;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype end = text.indexOf('\n', start);
-        QByteArray line = text.mid(start, (end < 0 ? text.size() : end) - start);
-        if (line.contains('\r'))
-            line.replace('\r', QByteArray());
-        lines.push_back(std::move(line));
-        if (end < 0)
+        const auto *lf =
+            start < all.size()
+                ? static_cast<const char *>(std::memchr(all.data() + start, '\n', size_t(all.size() - start)))
+                : nullptr;
+        const qsizetype end = lf ? lf - all.data() : all.size();
+        lines.push_back(all.sliced(start, end - start));
+        if (!lf)
             return lines;
         start = end + 1;
     }
@@ -92,8 +99,9 @@ QList<QByteArray> physicalLines(const QByteArray &text)
 /// The widest physical line of a text, in bytes.
 qsizetype widestLine(const QByteArray &text)
 {
+    QByteArray storage;
     qsizetype widest = 0;
-    for (const QByteArray &l : physicalLines(text))
+    for (const QByteArrayView l : physicalLines(text, storage))
         widest = std::max(widest, l.size());
     return widest;
 }
@@ -187,11 +195,12 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
 {
-    const QList<QByteArray> lines = physicalLines(text);
+    QByteArray storage;
+    const QVarLengthArray<QByteArrayView, 4> lines = physicalLines(text, storage);
     double column = x / m_columnUnit * 1.7;
     if (alignment & Qt::AlignRight) {
         qsizetype widest = 0;
-        for (const QByteArray &l : lines)
+        for (const QByteArrayView l : lines)
             widest = std::max(widest, l.size());
         column -= double(widest);
     }
@@ -207,7 +216,7 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         QByteArray &b = buffer[size_t(i)];
         if (b.size() < start)
             b.append(start - b.size(), ' ');
-        const QByteArray &piece = lines[i];
+        const QByteArrayView piece = lines[i];
         // A double-byte character of the buffer cut by the new text loses its other half.
         if (start > 0 && start < b.size() && !startsCharacter(b, start))
             b[start - 1] = ' ';
