@@ -59,6 +59,14 @@ char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
     return line[pos];
 }
 
+/// Whether the single-byte character at (line, pos) is c: the byte is looked at first, which
+/// settles most places of a page without finding where their character starts.
+bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
+{
+    return b >= 0 && b < qsizetype(lines.size()) && pos >= 0 && pos < lines[b].size() && lines[b][pos] == c &&
+           singleAt(lines, b, pos) == c;
+}
+
 /// Inserts a blank after the nearest blank at or before pos; a line without one is left as
 /// it is (the search ends at the line's start).
 void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
@@ -75,13 +83,8 @@ void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
 /// the lines are not copied).
 QVarLengthArray<QByteArrayView, 4> physicalLines(const QByteArray &text, QByteArray &storage)
 {
-    QByteArrayView all(text);
-    if (text.contains('\r')) {
-        storage = text;
-        storage.replace('\r', QByteArray());
-        all = storage;
-    }
     QVarLengthArray<QByteArrayView, 4> lines;
+    QByteArrayView all(text);
     qsizetype start = 0;
     for (;;) {
         const auto *lf =
@@ -89,7 +92,16 @@ QVarLengthArray<QByteArrayView, 4> physicalLines(const QByteArray &text, QByteAr
                 ? static_cast<const char *>(std::memchr(all.data() + start, '\n', size_t(all.size() - start)))
                 : nullptr;
         const qsizetype end = lf ? lf - all.data() : all.size();
-        lines.push_back(all.sliced(start, end - start));
+        QByteArrayView line = all.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1); // the CR of a CR LF
+        if (line.contains('\r') && storage.isNull()) {
+            // A CR inside a line: the text without its CRs, cut again.
+            storage = text;
+            storage.replace('\r', QByteArray());
+            return physicalLines(storage, storage);
+        }
+        lines.push_back(line);
         if (!lf)
             return lines;
         start = end + 1;
@@ -250,10 +262,10 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     const qsizetype n = qsizetype(lines.size());
     for (qsizetype b = 0; b < n; ++b) {
         for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (lines[b][e] != '-' || singleAt(lines, b, e) != '-')
+            if (!singleIs(lines, b, e, '-'))
                 continue;
-            const bool above = singleAt(lines, b - 1, e) == '|';
-            const bool below = singleAt(lines, b + 1, e) == '|';
+            const bool above = singleIs(lines, b - 1, e, '|');
+            const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
                 lines[b].replace(e, 1, box.cross);
             } else if (below) {
@@ -262,11 +274,11 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
                 lines[b].replace(e, 1, box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
-                if (singleAt(lines, b + 2, e) == '-') {
+                if (singleIs(lines, b + 2, e, '-')) {
                     insertBlankAfterBlank(lines[b + 1], e);
-                    if (singleAt(lines, b + 3, e) != '|')
+                    if (!singleIs(lines, b + 3, e, '|'))
                         lines[b + 2].insert(e, '-');
-                    if (singleAt(lines, b + 4, e) == '-' && singleAt(lines, b + 3, e) != '|') {
+                    if (singleIs(lines, b + 4, e, '-') && !singleIs(lines, b + 3, e, '|')) {
                         insertBlankAfterBlank(lines[b + 3], e);
                         lines[b + 4].insert(e, '-');
                     }
