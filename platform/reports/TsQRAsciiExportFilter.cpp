@@ -262,7 +262,7 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     const qsizetype n = qsizetype(lines.size());
     for (qsizetype b = 0; b < n; ++b) {
         for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (!singleIs(lines, b, e, '-'))
+            if (std::as_const(lines[b])[e] != '-' || !singleIs(lines, b, e, '-'))
                 continue;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
