@@ -61,7 +61,7 @@ char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
 
 /// Whether the single-byte character at (line, pos) is c: the byte is looked at first, which
 /// settles most places of a page without finding where their character starts.
-bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
+inline bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
 {
     return b >= 0 && b < qsizetype(lines.size()) && pos >= 0 && pos < lines[b].size() && lines[b][pos] == c &&
            singleAt(lines, b, pos) == c;
@@ -262,7 +262,7 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     const qsizetype n = qsizetype(lines.size());
     for (qsizetype b = 0; b < n; ++b) {
         for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (std::as_const(lines[b])[e] != '-' || !singleIs(lines, b, e, '-'))
+            if (std::as_const(lines[b])[e] != '-' || singleAt(lines, b, e) != '-')
                 continue;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
