@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -217,16 +218,19 @@ std::vector<qsizetype> characterEnds(QStringView text)
 template <class Fits>
 QString longestFitting(const QString &word, Fits fits)
 {
-    const std::vector<qsizetype> ends = characterEnds(word);
-    qsizetype low = 0, high = qsizetype(ends.size()); // characters [0, low) fit; beyond high do not
+    // Without surrogate pairs every character is one unit: no table of ends is needed.
+    const bool pairs = std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isHighSurrogate(); });
+    const std::vector<qsizetype> ends = pairs ? characterEnds(word) : std::vector<qsizetype>();
+    const auto end = [&](qsizetype characters) { return pairs ? ends[size_t(characters - 1)] : characters; };
+    qsizetype low = 0, high = pairs ? qsizetype(ends.size()) : word.size(); // [0, low) fit; beyond high not
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (fits(QStringView(word).first(ends[size_t(mid - 1)])))
+        if (fits(QStringView(word).first(end(mid))))
             low = mid;
         else
             high = mid - 1;
     }
-    return low == 0 ? QString() : word.first(ends[size_t(low - 1)]);
+    return low == 0 ? QString() : word.first(end(low));
 }
 
 QStringList words(const QString &piece)
@@ -267,6 +271,11 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
         // A piece that fits whole is one line (every part of it fits too).
         if (measure.fits(piece, width)) {
             lines << piece;
+            continue;
+        }
+        // One word too wide (a Chinese title has no blanks): what fits of it is the line.
+        if (!piece.contains(QLatin1Char(' ')) && !piece.contains(QLatin1Char('-'))) {
+            lines << longestFitting(piece, [&](QStringView t) { return measure.fits(t, width, true); });
             continue;
         }
         QString line;
