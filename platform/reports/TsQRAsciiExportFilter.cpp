@@ -129,7 +129,9 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
         line = QStringLiteral(" ");
     if (line.contains(QChar(0xFFE5)))
         line += QStringLiteral("   ");
-    QByteArray gbk = qj::office::encodeGbk(line);
+    // The bytes are encoded into room kept for the thread: the export encodes every cell.
+    thread_local QByteArray gbk;
+    qj::office::encodeGbk(line, gbk);
 
     int length = characterWidth > 0 ? int(std::lround(item.rect.width() / characterWidth)) : 0;
     if (item.source == PageItem::Source::Expression)
@@ -247,12 +249,13 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     std::vector<QByteArray> lines;
     for (const std::vector<QByteArray> &row : m_rows) {
         for (QByteArray l : row) {
+            // Room for the crossings below, each a byte wider than the rule it replaces (made
+            // first: the line is then copied from the row once).
+            l.reserve(l.size() * 2);
             // Two cells' sides side by side are one rule: "||" becomes " |".
             for (qsizetype i = 0; i + 1 < l.size(); ++i)
                 if (l[i] == '|' && l[i + 1] == '|')
                     l[i++] = ' ';
-            // Room for the crossings below, each a byte wider than the rule it replaces.
-            l.reserve(l.size() * 2);
             lines.push_back(std::move(l));
         }
     }
