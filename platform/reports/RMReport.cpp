@@ -169,8 +169,26 @@ QString TRMReport::valueText(const QVariant &value, const QString &format)
         return format.isEmpty() ? c.toString() : formatNumber(c.toDouble(), format);
     }
     switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        if ((format.isEmpty() || format == QLatin1String("yyyy-MM-dd")) && date.year() >= 1 &&
+            date.year() <= 9999) {
+            // The usual form written directly: a list prints a date on every row.
+            const int y = date.year(), m = date.month(), d = date.day();
+            const char16_t text[] = {char16_t(u'0' + y / 1000),
+                                     char16_t(u'0' + y / 100 % 10),
+                                     char16_t(u'0' + y / 10 % 10),
+                                     char16_t(u'0' + y % 10),
+                                     u'-',
+                                     char16_t(u'0' + m / 10),
+                                     char16_t(u'0' + m % 10),
+                                     u'-',
+                                     char16_t(u'0' + d / 10),
+                                     char16_t(u'0' + d % 10)};
+            return QString(reinterpret_cast<const QChar *>(text), 10);
+        }
+        return date.toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    }
     case QMetaType::QDateTime:
         return value.toDateTime().date().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
     case QMetaType::Bool: {
@@ -333,6 +351,8 @@ void TRMReport::startRunPage(int row)
     handOverPages(false);
     ReportPage page;
     page.size = QSizeF(m_template.page.width, m_template.page.height);
+    page.items = std::move(m_spareItems);
+    m_spareItems = {};
     m_pages.push_back(std::move(page));
     const int pageNo = pagesLaidOut();
     LayoutRun &run = *m_run;
@@ -610,8 +630,12 @@ void TRMReport::handOverPages(bool runEnded)
     std::vector<ReportPage> pages;
     pages.swap(m_pages);
     m_pagesHandedOver += int(pages.size());
-    for (ReportPage &page : pages)
+    for (ReportPage &page : pages) {
         (*m_sink)(std::move(page));
+        page.items.clear(); // whatever the sink left of the page
+        if (page.items.capacity() > m_spareItems.capacity())
+            m_spareItems = std::move(page.items);
+    }
 }
 
 bool TRMReport::prepareInto(const PageSink &sink)

@@ -228,6 +228,9 @@ private:
     std::unique_ptr<LayoutRun> m_run;
     mutable std::unordered_map<const qj::reports::ReportObject *, ObjectStyle> m_styles; // of the run
     const PageSink *m_sink = nullptr; // the run hands its pages over instead of keeping them
+    // The room of a page handed over, emptied, for the next page's items: a long run handing
+    // its pages over would otherwise grow and give back the same memory for every page.
+    std::vector<qj::reports::PageItem> m_spareItems;
     int m_pagesHandedOver = 0;
     int m_measuredPages = 0;      // the first pass's page count
     bool m_measuredFresh = false; // measured for the next run

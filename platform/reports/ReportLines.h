@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 namespace qj::reports {
 
 struct PageItem;
@@ -16,18 +20,46 @@ struct PageItem;
 class TextMeasure {
 public:
     explicit TextMeasure(const QFont &font);
+    /// The measure of the font kept for this thread: making one costs far more than measuring a
+    /// cell, and the screen, the printer and the export then share the widths it remembers.
+    static const TextMeasure &of(const QFont &font);
+
+    /// The width of the text as the font shapes it.
     double width(const QString &text) const;
+    /// Whether the text is no wider than room (narrower, when strictly): the same answer as
+    /// comparing width(text), settled from the characters' own widths when they leave no doubt.
+    bool fits(QStringView text, double room, bool strictly = false) const;
     /// The height of one line: that of "W" in the font.
     double lineHeight() const { return m_lineHeight; }
 
 private:
+    /// Bounds of the text's width from the advances of its characters and the kerning of each
+    /// pair of them; false for a text with a character the bounds do not hold for.
+    bool widthBounds(QStringView text, double &low, double &high) const;
+    /// The advance of a character measured alone; a negative value for a character outside
+    /// printable ASCII and the ideographs with their marks, or one of those not set on the
+    /// font's common body.
+    double advance(char16_t c) const;
+    /// How much a pair of characters set together differs from their two advances.
+    double pairKerning(char16_t a, char16_t b) const;
+
+    QFont m_requested; // the font as asked for (of() finds a kept measure by it)
     QFont m_font;
     QFontMetricsF m_metrics;
     double m_scale = 1; // millimetres per unit of the measuring font
     double m_lineHeight = 0;
+    // What the bounds may still miss (shaping beyond pairs of characters): a text whose bounds
+    // come within this of the room is measured.
+    double m_doubt = 0;
+    double m_ideograph = -1; // the advance of the font's ideographs (its common body); -1 when they differ
     // Texts measured before: a report measures the same values (a publisher, a date, the
     // beginnings of a long title) over and over, and shaping a text costs far more than a look-up.
     mutable QHash<QString, double> m_widths;
+    // Advances of single characters in pages of 256 (NaN: not measured yet), and the kerning of
+    // the pairs met so far (ASCII with ASCII in a table, pairs with an ideograph by their codes).
+    mutable std::array<std::unique_ptr<std::array<double, 256>>, 256> m_advances;
+    mutable std::vector<double> m_asciiPairs;
+    mutable QHash<quint32, double> m_mixedPairs;
 };
 
 /// The lines of a text in a box of the given width: the text loses its LF characters and is

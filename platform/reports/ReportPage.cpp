@@ -206,7 +206,7 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         if (item.lineLayout) {
             // The report's own lines, as the text export lays them out: the block centred
             // vertically (never above the top), each line aligned in the box.
-            const TextMeasure measure(item.font);
+            const TextMeasure &measure = TextMeasure::of(item.font);
             const QStringList lines =
                 formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap);
             const double lineHeight = measure.lineHeight() * sy;

@@ -5,10 +5,12 @@
 #include "platform/reports/ReportTemplate.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -79,6 +81,14 @@ void overlayRule(QByteArray &under, const QByteArray &over)
             under[i] = over[i];
 }
 
+/// Whether the single-byte character at (line, pos) is c: the byte is looked at first, which
+/// settles most places of a page without finding where their character starts.
+inline bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
+{
+    return b >= 0 && b < qsizetype(lines.size()) && pos >= 0 && pos < lines[b].size() && lines[b][pos] == c &&
+           singleAt(lines, b, pos) == c;
+}
+
 /// Inserts a blank after the nearest blank at or before pos; a line without one is left as
 /// it is (the search ends at the line's start).
 void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
@@ -90,19 +100,42 @@ void insertBlankAfterBlank(QByteArray &line, qsizetype pos)
         }
 }
 
-/// The physical lines of a text: CR dropped, cut at each LF.
-QList<QByteArray> physicalLines(const QByteArray &text)
+/// The physical lines of a text: CR dropped, cut at each LF. They look into the text, or into
+/// storage when it held a CR (every cell of a ruled table comes here with its rule below it, so
+/// the lines are not copied).
+QVarLengthArray<QByteArrayView, 4> physicalLines(const QByteArray &text, QByteArray &storage)
 {
-    if (!text.contains('\r') && !text.contains('\n'))
-        return {text};
-    return QByteArray(text).replace('\r', QByteArray()).split('\n');
+    QVarLengthArray<QByteArrayView, 4> lines;
+    QByteArrayView all(text);
+    qsizetype start = 0;
+    for (;;) {
+        const auto *lf =
+            start < all.size()
+                ? static_cast<const char *>(std::memchr(all.data() + start, '\n', size_t(all.size() - start)))
+                : nullptr;
+        const qsizetype end = lf ? lf - all.data() : all.size();
+        QByteArrayView line = all.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1); // the CR of a CR LF
+        if (line.contains('\r') && storage.isNull()) {
+            // A CR inside a line: the text without its CRs, cut again.
+            storage = text;
+            storage.replace('\r', QByteArray());
+            return physicalLines(storage, storage);
+        }
+        lines.push_back(line);
+        if (!lf)
+            return lines;
+        start = end + 1;
+    }
 }
 
 /// The widest physical line of a text, in bytes.
 qsizetype widestLine(const QByteArray &text)
 {
+    QByteArray storage;
     qsizetype widest = 0;
-    for (const QByteArray &l : physicalLines(text))
+    for (const QByteArrayView l : physicalLines(text, storage))
         widest = std::max(widest, l.size());
     return widest;
 }
@@ -160,31 +193,44 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
     const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
+    const int room = std::max(0, length - int(left) - int(right));
+    const int rule = std::max(0, length + 1);
+    // Built in place, in one allocation: the export makes a cell for every field of every row.
     QByteArray cell;
-    if (item.frame & FrameTop)
-        cell += QByteArray(length + 1, '-') + CrLf;
+    cell.reserve(2 * (rule + 2) + 2 + std::max<qsizetype>(room, gbk.size()));
+    if (item.frame & FrameTop) {
+        cell.append(rule, '-');
+        cell += CrLf;
+    }
     if (left)
         cell += '|';
-    const int room = std::max(0, length - int(left) - int(right));
     if (gbk.size() > room) {
-        gbk = qj::office::gbkPrefix(gbk, room); // whole characters only
-        gbk += QByteArray(room - gbk.size(), ' ');
+        const int kept = qj::office::gbkPrefixLength(gbk, room); // whole characters only
+        cell.append(gbk.constData(), kept);
+        cell.append(room - kept, ' ');
     } else if (gbk.size() < room) {
         const int missing = room - int(gbk.size());
         if (item.align & Qt::AlignRight) {
-            gbk.prepend(QByteArray(missing, ' '));
+            cell.append(missing, ' ');
+            cell += gbk;
         } else if (item.align & Qt::AlignHCenter) {
             const int before = std::max(0, missing / 2 - 1);
-            gbk = QByteArray(before, ' ') + gbk + QByteArray(missing - before, ' ');
+            cell.append(before, ' ');
+            cell += gbk;
+            cell.append(missing - before, ' ');
         } else {
-            gbk += QByteArray(missing, ' ');
+            cell += gbk;
+            cell.append(missing, ' ');
         }
+    } else {
+        cell += gbk;
     }
-    cell += gbk;
     if (right)
         cell += '|';
-    if (item.frame & FrameBottom)
-        cell += CrLf + QByteArray(length + 1, '-');
+    if (item.frame & FrameBottom) {
+        cell += CrLf;
+        cell.append(rule, '-');
+    }
     return cell;
 }
 
@@ -216,11 +262,12 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
 {
-    const QList<QByteArray> lines = physicalLines(text);
+    QByteArray storage;
+    const QVarLengthArray<QByteArrayView, 4> lines = physicalLines(text, storage);
     double column = x / m_columnUnit * 1.7;
     if (alignment & Qt::AlignRight) {
         qsizetype widest = 0;
-        for (const QByteArray &l : lines)
+        for (const QByteArrayView l : lines)
             widest = std::max(widest, l.size());
         column -= double(widest);
     }
@@ -235,8 +282,8 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
             buffer.emplace_back();
         QByteArray &b = buffer[size_t(i)];
         if (b.size() < start)
-            b += QByteArray(start - b.size(), ' ');
-        const QByteArray &piece = lines[i];
+            b.append(start - b.size(), ' ');
+        const QByteArrayView piece = lines[i];
         // A double-byte character of the buffer cut by the new text loses its other half.
         if (start > 0 && start < b.size() && !startsCharacter(b, start))
             b[start - 1] = ' ';
@@ -255,6 +302,9 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     std::vector<QByteArray> lines;
     for (const std::vector<QByteArray> &row : m_rows) {
         for (QByteArray l : row) {
+            // Room for the crossings below, each a byte wider than the rule it replaces (made
+            // first: the line is then copied from the row once).
+            l.reserve(l.size() * 2);
             // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |".
             for (qsizetype i = 0; i + 1 < l.size(); ++i)
                 if (l[i] == '|' && l[i + 1] == '|' && startsCharacter(l, i))
@@ -274,10 +324,10 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
     const qsizetype n = qsizetype(lines.size());
     for (qsizetype b = 0; b < n; ++b) {
         for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (lines[b][e] != '-' || singleAt(lines, b, e) != '-')
+            if (std::as_const(lines[b])[e] != '-' || singleAt(lines, b, e) != '-')
                 continue;
-            const bool above = singleAt(lines, b - 1, e) == '|';
-            const bool below = singleAt(lines, b + 1, e) == '|';
+            const bool above = singleIs(lines, b - 1, e, '|');
+            const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
                 lines[b].replace(e, 1, box.cross);
             } else if (below) {
@@ -286,11 +336,11 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
                 lines[b].replace(e, 1, box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
-                if (singleAt(lines, b + 2, e) == '-') {
+                if (singleIs(lines, b + 2, e, '-')) {
                     insertBlankAfterBlank(lines[b + 1], e);
-                    if (singleAt(lines, b + 3, e) != '|')
+                    if (!singleIs(lines, b + 3, e, '|'))
                         lines[b + 2].insert(e, '-');
-                    if (singleAt(lines, b + 4, e) == '-' && singleAt(lines, b + 3, e) != '|') {
+                    if (singleIs(lines, b + 4, e, '-') && !singleIs(lines, b + 3, e, '|')) {
                         insertBlankAfterBlank(lines[b + 3], e);
                         lines[b + 4].insert(e, '-');
                     }
@@ -325,34 +375,45 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
                 break;
             }
         }
-        QByteArray out;
-        out.reserve(line.size() * 2);
+        // Written through a pointer into room for the widest outcome (every byte a glyph): a
+        // page holds thousands of these bytes.
+        const qsizetype n = line.size();
+        const char *in = line.constData();
+        QByteArray out(n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}), Qt::Uninitialized);
+        char *o = out.data();
         qsizetype i = 0;
-        while (i < line.size()) {
-            const char c = line[i];
-            if (isLead(c) && i + 1 < line.size()) {
-                out.append(line.constData() + i, 2);
+        while (i < n) {
+            const char c = in[i];
+            if (isLead(c) && i + 1 < n) {
+                *o++ = c;
+                *o++ = in[i + 1];
                 i += 2;
             } else if (c == '|') {
-                out += box.bar;
+                o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
                 ++i;
-            } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-                out += box.rule;
+            } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+                o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
                 i += 2;
             } else {
-                out += c;
+                *o++ = c;
                 ++i;
             }
         }
-        line = out;
+        out.truncate(o - out.constData());
+        line = std::move(out);
     }
     return lines;
 }
 
 void TsQRAsciiExportFilter::EndPage()
 {
+    const std::vector<QByteArray> lines = pageLines();
+    qsizetype bytes = 8;
+    for (const QByteArray &line : lines)
+        bytes += line.size() + 2;
     QByteArray page;
-    for (const QByteArray &line : pageLines()) {
+    page.reserve(bytes);
+    for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
         page += line;
