@@ -1,6 +1,7 @@
 #include "platform/reports/RMReport.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/reports/PreparedPages.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/ui/AppPaths.h"
