@@ -475,7 +475,9 @@ struct PageEncoder {
 
     /// A page block's bytes before compression: the page size, the page's styles, its pictures,
     /// then the items, each naming its style and picture by number.
-    QByteArray encode(const ReportPage &page)
+    QByteArray raw; // reused from page to page
+
+    const QByteArray &encode(const ReportPage &page)
     {
         QHash<ItemStyle, quint32> styleIndex;
         std::vector<const PageItem *> styleItems;
@@ -496,8 +498,7 @@ struct PageEncoder {
                 pictureItems.push_back(&item.image);
             }
         }
-        QByteArray raw;
-        raw.reserve(qsizetype(page.items.size()) * 64 + 256);
+        raw.resize(0);
         ByteWriter out(raw);
         out.size(page.size);
         out.u32(quint32(styleItems.size()));
@@ -549,9 +550,9 @@ struct PageDecoder {
     QHash<QString, QFont> fonts;
     QHash<QByteArray, QImage> pictures;
 
-    std::optional<ReportPage> decode(const QByteArray &raw)
+    std::optional<ReportPage> decode(QByteArrayView raw)
     {
-        ByteReader in(raw.constData(), raw.size());
+        ByteReader in(raw.data(), raw.size());
         ReportPage page;
         page.size = in.size();
         if (!in.ok() || !sanePageSize(page.size))
@@ -641,38 +642,83 @@ struct PageDecoder {
     }
 };
 
-/// A block holding these bytes, compressed, with its header.
-QByteArray packBlock(const QByteArray &raw)
-{
-    uLongf stored = compressBound(uLong(raw.size()));
-    QByteArray block(BlockHeaderSize + qsizetype(stored), Qt::Uninitialized);
-    auto *data = reinterpret_cast<Bytef *>(block.data() + BlockHeaderSize);
-    if (compress2(data, &stored, reinterpret_cast<const Bytef *>(raw.constData()), uLong(raw.size()),
-                  CompressionLevel) != Z_OK)
-        return {};
-    block.resize(BlockHeaderSize + qsizetype(stored));
-    qToLittleEndian<quint32>(quint32(stored), block.data());
-    qToLittleEndian<quint32>(quint32(raw.size()), block.data() + 4);
-    qToLittleEndian<quint32>(quint32(crc32(0, data, uInt(stored))), block.data() + 8);
-    return block;
-}
+/// Compresses block after block with one zlib state: setting one up for each page would cost
+/// more than compressing the page (its tables are allocated and cleared every time).
+class BlockPacker {
+public:
+    BlockPacker() { m_ok = deflateInit(&m_z, CompressionLevel) == Z_OK; }
+    ~BlockPacker()
+    {
+        if (m_ok)
+            deflateEnd(&m_z);
+    }
+    BlockPacker(const BlockPacker &) = delete;
+    BlockPacker &operator=(const BlockPacker &) = delete;
 
-/// The uncompressed bytes of a block whose checksum was checked; nullopt when they do not
-/// come out as long as the header says.
-std::optional<QByteArray> unpackBlock(QByteArrayView block)
-{
-    const auto stored = qFromLittleEndian<quint32>(block.data());
-    const auto rawSize = qFromLittleEndian<quint32>(block.data() + 4);
-    if (rawSize > MaxBlockBytes || qint64(rawSize) > qint64(stored) * MaxInflation + 64)
-        return std::nullopt;
-    QByteArray raw(qsizetype(rawSize), Qt::Uninitialized);
-    uLongf size = rawSize;
-    if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &size,
-                   reinterpret_cast<const Bytef *>(block.data() + BlockHeaderSize), stored) != Z_OK ||
-        size != rawSize)
-        return std::nullopt;
-    return raw;
-}
+    /// The block holding these bytes, compressed, with its header; valid until the next call,
+    /// empty when zlib fails.
+    QByteArrayView pack(QByteArrayView raw)
+    {
+        if (!m_ok || deflateReset(&m_z) != Z_OK)
+            return {};
+        const uLong bound = deflateBound(&m_z, uLong(raw.size()));
+        m_block.resize(BlockHeaderSize + qsizetype(bound));
+        auto *data = reinterpret_cast<Bytef *>(m_block.data() + BlockHeaderSize);
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.data()));
+        m_z.avail_in = uInt(raw.size());
+        m_z.next_out = data;
+        m_z.avail_out = uInt(bound);
+        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+            return {};
+        const auto stored = quint32(m_z.total_out);
+        qToLittleEndian<quint32>(stored, m_block.data());
+        qToLittleEndian<quint32>(quint32(raw.size()), m_block.data() + 4);
+        qToLittleEndian<quint32>(quint32(crc32(0, data, stored)), m_block.data() + 8);
+        return QByteArrayView(m_block.constData(), BlockHeaderSize + qsizetype(stored));
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+    QByteArray m_block;
+};
+
+/// Uncompresses block after block with one zlib state, as BlockPacker compresses them.
+class BlockUnpacker {
+public:
+    BlockUnpacker() { m_ok = inflateInit(&m_z) == Z_OK; }
+    ~BlockUnpacker()
+    {
+        if (m_ok)
+            inflateEnd(&m_z);
+    }
+    BlockUnpacker(const BlockUnpacker &) = delete;
+    BlockUnpacker &operator=(const BlockUnpacker &) = delete;
+
+    /// The uncompressed bytes of a block whose checksum was checked, valid until the next call;
+    /// nullopt when they do not come out exactly as long as the header says.
+    std::optional<QByteArrayView> unpack(QByteArrayView block)
+    {
+        const auto stored = qFromLittleEndian<quint32>(block.data());
+        const auto rawSize = qFromLittleEndian<quint32>(block.data() + 4);
+        if (!m_ok || rawSize == 0 || rawSize > MaxBlockBytes ||
+            qint64(rawSize) > qint64(stored) * MaxInflation + 64 || inflateReset(&m_z) != Z_OK)
+            return std::nullopt;
+        m_raw.resize(qsizetype(rawSize));
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data() + BlockHeaderSize));
+        m_z.avail_in = stored;
+        m_z.next_out = reinterpret_cast<Bytef *>(m_raw.data());
+        m_z.avail_out = rawSize;
+        if (inflate(&m_z, Z_FINISH) != Z_STREAM_END || m_z.total_out != rawSize || m_z.avail_in != 0)
+            return std::nullopt;
+        return QByteArrayView(m_raw);
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+    QByteArray m_raw;
+};
 
 /// The block at `at` of `bytes` when it lies wholly inside them and its checksum is right.
 std::optional<QByteArrayView> blockAt(const QByteArray &bytes, qsizetype at)
@@ -693,15 +739,16 @@ QByteArray titleBlock(const QString &title)
 {
     QByteArray raw;
     ByteWriter(raw).text(title);
-    return packBlock(raw);
+    return BlockPacker().pack(raw).toByteArray();
 }
 
 std::optional<QString> readTitle(QByteArrayView block)
 {
-    const std::optional<QByteArray> raw = unpackBlock(block);
+    BlockUnpacker unpacker;
+    const std::optional<QByteArrayView> raw = unpacker.unpack(block);
     if (!raw)
         return std::nullopt;
-    ByteReader in(raw->constData(), raw->size());
+    ByteReader in(raw->data(), raw->size());
     QString title = in.text();
     if (!in.ok() || !in.atEnd())
         return std::nullopt;
@@ -779,11 +826,9 @@ bool writeBlockFile(QIODevice &out, const QString &title, int pageCount, PageBlo
 bool writePages(QIODevice &out, const PreparedPages &prepared)
 {
     PageEncoder encoder;
-    QByteArray block;
-    return writeBlockFile(out, prepared.title, int(prepared.pages.size()), [&](int p) {
-        block = packBlock(encoder.encode(prepared.pages[size_t(p)]));
-        return QByteArrayView(block);
-    });
+    BlockPacker packer;
+    return writeBlockFile(out, prepared.title, int(prepared.pages.size()),
+                          [&](int p) { return packer.pack(encoder.encode(prepared.pages[size_t(p)])); });
 }
 
 /// Reads one page of the stream layouts.
@@ -814,6 +859,7 @@ struct PreparedPagesReader::State {
     bool failed = false;
     // The block layout.
     std::optional<BlockFile> blocks;
+    BlockUnpacker unpacker;
     PageDecoder decoder;
     // The stream layouts.
     std::unique_ptr<QDataStream> stream;
@@ -892,7 +938,7 @@ std::optional<ReportPage> PreparedPagesReader::next()
         return std::nullopt;
     std::optional<ReportPage> page;
     if (d->blocks) {
-        const std::optional<QByteArray> raw = unpackBlock(d->blocks->pages[size_t(d->read)]);
+        const std::optional<QByteArrayView> raw = d->unpacker.unpack(d->blocks->pages[size_t(d->read)]);
         if (raw)
             page = d->decoder.decode(*raw);
     } else {
@@ -1003,8 +1049,9 @@ std::optional<PageBlocks> pageBlocksOf(const QString &path)
         return std::nullopt;
     blocks.title = pages->title;
     PageEncoder encoder;
+    BlockPacker packer;
     for (const ReportPage &page : pages->pages)
-        blocks.made.push_back(packBlock(encoder.encode(page)));
+        blocks.made.push_back(packer.pack(encoder.encode(page)).toByteArray());
     return blocks;
 }
 

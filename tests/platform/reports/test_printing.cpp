@@ -844,6 +844,8 @@ TEST(PreparedPagesFile, thePreviewShowsALongFilesFirstPageAtOnceAndStaysUsable)
         EXPECT_EQ(preview->btnClose->text(), QStringLiteral("停止"));
         EXPECT_FALSE(preview->btnPrint->isEnabled());
         EXPECT_FALSE(preview->btnSave->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
+            preview->grab().save(qEnvironmentVariable("KELPO_SCREENS") + QStringLiteral("/qrp-opening.png"));
         // Pages turn and the zoom changes meanwhile; the window does not close.
         EXPECT_TRUE(QTest::qWaitFor([&] { return numbered.report.pageCount() >= 2; }, 5000));
         preview->btnNextPage->click();
@@ -867,8 +869,6 @@ TEST(PreparedPagesFile, thePreviewShowsALongFilesFirstPageAtOnceAndStaysUsable)
         EXPECT_EQ(preview->statusText(), QStringLiteral(" 用户终止"));
         EXPECT_GE(numbered.report.pageCount(), 1);
         EXPECT_LT(numbered.report.pageCount(), 5000);
-        if (!qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
-            preview->grab().save(qEnvironmentVariable("KELPO_SCREENS") + QStringLiteral("/qrp-open.png"));
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });
     prompt.text(path);
