@@ -408,7 +408,8 @@ bool TRMReport::startPreparing()
 
 bool TRMReport::beginRun()
 {
-    m_styles.clear(); // the template's objects may have changed since the last run
+    m_styles.clear();      // the template's objects may have changed since the last run
+    stopLoadingPrepared(); // a file being opened adds no pages to a run
     m_pages.clear();
     m_pagesHandedOver = 0;
     m_run.reset();
@@ -661,6 +662,7 @@ ReportPage TRMReport::displayPage(int index) const
 
 void TRMReport::setPreparedPages(std::vector<ReportPage> pages)
 {
+    stopLoadingPrepared();
     m_run.reset();
     m_pages = std::move(pages);
     m_pagesFromFile = true;

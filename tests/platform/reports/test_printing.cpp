@@ -783,6 +783,14 @@ TEST(PreparedPagesFile, aFileOpensAPageAtATimeAndADamagedPageBringsBackThePagesB
     EXPECT_FALSE(stopped.report.isLoadingPrepared());
     EXPECT_EQ(pageNumbers(stopped.report.pages()), (std::vector<int>{1, 2}));
 
+    // A run of the report's own ends the open: no page of the file joins the run's.
+    ASSERT_TRUE(stopped.report.startLoadingPrepared(good));
+    ASSERT_TRUE(stopped.report.prepare());
+    EXPECT_FALSE(stopped.report.isLoadingPrepared());
+    EXPECT_TRUE(stopped.report.hasOwnPages());
+    EXPECT_EQ(stopped.report.loadSomePrepared(5), TRMReport::LoadStep::Done);
+    EXPECT_EQ(stopped.report.pageCount(), 2);
+
     // Every checksum right, but the third page holds an item far off any paper: the first two
     // pages are read, then the pages of before come back.
     PreparedPages damaged{numbered.report.title(), numbered.report.pages()};
