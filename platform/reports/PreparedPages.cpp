@@ -823,12 +823,12 @@ bool writeBlockFile(QIODevice &out, const QString &title, int pageCount, PageBlo
     return true;
 }
 
-bool writePages(QIODevice &out, const PreparedPages &prepared)
+bool writePages(QIODevice &out, const QString &title, const std::vector<ReportPage> &pages)
 {
     PageEncoder encoder;
     BlockPacker packer;
-    return writeBlockFile(out, prepared.title, int(prepared.pages.size()),
-                          [&](int p) { return packer.pack(encoder.encode(prepared.pages[size_t(p)])); });
+    return writeBlockFile(out, title, int(pages.size()),
+                          [&](int p) { return packer.pack(encoder.encode(pages[size_t(p)])); });
 }
 
 /// Reads one page of the stream layouts.
@@ -974,7 +974,7 @@ QByteArray encodePreparedPages(const PreparedPages &prepared)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!writePages(buffer, prepared))
+    if (!writePages(buffer, prepared.title, prepared.pages))
         return {};
     return bytes;
 }
@@ -996,10 +996,15 @@ std::optional<PreparedPages> decodePreparedPages(const QByteArray &bytes)
     return prepared;
 }
 
-bool savePreparedPages(const QString &path, const PreparedPages &prepared)
+bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && writePages(file, prepared) && file.commit();
+    return file.open(QIODevice::WriteOnly) && writePages(file, title, pages) && file.commit();
+}
+
+bool savePreparedPages(const QString &path, const PreparedPages &prepared)
+{
+    return savePreparedPages(path, prepared.title, prepared.pages);
 }
 
 std::optional<PreparedPages> loadPreparedPages(const QString &path)

@@ -40,6 +40,7 @@ int preparedHeaderPageCount(const QByteArray &bytes);
 std::optional<ReportPage> decodePreparedPage(const QByteArray &raw);
 
 /// Writes the pages to a file, replacing it only once the whole file is written.
+bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages);
 bool savePreparedPages(const QString &path, const PreparedPages &prepared);
 /// Reads a file of prepared pages; nullopt when it is missing or not one.
 std::optional<PreparedPages> loadPreparedPages(const QString &path);

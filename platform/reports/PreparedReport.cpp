@@ -40,10 +40,7 @@ std::vector<double> groupStarts(std::set<double> values)
 
 } // namespace
 
-bool TRMReport::savePrepared(const QString &path) const
-{
-    return savePreparedPages(path, PreparedPages{title(), m_pages});
-}
+bool TRMReport::savePrepared(const QString &path) const { return savePreparedPages(path, title(), m_pages); }
 
 bool TRMReport::loadPrepared(const QString &path, QString *title)
 {
