@@ -20,14 +20,19 @@
 #include "lib/gridprint/uXJPrintGridRTF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -532,5 +537,145 @@ void RawRtfLoop(benchmark::State &state)
     });
 }
 BENCHMARK(RawRtfLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------------------------------------
+// Prepared pages kept in a "*.QRP" file: the grid report's pages saved and opened again, each
+// beside a plain QFile writing or reading the same bytes; and the time until an opened file's
+// first page can be shown (the preview reads the rest from its event loop). file_MB is the size
+// of the saved file.
+
+/// The grid report over the copies, prepared once for the cases below.
+TRMReport &preparedGridReport()
+{
+    static std::unique_ptr<qj::gridprint::TXJPrintGrid> printer;
+    if (!printer) {
+        printer = gridPrinter();
+        printer->SetUseMDIPreview(true);
+        printer->Prepare();
+    }
+    return *printer->Report();
+}
+
+QString qrpPath() { return folder().filePath(QStringLiteral("copies.QRP")); }
+
+void QrpSave(benchmark::State &state)
+{
+    TRMReport &report = preparedGridReport();
+    for (auto _ : state)
+        if (!report.savePrepared(qrpPath()))
+            state.SkipWithError("the pages were not saved");
+    state.counters["pages"] = report.pageCount();
+    state.counters["file_MB"] = double(QFileInfo(qrpPath()).size()) / (1024 * 1024);
+}
+BENCHMARK(QrpSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Baseline of the save: the saved file's bytes, already in memory, written with QFile.
+void QrpRawWrite(benchmark::State &state)
+{
+    QFile in(qrpPath());
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no saved file");
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    const QString path = folder().filePath(QStringLiteral("raw.bin"));
+    for (auto _ : state) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            state.SkipWithError("not written");
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+}
+BENCHMARK(QrpRawWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void QrpOpen(benchmark::State &state)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        TRMReport report;
+        if (!report.loadPrepared(qrpPath()))
+            state.SkipWithError("the file did not open");
+        pages = report.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(QrpOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Baseline of the open: the same file read into memory with QFile.
+void QrpRawRead(benchmark::State &state)
+{
+    qint64 size = 0;
+    for (auto _ : state) {
+        QFile in(qrpPath());
+        if (!in.open(QIODevice::ReadOnly))
+            state.SkipWithError("no saved file");
+        const QByteArray bytes = in.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+        size = bytes.size();
+    }
+    state.counters["file_MB"] = double(size) / (1024 * 1024);
+}
+BENCHMARK(QrpRawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The first page of the saved file ready to be shown: what the preview's "打开" waits for.
+void QrpOpenFirstPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TRMReport report;
+        if (!report.startLoadingPrepared(qrpPath()) || report.pageCount() != 1)
+            state.SkipWithError("the file did not open");
+        state.PauseTiming();
+        report.stopLoadingPrepared();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(QrpOpenFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The layout earlier builds wrote (the pages as one Qt data stream, every item with its font's
+// description), written as they wrote it, and opened by today's reader of it: the figures
+// before the page blocks.
+
+QString streamQrpPath() { return folder().filePath(QStringLiteral("copies-stream.QRP")); }
+
+void QrpSaveStreamLayout(benchmark::State &state)
+{
+    TRMReport &report = preparedGridReport();
+    for (auto _ : state) {
+        QByteArray bytes(qj::reports::PreparedHeaderSize, '\0');
+        std::memcpy(bytes.data(), "KELPOQRP", 8);
+        qToLittleEndian<quint16>(1, bytes.data() + 8);
+        qToLittleEndian<qint32>(report.pageCount(), bytes.data() + 12);
+        QByteArray body;
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << report.title() << qint32(report.pageCount());
+        for (const qj::reports::ReportPage &page : report.pages()) {
+            out << page.size << qint32(page.items.size());
+            for (const qj::reports::PageItem &item : page.items)
+                out << qint32(item.kind) << item.rect << item.text << item.font.toString()
+                    << qint32(item.align) << item.wordWrap << qint32(item.frame) << item.color << item.fill
+                    << item.penWidth << item.keepAspect << QByteArray() << false;
+        }
+        QSaveFile file(streamQrpPath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes + body) != bytes.size() + body.size() ||
+            !file.commit())
+            state.SkipWithError("not written");
+    }
+    state.counters["file_MB"] = double(QFileInfo(streamQrpPath()).size()) / (1024 * 1024);
+}
+BENCHMARK(QrpSaveStreamLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void QrpOpenStreamLayout(benchmark::State &state)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        TRMReport report;
+        if (!report.loadPrepared(streamQrpPath()))
+            state.SkipWithError("the file did not open");
+        pages = report.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(QrpOpenStreamLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <QFile>
 
+#include <limits>
 #include <map>
 #include <set>
+#include <utility>
 #include <xlsxwriter.h>
 
 using namespace qj::reports;
@@ -38,22 +40,71 @@ std::vector<double> groupStarts(std::set<double> values)
 
 } // namespace
 
-bool TRMReport::savePrepared(const QString &path) const
-{
-    return savePreparedPages(path, PreparedPages{title(), m_pages});
-}
+bool TRMReport::savePrepared(const QString &path) const { return savePreparedPages(path, title(), m_pages); }
 
 bool TRMReport::loadPrepared(const QString &path, QString *title)
 {
-    std::optional<PreparedPages> loaded = loadPreparedPages(path);
-    if (!loaded)
+    QString kept;
+    if (!startLoadingPrepared(path, &kept) ||
+        loadSomePrepared(std::numeric_limits<int>::max()) != LoadStep::Done)
         return false;
-    m_run.reset();
-    m_pages = std::move(loaded->pages);
-    m_pagesFromFile = true; // the report no longer stands behind these pages
     if (title)
-        *title = loaded->title;
+        *title = kept;
     return true;
+}
+
+bool TRMReport::startLoadingPrepared(const QString &path, QString *title)
+{
+    std::unique_ptr<PreparedPagesReader> reader = PreparedPagesReader::fromFile(path);
+    if (!reader)
+        return false;
+    std::optional<ReportPage> first;
+    if (!reader->atEnd() && !(first = reader->next()))
+        return false;
+    stopLoadingPrepared();
+    m_run.reset();
+    m_pagesBeforeLoading = std::exchange(m_pages, {});
+    m_fromFileBeforeLoading = m_pagesFromFile;
+    m_pagesFromFile = true; // the report no longer stands behind these pages
+    if (first)
+        m_pages.push_back(std::move(*first));
+    m_loading = std::move(reader);
+    if (title)
+        *title = m_loading->title();
+    if (m_loading->atEnd())
+        stopLoadingPrepared();
+    return true;
+}
+
+TRMReport::LoadStep TRMReport::loadSomePrepared(int pages)
+{
+    for (int i = 0; m_loading && i < pages && !m_loading->atEnd(); ++i) {
+        std::optional<ReportPage> page = m_loading->next();
+        if (!page) {
+            m_loading.reset();
+            m_pages = std::exchange(m_pagesBeforeLoading, {});
+            m_pagesFromFile = m_fromFileBeforeLoading;
+            return LoadStep::Failed;
+        }
+        m_pages.push_back(std::move(*page));
+    }
+    if (m_loading && !m_loading->atEnd())
+        return LoadStep::More;
+    stopLoadingPrepared();
+    return LoadStep::Done;
+}
+
+void TRMReport::stopLoadingPrepared()
+{
+    m_loading.reset();
+    m_pagesBeforeLoading = {};
+}
+
+int TRMReport::loadingProgress() const
+{
+    if (!m_loading || m_loading->pageCount() == 0)
+        return 100;
+    return int(qint64(m_loading->pagesRead()) * 100 / m_loading->pageCount());
 }
 
 int TRMReport::findText(const QString &text, int fromPage) const

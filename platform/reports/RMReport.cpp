@@ -1,6 +1,7 @@
 #include "platform/reports/RMReport.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/reports/PreparedPages.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/ui/AppPaths.h"
@@ -427,7 +428,8 @@ bool TRMReport::startPreparing()
 
 bool TRMReport::beginRun()
 {
-    m_styles.clear(); // the template's objects may have changed since the last run
+    m_styles.clear();      // the template's objects may have changed since the last run
+    stopLoadingPrepared(); // a file being opened adds no pages to a run
     m_pages.clear();
     m_pagesHandedOver = 0;
     m_run.reset();
@@ -684,6 +686,7 @@ ReportPage TRMReport::displayPage(int index) const
 
 void TRMReport::setPreparedPages(std::vector<ReportPage> pages)
 {
+    stopLoadingPrepared();
     m_run.reset();
     m_pages = std::move(pages);
     m_pagesFromFile = true;

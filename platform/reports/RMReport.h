@@ -21,8 +21,9 @@ namespace qj::db {
 class Dataset;
 }
 namespace qj::reports {
+class PreparedPagesReader;
 class ReportExpressions;
-}
+} // namespace qj::reports
 
 /// The report's view of a dataset (a query or an in-memory table); windows switch the dataset
 /// it points at, as the label window does between its two tables.
@@ -128,6 +129,20 @@ public:
     /// untouched) when the file is missing or is not one. `title` receives the title of the report kept
     /// there.
     bool loadPrepared(const QString &path, QString *title = nullptr);
+    // The same opening a few pages at a time, so a window shows the first page of a long file
+    // at once and stays usable while it reads the rest.
+    /// Starts opening a file of prepared pages and reads its first page; false (nothing changed)
+    /// when the file is missing or is not one.
+    bool startLoadingPrepared(const QString &path, QString *title = nullptr);
+    enum class LoadStep { More, Done, Failed };
+    /// Reads up to `pages` more pages of the file being opened. Failed: a page was damaged, and
+    /// the pages held before the open are back.
+    LoadStep loadSomePrepared(int pages);
+    /// Ends an open early, keeping the pages read so far.
+    void stopLoadingPrepared();
+    bool isLoadingPrepared() const { return bool(m_loading); }
+    /// How far the open has come, 0 to 100.
+    int loadingProgress() const;
     /// Takes pages laid out elsewhere (runs of this report put one after another) as the
     /// report's pages, shown and printed as they are.
     void setPreparedPages(std::vector<qj::reports::ReportPage> pages);
@@ -232,6 +247,10 @@ private:
     // its pages over would otherwise grow and give back the same memory for every page.
     std::vector<qj::reports::PageItem> m_spareItems;
     int m_pagesHandedOver = 0;
+    // The file being opened, and what the report held before, back if the file is damaged.
+    std::unique_ptr<qj::reports::PreparedPagesReader> m_loading;
+    std::vector<qj::reports::ReportPage> m_pagesBeforeLoading;
+    bool m_fromFileBeforeLoading = false;
     int m_measuredPages = 0;      // the first pass's page count
     bool m_measuredFresh = false; // measured for the next run
 };

@@ -61,8 +61,7 @@ std::vector<PrintJob> planPrint(const TRMReport &report, PrintChoice choice, int
         if (range.empty())
             return jobs; // no page of the report lies in the range
     }
-    if (!savePreparedPages(all,
-                           PreparedPages{report.title(), from > 0 ? std::move(range) : report.pages()}) ||
+    if (!savePreparedPages(all, report.title(), from > 0 ? range : report.pages()) ||
         !CopyPreparedPages(all, chosen, from, collated, copies, to))
         return fail(QStringLiteral("无法建立临时文件！"));
     QString printed = chosen;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,10 @@ constexpr double ScreenDpi = 96;
 // Records laid out per turn of the event loop: small enough that the window answers at once,
 // large enough that a long report is not slowed by the turns.
 constexpr int RecordsPerChunk = 200;
+// Time an opened file's pages are read for per turn of the event loop (a page of a list takes
+// well under a millisecond), and the pages read between two looks at the clock.
+constexpr int LoadSliceMs = 30;
+constexpr int PagesPerLook = 4;
 
 const QString PreparedFilter = QStringLiteral("报表文件 (*.QRP)");
 const QString OldPreparedFilter = QStringLiteral("旧报表文件 (*.rmp)");
@@ -214,6 +219,9 @@ TfrmNetScapePreview::TfrmNetScapePreview(TRMReport *report, QWidget *parent)
     m_run = new QTimer(this);
     m_run->setInterval(0);
     connect(m_run, &QTimer::timeout, this, &TfrmNetScapePreview::runChunk);
+    m_load = new QTimer(this);
+    m_load->setInterval(0);
+    connect(m_load, &QTimer::timeout, this, &TfrmNetScapePreview::loadChunk);
     // A report with its template is laid out afresh here, a chunk at a time, so the first page
     // shows before the last is done and the data are as they stand now; pages read from a file
     // or put together by the caller are shown as they are.
@@ -231,7 +239,9 @@ TfrmNetScapePreview::~TfrmNetScapePreview()
 {
     // Only "停止" cuts a run short: a window torn down mid-run (never shown, or by its owner)
     // leaves the report whole, as its caller prepared it.
-    if (m_busy)
+    if (m_busy && m_report->isLoadingPrepared())
+        m_report->loadSomePrepared(std::numeric_limits<int>::max());
+    else if (m_busy)
         m_report->prepareSome(std::numeric_limits<int>::max());
 }
 
@@ -382,7 +392,11 @@ void TfrmNetScapePreview::closeClicked()
         return;
     }
     m_run->stop();
-    m_report->stopPreparing();
+    m_load->stop();
+    if (m_report->isLoadingPrepared())
+        m_report->stopLoadingPrepared();
+    else
+        m_report->stopPreparing();
     m_statusText = QStringLiteral(" 用户终止");
     ProgressBar->setValue(0);
     setBusy(false);
@@ -465,16 +479,55 @@ void TfrmNetScapePreview::openPrepared()
         return;
     }
     QString title;
-    if (!m_report->loadPrepared(path, &title)) {
+    if (!m_report->startLoadingPrepared(path, &title)) {
         qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("不是保存的报表文件！"),
                         qj::ui::PromptIcon::Warning);
         return;
     }
-    m_run->stop();
-    setBusy(false);
+    m_titleBeforeOpen = m_title;
     m_title = QStringLiteral("查看已保存文件 - ") + QFileInfo(path).fileName();
-    m_statusText = QStringLiteral(" 预览处理完成");
     m_page = 0;
+    // The first page shows now; a long file's other pages follow from the event loop.
+    m_statusText = QStringLiteral(" 正在打开...");
+    setBusy(true);
+    pagesChanged();
+    loadChunk();
+    if (m_busy)
+        m_load->start();
+}
+
+void TfrmNetScapePreview::loadChunk()
+{
+    const int before = m_report->pageCount();
+    QElapsedTimer clock;
+    clock.start();
+    TRMReport::LoadStep step;
+    do
+        step = m_report->loadSomePrepared(PagesPerLook);
+    while (step == TRMReport::LoadStep::More && clock.elapsed() < LoadSliceMs);
+    if (step == TRMReport::LoadStep::More) {
+        const int progress = m_report->loadingProgress();
+        ProgressBar->setValue(progress >= 100 ? 0 : progress);
+        // Pages read from a file are shown as they are: the page on show needs no new drawing.
+        if (m_report->pageCount() != before)
+            setCaption(m_title + QStringLiteral(" - 共 ") + QString::number(m_report->pageCount()) +
+                       QStringLiteral(" 页"));
+        updateNavigation();
+        return;
+    }
+    m_load->stop();
+    ProgressBar->setValue(0);
+    m_statusText = QStringLiteral(" 预览处理完成");
+    setBusy(false);
+    if (step == TRMReport::LoadStep::Failed) {
+        // A page past the first was damaged: the pages shown before the open are back.
+        m_title = m_titleBeforeOpen;
+        m_page = 0;
+        pagesChanged();
+        qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("不是保存的报表文件！"),
+                        qj::ui::PromptIcon::Warning);
+        return;
+    }
     pagesChanged();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The preview window of every report. It lays the report's pages out a few records at a time
 // from the event loop, so the first page shows at once and "停止" ends a long run; it zooms,
-// turns pages, prints, opens and saves prepared pages ("*.QRP") and exports them through the
-// registered filters; it finds a text and changes the paper.
+// turns pages, prints, opens and saves prepared pages ("*.QRP"; a long file is read from the
+// event loop too) and exports them through the registered filters; it finds a text and changes
+// the paper.
 #include <QDialog>
 
 class QAction;
@@ -35,6 +36,8 @@ public:
     /// The text of the status bar's first panel.
     QString statusText() const { return m_statusText; }
 
+    /// Asks for a file of prepared pages and shows its first page at once; the rest is read from
+    /// the event loop (the window is busy meanwhile, and "停止" keeps the pages read so far).
     void openPrepared();
     /// Asks for a file; the prepared pages go to a "*.QRP", any other kind through its filter.
     void savePrepared();
@@ -73,6 +76,7 @@ private:
 
     void startRun();
     void runChunk();
+    void loadChunk();
     void pagesChanged();
     void updateNavigation();
     void setBusy(bool busy);
@@ -92,6 +96,8 @@ private:
     QString m_title;
     QString m_findText;
     QTimer *m_run;
+    QTimer *m_load;            // reads an opened file's pages
+    QString m_titleBeforeOpen; // back when the file opened turns out damaged
     QLabel *m_image;
     QLabel *m_statusPanel, *m_pagePanel;
     QButtonGroup *m_zoomButtons;

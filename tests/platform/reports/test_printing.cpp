@@ -34,7 +34,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
@@ -174,6 +176,131 @@ QByteArray oldRmpFile(const TRMReport &report)
                 << item.keepAspect << item.image << false;
     }
     return bytes;
+}
+
+/// A file as earlier builds kept pages in "*.QRP": the header (version 1), then the title and the
+/// pages as one Qt data stream, fonts as their descriptions and pictures as PNG bytes.
+QByteArray streamQrpFile(const TRMReport &report)
+{
+    QByteArray header(PreparedHeaderSize, '\0');
+    std::memcpy(header.data(), "KELPOQRP", 8);
+    qToLittleEndian<quint16>(1, header.data() + 8);
+    qToLittleEndian<qint32>(report.pageCount(), header.data() + 12);
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << report.title() << qint32(report.pageCount());
+    for (const ReportPage &page : report.pages()) {
+        out << page.size << qint32(page.items.size());
+        for (const PageItem &item : page.items)
+            out << qint32(item.kind) << item.rect << item.text << item.font.toString() << qint32(item.align)
+                << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
+                << item.keepAspect << QByteArray() << false;
+    }
+    return header + body;
+}
+
+/// The "第n页" numbers heading the pages, in order.
+std::vector<int> pageNumbers(const std::vector<ReportPage> &pages)
+{
+    std::vector<int> numbers;
+    for (const ReportPage &page : pages) {
+        const QString text = page.items.front().text;
+        numbers.push_back(text.mid(1, text.size() - 2).toInt());
+    }
+    return numbers;
+}
+
+/// A page with one item of every kind and every setting an item keeps, and a list of cells
+/// sharing a few styles.
+ReportPage variedPage(int number)
+{
+    ReportPage page;
+    page.size = QSizeF(210, 297);
+    PageItem heading;
+    heading.rect = QRectF(10, 10, 190, 12.5);
+    heading.text = QStringLiteral("第%1页").arg(number);
+    heading.font = QFont(QStringLiteral("宋体"), 14);
+    heading.font.setBold(true);
+    heading.align = Qt::AlignHCenter | Qt::AlignTop;
+    heading.wordWrap = true;
+    heading.frame = 5;
+    heading.color = QColor(10, 20, 200);
+    heading.fill = QColor(255, 255, 200, 128);
+    heading.penWidth = 0.35;
+    heading.source = PageItem::Source::Expression;
+    heading.autoSize = true;
+    heading.lineLayout = true;
+    page.items.push_back(heading);
+    for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 3; ++column) {
+            PageItem cell;
+            cell.rect = QRectF(10 + column * 60, 30 + row * 8, 60, 8);
+            cell.text =
+                column == 0 ? QStringLiteral("图书%1-%2").arg(number).arg(row) : QString::number(row * 1.5);
+            cell.font = QFont(QStringLiteral("宋体"), 9);
+            cell.align = column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+            cell.frame = 15;
+            cell.source = PageItem::Source::Field;
+            page.items.push_back(cell);
+        }
+    PageItem line;
+    line.kind = PageItem::Kind::Line;
+    line.rect = QRectF(QPointF(10, 280), QPointF(200, 280));
+    line.penWidth = 0.5;
+    page.items.push_back(line);
+    PageItem box;
+    box.kind = PageItem::Kind::Rect;
+    box.rect = QRectF(5, 5, 200, 287);
+    box.color = Qt::red;
+    page.items.push_back(box);
+    PageItem picture;
+    picture.kind = PageItem::Kind::Image;
+    picture.rect = QRectF(170, 10, 20, 10);
+    picture.image = QImage(8, 4, QImage::Format_ARGB32);
+    picture.image.fill(QColor(0, 128, 255, 200));
+    picture.keepAspect = false;
+    page.items.push_back(picture);
+    PageItem code;
+    code.kind = PageItem::Kind::Barcode;
+    code.rect = QRectF(10, 270, 60, 8);
+    code.text = QStringLiteral("978%1").arg(number);
+    code.barcode = encodeBarcode(QStringLiteral("code128"), code.text, true);
+    page.items.push_back(code);
+    return page;
+}
+
+void expectSamePage(const ReportPage &read, const ReportPage &written)
+{
+    EXPECT_EQ(read.size, written.size);
+    ASSERT_EQ(read.items.size(), written.items.size());
+    for (size_t i = 0; i < read.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PageItem &a = read.items[i], &b = written.items[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.font, b.font);
+        EXPECT_EQ(a.align, b.align);
+        EXPECT_EQ(a.wordWrap, b.wordWrap);
+        EXPECT_EQ(a.frame, b.frame);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.fill, b.fill);
+        EXPECT_EQ(a.penWidth, b.penWidth);
+        EXPECT_EQ(a.keepAspect, b.keepAspect);
+        EXPECT_EQ(a.source, b.source);
+        EXPECT_EQ(a.autoSize, b.autoSize);
+        EXPECT_EQ(a.lineLayout, b.lineLayout);
+        EXPECT_EQ(a.image.convertToFormat(QImage::Format_ARGB32),
+                  b.image.convertToFormat(QImage::Format_ARGB32));
+        ASSERT_EQ(bool(a.barcode), bool(b.barcode));
+        if (a.barcode) {
+            EXPECT_EQ(a.barcode->size, b.barcode->size);
+            EXPECT_EQ(a.barcode->bars, b.barcode->bars);
+            EXPECT_EQ(a.barcode->texts.size(), b.barcode->texts.size());
+            EXPECT_EQ(a.barcode->error, b.barcode->error);
+        }
+    }
 }
 
 } // namespace
@@ -450,22 +577,34 @@ TEST(PreparedPagesFile, aDamagedOrForeignFileIsRefusedAndChangesNothing)
     QByteArray trailing = bytes + QByteArray("x");
     QByteArray badVersion = bytes;
     badVersion[8] = 7;
+    QByteArray flipped = bytes; // a byte of the last page's block changed: its checksum is wrong
+    flipped[bytes.size() - 20] = char(flipped[bytes.size() - 20] ^ 0x40);
+    QByteArray streamUnderNewHeader = streamQrpFile(numbered.report);
+    streamUnderNewHeader[8] = 2;
+    const QByteArray stream = streamQrpFile(numbered.report);
     struct Case {
         const char *rule;
         QByteArray bytes;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"an empty file", QByteArray()},
         {"a header alone", bytes.left(PreparedHeaderSize)},
         {"cut in the header", bytes.left(60)},
-        {"cut in the pages", bytes.left(bytes.size() / 2)},
+        {"cut in the title's block header", bytes.left(PreparedHeaderSize + 6)},
         {"cut by one byte", bytes.chopped(1)},
         {"a wrong page count", wrongCount},
         {"bytes after the last page", trailing},
         {"an unknown version", badVersion},
+        {"a changed byte in a page", flipped},
+        {"the older layout under the new version", streamUnderNewHeader},
+        {"the older layout cut in its pages", stream.left(stream.size() * 2 / 3)},
+        {"the older layout cut by one byte", stream.chopped(1)},
         {"a template", fileBytes(QStringLiteral(KELPO_SOURCE_DIR "/report/ReadertypeData.rmf"))},
         {"text", QByteArray("报表文件").append(QByteArray(200, ' '))},
     };
+    // Cut anywhere among the blocks: at each eighth of the file.
+    for (int eighth = 1; eighth < 8; ++eighth)
+        cases.push_back({"cut in the blocks", bytes.left(bytes.size() * eighth / 8)});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
         EXPECT_FALSE(decodePreparedPages(c.bytes).has_value());
@@ -517,6 +656,235 @@ TEST(PreparedPagesFile, aDamagedOrForeignFileIsRefusedAndChangesNothing)
     EXPECT_EQ(pagesAfter, 5);
 }
 
+TEST(PreparedPagesFile, pagesComeBackAsTheyWereWrittenInAMuchSmallerFile)
+{
+    PreparedPages written{QStringLiteral("借阅清单"), {}};
+    for (int n = 1; n <= 3; ++n)
+        written.pages.push_back(variedPage(n));
+    const QByteArray bytes = encodePreparedPages(written);
+    EXPECT_EQ(preparedHeaderPageCount(bytes), 3);
+    EXPECT_EQ(bytes.at(8), 2); // the block layout
+    const std::optional<PreparedPages> read = decodePreparedPages(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, written.title);
+    ASSERT_EQ(read->pages.size(), 3u);
+    for (size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        expectSamePage(read->pages[p], written.pages[p]);
+    }
+    // A report without pages, and one of pages without items.
+    for (const PreparedPages &empty :
+         {PreparedPages{QString(), {}},
+          PreparedPages{QStringLiteral("空"), {ReportPage{QSizeF(100, 50), {}}}}}) {
+        const std::optional<PreparedPages> back = decodePreparedPages(encodePreparedPages(empty));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->title, empty.title);
+        EXPECT_EQ(back->pages.size(), empty.pages.size());
+    }
+
+    // A list of a thousand rows takes a fraction of what the earlier layout took.
+    NumberedReport list(1000);
+    ASSERT_TRUE(list.report.prepare());
+    EXPECT_LT(encodePreparedPages(PreparedPages{list.report.title(), list.report.pages()}).size() * 4,
+              streamQrpFile(list.report).size());
+}
+
+TEST(PreparedPagesFile, filesOfEarlierBuildsStillOpenAndAreCopiedAndMerged)
+{
+    QTemporaryDir dir;
+    NumberedReport numbered(50);
+    ASSERT_TRUE(numbered.report.prepare());
+    const QString stream = dir.filePath(QStringLiteral("stream.QRP")),
+                  rmp = dir.filePath(QStringLiteral("old.rmp")),
+                  blocks = dir.filePath(QStringLiteral("blocks.QRP"));
+    writeBytes(stream, streamQrpFile(numbered.report));
+    writeBytes(rmp, oldRmpFile(numbered.report));
+    ASSERT_TRUE(numbered.report.savePrepared(blocks));
+    // The file an earlier build wrote, kept with the fuzzer's seeds.
+    const QString shipped = QStringLiteral(KELPO_SOURCE_DIR "/tests/data/fuzz/qrp/two-pages.QRP");
+    ASSERT_EQ(fileBytes(shipped).at(8), 1);
+
+    struct Case {
+        QString path;
+        std::vector<int> pages;
+    };
+    for (const Case &c : {Case{stream, {1, 2, 3, 4, 5}}, Case{rmp, {1, 2, 3, 4, 5}}, Case{shipped, {1, 2}}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        NumberedReport reopened(0);
+        QString title;
+        ASSERT_TRUE(reopened.report.loadPrepared(c.path, &title));
+        EXPECT_EQ(title, QStringLiteral("图书清单"));
+        EXPECT_EQ(pageNumbers(reopened.report.pages()), c.pages);
+        EXPECT_EQ(reopened.report.pages()[1].items[1].font, numbered.report.pages()[1].items[1].font);
+        EXPECT_EQ(reopened.report.pages()[1].items[1].text, numbered.report.pages()[1].items[1].text);
+    }
+
+    // Merged and copied, whatever the layouts: the result is in the block layout.
+    const QString merged = dir.filePath(QStringLiteral("merged.QRP"));
+    const QStringList all{stream, blocks, rmp, shipped};
+    ASSERT_EQ(MergePreparedPages(merged, &all), 0);
+    const QByteArray mergedBytes = fileBytes(merged);
+    EXPECT_EQ(preparedHeaderPageCount(mergedBytes), 17);
+    EXPECT_EQ(mergedBytes.at(8), 2);
+    const auto pages = decodePreparedPages(mergedBytes);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->title, QStringLiteral("图书清单"));
+    EXPECT_EQ(pageNumbers(pages->pages),
+              (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
+    const QString copied = dir.filePath(QStringLiteral("copied.QRP"));
+    for (const QString &source : {stream, blocks}) {
+        SCOPED_TRACE(source.toStdString());
+        ASSERT_TRUE(CopyPreparedPages(source, copied, 2, false, 2, 3));
+        EXPECT_EQ(preparedHeaderPageCount(fileBytes(copied)), 4);
+        const auto copy = loadPreparedPages(copied);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(pageNumbers(copy->pages), (std::vector<int>{2, 2, 3, 3}));
+        EXPECT_EQ(copy->pages[2].items.back().text, numbered.report.pages()[2].items.back().text);
+        // The earlier layout kept less of an item (not what printed a text, nor its line layout).
+        if (source == blocks)
+            expectSamePage(copy->pages[2], numbered.report.pages()[2]);
+    }
+    // A merge list naming a damaged file writes nothing.
+    writeBytes(dir.filePath(QStringLiteral("cut.QRP")), fileBytes(blocks).chopped(3));
+    const QStringList withCut{blocks, dir.filePath(QStringLiteral("cut.QRP"))};
+    const QString untouched = dir.filePath(QStringLiteral("untouched.QRP"));
+    EXPECT_EQ(MergePreparedPages(untouched, &withCut), -4);
+    EXPECT_FALSE(QFile::exists(untouched));
+}
+
+TEST(PreparedPagesFile, aFileOpensAPageAtATimeAndADamagedPageBringsBackThePagesBefore)
+{
+    QTemporaryDir dir;
+    NumberedReport numbered(50);
+    ASSERT_TRUE(numbered.report.prepare());
+    const QString good = dir.filePath(QStringLiteral("good.QRP"));
+    ASSERT_TRUE(numbered.report.savePrepared(good));
+
+    NumberedReport opening(20);
+    ASSERT_TRUE(opening.report.prepare());
+    QString title;
+    ASSERT_TRUE(opening.report.startLoadingPrepared(good, &title));
+    EXPECT_EQ(title, QStringLiteral("图书清单"));
+    EXPECT_EQ(opening.report.pageCount(), 1); // the first page at once
+    EXPECT_TRUE(opening.report.isLoadingPrepared());
+    EXPECT_FALSE(opening.report.hasOwnPages());
+    EXPECT_EQ(opening.report.loadingProgress(), 20);
+    EXPECT_EQ(opening.report.loadSomePrepared(2), TRMReport::LoadStep::More);
+    EXPECT_EQ(opening.report.pageCount(), 3);
+    EXPECT_EQ(opening.report.loadSomePrepared(10), TRMReport::LoadStep::Done);
+    EXPECT_FALSE(opening.report.isLoadingPrepared());
+    EXPECT_EQ(pageNumbers(opening.report.pages()), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Stopped: the pages read so far stay.
+    NumberedReport stopped(20);
+    ASSERT_TRUE(stopped.report.startLoadingPrepared(good));
+    EXPECT_EQ(stopped.report.loadSomePrepared(1), TRMReport::LoadStep::More);
+    stopped.report.stopLoadingPrepared();
+    EXPECT_FALSE(stopped.report.isLoadingPrepared());
+    EXPECT_EQ(pageNumbers(stopped.report.pages()), (std::vector<int>{1, 2}));
+
+    // A run of the report's own ends the open: no page of the file joins the run's.
+    ASSERT_TRUE(stopped.report.startLoadingPrepared(good));
+    ASSERT_TRUE(stopped.report.prepare());
+    EXPECT_FALSE(stopped.report.isLoadingPrepared());
+    EXPECT_TRUE(stopped.report.hasOwnPages());
+    EXPECT_EQ(stopped.report.loadSomePrepared(5), TRMReport::LoadStep::Done);
+    EXPECT_EQ(stopped.report.pageCount(), 2);
+
+    // Every checksum right, but the third page holds an item far off any paper: the first two
+    // pages are read, then the pages of before come back.
+    PreparedPages damaged{numbered.report.title(), numbered.report.pages()};
+    damaged.pages[2].items.front().rect = QRectF(1e9, 0, 10, 10);
+    const QString bad = dir.filePath(QStringLiteral("bad.QRP"));
+    ASSERT_TRUE(savePreparedPages(bad, damaged));
+    NumberedReport kept(20);
+    ASSERT_TRUE(kept.report.prepare());
+    const QString before = kept.report.pages()[1].items[1].text;
+    ASSERT_TRUE(kept.report.startLoadingPrepared(bad));
+    EXPECT_EQ(kept.report.loadSomePrepared(1), TRMReport::LoadStep::More);
+    EXPECT_EQ(kept.report.loadSomePrepared(5), TRMReport::LoadStep::Failed);
+    EXPECT_FALSE(kept.report.isLoadingPrepared());
+    EXPECT_EQ(kept.report.pageCount(), 2);
+    EXPECT_EQ(kept.report.pages()[1].items[1].text, before);
+    EXPECT_TRUE(kept.report.hasOwnPages());
+    EXPECT_FALSE(kept.report.loadPrepared(bad));
+    EXPECT_EQ(kept.report.pageCount(), 2);
+}
+
+TEST(PreparedPagesFile, thePreviewShowsALongFilesFirstPageAtOnceAndStaysUsable)
+{
+    // Five thousand pages of eighty cells: more than one turn of the event loop reads.
+    PreparedPages big{QStringLiteral("借阅清单"), {}};
+    for (int n = 1; n <= 5000; ++n) {
+        ReportPage page;
+        page.size = QSizeF(210, 297);
+        PageItem heading;
+        heading.rect = QRectF(10, 5, 100, 8);
+        heading.text = QStringLiteral("第%1页").arg(n);
+        page.items.push_back(heading);
+        for (int i = 0; i < 80; ++i) {
+            PageItem cell;
+            cell.rect = QRectF(10 + (i % 4) * 45, 15 + (i / 4) * 12, 45, 12);
+            cell.text = QStringLiteral("借书%1-%2").arg(n).arg(i);
+            cell.frame = 15;
+            page.items.push_back(cell);
+        }
+        big.pages.push_back(std::move(page));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("借阅.QRP"));
+    ASSERT_TRUE(savePreparedPages(path, big));
+    big.pages.clear();
+
+    NumberedReport numbered(20);
+    ASSERT_TRUE(numbered.report.prepare());
+    qj::test::ScriptedPrompt prompt;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *preview = qobject_cast<TfrmNetScapePreview *>(r.dialog);
+        preview->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isBusy(); }, 10000));
+        preview->ToolButton1->click();
+        // The first page is on show and the rest is being read.
+        EXPECT_GE(numbered.report.pageCount(), 1);
+        EXPECT_LT(numbered.report.pageCount(), 5000);
+        EXPECT_TRUE(preview->isBusy());
+        EXPECT_EQ(preview->statusText(), QStringLiteral(" 正在打开..."));
+        EXPECT_EQ(preview->btnClose->text(), QStringLiteral("停止"));
+        EXPECT_FALSE(preview->btnPrint->isEnabled());
+        EXPECT_FALSE(preview->btnSave->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
+            preview->grab().save(qEnvironmentVariable("KELPO_SCREENS") + QStringLiteral("/qrp-opening.png"));
+        // Pages turn and the zoom changes meanwhile; the window does not close.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return numbered.report.pageCount() >= 2; }, 5000));
+        preview->btnNextPage->click();
+        EXPECT_EQ(preview->currentPage(), 1);
+        preview->btnOnePage->click();
+        EXPECT_TRUE(preview->MenuPage->isChecked());
+        preview->close();
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isBusy(); }, 60000));
+        EXPECT_EQ(numbered.report.pageCount(), 5000);
+        EXPECT_EQ(preview->statusText(), QStringLiteral(" 预览处理完成"));
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("查看已保存文件 - 借阅.QRP - 共 5000 页"));
+        EXPECT_EQ(numbered.report.pages()[4999].items.front().text, QStringLiteral("第5000页"));
+        EXPECT_TRUE(preview->btnPrint->isEnabled());
+
+        // Opened again and stopped: the pages read so far stay, as a stopped run's do.
+        preview->ToolButton1->click();
+        EXPECT_TRUE(preview->isBusy());
+        preview->btnClose->click();
+        EXPECT_FALSE(preview->isBusy());
+        EXPECT_EQ(preview->statusText(), QStringLiteral(" 用户终止"));
+        EXPECT_GE(numbered.report.pageCount(), 1);
+        EXPECT_LT(numbered.report.pageCount(), 5000);
+        return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+    });
+    prompt.text(path);
+    prompt.text(path);
+    numbered.report.showPreview();
+    EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
 TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
 {
     // The fuzzer's findings and seeds, replayed so a mended reader stays mended.
@@ -526,11 +894,17 @@ TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
     int read = 0;
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
-        const auto pages = decodePreparedPages(fileBytes(corpus.filePath(name)));
+        // As the fuzzer does: the bytes as a file, and as one page block's contents.
+        const QByteArray bytes = fileBytes(corpus.filePath(name));
+        const auto pages = decodePreparedPages(bytes);
         if (pages) {
             ++read;
             for (const ReportPage &page : pages->pages)
                 renderPage(page, 20);
+        }
+        if (const auto page = decodePreparedPage(bytes)) {
+            ++read;
+            renderPage(*page, 20);
         }
     }
     EXPECT_GT(read, 0);
@@ -764,9 +1138,20 @@ TEST(PreparedPagesFile, writesTheFuzzSeedsWhenAsked)
     const QString out = qEnvironmentVariable("KELPO_QRP_SEEDS");
     NumberedReport numbered(12);
     ASSERT_TRUE(numbered.report.prepare());
-    ASSERT_TRUE(numbered.report.savePrepared(out + QStringLiteral("/two-pages.QRP")));
+    // Files in the block layout; those of the stream layout and the ".rmp" are kept as they
+    // were written by earlier builds.
+    ASSERT_TRUE(numbered.report.savePrepared(out + QStringLiteral("/two-pages-blocks.QRP")));
     NumberedReport empty(0);
     ASSERT_TRUE(empty.report.prepare());
-    ASSERT_TRUE(empty.report.savePrepared(out + QStringLiteral("/one-heading.QRP")));
-    writeBytes(out + QStringLiteral("/old.rmp"), oldRmpFile(numbered.report));
+    ASSERT_TRUE(empty.report.savePrepared(out + QStringLiteral("/one-heading-blocks.QRP")));
+    PreparedPages varied{QStringLiteral("借阅清单"), {variedPage(1)}};
+    ASSERT_TRUE(savePreparedPages(out + QStringLiteral("/varied-blocks.QRP"), varied));
+    // One page block's contents, uncompressed, for the reader the fuzzer reaches directly.
+    const QByteArray file = encodePreparedPages(varied);
+    const qsizetype titleEnd =
+        PreparedHeaderSize + 12 + qFromLittleEndian<quint32>(file.constData() + PreparedHeaderSize);
+    const QByteArray stored = file.mid(titleEnd + 12);
+    QByteArray sized(4, '\0');
+    qToBigEndian<quint32>(qFromLittleEndian<quint32>(file.constData() + titleEnd + 4), sized.data());
+    writeBytes(out + QStringLiteral("/varied-page-raw.bin"), qUncompress(sized + stored));
 }
