@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,22 @@ TDMData &openDataModule(const qj::db::DatabaseTarget &target)
     }
     DMData = data.get();
     return *data;
+}
+
+void printPlan(qj::db::Connection &connection, const QString &sql, const QVariantList &values, bool analyze)
+{
+    const bool server = connection.target().isServer();
+    const QString explain = !server   ? QStringLiteral("explain query plan ")
+                            : analyze ? QStringLiteral("explain analyze ")
+                                      : QStringLiteral("explain ");
+    qj::db::Query plan(connection);
+    plan.open(explain + sql, values);
+    for (plan.first(); !plan.eof(); plan.next())
+        std::fprintf(
+            stderr, "  %s\n",
+            (server ? plan.field(0).asString() : plan.fieldByName(QStringLiteral("detail")).asString())
+                .toUtf8()
+                .constData());
 }
 
 } // namespace qj::bench

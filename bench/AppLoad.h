@@ -28,4 +28,8 @@ TDMData &openDataModule(const QString &path);
 /// The same on the file or on its server copy (bench/ServerLoad.h).
 TDMData &openDataModule(const qj::db::DatabaseTarget &target);
 
+/// Prints the engine's plan of sql with its values to stderr, a line each: SQLite's `explain
+/// query plan`, the server's `explain` (with `analyze`, run, when analyze is true).
+void printPlan(qj::db::Connection &connection, const QString &sql, const QVariantList &values, bool analyze);
+
 } // namespace qj::bench

@@ -52,19 +52,10 @@ void printPlansOnce(const benchmark::State &state)
     if (printed.contains(key))
         return;
     printed.insert(key);
-    const bool server = g_engine == Engine::Server;
     for (const QString &sql : {kCountLoans, kCountJoined}) {
         std::fprintf(stderr, "---- x%d %s: %s\n", int(state.range(0)), qj::bench::engineName(g_engine),
                      sql.toUtf8().constData());
-        qj::db::Query plan(DMData->ADOConnection1);
-        plan.open((server ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql,
-                  dueBefore());
-        for (plan.first(); !plan.eof(); plan.next())
-            std::fprintf(
-                stderr, "  %s\n",
-                (server ? plan.field(0).asString() : plan.fieldByName(QStringLiteral("detail")).asString())
-                    .toUtf8()
-                    .constData());
+        qj::bench::printPlan(DMData->ADOConnection1, sql, dueBefore(), false);
     }
 }
 

@@ -98,16 +98,7 @@ void printPlanOnce(const char *name, const SqlCondition &s)
     printed.insert(key);
     std::fprintf(stderr, "---- %s (x%d, %s)\n%s\n", name, g_times, qj::bench::engineName(g_engine),
                  s.text.toUtf8().constData());
-    qj::db::Query plan(dataModule().ADOConnection1);
-    const bool server = g_engine == Engine::Server;
-    plan.open((server ? QStringLiteral("explain analyze ") : QStringLiteral("explain query plan ")) + s.text,
-              s.values);
-    for (plan.first(); !plan.eof(); plan.next())
-        std::fprintf(
-            stderr, "  %s\n",
-            (server ? plan.field(0).asString() : plan.fieldByName(QStringLiteral("detail")).asString())
-                .toUtf8()
-                .constData());
+    qj::bench::printPlan(dataModule().ADOConnection1, s.text, s.values, true);
 }
 
 /// The statement stepped through the C API with its values bound as the data layer binds them,

@@ -328,16 +328,16 @@ public:
     }
     QColor color()
     {
-        const quint8 spec = u8();
-        if (spec == quint8(QColor::Invalid))
+        const quint8 kind = u8();
+        if (kind == quint8(QColor::Invalid))
             return QColor();
-        if (spec > quint8(QColor::ExtendedRgb)) {
+        if (kind > quint8(QColor::ExtendedRgb)) {
             fail();
             return QColor();
         }
         const quint64 high = u32();
         const QColor c = QColor::fromRgba64(QRgba64::fromRgba64((high << 32) | u32()));
-        return spec == quint8(QColor::Rgb) ? c : c.convertTo(QColor::Spec(spec));
+        return kind == quint8(QColor::Rgb) ? c : c.convertTo(QColor::Spec(kind));
     }
 
 private:
