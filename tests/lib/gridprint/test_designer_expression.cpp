@@ -4,6 +4,7 @@
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMExprEditor.h"
 #include "platform/reports/RMReport.h"
+#include "tests/support/DesignerTemplate.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -22,31 +23,8 @@ using qj::ui::PromptRequest;
 
 namespace {
 
-/// A one-band template saved in the folder, with a text object on its data band.
-QString writeTemplate(const QTemporaryDir &dir)
-{
-    ReportTemplate t;
-    t.title = QStringLiteral("书目");
-    t.page.width = 120;
-    t.page.height = 80;
-    t.ensureBand(BandKind::PageHeader).height = 10;
-    ReportBand &data = t.ensureBand(BandKind::MasterData);
-    data.height = 6;
-    ReportObject text;
-    text.kind = ObjectKind::Text;
-    text.text = QStringLiteral("书名");
-    text.rect = QRectF(0, 0, 40, 6);
-    data.objects.push_back(text);
-    const QString path = dir.filePath(QStringLiteral("books.rmf"));
-    EXPECT_TRUE(t.save(path));
-    return path;
-}
-
-const ReportObject &selected(TRMDesigner &designer)
-{
-    const ReportBand &band = designer.editedTemplate().bands[size_t(designer.selectedBand())];
-    return band.objects[size_t(designer.selectedObject())];
-}
+using qj::reports::designertest::selectedObject;
+using qj::reports::designertest::writeOneBandTemplate;
 
 } // namespace
 
@@ -55,7 +33,7 @@ TEST(DesignerExpressionEditor, aFunctionPickedInTheEditorAndItsArgumentTypedIsSt
     qj::gridprint::RegisterGridPrintFunctions();
     QTemporaryDir dir;
     TRMReport report;
-    ASSERT_TRUE(report.load(writeTemplate(dir)));
+    ASSERT_TRUE(report.load(writeOneBandTemplate(dir)));
     TRMDesigner designer(&report);
     designer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
@@ -99,6 +77,6 @@ TEST(DesignerExpressionEditor, aFunctionPickedInTheEditorAndItsArgumentTypedIsSt
     EXPECT_EQ(shown, QStringLiteral("RMBDX(BookPrice)+RMBDX(1)"));
     ASSERT_EQ(designer.selectedBand(), band);
     ASSERT_EQ(designer.selectedObject(), object);
-    EXPECT_EQ(selected(designer).text, shown);
+    EXPECT_EQ(selectedObject(designer).text, shown);
     EXPECT_EQ(designer.findChild<QLineEdit *>(QStringLiteral("EditText"))->text(), shown);
 }
