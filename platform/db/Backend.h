@@ -88,6 +88,9 @@ std::unique_ptr<Backend> makeSqliteBackend();
 /// A date stored or sent as 'yyyy-MM-dd' text (anything after the day is ignored); invalid
 /// when the text is not one.
 QDate parseIsoDate(const char *text, int length);
+/// A date as both engines take it, 'yyyy-MM-dd' (empty for an invalid date). Written digit by
+/// digit: the locale's date formatter cost more than all the rest of binding a row of the copy.
+QByteArray isoDateText(const QDate &date);
 /// The file engine's last error on db, sorted into a kind; context is the statement or file.
 DbError sqliteError(sqlite3 *db, const QString &context = {});
 std::unique_ptr<Backend> makePgBackend();

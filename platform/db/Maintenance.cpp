@@ -410,6 +410,14 @@ void forEachSourceRow(Connection &source, const QString &table, const QString &s
         reading->commit();
 }
 
+/// True when a value read as the source's kind needs no conversion to go in as the target's:
+/// the same kind, read as its C++ type, is what the conversion would give back. A double is
+/// still converted, as the conversion refuses one that is not finite.
+bool readAsKind(FieldKind source, FieldKind target)
+{
+    return source == target && source != FieldKind::Double;
+}
+
 void copyTable(Connection &source, const QString &sourceTable, Connection &target, const QString &targetTable,
                const QStringList &skipColumns)
 {
@@ -420,6 +428,7 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
     struct Column {
         SourceColumn from;
         FieldKind targetKind;
+        bool asRead; // the value read is already of the target's kind
     };
     std::vector<Column> columns;
     QStringList sourceNames, targetNames;
@@ -429,7 +438,7 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
         const Field *to = shape.findField(from.name);
         if (!to)
             continue;
-        columns.push_back({from, to->kind()});
+        columns.push_back({from, to->kind(), from.declared && readAsKind(from.kind, to->kind())});
         sourceNames << source.quoteIdentifier(from.name);
         targetNames << target.quoteIdentifier(to->name());
     }
@@ -469,9 +478,12 @@ void copyTable(Connection &source, const QString &sourceTable, Connection &targe
                      [&](const Statement &from) {
                          for (int c = 0; c < width; ++c) {
                              const Column &column = columns[size_t(c)];
-                             values << coerceToKind(column.from.declared ? from.value(c, column.from.kind)
-                                                                         : from.value(c),
-                                                    column.targetKind);
+                             if (column.asRead)
+                                 values << from.value(c, column.targetKind);
+                             else
+                                 values << coerceToKind(column.from.declared ? from.value(c, column.from.kind)
+                                                                             : from.value(c),
+                                                        column.targetKind);
                          }
                          if (values.size() == qsizetype(rowsPerInsert) * width)
                              flush();
@@ -514,15 +526,24 @@ void copyCommonTables(Connection &source, Connection &target, const TableCopyRul
 {
     // The whole copy is one transaction: with the engine's small default page cache it would
     // spill pages to the file and read them back while the indexes fill. A larger cache for the
-    // copy's length only.
+    // copy's length only (kilobytes, as the engine counts a negative size).
     const bool file = !target.isServer();
+    const auto setCache = [&](qlonglong size) {
+        if (file)
+            target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(size));
+    };
     const QVariant cacheSize = file ? target.scalar(QStringLiteral("PRAGMA cache_size")) : QVariant();
-    if (file)
-        target.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    const qlonglong copyCache = -262144;
+    // The file engine sorts an index's entries in runs as large as the page cache: a run of a
+    // quarter gigabyte is sorted by a list that misses the processor's caches at nearly every
+    // step, which at a million rows took more than all the rest of the copy. Its smallest runs
+    // (about a megabyte) fit those caches and are merged from a temporary file: the indexes are
+    // made again with the smallest cache.
+    const qlonglong indexSortCache = -1024;
+    setCache(copyCache);
     const auto restoreCache = qScopeGuard([&] {
         try {
-            if (file)
-                target.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(cacheSize.toLongLong()));
+            setCache(cacheSize.toLongLong());
         } catch (const DbError &) {
         }
     });
@@ -542,8 +563,12 @@ void copyCommonTables(Connection &source, Connection &target, const TableCopyRul
         for (const IndexDef &index : deferred)
             target.exec(QStringLiteral("drop index ") + target.quoteIdentifier(index.name));
         copyTable(source, table, target, found.value(), rules.skipColumns);
+        if (deferred.empty())
+            continue;
+        setCache(indexSortCache);
         for (const IndexDef &index : deferred)
             target.exec(index.create);
+        setCache(copyCache);
     }
 }
 

@@ -693,7 +693,7 @@ void PgCursor::bind(const QVariantList &params)
                 m_nulls[size_t(i)] = true;
                 break;
             }
-            out = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            out = isoDateText(d);
             type = DateOid;
             break;
         }

@@ -241,7 +241,7 @@ private:
             case QMetaType::QDate:
             case QMetaType::QDateTime: {
                 const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-                const QByteArray s = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+                const QByteArray s = isoDateText(d);
                 rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
                 break;
             }
@@ -550,6 +550,26 @@ QDate parseIsoDate(const char *t, int n)
         return v;
     };
     return QDate(num(0, 4), num(5, 2), num(8, 2));
+}
+
+QByteArray isoDateText(const QDate &date)
+{
+    const int year = date.year();
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    QByteArray text(10, Qt::Uninitialized);
+    char *t = text.data();
+    const auto put = [&t](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            t[i] = char('0' + value % 10);
+        t += digits;
+    };
+    put(year, 4);
+    *t++ = '-';
+    put(date.month(), 2);
+    *t++ = '-';
+    put(date.day(), 2);
+    return text;
 }
 
 DbError sqliteError(sqlite3 *db, const QString &context) { return lastError(db, context); }

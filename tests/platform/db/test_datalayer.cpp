@@ -72,6 +72,20 @@ TEST_F(DataLayer, QueryDeliversTypedFieldsAndACurrencyIsNotADouble)
     EXPECT_THROW(q.fieldByName(QStringLiteral("NoSuchField")), DbError);
 }
 
+TEST_F(DataLayer, ADateOfAnyFourDigitYearGoesInAndComesBackTheSame)
+{
+    const QDate dates[] = {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2013, 5, 6), QDate(9999, 12, 31)};
+    for (const QDate &date : dates) {
+        const QString code = date.toString(Qt::ISODate);
+        c.exec(QStringLiteral("insert into Borrowinfo (Code, BorrowDate) values (?,?)"), {code, date});
+        Query q(c);
+        q.open(QStringLiteral("select BorrowDate from Borrowinfo where Code = ? and BorrowDate = ?"),
+               {code, date});
+        ASSERT_EQ(q.recordCount(), 1) << qPrintable(code);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("BorrowDate")).asDate(), date) << qPrintable(code);
+    }
+}
+
 TEST_F(DataLayer, AQuoteInAValueIsJustText)
 {
     const QString evil = QStringLiteral("x' or ''='");

@@ -331,9 +331,15 @@ TEST_F(MaintenanceTest, ATableOfManyRowsIsCopiedWhole)
         TableCopyRules rules;
         rules.skipColumns = {QStringLiteral("Id")};
         rules.indexesAfterRows = true;
+        const QVariant cacheBefore =
+            db.isServer() ? QVariant() : conn().scalar(QStringLiteral("PRAGMA cache_size"));
         TransactionGuard t(conn());
         copyCommonTables(file, conn(), rules);
         t.commit();
+        // The file's page cache is the connection's own again after the copy's sizes.
+        if (!db.isServer()) {
+            EXPECT_EQ(conn().scalar(QStringLiteral("PRAGMA cache_size")), cacheBefore);
+        }
     }
     const auto expectEveryRow = [&](Connection &c) {
         EXPECT_EQ(readerCount(c), rows);
