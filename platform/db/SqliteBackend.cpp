@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <vector>
 
 namespace qj::db::detail {
 
@@ -94,6 +95,7 @@ public:
         if (params.size() != count)
             throw DbError(DbErrorKind::Other,
                           QStringLiteral("参数个数不符: %1 / %2").arg(params.size()).arg(count), m_sql);
+        m_bytes.clear(); // the engine no longer points into them
         for (int i = 0; i < params.size(); ++i)
             bindOne(i + 1, params[i]);
     }
@@ -114,6 +116,7 @@ public:
     {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
+        m_bytes.clear();
     }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
@@ -241,18 +244,18 @@ private:
             case QMetaType::QDate:
             case QMetaType::QDateTime: {
                 const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-                const QByteArray s = isoDateText(d);
-                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                const QByteArray &s = keep(isoDateText(d));
+                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
                 break;
             }
             case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                const QByteArray &b = keep(v.toByteArray());
+                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_STATIC);
                 break;
             }
             default: {
-                const QByteArray s = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                const QByteArray &s = keep(v.toString().toUtf8());
+                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
                 break;
             }
             }
@@ -261,10 +264,22 @@ private:
             throw lastError(m_db, m_sql);
     }
 
+    /// Holds a bound text or blob until the statement's values are bound again, reset or
+    /// finalised: the engine reads it in place instead of copying every value it is given
+    /// (a copy of many rows binds millions of them).
+    const QByteArray &keep(QByteArray bytes)
+    {
+        m_bytes.push_back(std::move(bytes));
+        return m_bytes.back();
+    }
+
     sqlite3 *m_db;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
     int m_changes = 0;
+    // Destroyed after the destructor's body has finalised the statement that points into them.
+    // An array's bytes stay where they are when the vector moves the array itself.
+    std::vector<QByteArray> m_bytes;
 };
 
 /// Interrupts whatever the connection runs once the time is up, unless destroyed first (the
