@@ -6,10 +6,9 @@
 //     plus the check
 //   search codes for 100,000 copies with empty codes: under 3 s, within 1.5x of the raw API
 //     writing the same codes in one transaction
-//   the upgrade of the reference database into a fresh one: under 10 s, beside the engine
-//     copying the same tables and columns by itself (an attached source, "insert into ...
-//     select") with the same indexes made after the rows; the engine's index sorts make both
-//     grow a little faster than the rows
+//   the upgrade of the reference database into a fresh one: under 10 s, within 1.5x of the
+//     engine copying the same tables and columns by itself (an attached source, "insert into
+//     ... select") with the same indexes made after the rows, and growing no faster than it
 #include "RefLoad.h"
 
 #include "app/admin/uParameter.h"
@@ -226,8 +225,10 @@ bool rawExec(benchmark::State &state, sqlite3 *db, const QString &sql)
 }
 
 // The same tables and columns copied by the engine alone: the source attached to the fresh
-// database, one "insert into ... select ... from" per table in one transaction, the same page
-// cache, and the same separate indexes dropped before the rows and made again after them.
+// database, one "insert into ... select ... from" per table in one transaction, and the same
+// separate indexes dropped before the rows and made again after them. The page cache is the
+// quarter gigabyte the upgrade takes for its rows, for the whole copy: the plain copy, without
+// the upgrade's small cache while it sorts an index.
 void RawUpgradeIntoFreshDatabase(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("fresh-raw.dat"));
