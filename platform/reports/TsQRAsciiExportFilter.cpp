@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -49,12 +49,18 @@ bool startsCharacter(const QByteArray &line, qsizetype pos)
     return run % 2 == 0;
 }
 
+/// The working lines of a page: the first n of a list that keeps its room from page to page.
+struct Lines {
+    QByteArray *at;
+    qsizetype n;
+};
+
 /// The single-byte character at (line, pos); 0 when there is none.
-char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
+char singleAt(const Lines &lines, qsizetype b, qsizetype pos)
 {
-    if (b < 0 || b >= qsizetype(lines.size()) || pos < 0 || pos >= lines[b].size())
+    if (b < 0 || b >= lines.n || pos < 0 || pos >= lines.at[b].size())
         return 0;
-    const QByteArray &line = lines[b];
+    const QByteArray &line = lines.at[b];
     if (isLead(line[pos]) || !startsCharacter(line, pos))
         return 0;
     return line[pos];
@@ -83,9 +89,9 @@ void overlayRule(QByteArray &under, const QByteArray &over)
 
 /// Whether the single-byte character at (line, pos) is c: the byte is looked at first, which
 /// settles most places of a page without finding where their character starts.
-inline bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
+inline bool singleIs(const Lines &lines, qsizetype b, qsizetype pos, char c)
 {
-    return b >= 0 && b < qsizetype(lines.size()) && pos >= 0 && pos < lines[b].size() && lines[b][pos] == c &&
+    return b >= 0 && b < lines.n && pos >= 0 && pos < lines.at[b].size() && lines.at[b].at(pos) == c &&
            singleAt(lines, b, pos) == c;
 }
 
@@ -148,14 +154,23 @@ namespace {
 
 /// A printed line as its export cell holds it: trimmed, a blank when empty, three blanks after
 /// a "￥" (the sign is wider in print than its two bytes). GBK.
+void cellText(const QString &text, QByteArray &gbk)
+{
+    const QString line = text.trimmed();
+    if (line.isEmpty()) {
+        gbk = QByteArrayLiteral(" ");
+        return;
+    }
+    qj::office::encodeGbk(line, gbk);
+    if (line.contains(QChar(0xFFE5)))
+        gbk += "   ";
+}
+
 QByteArray cellText(const QString &text)
 {
-    QString line = text.trimmed();
-    if (line.isEmpty())
-        line = QStringLiteral(" ");
-    if (line.contains(QChar(0xFFE5)))
-        line += QStringLiteral("   ");
-    return qj::office::encodeGbk(line);
+    QByteArray gbk;
+    cellText(text, gbk);
+    return gbk;
 }
 
 /// The length of an item's export cell on the character grid before any widening.
@@ -187,16 +202,19 @@ int neededLength(const PageItem &item, const QByteArray &gbk)
 
 } // namespace
 
-QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
+namespace {
+
+/// The export cell of a line already in GBK (cellText) into cell, which keeps its room: the
+/// export makes a cell for every field of every row.
+void makeCell(const PageItem &item, const QByteArray &gbk, double characterWidth, int extraColumns,
+              QByteArray &cell)
 {
-    QByteArray gbk = cellText(text);
     const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
     const int room = std::max(0, length - int(left) - int(right));
     const int rule = std::max(0, length + 1);
-    // Built in place, in one allocation: the export makes a cell for every field of every row.
-    QByteArray cell;
+    cell.resize(0);
     cell.reserve(2 * (rule + 2) + 2 + std::max<qsizetype>(room, gbk.size()));
     if (item.frame & FrameTop) {
         cell.append(rule, '-');
@@ -231,6 +249,14 @@ QByteArray exportCell(const PageItem &item, const QString &text, double characte
         cell += CrLf;
         cell.append(rule, '-');
     }
+}
+
+} // namespace
+
+QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
+{
+    QByteArray cell;
+    makeCell(item, cellText(text), characterWidth, extraColumns, cell);
     return cell;
 }
 
@@ -257,7 +283,7 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
     if (!m_file->open(QIODevice::WriteOnly))
         throw failure();
     m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
-    m_rows.clear();
+    NewPage();
 }
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
@@ -272,15 +298,22 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         column -= double(widest);
     }
     const qsizetype row = std::max<qsizetype>(0, std::lround(y / m_rowUnit));
-    if (qsizetype(m_rows.size()) <= row)
-        m_rows.resize(size_t(row + 1));
+    for (; m_rowCount <= row; ++m_rowCount) {
+        if (qsizetype(m_rows.size()) == m_rowCount)
+            m_rows.emplace_back();
+        m_rows[size_t(m_rowCount)].count = 0;
+    }
     const qsizetype start = std::max<qsizetype>(1, std::lround(column)) - 1;
 
-    std::vector<QByteArray> &buffer = m_rows[size_t(row)];
+    Row &buffer = m_rows[size_t(row)];
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (qsizetype(buffer.size()) <= i)
-            buffer.emplace_back();
-        QByteArray &b = buffer[size_t(i)];
+        if (buffer.count <= i) {
+            // A line of the row, in room kept from an earlier page.
+            if (qsizetype(buffer.lines.size()) == buffer.count)
+                buffer.lines.emplace_back();
+            buffer.lines[size_t(buffer.count++)].resize(0);
+        }
+        QByteArray &b = buffer.lines[size_t(i)];
         if (b.size() < start)
             b.append(start - b.size(), ' ');
         const QByteArrayView piece = lines[i];
@@ -293,139 +326,159 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         b.replace(start, std::min(piece.size(), b.size() - start), piece);
     }
     // A row whose only line is empty holds nothing.
-    if (buffer.size() == 1 && buffer.front().isEmpty())
-        buffer.clear();
+    if (buffer.count == 1 && buffer.lines.front().isEmpty())
+        buffer.count = 0;
 }
 
-std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
+qsizetype TsQRAsciiExportFilter::layOutLines() const
 {
-    std::vector<QByteArray> lines;
-    for (const std::vector<QByteArray> &row : m_rows) {
-        for (QByteArray l : row) {
-            // Room for the crossings below, each a byte wider than the rule it replaces (made
-            // first: the line is then copied from the row once).
-            l.reserve(l.size() * 2);
+    // The working lines keep their room from page to page (a page's lines are much alike).
+    qsizetype n = 0;
+    for (qsizetype r = 0; r < m_rowCount; ++r) {
+        const Row &row = m_rows[size_t(r)];
+        for (qsizetype k = 0; k < row.count; ++k) {
+            const QByteArray &from = row.lines[size_t(k)];
+            if (qsizetype(m_lines.size()) == n)
+                m_lines.emplace_back();
+            QByteArray &l = m_lines[size_t(n)];
+            l.resize(0);
+            // Room for the crossings below, each a byte wider than the rule it replaces.
+            l.reserve(from.size() * 2);
+            l.append(from);
             // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |".
             for (qsizetype i = 0; i + 1 < l.size(); ++i)
-                if (l[i] == '|' && l[i + 1] == '|' && startsCharacter(l, i))
+                if (l.at(i) == '|' && l.at(i + 1) == '|' && startsCharacter(l, i))
                     l[i] = ' ';
             // A rule right under another is the same rule: the bottom of one row of framed
             // cells and the top of the next (the page draws one line where they meet).
-            if (!lines.empty() && isRuleLine(l) && isRuleLine(lines.back())) {
-                overlayRule(lines.back(), l);
+            if (n > 0 && isRuleLine(l) && isRuleLine(m_lines[size_t(n - 1)])) {
+                overlayRule(m_lines[size_t(n - 1)], l);
                 continue;
             }
-            lines.push_back(std::move(l));
+            ++n;
         }
     }
 
     const BoxGlyphs &box = glyphs();
     // Crossings: a "-" with a rule above and/or below.
-    const qsizetype n = qsizetype(lines.size());
+    const Lines lines{m_lines.data(), n};
     for (qsizetype b = 0; b < n; ++b) {
-        for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (std::as_const(lines[b])[e] != '-' || singleAt(lines, b, e) != '-')
+        QByteArray &line = lines.at[b];
+        for (qsizetype e = line.size() - 1; e >= 0; --e) {
+            if (std::as_const(line)[e] != '-' || singleAt(lines, b, e) != '-')
                 continue;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
-                lines[b].replace(e, 1, box.cross);
+                line.replace(e, 1, box.cross);
             } else if (below) {
-                lines[b].replace(e, 1, box.down);
+                line.replace(e, 1, box.down);
             } else if (above) {
-                lines[b].replace(e, 1, box.up);
+                line.replace(e, 1, box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
                 if (singleIs(lines, b + 2, e, '-')) {
-                    insertBlankAfterBlank(lines[b + 1], e);
+                    insertBlankAfterBlank(lines.at[b + 1], e);
                     if (!singleIs(lines, b + 3, e, '|'))
-                        lines[b + 2].insert(e, '-');
+                        lines.at[b + 2].insert(e, '-');
                     if (singleIs(lines, b + 4, e, '-') && !singleIs(lines, b + 3, e, '|')) {
-                        insertBlankAfterBlank(lines[b + 3], e);
-                        lines[b + 4].insert(e, '-');
+                        insertBlankAfterBlank(lines.at[b + 3], e);
+                        lines.at[b + 4].insert(e, '-');
                     }
                 }
             }
         }
     }
+    return n;
+}
 
-    // Edges, then the remaining rules.
-    for (QByteArray &line : lines) {
-        // The table's edges: a page's margin leaves blanks before and after them.
-        qsizetype first = 0;
-        while (first < line.size() && line[first] == ' ')
-            ++first;
-        qsizetype last = line.size();
-        while (last > first && line[last - 1] == ' ')
-            --last;
-        const std::pair<const QByteArray *, const QByteArray *> starts[] = {
-            {&box.cross, &box.left}, {&box.up, &box.bottomLeft}, {&box.down, &box.topLeft}};
-        for (const auto &[from, to] : starts)
-            if (QByteArrayView(line).sliced(first).startsWith(*from)) {
-                line.replace(first, from->size(), *to);
-                last += to->size() - from->size();
-                break;
-            }
-        const std::pair<const QByteArray *, const QByteArray *> ends[] = {
-            {&box.cross, &box.right}, {&box.down, &box.topRight}, {&box.up, &box.bottomRight}};
-        for (const auto &[from, to] : ends) {
-            const QByteArrayView head = QByteArrayView(line).first(last);
-            if (head.endsWith('-') && head.chopped(1).endsWith(*from)) {
-                line.replace(last - from->size() - 1, from->size() + 1, *to);
-                break;
-            }
+namespace {
+
+/// A working line with its crossings made, its edges and remaining rules drawn, appended to out.
+void appendBoxed(QByteArray &line, QByteArray &out)
+{
+    const BoxGlyphs &box = glyphs();
+    // The table's edges: a page's margin leaves blanks before and after them.
+    qsizetype first = 0;
+    while (first < line.size() && line.at(first) == ' ')
+        ++first;
+    qsizetype last = line.size();
+    while (last > first && line.at(last - 1) == ' ')
+        --last;
+    const std::pair<const QByteArray *, const QByteArray *> starts[] = {
+        {&box.cross, &box.left}, {&box.up, &box.bottomLeft}, {&box.down, &box.topLeft}};
+    for (const auto &[from, to] : starts)
+        if (QByteArrayView(line).sliced(first).startsWith(*from)) {
+            line.replace(first, from->size(), *to);
+            last += to->size() - from->size();
+            break;
         }
-        // Written through a pointer into room for the widest outcome (every byte a glyph): a
-        // page holds thousands of these bytes.
-        const qsizetype n = line.size();
-        const char *in = line.constData();
-        QByteArray out(n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}), Qt::Uninitialized);
-        char *o = out.data();
-        qsizetype i = 0;
-        while (i < n) {
-            const char c = in[i];
-            if (isLead(c) && i + 1 < n) {
-                *o++ = c;
-                *o++ = in[i + 1];
-                i += 2;
-            } else if (c == '|') {
-                o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
-                ++i;
-            } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
-                o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
-                i += 2;
-            } else {
-                *o++ = c;
-                ++i;
-            }
+    const std::pair<const QByteArray *, const QByteArray *> ends[] = {
+        {&box.cross, &box.right}, {&box.down, &box.topRight}, {&box.up, &box.bottomRight}};
+    for (const auto &[from, to] : ends) {
+        const QByteArrayView head = QByteArrayView(line).first(last);
+        if (head.endsWith('-') && head.chopped(1).endsWith(*from)) {
+            line.replace(last - from->size() - 1, from->size() + 1, *to);
+            break;
         }
-        out.truncate(o - out.constData());
-        line = std::move(out);
     }
+    // Written through a pointer into room for the widest outcome (every byte a glyph): a
+    // page holds thousands of these bytes.
+    const qsizetype n = line.size();
+    const char *in = line.constData();
+    const qsizetype before = out.size();
+    out.resize(before + n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}));
+    char *o = out.data() + before;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = in[i];
+        if (isLead(c) && i + 1 < n) {
+            *o++ = c;
+            *o++ = in[i + 1];
+            i += 2;
+        } else if (c == '|') {
+            o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
+            ++i;
+        } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+            o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
+            i += 2;
+        } else {
+            *o++ = c;
+            ++i;
+        }
+    }
+    out.truncate(o - out.constData());
+}
+
+} // namespace
+
+std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
+{
+    const qsizetype n = layOutLines();
+    std::vector<QByteArray> lines(static_cast<size_t>(n));
+    for (qsizetype b = 0; b < n; ++b)
+        appendBoxed(m_lines[size_t(b)], lines[size_t(b)]);
     return lines;
 }
 
 void TsQRAsciiExportFilter::EndPage()
 {
-    const std::vector<QByteArray> lines = pageLines();
-    qsizetype bytes = 8;
-    for (const QByteArray &line : lines)
-        bytes += line.size() + 2;
-    QByteArray page;
-    page.reserve(bytes);
-    for (const QByteArray &line : lines) {
+    const qsizetype n = layOutLines();
+    m_page.resize(0);
+    for (qsizetype b = 0; b < n; ++b) {
+        QByteArray &line = m_lines[size_t(b)];
         if (line.isEmpty())
             continue;
-        page += line;
-        page += CrLf;
+        appendBoxed(line, m_page);
+        m_page += CrLf;
     }
-    if (!page.isEmpty()) {
-        page += " \r\n \r\n";
-        m_file->write(page);
+    if (!m_page.isEmpty()) {
+        m_page += " \r\n \r\n";
+        m_file->write(m_page);
     }
 }
 
-void TsQRAsciiExportFilter::NewPage() { m_rows.clear(); }
+void TsQRAsciiExportFilter::NewPage() { m_rowCount = 0; }
 
 void TsQRAsciiExportFilter::Finish()
 {
@@ -482,9 +535,11 @@ void TextPagesExport::addPage(const ReportPage &page)
         QStringList lines;
         double lineHeight;
         int left, right, missing;
+        size_t firstText; // the lines' GBK texts in m_texts from here
     };
     std::vector<Placed> placed;
     placed.reserve(page.items.size());
+    size_t texts = 0;
     for (const PageItem &item : page.items) {
         if (item.kind != PageItem::Kind::Text)
             continue;
@@ -494,9 +549,14 @@ void TextPagesExport::addPage(const ReportPage &page)
                  measure.lineHeight(),
                  int(std::lround(item.rect.left() / unit)),
                  int(std::lround(item.rect.right() / unit)),
-                 0};
+                 0,
+                 texts};
         for (const QString &line : p.lines) {
-            const QByteArray gbk = cellText(line);
+            // Each line in GBK once, kept for its cell; the texts keep their room from page to page.
+            if (texts == m_texts.size())
+                m_texts.emplace_back();
+            QByteArray &gbk = m_texts[texts++];
+            cellText(line, gbk);
             p.missing = std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, unit));
         }
         placed.push_back(std::move(p));
@@ -528,16 +588,16 @@ void TextPagesExport::addPage(const ReportPage &page)
     const auto linesOf = [](const Placed &p, const auto &visit) {
         const PageItem &item = *p.item;
         double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines.size() * p.lineHeight) / 2);
-        for (const QString &line : p.lines) {
+        for (qsizetype i = 0; i < p.lines.size(); ++i) {
             if (y >= item.rect.bottom() + 0.1)
                 break;
-            visit(line, y);
+            visit(p.firstText + size_t(i), y);
             y += p.lineHeight;
         }
     };
     std::vector<double> heights;
     for (const Placed &p : placed)
-        linesOf(p, [&](const QString &, double y) { heights.push_back(y); });
+        linesOf(p, [&](size_t, double y) { heights.push_back(y); });
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
@@ -557,14 +617,14 @@ void TextPagesExport::addPage(const ReportPage &page)
         const PageItem &item = *p.item;
         const int moved = shift(p.left);
         const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
-        linesOf(p, [&](const QString &line, double y) {
-            const QByteArray cell = exportCell(item, line, unit, extra);
+        linesOf(p, [&](size_t text, double y) {
+            makeCell(item, m_texts[text], unit, extra, m_cell);
             // A right-aligned cell is placed by its right end: the end of the cell on the
             // column grid, so that it starts where a left-aligned cell of the box would.
             double x = item.rect.left() + moved * unit;
             if (item.align & Qt::AlignRight)
-                x += double(widestLine(cell)) * unit;
-            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, cell);
+                x += double(widestLine(m_cell)) * unit;
+            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, m_cell);
         });
     }
     m_filter.EndPage();
