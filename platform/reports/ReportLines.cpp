@@ -254,19 +254,37 @@ QStringList words(const QString &piece)
 QStringList formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize,
                         bool wordWrap)
 {
-    // Most texts are one piece that fits: one quick answer, no copies.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-        (autoSize || measure.fits(text, width)))
-        return {text};
+    QStringList lines;
+    formatLines(text, width, measure, autoSize, wordWrap, lines);
+    return lines;
+}
+
+void formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize, bool wordWrap,
+                 QStringList &lines)
+{
+    lines.clear();
+    // Most texts are one piece: one that fits is one quick answer, no copies; one word too
+    // wide (a Chinese title has no blanks) keeps what fits of it.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        if (autoSize || measure.fits(text, width)) {
+            lines << text;
+            return;
+        }
+        if (!text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('-'))) {
+            lines << longestFitting(text, [&](QStringView t) { return measure.fits(t, width, true); });
+            return;
+        }
+    }
     QString plain = text;
     if (plain.contains(QLatin1Char('\n')))
         plain.remove(QLatin1Char('\n'));
     const QStringList pieces =
         plain.contains(QLatin1Char('\r')) ? plain.split(QLatin1Char('\r')) : QStringList{plain};
-    if (autoSize)
-        return pieces;
+    if (autoSize) {
+        lines = pieces;
+        return;
+    }
 
-    QStringList lines;
     for (const QString &piece : pieces) {
         // A piece that fits whole is one line (every part of it fits too).
         if (measure.fits(piece, width)) {
@@ -307,7 +325,6 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
         if (!finished && !(line.isEmpty() && lines.size() > before))
             lines << line;
     }
-    return lines;
 }
 
 int linesThatFit(const PageItem &item, int lineCount)
