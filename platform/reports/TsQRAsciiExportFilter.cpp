@@ -37,8 +37,10 @@ const BoxGlyphs &glyphs()
 bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
 
 /// Whether pos starts a character of the GBK line (not the second byte of a double-byte one).
-bool startsCharacter(const QByteArray &line, qsizetype pos)
+inline bool startsCharacter(const QByteArray &line, qsizetype pos)
 {
+    if (pos <= 0 || (pos <= line.size() && !isLead(line.at(pos - 1))))
+        return true; // the usual case, settled by the byte before
     // Read from the start, any byte that is no lead byte ends a character (alone or as the
     // second byte of a pair), so only the run of lead bytes just before pos counts: pos starts
     // a character when that run pairs up. (Scanning back keeps the crossings' search over a
@@ -56,7 +58,7 @@ struct Lines {
 };
 
 /// The single-byte character at (line, pos); 0 when there is none.
-char singleAt(const Lines &lines, qsizetype b, qsizetype pos)
+inline char singleAt(const Lines &lines, qsizetype b, qsizetype pos)
 {
     if (b < 0 || b >= lines.n || pos < 0 || pos >= lines.at[b].size())
         return 0;
@@ -360,21 +362,25 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
     }
 
     const BoxGlyphs &box = glyphs();
-    // Crossings: a "-" with a rule above and/or below.
+    // Crossings: a "-" with a rule above and/or below. A line's crossings are noted as they are
+    // found (from its end) and put in when the line is done: nothing looks at the line itself
+    // meanwhile, and its bytes move once rather than at every crossing.
     const Lines lines{m_lines.data(), n};
+    std::vector<std::pair<qsizetype, const QByteArray *>> &crossings = m_crossings;
     for (qsizetype b = 0; b < n; ++b) {
         QByteArray &line = lines.at[b];
+        crossings.clear();
         for (qsizetype e = line.size() - 1; e >= 0; --e) {
             if (std::as_const(line)[e] != '-' || singleAt(lines, b, e) != '-')
                 continue;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
-                line.replace(e, 1, box.cross);
+                crossings.emplace_back(e, &box.cross);
             } else if (below) {
-                line.replace(e, 1, box.down);
+                crossings.emplace_back(e, &box.down);
             } else if (above) {
-                line.replace(e, 1, box.up);
+                crossings.emplace_back(e, &box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
                 if (singleIs(lines, b + 2, e, '-')) {
@@ -388,6 +394,23 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
                 }
             }
         }
+        if (crossings.empty())
+            continue;
+        // Each glyph in place of its "-", the line copied once (crossings were noted from the end).
+        qsizetype grown = 0;
+        for (const auto &[e, glyph] : crossings)
+            grown += glyph->size() - 1;
+        QByteArray &made = m_madeLine;
+        made.resize(0);
+        made.reserve(line.size() + grown);
+        qsizetype from = 0;
+        for (auto c = crossings.crbegin(); c != crossings.crend(); ++c) {
+            made.append(line.constData() + from, c->first - from);
+            made.append(*c->second);
+            from = c->first + 1;
+        }
+        made.append(line.constData() + from, line.size() - from);
+        line.swap(made);
     }
     return n;
 }
@@ -532,7 +555,7 @@ void TextPagesExport::addPage(const ReportPage &page)
     // their frame, so its left edge may round to either side of the cell's right) moves too.
     struct Placed {
         const PageItem *item;
-        QStringList lines;
+        qsizetype lines;
         double lineHeight;
         int left, right, missing;
         size_t firstText; // the lines' GBK texts in m_texts from here
@@ -544,14 +567,15 @@ void TextPagesExport::addPage(const ReportPage &page)
         if (item.kind != PageItem::Kind::Text)
             continue;
         const TextMeasure &measure = m_measures->of(item.font);
+        formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap, m_lines);
         Placed p{&item,
-                 formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap),
+                 m_lines.size(),
                  measure.lineHeight(),
                  int(std::lround(item.rect.left() / unit)),
                  int(std::lround(item.rect.right() / unit)),
                  0,
                  texts};
-        for (const QString &line : p.lines) {
+        for (const QString &line : std::as_const(m_lines)) {
             // Each line in GBK once, kept for its cell; the texts keep their room from page to page.
             if (texts == m_texts.size())
                 m_texts.emplace_back();
@@ -587,8 +611,8 @@ void TextPagesExport::addPage(const ReportPage &page)
     // line on the page.
     const auto linesOf = [](const Placed &p, const auto &visit) {
         const PageItem &item = *p.item;
-        double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines.size() * p.lineHeight) / 2);
-        for (qsizetype i = 0; i < p.lines.size(); ++i) {
+        double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines * p.lineHeight) / 2);
+        for (qsizetype i = 0; i < p.lines; ++i) {
             if (y >= item.rect.bottom() + 0.1)
                 break;
             visit(p.firstText + size_t(i), y);
@@ -601,7 +625,8 @@ void TextPagesExport::addPage(const ReportPage &page)
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
-    std::map<double, qsizetype> rowOf;
+    std::vector<qsizetype> rows; // the row of each height
+    rows.reserve(heights.size());
     qsizetype lastRow = -1;
     double lastRowTop = 0;
     for (const double y : heights) {
@@ -610,8 +635,11 @@ void TextPagesExport::addPage(const ReportPage &page)
             row = lastRow + 1;
         if (row != lastRow)
             lastRowTop = y;
-        rowOf[y] = lastRow = row;
+        rows.push_back(lastRow = row);
     }
+    const auto rowOf = [&](double y) {
+        return rows[size_t(std::lower_bound(heights.begin(), heights.end(), y) - heights.begin())];
+    };
 
     for (const Placed &p : placed) {
         const PageItem &item = *p.item;
@@ -624,7 +652,7 @@ void TextPagesExport::addPage(const ReportPage &page)
             double x = item.rect.left() + moved * unit;
             if (item.align & Qt::AlignRight)
                 x += double(widestLine(m_cell)) * unit;
-            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, m_cell);
+            m_filter.TextOut(x * 10, double(rowOf(y)) * rowUnit * 10, item.align, m_cell);
         });
     }
     m_filter.EndPage();

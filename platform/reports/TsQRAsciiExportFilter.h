@@ -79,6 +79,8 @@ private:
     qsizetype m_rowCount = 0;
     // Working room kept from page to page: the page's lines, and its bytes as written.
     mutable std::vector<QByteArray> m_lines;
+    mutable std::vector<std::pair<qsizetype, const QByteArray *>> m_crossings; // a line's, from its end
+    mutable QByteArray m_madeLine;
     QByteArray m_page;
     double m_columnUnit = 1;
     double m_rowUnit = 1;
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<Measures> m_measures;
     double m_fontPoints;
     bool m_anyPage = false;
+    QStringList m_lines;             // the lines of the text item being placed
     std::vector<QByteArray> m_texts; // a page's lines in GBK, in the order of its text items
     QByteArray m_cell;               // the cell being placed
 };
