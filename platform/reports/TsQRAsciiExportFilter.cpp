@@ -214,42 +214,38 @@ void makeCell(const PageItem &item, const QByteArray &gbk, double characterWidth
     const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
-    const int room = std::max(0, length - int(left) - int(right));
-    const int rule = std::max(0, length + 1);
-    cell.resize(0);
-    cell.reserve(2 * (rule + 2) + 2 + std::max<qsizetype>(room, gbk.size()));
-    if (item.frame & FrameTop) {
-        cell.append(rule, '-');
-        cell += CrLf;
+    const bool top = item.frame & FrameTop, bottom = item.frame & FrameBottom;
+    const qsizetype room = std::max(0, length - int(left) - int(right));
+    const qsizetype rule = std::max(0, length + 1);
+    // The text between the sides always takes the room: cut (whole characters only) or padded.
+    const qsizetype kept = gbk.size() > room ? qj::office::gbkPrefixLength(gbk, int(room)) : gbk.size();
+    qsizetype before = 0; // a shorter text is aligned; a cut one starts at the left
+    if (gbk.size() < room) {
+        const qsizetype missing = room - kept;
+        if (item.align & Qt::AlignRight)
+            before = missing;
+        else if (item.align & Qt::AlignHCenter)
+            before = std::max<qsizetype>(0, missing / 2 - 1);
+    }
+    // Written through a pointer into the cell's exact size.
+    cell.resize((top ? rule + 2 : 0) + int(left) + room + int(right) + (bottom ? rule + 2 : 0));
+    char *o = cell.data();
+    if (top) {
+        o = std::fill_n(o, rule, '-');
+        *o++ = '\r';
+        *o++ = '\n';
     }
     if (left)
-        cell += '|';
-    if (gbk.size() > room) {
-        const int kept = qj::office::gbkPrefixLength(gbk, room); // whole characters only
-        cell.append(gbk.constData(), kept);
-        cell.append(room - kept, ' ');
-    } else if (gbk.size() < room) {
-        const int missing = room - int(gbk.size());
-        if (item.align & Qt::AlignRight) {
-            cell.append(missing, ' ');
-            cell += gbk;
-        } else if (item.align & Qt::AlignHCenter) {
-            const int before = std::max(0, missing / 2 - 1);
-            cell.append(before, ' ');
-            cell += gbk;
-            cell.append(missing - before, ' ');
-        } else {
-            cell += gbk;
-            cell.append(missing, ' ');
-        }
-    } else {
-        cell += gbk;
-    }
+        *o++ = '|';
+    o = std::fill_n(o, before, ' ');
+    o = std::copy_n(gbk.constData(), kept, o);
+    o = std::fill_n(o, room - kept - before, ' ');
     if (right)
-        cell += '|';
-    if (item.frame & FrameBottom) {
-        cell += CrLf;
-        cell.append(rule, '-');
+        *o++ = '|';
+    if (bottom) {
+        *o++ = '\r';
+        *o++ = '\n';
+        std::fill_n(o, rule, '-');
     }
 }
 
@@ -286,6 +282,7 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
         throw failure();
     m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
     NewPage();
+    m_page.resize(0);
 }
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
@@ -316,9 +313,16 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
             buffer.lines[size_t(buffer.count++)].resize(0);
         }
         QByteArray &b = buffer.lines[size_t(i)];
-        if (b.size() < start)
-            b.append(start - b.size(), ' ');
         const QByteArrayView piece = lines[i];
+        if (b.size() <= start) {
+            // Past the row's end (cells come from left to right): blanks up to the column, then
+            // the text.
+            const qsizetype at = b.size();
+            b.resize(start + piece.size());
+            std::fill(b.data() + at, b.data() + start, ' ');
+            std::copy_n(piece.data(), piece.size(), b.data() + start);
+            continue;
+        }
         // A double-byte character of the buffer cut by the new text loses its other half.
         if (start > 0 && start < b.size() && !startsCharacter(b, start))
             b[start - 1] = ' ';
@@ -487,7 +491,7 @@ std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
 void TsQRAsciiExportFilter::EndPage()
 {
     const qsizetype n = layOutLines();
-    m_page.resize(0);
+    const qsizetype pageStart = m_page.size();
     for (qsizetype b = 0; b < n; ++b) {
         QByteArray &line = m_lines[size_t(b)];
         if (line.isEmpty())
@@ -495,16 +499,25 @@ void TsQRAsciiExportFilter::EndPage()
         appendBoxed(line, m_page);
         m_page += CrLf;
     }
-    if (!m_page.isEmpty()) {
+    if (m_page.size() > pageStart)
         m_page += " \r\n \r\n";
+    // Pages go to the file some at a time: a page is a few kilobytes.
+    if (m_page.size() >= 256 * 1024)
+        writePages();
+}
+
+void TsQRAsciiExportFilter::writePages()
+{
+    if (m_file && !m_page.isEmpty())
         m_file->write(m_page);
-    }
+    m_page.resize(0);
 }
 
 void TsQRAsciiExportFilter::NewPage() { m_rowCount = 0; }
 
 void TsQRAsciiExportFilter::Finish()
 {
+    writePages();
     if (!m_file || !m_file->commit())
         throw TextExportError(
             (QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +

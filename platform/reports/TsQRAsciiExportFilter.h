@@ -72,12 +72,15 @@ private:
     /// Makes the page's working lines (the first of m_lines, their number returned): the rows'
     /// lines in order with the crossings made.
     qsizetype layOutLines() const;
+    /// Writes the pages finished so far.
+    void writePages();
 
     QString m_fileName;
     std::unique_ptr<QSaveFile> m_file;
     std::vector<Row> m_rows; // the first m_rowCount are the page's
     qsizetype m_rowCount = 0;
-    // Working room kept from page to page: the page's lines, and its bytes as written.
+    // Working room kept from page to page: the page's lines, and the bytes of the pages not yet
+    // written.
     mutable std::vector<QByteArray> m_lines;
     mutable std::vector<std::pair<qsizetype, const QByteArray *>> m_crossings; // a line's, from its end
     mutable QByteArray m_madeLine;
