@@ -265,12 +265,18 @@ void formatLines(const QString &text, double width, const TextMeasure &measure, 
     lines.clear();
     // Most texts are one piece: one that fits is one quick answer, no copies; one word too
     // wide (a Chinese title has no blanks) keeps what fits of it.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    bool breaks = false, wordEnds = false; // CR or LF; a blank or "-"
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        breaks = breaks || u == u'\n' || u == u'\r';
+        wordEnds = wordEnds || u == u' ' || u == u'-';
+    }
+    if (!breaks) {
         if (autoSize || measure.fits(text, width)) {
             lines << text;
             return;
         }
-        if (!text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('-'))) {
+        if (!wordEnds) {
             lines << longestFitting(text, [&](QStringView t) { return measure.fits(t, width, true); });
             return;
         }
