@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -175,16 +176,23 @@ QByteArray cellText(const QString &text)
     return gbk;
 }
 
-/// The length of an item's export cell on the character grid before any widening.
-int cellLength(const PageItem &item, const QByteArray &gbk, double characterWidth)
+/// The columns of the character grid an item's box spans: from the column of its left edge to
+/// that of its right, so cells side by side share the column of the edge between them, however
+/// each one's width rounds.
+int gridColumns(const PageItem &item, double characterWidth)
+{
+    return characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
+                                    std::lround(item.rect.left() / characterWidth))
+                              : 0;
+}
+
+/// The length of an item's export cell on the character grid before any widening, the box
+/// spanning columns of the grid.
+int cellLength(const PageItem &item, const QByteArray &gbk, int columns)
 {
     if (item.autoSize)
         return int(gbk.size());
-    // From the column of its left edge to that of its right: cells side by side share the
-    // column of the edge between them, however each one's width rounds.
-    int length = characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
-                                          std::lround(item.rect.left() / characterWidth))
-                                    : 0;
+    int length = columns;
     // An expression's cell takes a little more than its box; a framed one keeps its right side
     // where the page draws it, or the grid's columns would not line up.
     if (item.source == PageItem::Source::Expression && !(item.frame & FrameRight))
@@ -208,10 +216,9 @@ namespace {
 
 /// The export cell of a line already in GBK (cellText) into cell, which keeps its room: the
 /// export makes a cell for every field of every row.
-void makeCell(const PageItem &item, const QByteArray &gbk, double characterWidth, int extraColumns,
-              QByteArray &cell)
+void makeCell(const PageItem &item, const QByteArray &gbk, int columns, int extraColumns, QByteArray &cell)
 {
-    const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
+    const int length = cellLength(item, gbk, columns) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
     const bool top = item.frame & FrameTop, bottom = item.frame & FrameBottom;
@@ -254,7 +261,7 @@ void makeCell(const PageItem &item, const QByteArray &gbk, double characterWidth
 QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
 {
     QByteArray cell;
-    makeCell(item, cellText(text), characterWidth, extraColumns, cell);
+    makeCell(item, cellText(text), gridColumns(item, characterWidth), extraColumns, cell);
     return cell;
 }
 
@@ -340,6 +347,7 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
 {
     // The working lines keep their room from page to page (a page's lines are much alike).
     qsizetype n = 0;
+    bool lastIsRule = false; // whether the last working line is a rule line
     for (qsizetype r = 0; r < m_rowCount; ++r) {
         const Row &row = m_rows[size_t(r)];
         for (qsizetype k = 0; k < row.count; ++k) {
@@ -357,10 +365,12 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
                     l[i] = ' ';
             // A rule right under another is the same rule: the bottom of one row of framed
             // cells and the top of the next (the page draws one line where they meet).
-            if (n > 0 && isRuleLine(l) && isRuleLine(m_lines[size_t(n - 1)])) {
-                overlayRule(m_lines[size_t(n - 1)], l);
+            const bool rule = isRuleLine(l);
+            if (n > 0 && rule && lastIsRule) {
+                overlayRule(m_lines[size_t(n - 1)], l); // still a rule line
                 continue;
             }
+            lastIsRule = rule;
             ++n;
         }
     }
@@ -594,7 +604,8 @@ void TextPagesExport::addPage(const ReportPage &page)
                 m_texts.emplace_back();
             QByteArray &gbk = m_texts[texts++];
             cellText(line, gbk);
-            p.missing = std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, unit));
+            p.missing =
+                std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, p.right - p.left));
         }
         placed.push_back(std::move(p));
     }
@@ -650,8 +661,15 @@ void TextPagesExport::addPage(const ReportPage &page)
             lastRowTop = y;
         rows.push_back(lastRow = row);
     }
+    // The cells of a band share their height: the last one found is asked first.
+    double lastY = std::numeric_limits<double>::quiet_NaN();
+    qsizetype lastYRow = 0;
     const auto rowOf = [&](double y) {
-        return rows[size_t(std::lower_bound(heights.begin(), heights.end(), y) - heights.begin())];
+        if (y != lastY) {
+            lastYRow = rows[size_t(std::lower_bound(heights.begin(), heights.end(), y) - heights.begin())];
+            lastY = y;
+        }
+        return lastYRow;
     };
 
     for (const Placed &p : placed) {
@@ -659,7 +677,7 @@ void TextPagesExport::addPage(const ReportPage &page)
         const int moved = shift(p.left);
         const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
         linesOf(p, [&](size_t text, double y) {
-            makeCell(item, m_texts[text], unit, extra, m_cell);
+            makeCell(item, m_texts[text], p.right - p.left, extra, m_cell);
             // A right-aligned cell is placed by its right end: the end of the cell on the
             // column grid, so that it starts where a left-aligned cell of the box would.
             double x = item.rect.left() + moved * unit;
