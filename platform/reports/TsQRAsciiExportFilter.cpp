@@ -355,14 +355,19 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
             if (qsizetype(m_lines.size()) == n)
                 m_lines.emplace_back();
             QByteArray &l = m_lines[size_t(n)];
-            l.resize(0);
             // Room for the crossings below, each a byte wider than the rule it replaces.
             l.reserve(from.size() * 2);
-            l.append(from);
-            // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |".
-            for (qsizetype i = 0; i + 1 < l.size(); ++i)
-                if (l.at(i) == '|' && l.at(i + 1) == '|' && startsCharacter(l, i))
-                    l[i] = ' ';
+            l.resize(from.size());
+            std::copy_n(from.constData(), from.size(), l.data());
+            // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |" (the sides
+            // found with memchr: a rule line has none, a row of cells a few).
+            char *const d = l.data();
+            const qsizetype size = l.size();
+            for (auto *p = static_cast<char *>(std::memchr(d, '|', size_t(size))); p && p + 1 < d + size;
+                 p = static_cast<char *>(std::memchr(p + 1, '|', size_t(d + size - (p + 1))))) {
+                if (p[1] == '|' && startsCharacter(l, p - d))
+                    *p = ' ';
+            }
             // A rule right under another is the same rule: the bottom of one row of framed
             // cells and the top of the next (the page draws one line where they meet).
             const bool rule = isRuleLine(l);
@@ -384,8 +389,19 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
     for (qsizetype b = 0; b < n; ++b) {
         QByteArray &line = lines.at[b];
         crossings.clear();
-        for (qsizetype e = line.size() - 1; e >= 0; --e) {
-            if (std::as_const(line)[e] != '-' || singleAt(lines, b, e) != '-')
+        // The rules of the line from its end, found with memrchr (a row of cells has few).
+        // (A rule line's next one is the byte before: no search then.)
+        const char *const d = line.constData();
+        for (qsizetype e = line.size();;) {
+            if (e > 0 && d[e - 1] == '-') {
+                --e;
+            } else {
+                const auto *p = e > 0 ? static_cast<const char *>(memrchr(d, '-', size_t(e))) : nullptr;
+                if (!p)
+                    break;
+                e = p - d;
+            }
+            if (singleAt(lines, b, e) != '-')
                 continue;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
@@ -431,8 +447,9 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
 
 namespace {
 
-/// A working line with its crossings made, its edges and remaining rules drawn, appended to out.
-void appendBoxed(QByteArray &line, QByteArray &out)
+/// A working line with its crossings made, its edges and remaining rules drawn, appended to out
+/// (with CR LF when asked).
+void appendBoxed(QByteArray &line, QByteArray &out, bool lineEnd = false)
 {
     const BoxGlyphs &box = glyphs();
     // The table's edges: a page's margin leaves blanks before and after them.
@@ -464,7 +481,7 @@ void appendBoxed(QByteArray &line, QByteArray &out)
     const qsizetype n = line.size();
     const char *in = line.constData();
     const qsizetype before = out.size();
-    out.resize(before + n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}));
+    out.resize(before + n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}) + 2);
     char *o = out.data() + before;
     qsizetype i = 0;
     while (i < n) {
@@ -483,6 +500,10 @@ void appendBoxed(QByteArray &line, QByteArray &out)
             *o++ = c;
             ++i;
         }
+    }
+    if (lineEnd) {
+        *o++ = '\r';
+        *o++ = '\n';
     }
     out.truncate(o - out.constData());
 }
@@ -506,8 +527,7 @@ void TsQRAsciiExportFilter::EndPage()
         QByteArray &line = m_lines[size_t(b)];
         if (line.isEmpty())
             continue;
-        appendBoxed(line, m_page);
-        m_page += CrLf;
+        appendBoxed(line, m_page, true);
     }
     if (m_page.size() > pageStart)
         m_page += " \r\n \r\n";
