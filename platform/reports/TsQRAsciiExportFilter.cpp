@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -389,20 +390,12 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
     for (qsizetype b = 0; b < n; ++b) {
         QByteArray &line = lines.at[b];
         crossings.clear();
-        // The rules of the line from its end, found with memrchr (a row of cells has few).
-        // (A rule line's next one is the byte before: no search then.)
-        const char *const d = line.constData();
-        for (qsizetype e = line.size();;) {
-            if (e > 0 && d[e - 1] == '-') {
-                --e;
-            } else {
-                const auto *p = e > 0 ? static_cast<const char *>(memrchr(d, '-', size_t(e))) : nullptr;
-                if (!p)
-                    break;
-                e = p - d;
-            }
+        // A rule makes a crossing only under or over a side: the line's rules at the sides of
+        // the lines around it, from its end. Once a crossing has widened the lines below, their
+        // sides may have moved: the rest of the line is then searched rule by rule.
+        const auto visit = [&](qsizetype e) {
             if (singleAt(lines, b, e) != '-')
-                continue;
+                return false;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
@@ -421,8 +414,45 @@ qsizetype TsQRAsciiExportFilter::layOutLines() const
                         insertBlankAfterBlank(lines.at[b + 3], e);
                         lines.at[b + 4].insert(e, '-');
                     }
+                    return true;
                 }
             }
+            return false;
+        };
+        const char *const d = line.constData();
+        std::vector<qsizetype> &sides = m_sides;
+        sides.clear();
+        for (const qsizetype k : {b - 1, b + 1}) {
+            if (k < 0 || k >= n)
+                continue;
+            const QByteArray &next = lines.at[k];
+            const qsizetype reach = std::min(next.size(), line.size());
+            for (auto *p = static_cast<const char *>(std::memchr(next.constData(), '|', size_t(reach))); p;
+                 p = static_cast<const char *>(
+                     std::memchr(p + 1, '|', size_t(next.constData() + reach - (p + 1))))) {
+                if (d[p - next.constData()] == '-')
+                    sides.push_back(p - next.constData());
+            }
+        }
+        std::sort(sides.begin(), sides.end(), std::greater<>());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        qsizetype widenedAt = -1;
+        for (const qsizetype e : sides)
+            if (visit(e)) {
+                widenedAt = e;
+                break;
+            }
+        // The rest rule by rule, found with memrchr (a rule line's next one is the byte before).
+        for (qsizetype e = widenedAt; e > 0;) {
+            if (d[e - 1] == '-') {
+                --e;
+            } else {
+                const auto *p = static_cast<const char *>(memrchr(d, '-', size_t(e)));
+                if (!p)
+                    break;
+                e = p - d;
+            }
+            visit(e);
         }
         if (crossings.empty())
             continue;

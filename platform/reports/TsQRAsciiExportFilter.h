@@ -85,6 +85,7 @@ private:
     mutable std::vector<QByteArray> m_lines;
     mutable std::vector<std::pair<qsizetype, const QByteArray *>> m_crossings; // a line's, from its end
     mutable QByteArray m_madeLine;
+    mutable std::vector<qsizetype> m_sides; // where the lines around a line have sides
     QByteArray m_page;
     double m_columnUnit = 1;
     double m_rowUnit = 1;
