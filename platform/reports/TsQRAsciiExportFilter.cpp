@@ -677,6 +677,14 @@ void TextPagesExport::addPage(const ReportPage &page)
         if (wanted > shift(p->left + 1))
             steps[p->left + 1] = wanted;
     }
+    // The steps settled, read from a flat list: every cell asks for its edges' moves.
+    const std::vector<std::pair<int, int>> settled(steps.begin(), steps.end());
+    const auto shiftOf = [&](int column) {
+        const auto after =
+            std::upper_bound(settled.begin(), settled.end(), column,
+                             [](int c, const std::pair<int, int> &step) { return c < step.first; });
+        return after == settled.begin() ? 0 : std::prev(after)->second;
+    };
 
     // The lines' rows. Rows as dense as the print (a small font, or a smaller one than the
     // filter's) could round two lines of different heights onto one row, the later writing over
@@ -695,7 +703,10 @@ void TextPagesExport::addPage(const ReportPage &page)
     };
     std::vector<double> heights;
     for (const Placed &p : placed)
-        linesOf(p, [&](size_t, double y) { heights.push_back(y); });
+        linesOf(p, [&](size_t, double y) {
+            if (heights.empty() || heights.back() != y) // a band's cells share theirs
+                heights.push_back(y);
+        });
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
@@ -724,8 +735,8 @@ void TextPagesExport::addPage(const ReportPage &page)
 
     for (const Placed &p : placed) {
         const PageItem &item = *p.item;
-        const int moved = shift(p.left);
-        const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
+        const int moved = shiftOf(p.left);
+        const int extra = settled.empty() || item.autoSize ? 0 : shiftOf(p.right) - moved;
         linesOf(p, [&](size_t text, double y) {
             makeCell(item, m_texts[text], p.right - p.left, extra, m_cell);
             // A right-aligned cell is placed by its right end: the end of the cell on the
