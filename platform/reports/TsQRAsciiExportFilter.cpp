@@ -20,8 +20,6 @@ namespace qj::reports {
 
 namespace {
 
-const QByteArray CrLf("\r\n");
-
 /// The box-drawing characters in GBK, encoded once.
 struct BoxGlyphs {
     static QByteArray gbk(const char *utf8) { return qj::office::encodeGbk(QString::fromUtf8(utf8)); }
