@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <cstring>
@@ -44,6 +45,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -353,102 +355,153 @@ void ExportText100k(benchmark::State &state)
 }
 BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The text filter's table as it writes these pages: a margin of seven blanks, cells of 8 and 7
-/// bytes in turn between "│", each row ruled below (an odd cell's rule ends in "-"), 34 rows a
-/// page under the titles, two lines of one blank after each page, the page number at the end.
-constexpr int kCellBytes[10] = {8, 7, 8, 7, 8, 7, 8, 7, 8, 7};
+// The baseline writes the same lines as the export, byte for byte (same_as_export compares the
+// two files after the run), plainly: it reads a page's 34 records through the SQLite C
+// API, converts each text to GBK with iconv, keeps of it what the printed column shows, sizes each
+// column for that page and writes the ruled rows. What it knows of the export's layout:
+// - a 60-pixel column prints ten bytes of GBK (five ideographs' width, an ASCII character half of
+//   one), whole characters;
+// - a cell has 7 and 6 bytes of room in turn (the filter's grid: 1.7 characters to the em of the
+//   9-point font gives the columns 9 and 8 character columns in turn with their sides), widened on
+//   a page to its column's longest text, title included;
+// - cells are "|" + room + "|" side by side, two sides meeting read as a blank and a side, so a
+//   cell shows its room and a blank (the last one its room alone); left-aligned records, centred titles
+//   ((room - length) / 2 - 1 blanks before); a margin of seven blanks;
+// - the rules above the titles, below each row and below the last one, "─" for each two bytes of
+//   a cell and "-" for an odd one; two lines of one blank after each page; the grid's foot
+//   line ("第 n 页") under the last page's table.
 constexpr int kRowsPerTextPage = 34;
+constexpr size_t kPrintedBytes = 10;
+constexpr size_t kBaseRoom[10] = {7, 6, 7, 6, 7, 6, 7, 6, 7, 6};
 const char *const kMargin = "       ";
+
+/// The first bytes of a GBK text, whole characters only.
+void keepPrinted(std::string &gbk)
+{
+    size_t n = 0;
+    while (n < gbk.size()) {
+        const size_t step = static_cast<unsigned char>(gbk[n]) >= 0x80 ? 2 : 1;
+        if (n + step > kPrintedBytes)
+            break;
+        n += step;
+    }
+    gbk.resize(n);
+}
 
 void RawTextLoop(benchmark::State &state)
 {
     copies();
     measure(state, [&] {
         iconv_t cd = iconv_open("GBK", "UTF-8");
-        std::string bar, rule, top, middle, bottom;
+        std::string bar, rule;
         qj::bench::appendGbk(cd, "│", bar);
-        const auto ruled = [&](const char *left, const char *cross, const char *right) {
-            std::string r = kMargin;
-            qj::bench::appendGbk(cd, left, r);
-            for (int c = 0; c < 10; ++c) {
-                for (int i = 0; i < kCellBytes[c] / 2; ++i)
-                    qj::bench::appendGbk(cd, "─", r);
-                if (kCellBytes[c] % 2)
-                    r += '-';
-                qj::bench::appendGbk(cd, c == 9 ? right : cross, r);
-            }
-            return r + "\r\n";
-        };
-        top = ruled("┌", "┬", "┐");
-        middle = ruled("├", "┼", "┤");
-        bottom = ruled("└", "┴", "┘");
+        qj::bench::appendGbk(cd, "─", rule);
+        std::string crossings[3][3]; // top, middle, bottom: left, inner, right
+        const char *const glyphs[3][3] = {{"┌", "┬", "┐"}, {"├", "┼", "┤"}, {"└", "┴", "┘"}};
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                qj::bench::appendGbk(cd, glyphs[r][k], crossings[r][k]);
+        std::string titles[10];
+        for (int c = 0; c < 10; ++c)
+            qj::bench::appendGbk(cd, kColumns[c][1], titles[c]);
+
         FILE *f = std::fopen(out("raw.txt").c_str(), "wb");
         sqlite3 *db = nullptr;
         sqlite3_open_v2(qj::bench::referenceDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
                         nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
-        std::string line, cell;
-        const auto writeCells = [&](const std::function<void(int, std::string &)> &text) {
+
+        std::vector<std::array<std::string, 10>> page(kRowsPerTextPage);
+        size_t room[10];
+        std::string line;
+        const auto writeRule = [&](int kind) {
+            line = kMargin;
+            line += crossings[kind][0];
+            for (int c = 0; c < 10; ++c) {
+                const size_t width = room[c] + (c < 9 ? 1 : 0);
+                for (size_t i = 0; i < width / 2; ++i)
+                    line += rule;
+                if (width % 2)
+                    line += '-';
+                line += crossings[kind][c < 9 ? 1 : 2];
+            }
+            line += "\r\n";
+            std::fwrite(line.data(), 1, line.size(), f);
+        };
+        const auto writeCells = [&](const std::string *texts, bool centred) {
             line = kMargin;
             line += bar;
             for (int c = 0; c < 10; ++c) {
-                cell.clear();
-                text(c, cell);
-                // Whole characters only, padded with blanks.
-                size_t n = 0;
-                while (n < cell.size()) {
-                    const size_t step = static_cast<unsigned char>(cell[n]) >= 0x80 ? 2 : 1;
-                    if (n + step > size_t(kCellBytes[c]))
-                        break;
-                    n += step;
-                }
-                cell.resize(n);
-                cell.append(size_t(kCellBytes[c]) - n, ' ');
-                line += cell;
+                const std::string &text = texts[c];
+                const size_t missing = room[c] - text.size();
+                const size_t before = centred && missing >= 2 ? missing / 2 - 1 : 0;
+                line.append(before, ' ');
+                line += text;
+                line.append(missing - before, ' ');
+                if (c < 9)
+                    line += ' ';
                 line += bar;
             }
             line += "\r\n";
             std::fwrite(line.data(), 1, line.size(), f);
         };
-        int onPage = 0;
-        bool rows = sqlite3_step(st) == SQLITE_ROW;
-        while (rows) {
-            if (onPage == 0) {
-                std::fwrite(top.data(), 1, top.size(), f);
-                writeCells([&](int c, std::string &s) { qj::bench::appendGbk(cd, kColumns[c][1], s); });
-                std::fwrite(middle.data(), 1, middle.size(), f);
-            }
-            writeCells([&](int c, std::string &s) {
-                if (sqlite3_column_type(st, c) == SQLITE_FLOAT) {
-                    char buf[32];
-                    std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, c));
-                    s = buf;
-                } else if (sqlite3_column_type(st, c) != SQLITE_NULL) {
-                    qj::bench::appendGbk(cd, reinterpret_cast<const char *>(sqlite3_column_text(st, c)), s);
+
+        int pages = 0;
+        bool more = sqlite3_step(st) == SQLITE_ROW;
+        while (more) {
+            // A page's records as printed.
+            int rows = 0;
+            for (; rows < kRowsPerTextPage && more; ++rows) {
+                for (int c = 0; c < 10; ++c) {
+                    std::string &text = page[size_t(rows)][size_t(c)];
+                    text.clear();
+                    if (sqlite3_column_type(st, c) == SQLITE_FLOAT) {
+                        char buf[32];
+                        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, c));
+                        text = buf;
+                    } else if (sqlite3_column_type(st, c) != SQLITE_NULL) {
+                        qj::bench::appendGbk(cd, reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                             text);
+                    }
+                    keepPrinted(text);
                 }
-            });
-            rows = sqlite3_step(st) == SQLITE_ROW;
-            if (++onPage == kRowsPerTextPage || !rows) {
-                std::fwrite(bottom.data(), 1, bottom.size(), f);
-                if (rows)
-                    std::fputs(" \r\n \r\n", f);
-                onPage = 0;
-            } else {
-                std::fwrite(middle.data(), 1, middle.size(), f);
+                more = sqlite3_step(st) == SQLITE_ROW;
             }
+            ++pages;
+            // Each column as wide as its longest text on the page.
+            for (int c = 0; c < 10; ++c) {
+                room[c] = std::max(kBaseRoom[c], titles[c].size());
+                for (int r = 0; r < rows; ++r)
+                    room[c] = std::max(room[c], page[size_t(r)][size_t(c)].size());
+            }
+            writeRule(0);
+            writeCells(titles, true);
+            for (int r = 0; r < rows; ++r) {
+                writeRule(1);
+                writeCells(page[size_t(r)].data(), false);
+            }
+            writeRule(2);
+            if (!more) {
+                std::string last = kMargin;
+                qj::bench::appendGbk(cd, "第 " + std::to_string(pages) + " 页", last);
+                last += "\r\n";
+                std::fwrite(last.data(), 1, last.size(), f);
+            }
+            std::fputs(" \r\n \r\n", f);
         }
-        std::string last = kMargin;
-        qj::bench::appendGbk(
-            cd, "第 " + std::to_string((100000 + kRowsPerTextPage - 1) / kRowsPerTextPage) + " 页", last);
-        last += "\r\n \r\n \r\n";
-        std::fwrite(last.data(), 1, last.size(), f);
         sqlite3_finalize(st);
         sqlite3_close(db);
         std::fclose(f);
         iconv_close(cd);
     });
     state.counters["bytes"] = double(QFileInfo(QString::fromStdString(out("raw.txt"))).size());
+    // 1 when the file is the export's byte for byte, 0 when not, -1 when the export did not run.
+    QFile exported(QString::fromStdString(out("grid.txt"))), raw(QString::fromStdString(out("raw.txt")));
+    state.counters["same_as_export"] = !exported.open(QIODevice::ReadOnly) ? -1
+                                       : raw.open(QIODevice::ReadOnly) && exported.readAll() == raw.readAll()
+                                           ? 1
+                                           : 0;
 }
 BENCHMARK(RawTextLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -254,19 +254,43 @@ QStringList words(const QString &piece)
 QStringList formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize,
                         bool wordWrap)
 {
-    // Most texts are one piece that fits: one quick answer, no copies.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-        (autoSize || measure.fits(text, width)))
-        return {text};
+    QStringList lines;
+    formatLines(text, width, measure, autoSize, wordWrap, lines);
+    return lines;
+}
+
+void formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize, bool wordWrap,
+                 QStringList &lines)
+{
+    lines.clear();
+    // Most texts are one piece: one that fits is one quick answer, no copies; one word too
+    // wide (a Chinese title has no blanks) keeps what fits of it.
+    bool breaks = false, wordEnds = false; // CR or LF; a blank or "-"
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        breaks = breaks || u == u'\n' || u == u'\r';
+        wordEnds = wordEnds || u == u' ' || u == u'-';
+    }
+    if (!breaks) {
+        if (autoSize || measure.fits(text, width)) {
+            lines << text;
+            return;
+        }
+        if (!wordEnds) {
+            lines << longestFitting(text, [&](QStringView t) { return measure.fits(t, width, true); });
+            return;
+        }
+    }
     QString plain = text;
     if (plain.contains(QLatin1Char('\n')))
         plain.remove(QLatin1Char('\n'));
     const QStringList pieces =
         plain.contains(QLatin1Char('\r')) ? plain.split(QLatin1Char('\r')) : QStringList{plain};
-    if (autoSize)
-        return pieces;
+    if (autoSize) {
+        lines = pieces;
+        return;
+    }
 
-    QStringList lines;
     for (const QString &piece : pieces) {
         // A piece that fits whole is one line (every part of it fits too).
         if (measure.fits(piece, width)) {
@@ -307,7 +331,6 @@ QStringList formatLines(const QString &text, double width, const TextMeasure &me
         if (!finished && !(line.isEmpty() && lines.size() > before))
             lines << line;
     }
-    return lines;
 }
 
 int linesThatFit(const PageItem &item, int lineCount)

@@ -69,6 +69,10 @@ private:
 /// wordWrap the rest of a piece after its first full line is dropped.
 QStringList formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize,
                         bool wordWrap);
+/// The same into lines (replacing its content), which keeps its room for the next text: the
+/// export formats every field of every row.
+void formatLines(const QString &text, double width, const TextMeasure &measure, bool autoSize, bool wordWrap,
+                 QStringList &lines);
 
 /// How many of the lines fit the item's box (at least one: a box always shows its first line).
 int linesThatFit(const PageItem &item, int lineCount);

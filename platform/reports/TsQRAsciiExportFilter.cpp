@@ -9,16 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <utility>
 
 namespace qj::reports {
 
 namespace {
-
-const QByteArray CrLf("\r\n");
 
 /// The box-drawing characters in GBK, encoded once.
 struct BoxGlyphs {
@@ -37,8 +37,10 @@ const BoxGlyphs &glyphs()
 bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
 
 /// Whether pos starts a character of the GBK line (not the second byte of a double-byte one).
-bool startsCharacter(const QByteArray &line, qsizetype pos)
+inline bool startsCharacter(const QByteArray &line, qsizetype pos)
 {
+    if (pos <= 0 || (pos <= line.size() && !isLead(line.at(pos - 1))))
+        return true; // the usual case, settled by the byte before
     // Read from the start, any byte that is no lead byte ends a character (alone or as the
     // second byte of a pair), so only the run of lead bytes just before pos counts: pos starts
     // a character when that run pairs up. (Scanning back keeps the crossings' search over a
@@ -49,12 +51,18 @@ bool startsCharacter(const QByteArray &line, qsizetype pos)
     return run % 2 == 0;
 }
 
+/// The working lines of a page: the first n of a list that keeps its room from page to page.
+struct Lines {
+    QByteArray *at;
+    qsizetype n;
+};
+
 /// The single-byte character at (line, pos); 0 when there is none.
-char singleAt(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos)
+inline char singleAt(const Lines &lines, qsizetype b, qsizetype pos)
 {
-    if (b < 0 || b >= qsizetype(lines.size()) || pos < 0 || pos >= lines[b].size())
+    if (b < 0 || b >= lines.n || pos < 0 || pos >= lines.at[b].size())
         return 0;
-    const QByteArray &line = lines[b];
+    const QByteArray &line = lines.at[b];
     if (isLead(line[pos]) || !startsCharacter(line, pos))
         return 0;
     return line[pos];
@@ -83,9 +91,9 @@ void overlayRule(QByteArray &under, const QByteArray &over)
 
 /// Whether the single-byte character at (line, pos) is c: the byte is looked at first, which
 /// settles most places of a page without finding where their character starts.
-inline bool singleIs(const std::vector<QByteArray> &lines, qsizetype b, qsizetype pos, char c)
+inline bool singleIs(const Lines &lines, qsizetype b, qsizetype pos, char c)
 {
-    return b >= 0 && b < qsizetype(lines.size()) && pos >= 0 && pos < lines[b].size() && lines[b][pos] == c &&
+    return b >= 0 && b < lines.n && pos >= 0 && pos < lines.at[b].size() && lines.at[b].at(pos) == c &&
            singleAt(lines, b, pos) == c;
 }
 
@@ -148,26 +156,42 @@ namespace {
 
 /// A printed line as its export cell holds it: trimmed, a blank when empty, three blanks after
 /// a "￥" (the sign is wider in print than its two bytes). GBK.
-QByteArray cellText(const QString &text)
+void cellText(const QString &text, QByteArray &gbk)
 {
-    QString line = text.trimmed();
-    if (line.isEmpty())
-        line = QStringLiteral(" ");
+    const QString line = text.trimmed();
+    if (line.isEmpty()) {
+        gbk = QByteArrayLiteral(" ");
+        return;
+    }
+    qj::office::encodeGbk(line, gbk);
     if (line.contains(QChar(0xFFE5)))
-        line += QStringLiteral("   ");
-    return qj::office::encodeGbk(line);
+        gbk += "   ";
 }
 
-/// The length of an item's export cell on the character grid before any widening.
-int cellLength(const PageItem &item, const QByteArray &gbk, double characterWidth)
+QByteArray cellText(const QString &text)
+{
+    QByteArray gbk;
+    cellText(text, gbk);
+    return gbk;
+}
+
+/// The columns of the character grid an item's box spans: from the column of its left edge to
+/// that of its right, so cells side by side share the column of the edge between them, however
+/// each one's width rounds.
+int gridColumns(const PageItem &item, double characterWidth)
+{
+    return characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
+                                    std::lround(item.rect.left() / characterWidth))
+                              : 0;
+}
+
+/// The length of an item's export cell on the character grid before any widening, the box
+/// spanning columns of the grid.
+int cellLength(const PageItem &item, const QByteArray &gbk, int columns)
 {
     if (item.autoSize)
         return int(gbk.size());
-    // From the column of its left edge to that of its right: cells side by side share the
-    // column of the edge between them, however each one's width rounds.
-    int length = characterWidth > 0 ? int(std::lround(item.rect.right() / characterWidth) -
-                                          std::lround(item.rect.left() / characterWidth))
-                                    : 0;
+    int length = columns;
     // An expression's cell takes a little more than its box; a framed one keeps its right side
     // where the page draws it, or the grid's columns would not line up.
     if (item.source == PageItem::Source::Expression && !(item.frame & FrameRight))
@@ -187,50 +211,56 @@ int neededLength(const PageItem &item, const QByteArray &gbk)
 
 } // namespace
 
-QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
+namespace {
+
+/// The export cell of a line already in GBK (cellText) into cell, which keeps its room: the
+/// export makes a cell for every field of every row.
+void makeCell(const PageItem &item, const QByteArray &gbk, int columns, int extraColumns, QByteArray &cell)
 {
-    QByteArray gbk = cellText(text);
-    const int length = cellLength(item, gbk, characterWidth) + std::max(0, extraColumns);
+    const int length = cellLength(item, gbk, columns) + std::max(0, extraColumns);
 
     const bool left = item.frame & FrameLeft, right = item.frame & FrameRight;
-    const int room = std::max(0, length - int(left) - int(right));
-    const int rule = std::max(0, length + 1);
-    // Built in place, in one allocation: the export makes a cell for every field of every row.
-    QByteArray cell;
-    cell.reserve(2 * (rule + 2) + 2 + std::max<qsizetype>(room, gbk.size()));
-    if (item.frame & FrameTop) {
-        cell.append(rule, '-');
-        cell += CrLf;
+    const bool top = item.frame & FrameTop, bottom = item.frame & FrameBottom;
+    const qsizetype room = std::max(0, length - int(left) - int(right));
+    const qsizetype rule = std::max(0, length + 1);
+    // The text between the sides always takes the room: cut (whole characters only) or padded.
+    const qsizetype kept = gbk.size() > room ? qj::office::gbkPrefixLength(gbk, int(room)) : gbk.size();
+    qsizetype before = 0; // a shorter text is aligned; a cut one starts at the left
+    if (gbk.size() < room) {
+        const qsizetype missing = room - kept;
+        if (item.align & Qt::AlignRight)
+            before = missing;
+        else if (item.align & Qt::AlignHCenter)
+            before = std::max<qsizetype>(0, missing / 2 - 1);
+    }
+    // Written through a pointer into the cell's exact size.
+    cell.resize((top ? rule + 2 : 0) + int(left) + room + int(right) + (bottom ? rule + 2 : 0));
+    char *o = cell.data();
+    if (top) {
+        o = std::fill_n(o, rule, '-');
+        *o++ = '\r';
+        *o++ = '\n';
     }
     if (left)
-        cell += '|';
-    if (gbk.size() > room) {
-        const int kept = qj::office::gbkPrefixLength(gbk, room); // whole characters only
-        cell.append(gbk.constData(), kept);
-        cell.append(room - kept, ' ');
-    } else if (gbk.size() < room) {
-        const int missing = room - int(gbk.size());
-        if (item.align & Qt::AlignRight) {
-            cell.append(missing, ' ');
-            cell += gbk;
-        } else if (item.align & Qt::AlignHCenter) {
-            const int before = std::max(0, missing / 2 - 1);
-            cell.append(before, ' ');
-            cell += gbk;
-            cell.append(missing - before, ' ');
-        } else {
-            cell += gbk;
-            cell.append(missing, ' ');
-        }
-    } else {
-        cell += gbk;
-    }
+        *o++ = '|';
+    o = std::fill_n(o, before, ' ');
+    o = std::copy_n(gbk.constData(), kept, o);
+    o = std::fill_n(o, room - kept - before, ' ');
     if (right)
-        cell += '|';
-    if (item.frame & FrameBottom) {
-        cell += CrLf;
-        cell.append(rule, '-');
+        *o++ = '|';
+    if (bottom) {
+        *o++ = '\r';
+        *o++ = '\n';
+        std::fill_n(o, rule, '-');
     }
+}
+
+} // namespace
+
+QByteArray exportCell(const PageItem &item, const QString &text, double characterWidth, int extraColumns)
+{
+    QByteArray cell;
+    makeCell(item, cellText(text), gridColumns(item, characterWidth), extraColumns, cell);
     return cell;
 }
 
@@ -257,7 +287,8 @@ void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
     if (!m_file->open(QIODevice::WriteOnly))
         throw failure();
     m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
-    m_rows.clear();
+    NewPage();
+    m_page.resize(0);
 }
 
 void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment, const QByteArray &text)
@@ -272,18 +303,32 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         column -= double(widest);
     }
     const qsizetype row = std::max<qsizetype>(0, std::lround(y / m_rowUnit));
-    if (qsizetype(m_rows.size()) <= row)
-        m_rows.resize(size_t(row + 1));
+    for (; m_rowCount <= row; ++m_rowCount) {
+        if (qsizetype(m_rows.size()) == m_rowCount)
+            m_rows.emplace_back();
+        m_rows[size_t(m_rowCount)].count = 0;
+    }
     const qsizetype start = std::max<qsizetype>(1, std::lround(column)) - 1;
 
-    std::vector<QByteArray> &buffer = m_rows[size_t(row)];
+    Row &buffer = m_rows[size_t(row)];
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (qsizetype(buffer.size()) <= i)
-            buffer.emplace_back();
-        QByteArray &b = buffer[size_t(i)];
-        if (b.size() < start)
-            b.append(start - b.size(), ' ');
+        if (buffer.count <= i) {
+            // A line of the row, in room kept from an earlier page.
+            if (qsizetype(buffer.lines.size()) == buffer.count)
+                buffer.lines.emplace_back();
+            buffer.lines[size_t(buffer.count++)].resize(0);
+        }
+        QByteArray &b = buffer.lines[size_t(i)];
         const QByteArrayView piece = lines[i];
+        if (b.size() <= start) {
+            // Past the row's end (cells come from left to right): blanks up to the column, then
+            // the text.
+            const qsizetype at = b.size();
+            b.resize(start + piece.size());
+            std::fill(b.data() + at, b.data() + start, ' ');
+            std::copy_n(piece.data(), piece.size(), b.data() + start);
+            continue;
+        }
         // A double-byte character of the buffer cut by the new text loses its other half.
         if (start > 0 && start < b.size() && !startsCharacter(b, start))
             b[start - 1] = ' ';
@@ -293,142 +338,244 @@ void TsQRAsciiExportFilter::TextOut(double x, double y, Qt::Alignment alignment,
         b.replace(start, std::min(piece.size(), b.size() - start), piece);
     }
     // A row whose only line is empty holds nothing.
-    if (buffer.size() == 1 && buffer.front().isEmpty())
-        buffer.clear();
+    if (buffer.count == 1 && buffer.lines.front().isEmpty())
+        buffer.count = 0;
 }
 
-std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
+qsizetype TsQRAsciiExportFilter::layOutLines() const
 {
-    std::vector<QByteArray> lines;
-    for (const std::vector<QByteArray> &row : m_rows) {
-        for (QByteArray l : row) {
-            // Room for the crossings below, each a byte wider than the rule it replaces (made
-            // first: the line is then copied from the row once).
-            l.reserve(l.size() * 2);
-            // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |".
-            for (qsizetype i = 0; i + 1 < l.size(); ++i)
-                if (l[i] == '|' && l[i + 1] == '|' && startsCharacter(l, i))
-                    l[i] = ' ';
+    // The working lines keep their room from page to page (a page's lines are much alike).
+    qsizetype n = 0;
+    bool lastIsRule = false; // whether the last working line is a rule line
+    for (qsizetype r = 0; r < m_rowCount; ++r) {
+        const Row &row = m_rows[size_t(r)];
+        for (qsizetype k = 0; k < row.count; ++k) {
+            const QByteArray &from = row.lines[size_t(k)];
+            if (qsizetype(m_lines.size()) == n)
+                m_lines.emplace_back();
+            QByteArray &l = m_lines[size_t(n)];
+            // Room for the crossings below, each a byte wider than the rule it replaces.
+            l.reserve(from.size() * 2);
+            l.resize(from.size());
+            std::copy_n(from.constData(), from.size(), l.data());
+            // Cells' sides side by side are one rule: "||" becomes " |", "|||" "  |" (the sides
+            // found with memchr: a rule line has none, a row of cells a few).
+            char *const d = l.data();
+            const qsizetype size = l.size();
+            for (auto *p = static_cast<char *>(std::memchr(d, '|', size_t(size))); p && p + 1 < d + size;
+                 p = static_cast<char *>(std::memchr(p + 1, '|', size_t(d + size - (p + 1))))) {
+                if (p[1] == '|' && startsCharacter(l, p - d))
+                    *p = ' ';
+            }
             // A rule right under another is the same rule: the bottom of one row of framed
             // cells and the top of the next (the page draws one line where they meet).
-            if (!lines.empty() && isRuleLine(l) && isRuleLine(lines.back())) {
-                overlayRule(lines.back(), l);
+            const bool rule = isRuleLine(l);
+            if (n > 0 && rule && lastIsRule) {
+                overlayRule(m_lines[size_t(n - 1)], l); // still a rule line
                 continue;
             }
-            lines.push_back(std::move(l));
+            lastIsRule = rule;
+            ++n;
         }
     }
 
     const BoxGlyphs &box = glyphs();
-    // Crossings: a "-" with a rule above and/or below.
-    const qsizetype n = qsizetype(lines.size());
+    // Crossings: a "-" with a rule above and/or below. A line's crossings are noted as they are
+    // found (from its end) and put in when the line is done: nothing looks at the line itself
+    // meanwhile, and its bytes move once rather than at every crossing.
+    const Lines lines{m_lines.data(), n};
+    std::vector<std::pair<qsizetype, const QByteArray *>> &crossings = m_crossings;
     for (qsizetype b = 0; b < n; ++b) {
-        for (qsizetype e = lines[b].size() - 1; e >= 0; --e) {
-            if (std::as_const(lines[b])[e] != '-' || singleAt(lines, b, e) != '-')
-                continue;
+        QByteArray &line = lines.at[b];
+        crossings.clear();
+        // A rule makes a crossing only under or over a side: the line's rules at the sides of
+        // the lines around it, from its end. Once a crossing has widened the lines below, their
+        // sides may have moved: the rest of the line is then searched rule by rule.
+        const auto visit = [&](qsizetype e) {
+            if (singleAt(lines, b, e) != '-')
+                return false;
             const bool above = singleIs(lines, b - 1, e, '|');
             const bool below = singleIs(lines, b + 1, e, '|');
             if (above && below) {
-                lines[b].replace(e, 1, box.cross);
+                crossings.emplace_back(e, &box.cross);
             } else if (below) {
-                lines[b].replace(e, 1, box.down);
+                crossings.emplace_back(e, &box.down);
             } else if (above) {
-                lines[b].replace(e, 1, box.up);
+                crossings.emplace_back(e, &box.up);
                 // The glyph is one byte wider than the rule it replaces: the lines below that
                 // continue the table are widened at the same place to stay aligned.
                 if (singleIs(lines, b + 2, e, '-')) {
-                    insertBlankAfterBlank(lines[b + 1], e);
+                    insertBlankAfterBlank(lines.at[b + 1], e);
                     if (!singleIs(lines, b + 3, e, '|'))
-                        lines[b + 2].insert(e, '-');
+                        lines.at[b + 2].insert(e, '-');
                     if (singleIs(lines, b + 4, e, '-') && !singleIs(lines, b + 3, e, '|')) {
-                        insertBlankAfterBlank(lines[b + 3], e);
-                        lines[b + 4].insert(e, '-');
+                        insertBlankAfterBlank(lines.at[b + 3], e);
+                        lines.at[b + 4].insert(e, '-');
                     }
+                    return true;
                 }
             }
-        }
-    }
-
-    // Edges, then the remaining rules.
-    for (QByteArray &line : lines) {
-        // The table's edges: a page's margin leaves blanks before and after them.
-        qsizetype first = 0;
-        while (first < line.size() && line[first] == ' ')
-            ++first;
-        qsizetype last = line.size();
-        while (last > first && line[last - 1] == ' ')
-            --last;
-        const std::pair<const QByteArray *, const QByteArray *> starts[] = {
-            {&box.cross, &box.left}, {&box.up, &box.bottomLeft}, {&box.down, &box.topLeft}};
-        for (const auto &[from, to] : starts)
-            if (QByteArrayView(line).sliced(first).startsWith(*from)) {
-                line.replace(first, from->size(), *to);
-                last += to->size() - from->size();
-                break;
-            }
-        const std::pair<const QByteArray *, const QByteArray *> ends[] = {
-            {&box.cross, &box.right}, {&box.down, &box.topRight}, {&box.up, &box.bottomRight}};
-        for (const auto &[from, to] : ends) {
-            const QByteArrayView head = QByteArrayView(line).first(last);
-            if (head.endsWith('-') && head.chopped(1).endsWith(*from)) {
-                line.replace(last - from->size() - 1, from->size() + 1, *to);
-                break;
+            return false;
+        };
+        const char *const d = line.constData();
+        std::vector<qsizetype> &sides = m_sides;
+        sides.clear();
+        for (const qsizetype k : {b - 1, b + 1}) {
+            if (k < 0 || k >= n)
+                continue;
+            const QByteArray &next = lines.at[k];
+            const qsizetype reach = std::min(next.size(), line.size());
+            for (auto *p = static_cast<const char *>(std::memchr(next.constData(), '|', size_t(reach))); p;
+                 p = static_cast<const char *>(
+                     std::memchr(p + 1, '|', size_t(next.constData() + reach - (p + 1))))) {
+                if (d[p - next.constData()] == '-')
+                    sides.push_back(p - next.constData());
             }
         }
-        // Written through a pointer into room for the widest outcome (every byte a glyph): a
-        // page holds thousands of these bytes.
-        const qsizetype n = line.size();
-        const char *in = line.constData();
-        QByteArray out(n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}), Qt::Uninitialized);
-        char *o = out.data();
-        qsizetype i = 0;
-        while (i < n) {
-            const char c = in[i];
-            if (isLead(c) && i + 1 < n) {
-                *o++ = c;
-                *o++ = in[i + 1];
-                i += 2;
-            } else if (c == '|') {
-                o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
-                ++i;
-            } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
-                o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
-                i += 2;
+        std::sort(sides.begin(), sides.end(), std::greater<>());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        qsizetype widenedAt = -1;
+        for (const qsizetype e : sides)
+            if (visit(e)) {
+                widenedAt = e;
+                break;
+            }
+        // The rest rule by rule, found with memrchr (a rule line's next one is the byte before).
+        for (qsizetype e = widenedAt; e > 0;) {
+            if (d[e - 1] == '-') {
+                --e;
             } else {
-                *o++ = c;
-                ++i;
+                const auto *p = static_cast<const char *>(memrchr(d, '-', size_t(e)));
+                if (!p)
+                    break;
+                e = p - d;
             }
+            visit(e);
         }
-        out.truncate(o - out.constData());
-        line = std::move(out);
+        if (crossings.empty())
+            continue;
+        // Each glyph in place of its "-", the line copied once (crossings were noted from the end).
+        qsizetype grown = 0;
+        for (const auto &[e, glyph] : crossings)
+            grown += glyph->size() - 1;
+        QByteArray &made = m_madeLine;
+        made.resize(0);
+        made.reserve(line.size() + grown);
+        qsizetype from = 0;
+        for (auto c = crossings.crbegin(); c != crossings.crend(); ++c) {
+            made.append(line.constData() + from, c->first - from);
+            made.append(*c->second);
+            from = c->first + 1;
+        }
+        made.append(line.constData() + from, line.size() - from);
+        line.swap(made);
     }
+    return n;
+}
+
+namespace {
+
+/// A working line with its crossings made, its edges and remaining rules drawn, appended to out
+/// (with CR LF when asked).
+void appendBoxed(QByteArray &line, QByteArray &out, bool lineEnd = false)
+{
+    const BoxGlyphs &box = glyphs();
+    // The table's edges: a page's margin leaves blanks before and after them.
+    qsizetype first = 0;
+    while (first < line.size() && line.at(first) == ' ')
+        ++first;
+    qsizetype last = line.size();
+    while (last > first && line.at(last - 1) == ' ')
+        --last;
+    const std::pair<const QByteArray *, const QByteArray *> starts[] = {
+        {&box.cross, &box.left}, {&box.up, &box.bottomLeft}, {&box.down, &box.topLeft}};
+    for (const auto &[from, to] : starts)
+        if (QByteArrayView(line).sliced(first).startsWith(*from)) {
+            line.replace(first, from->size(), *to);
+            last += to->size() - from->size();
+            break;
+        }
+    const std::pair<const QByteArray *, const QByteArray *> ends[] = {
+        {&box.cross, &box.right}, {&box.down, &box.topRight}, {&box.up, &box.bottomRight}};
+    for (const auto &[from, to] : ends) {
+        const QByteArrayView head = QByteArrayView(line).first(last);
+        if (head.endsWith('-') && head.chopped(1).endsWith(*from)) {
+            line.replace(last - from->size() - 1, from->size() + 1, *to);
+            break;
+        }
+    }
+    // Written through a pointer into room for the widest outcome (every byte a glyph): a
+    // page holds thousands of these bytes.
+    const qsizetype n = line.size();
+    const char *in = line.constData();
+    const qsizetype before = out.size();
+    out.resize(before + n * std::max<qsizetype>({2, box.bar.size(), box.rule.size()}) + 2);
+    char *o = out.data() + before;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = in[i];
+        if (isLead(c) && i + 1 < n) {
+            *o++ = c;
+            *o++ = in[i + 1];
+            i += 2;
+        } else if (c == '|') {
+            o = std::copy(box.bar.cbegin(), box.bar.cend(), o);
+            ++i;
+        } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+            o = std::copy(box.rule.cbegin(), box.rule.cend(), o);
+            i += 2;
+        } else {
+            *o++ = c;
+            ++i;
+        }
+    }
+    if (lineEnd) {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    out.truncate(o - out.constData());
+}
+
+} // namespace
+
+std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
+{
+    const qsizetype n = layOutLines();
+    std::vector<QByteArray> lines(static_cast<size_t>(n));
+    for (qsizetype b = 0; b < n; ++b)
+        appendBoxed(m_lines[size_t(b)], lines[size_t(b)]);
     return lines;
 }
 
 void TsQRAsciiExportFilter::EndPage()
 {
-    const std::vector<QByteArray> lines = pageLines();
-    qsizetype bytes = 8;
-    for (const QByteArray &line : lines)
-        bytes += line.size() + 2;
-    QByteArray page;
-    page.reserve(bytes);
-    for (const QByteArray &line : lines) {
+    const qsizetype n = layOutLines();
+    const qsizetype pageStart = m_page.size();
+    for (qsizetype b = 0; b < n; ++b) {
+        QByteArray &line = m_lines[size_t(b)];
         if (line.isEmpty())
             continue;
-        page += line;
-        page += CrLf;
+        appendBoxed(line, m_page, true);
     }
-    if (!page.isEmpty()) {
-        page += " \r\n \r\n";
-        m_file->write(page);
-    }
+    if (m_page.size() > pageStart)
+        m_page += " \r\n \r\n";
+    // Pages go to the file some at a time: a page is a few kilobytes.
+    if (m_page.size() >= 256 * 1024)
+        writePages();
 }
 
-void TsQRAsciiExportFilter::NewPage() { m_rows.clear(); }
+void TsQRAsciiExportFilter::writePages()
+{
+    if (m_file && !m_page.isEmpty())
+        m_file->write(m_page);
+    m_page.resize(0);
+}
+
+void TsQRAsciiExportFilter::NewPage() { m_rowCount = 0; }
 
 void TsQRAsciiExportFilter::Finish()
 {
+    writePages();
     if (!m_file || !m_file->commit())
         throw TextExportError(
             (QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
@@ -479,25 +626,34 @@ void TextPagesExport::addPage(const ReportPage &page)
     // their frame, so its left edge may round to either side of the cell's right) moves too.
     struct Placed {
         const PageItem *item;
-        QStringList lines;
+        qsizetype lines;
         double lineHeight;
         int left, right, missing;
+        size_t firstText; // the lines' GBK texts in m_texts from here
     };
     std::vector<Placed> placed;
     placed.reserve(page.items.size());
+    size_t texts = 0;
     for (const PageItem &item : page.items) {
         if (item.kind != PageItem::Kind::Text)
             continue;
         const TextMeasure &measure = m_measures->of(item.font);
+        formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap, m_lines);
         Placed p{&item,
-                 formatLines(item.text, item.rect.width(), measure, item.autoSize, item.wordWrap),
+                 m_lines.size(),
                  measure.lineHeight(),
                  int(std::lround(item.rect.left() / unit)),
                  int(std::lround(item.rect.right() / unit)),
-                 0};
-        for (const QString &line : p.lines) {
-            const QByteArray gbk = cellText(line);
-            p.missing = std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, unit));
+                 0,
+                 texts};
+        for (const QString &line : std::as_const(m_lines)) {
+            // Each line in GBK once, kept for its cell; the texts keep their room from page to page.
+            if (texts == m_texts.size())
+                m_texts.emplace_back();
+            QByteArray &gbk = m_texts[texts++];
+            cellText(line, gbk);
+            p.missing =
+                std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, p.right - p.left));
         }
         placed.push_back(std::move(p));
     }
@@ -519,6 +675,14 @@ void TextPagesExport::addPage(const ReportPage &page)
         if (wanted > shift(p->left + 1))
             steps[p->left + 1] = wanted;
     }
+    // The steps settled, read from a flat list: every cell asks for its edges' moves.
+    const std::vector<std::pair<int, int>> settled(steps.begin(), steps.end());
+    const auto shiftOf = [&](int column) {
+        const auto after =
+            std::upper_bound(settled.begin(), settled.end(), column,
+                             [](int c, const std::pair<int, int> &step) { return c < step.first; });
+        return after == settled.begin() ? 0 : std::prev(after)->second;
+    };
 
     // The lines' rows. Rows as dense as the print (a small font, or a smaller one than the
     // filter's) could round two lines of different heights onto one row, the later writing over
@@ -527,21 +691,25 @@ void TextPagesExport::addPage(const ReportPage &page)
     // line on the page.
     const auto linesOf = [](const Placed &p, const auto &visit) {
         const PageItem &item = *p.item;
-        double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines.size() * p.lineHeight) / 2);
-        for (const QString &line : p.lines) {
+        double y = item.rect.top() + std::max(0.0, (item.rect.height() - p.lines * p.lineHeight) / 2);
+        for (qsizetype i = 0; i < p.lines; ++i) {
             if (y >= item.rect.bottom() + 0.1)
                 break;
-            visit(line, y);
+            visit(p.firstText + size_t(i), y);
             y += p.lineHeight;
         }
     };
     std::vector<double> heights;
     for (const Placed &p : placed)
-        linesOf(p, [&](const QString &, double y) { heights.push_back(y); });
+        linesOf(p, [&](size_t, double y) {
+            if (heights.empty() || heights.back() != y) // a band's cells share theirs
+                heights.push_back(y);
+        });
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const double rowUnit = (m_fontPoints > 0 ? m_fontPoints : 9) * 25.4 / 72;
-    std::map<double, qsizetype> rowOf;
+    std::vector<qsizetype> rows; // the row of each height
+    rows.reserve(heights.size());
     qsizetype lastRow = -1;
     double lastRowTop = 0;
     for (const double y : heights) {
@@ -550,21 +718,31 @@ void TextPagesExport::addPage(const ReportPage &page)
             row = lastRow + 1;
         if (row != lastRow)
             lastRowTop = y;
-        rowOf[y] = lastRow = row;
+        rows.push_back(lastRow = row);
     }
+    // The cells of a band share their height: the last one found is asked first.
+    double lastY = std::numeric_limits<double>::quiet_NaN();
+    qsizetype lastYRow = 0;
+    const auto rowOf = [&](double y) {
+        if (y != lastY) {
+            lastYRow = rows[size_t(std::lower_bound(heights.begin(), heights.end(), y) - heights.begin())];
+            lastY = y;
+        }
+        return lastYRow;
+    };
 
     for (const Placed &p : placed) {
         const PageItem &item = *p.item;
-        const int moved = shift(p.left);
-        const int extra = steps.empty() || item.autoSize ? 0 : shift(p.right) - moved;
-        linesOf(p, [&](const QString &line, double y) {
-            const QByteArray cell = exportCell(item, line, unit, extra);
+        const int moved = shiftOf(p.left);
+        const int extra = settled.empty() || item.autoSize ? 0 : shiftOf(p.right) - moved;
+        linesOf(p, [&](size_t text, double y) {
+            makeCell(item, m_texts[text], p.right - p.left, extra, m_cell);
             // A right-aligned cell is placed by its right end: the end of the cell on the
             // column grid, so that it starts where a left-aligned cell of the box would.
             double x = item.rect.left() + moved * unit;
             if (item.align & Qt::AlignRight)
-                x += double(widestLine(cell)) * unit;
-            m_filter.TextOut(x * 10, double(rowOf[y]) * rowUnit * 10, item.align, cell);
+                x += double(widestLine(m_cell)) * unit;
+            m_filter.TextOut(x * 10, double(rowOf(y)) * rowUnit * 10, item.align, m_cell);
         });
     }
     m_filter.EndPage();

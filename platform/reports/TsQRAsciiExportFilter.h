@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace qj::reports {
@@ -63,9 +64,29 @@ public:
     std::vector<QByteArray> pageLines() const;
 
 private:
+    /// A row of the page: its physical lines (the first count; the others are room kept from
+    /// earlier pages).
+    struct Row {
+        std::vector<QByteArray> lines;
+        qsizetype count = 0;
+    };
+    /// Makes the page's working lines (the first of m_lines, their number returned): the rows'
+    /// lines in order with the crossings made.
+    qsizetype layOutLines() const;
+    /// Writes the pages finished so far.
+    void writePages();
+
     QString m_fileName;
     std::unique_ptr<QSaveFile> m_file;
-    std::vector<std::vector<QByteArray>> m_rows; // per row: its physical lines
+    std::vector<Row> m_rows; // the first m_rowCount are the page's
+    qsizetype m_rowCount = 0;
+    // Working room kept from page to page: the page's lines, and the bytes of the pages not yet
+    // written.
+    mutable std::vector<QByteArray> m_lines;
+    mutable std::vector<std::pair<qsizetype, const QByteArray *>> m_crossings; // a line's, from its end
+    mutable QByteArray m_madeLine;
+    mutable std::vector<qsizetype> m_sides; // where the lines around a line have sides
+    QByteArray m_page;
     double m_columnUnit = 1;
     double m_rowUnit = 1;
 };
@@ -91,6 +112,9 @@ private:
     std::unique_ptr<Measures> m_measures;
     double m_fontPoints;
     bool m_anyPage = false;
+    QStringList m_lines;             // the lines of the text item being placed
+    std::vector<QByteArray> m_texts; // a page's lines in GBK, in the order of its text items
+    QByteArray m_cell;               // the cell being placed
 };
 
 /// Exports prepared pages through the filter into a file. Throws TextExportError.
