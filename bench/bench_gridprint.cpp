@@ -267,8 +267,10 @@ void PreviewFirstPage(benchmark::State &state)
         auto preview = std::make_unique<TfrmNetScapePreview>(printer->Report());
         preview->resize(1000, 720);
         preview->show();
-        if (!waitForFirstPage(*preview))
+        if (!waitForFirstPage(*preview)) {
             state.SkipWithError("no first page");
+            break;
+        }
         state.PauseTiming();
         laidOut = printer->Report()->pageCount();
         preview->btnClose->click(); // "停止"
@@ -611,6 +613,15 @@ TRMReport &preparedGridReport()
 
 QString qrpPath() { return folder().filePath(QStringLiteral("copies.QRP")); }
 
+/// The saved file the reading cases open, saved first if no case has saved it yet: interleaved
+/// repetitions run the cases in any order.
+QString savedQrpPath()
+{
+    if (!QFileInfo::exists(qrpPath()))
+        preparedGridReport().savePrepared(qrpPath());
+    return qrpPath();
+}
+
 void QrpSave(benchmark::State &state)
 {
     TRMReport &report = preparedGridReport();
@@ -625,7 +636,7 @@ BENCHMARK(QrpSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 /// Baseline of the save: the saved file's bytes, already in memory, written with QFile.
 void QrpRawWrite(benchmark::State &state)
 {
-    QFile in(qrpPath());
+    QFile in(savedQrpPath());
     if (!in.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no saved file");
         return;
@@ -643,10 +654,11 @@ BENCHMARK(QrpRawWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void QrpOpen(benchmark::State &state)
 {
+    const QString path = savedQrpPath();
     int pages = 0;
     for (auto _ : state) {
         TRMReport report;
-        if (!report.loadPrepared(qrpPath()))
+        if (!report.loadPrepared(path))
             state.SkipWithError("the file did not open");
         pages = report.pageCount();
     }
@@ -657,9 +669,10 @@ BENCHMARK(QrpOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 /// Baseline of the open: the same file read into memory with QFile.
 void QrpRawRead(benchmark::State &state)
 {
+    const QString path = savedQrpPath();
     qint64 size = 0;
     for (auto _ : state) {
-        QFile in(qrpPath());
+        QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             state.SkipWithError("no saved file");
         const QByteArray bytes = in.readAll();
@@ -673,10 +686,13 @@ BENCHMARK(QrpRawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 /// The first page of the saved file ready to be shown: what the preview's "打开" waits for.
 void QrpOpenFirstPage(benchmark::State &state)
 {
+    const QString path = savedQrpPath();
     for (auto _ : state) {
         TRMReport report;
-        if (!report.startLoadingPrepared(qrpPath()) || report.pageCount() != 1)
+        if (!report.startLoadingPrepared(path) || report.pageCount() != 1) {
             state.SkipWithError("the file did not open");
+            break;
+        }
         state.PauseTiming();
         report.stopLoadingPrepared();
         state.ResumeTiming();
@@ -690,36 +706,43 @@ BENCHMARK(QrpOpenFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QString streamQrpPath() { return folder().filePath(QStringLiteral("copies-stream.QRP")); }
 
+/// Writes the pages in the earlier layout; false if the file was not written.
+bool writeStreamLayout(const TRMReport &report, const QString &path)
+{
+    QByteArray bytes(qj::reports::PreparedHeaderSize, '\0');
+    std::memcpy(bytes.data(), "KELPOQRP", 8);
+    qToLittleEndian<quint16>(1, bytes.data() + 8);
+    qToLittleEndian<qint32>(report.pageCount(), bytes.data() + 12);
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << report.title() << qint32(report.pageCount());
+    for (const qj::reports::ReportPage &page : report.pages()) {
+        out << page.size << qint32(page.items.size());
+        for (const qj::reports::PageItem &item : page.items)
+            out << qint32(item.kind) << item.rect << item.text << item.font.toString() << qint32(item.align)
+                << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
+                << item.keepAspect << QByteArray() << false;
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes + body) == bytes.size() + body.size() &&
+           file.commit();
+}
+
 void QrpSaveStreamLayout(benchmark::State &state)
 {
     TRMReport &report = preparedGridReport();
-    for (auto _ : state) {
-        QByteArray bytes(qj::reports::PreparedHeaderSize, '\0');
-        std::memcpy(bytes.data(), "KELPOQRP", 8);
-        qToLittleEndian<quint16>(1, bytes.data() + 8);
-        qToLittleEndian<qint32>(report.pageCount(), bytes.data() + 12);
-        QByteArray body;
-        QDataStream out(&body, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << report.title() << qint32(report.pageCount());
-        for (const qj::reports::ReportPage &page : report.pages()) {
-            out << page.size << qint32(page.items.size());
-            for (const qj::reports::PageItem &item : page.items)
-                out << qint32(item.kind) << item.rect << item.text << item.font.toString()
-                    << qint32(item.align) << item.wordWrap << qint32(item.frame) << item.color << item.fill
-                    << item.penWidth << item.keepAspect << QByteArray() << false;
-        }
-        QSaveFile file(streamQrpPath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes + body) != bytes.size() + body.size() ||
-            !file.commit())
+    for (auto _ : state)
+        if (!writeStreamLayout(report, streamQrpPath()))
             state.SkipWithError("not written");
-    }
     state.counters["file_MB"] = double(QFileInfo(streamQrpPath()).size()) / (1024 * 1024);
 }
 BENCHMARK(QrpSaveStreamLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void QrpOpenStreamLayout(benchmark::State &state)
 {
+    if (!QFileInfo::exists(streamQrpPath())) // not saved yet by the case above
+        writeStreamLayout(preparedGridReport(), streamQrpPath());
     int pages = 0;
     for (auto _ : state) {
         TRMReport report;
