@@ -13,7 +13,13 @@
 // - every export: memory growing by less than 50 MB while it runs (mem_growth_MB);
 // - a find-box keystroke that matches nothing (the whole list searched) beside the C API scanning
 //   the same column for the prefix (goal: under 50 ms);
-// - "全部选定" (goal: under 300 ms).
+// - "全部选定" (goal: under 300 ms);
+// - the selected rows deleted (the Delete key) after "全部选定" with ten rows left out, on a list
+//   of the copies written through to the database, beside a loop deleting the same rows by key
+//   with the C API: both in one transaction of the benchmark's (rolled back after each run, on a
+//   copy of the load), so that the grid's and the data layer's work is compared and not the
+//   commits; the program commits each delete as it goes. Goal: no worse than linear from one size
+//   to the other (11x).
 #include "RawSql.h"
 #include "RefLoad.h"
 
@@ -27,13 +33,16 @@
 #include "platform/db/Query.h"
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/office/GbkBytes.h"
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fstream>
@@ -588,5 +597,120 @@ void SelectAllSortedByName(benchmark::State &state)
     copies().sortBy({QStringLiteral("Code")});
 }
 BENCHMARK(SelectAllSortedByName)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- deleting the selected rows
+
+/// A copy of the load at the running size for the deletes, made once per run.
+QString workCopy()
+{
+    static std::map<int, QString> made;
+    QString &path = made[g_times];
+    if (path.isEmpty()) {
+        path = folder().filePath(QStringLiteral("work-%1.dat").arg(g_times));
+        QFile::copy(loadPath(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return path;
+}
+
+const int kLeftOut = 10;
+
+/// The rows left out of "全部选定": ten spread over the list.
+std::vector<int> leftOutRows(int rows)
+{
+    std::vector<int> out;
+    for (int k = 0; k < kLeftOut; ++k)
+        out.push_back(k * (rows / kLeftOut) + 5);
+    return out;
+}
+
+/// Answers the grid's "您是否确定删除?" with OK.
+class ConfirmPrompt : public qj::ui::PromptResponder {
+public:
+    qj::ui::PromptAnswer answer(const qj::ui::PromptRequest &) override
+    {
+        return {QMessageBox::Ok, {}, true};
+    }
+};
+
+void DeleteSelectedRows(benchmark::State &state)
+{
+    sizeFrom(state);
+    qj::db::Connection c;
+    c.open(workCopy());
+    qj::db::Query list(c);
+    qj::db::DataSource source(&list);
+    TXJDBGrid g;
+    ConfirmPrompt confirm;
+    qj::ui::PromptResponder *previous = qj::ui::setResponder(&confirm);
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.beginTransaction();
+        list.open(QStringLiteral("select Id, Code, Name from Bookinfo order by Code"));
+        list.setUpdateTable(QStringLiteral("Bookinfo"), {QStringLiteral("Id")});
+        g.setDataSource(&source);
+        SelectAllRecords(g);
+        for (const int row : leftOutRows(list.recordCount())) {
+            list.setRecNo(row);
+            g.SelectedRows().setCurrentRowSelected(false);
+        }
+        const int before = list.recordCount();
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        state.ResumeTiming();
+        QApplication::sendEvent(&g, &del);
+        state.PauseTiming();
+        deleted = before - list.recordCount();
+        if (list.recordCount() != kLeftOut ||
+            c.scalar(QStringLiteral("select count(*) from Bookinfo")).toInt() != kLeftOut)
+            state.SkipWithError("the rows left out were not the rows left");
+        c.rollback();
+        g.setDataSource(nullptr);
+        list.close();
+        state.ResumeTiming();
+    }
+    qj::ui::setResponder(previous);
+    state.counters["rows"] = deleted;
+}
+BENCHMARK(DeleteSelectedRows)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RawDeleteByKeyLoop(benchmark::State &state)
+{
+    sizeFrom(state);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(workCopy().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The same rows as the grid deletes, in the same order (the list's last first).
+    std::vector<sqlite3_int64> ids;
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "select Id from Bookinfo order by Code", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        const std::vector<int> out = leftOutRows(int(ids.size()));
+        for (auto it = out.rbegin(); it != out.rend(); ++it)
+            ids.erase(ids.begin() + *it);
+        std::reverse(ids.begin(), ids.end());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "delete from Bookinfo where Id=?", -1, &st, nullptr);
+        for (const sqlite3_int64 id : ids) {
+            sqlite3_bind_int64(st, 1, id);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = double(ids.size());
+}
+BENCHMARK(RawDeleteByKeyLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

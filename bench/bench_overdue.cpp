@@ -5,8 +5,10 @@
 // joined with their books and readers plus the count of the overdue loans alone, and, to show
 // what the count through the join costs, that count too. Goal: within 1.5x of the raw
 // statements and no worse than linear from one size to the other (the count walks the overdue
-// loans of the index on state and due date). The plans of both counts are printed once per size
-// and engine, to stderr. On the server read real time.
+// loans of the index on state and due date). Printed once per size and engine, to stderr: the
+// plans of the list's first page and both counts, and of the program's other statements that pick
+// loans by state (and due date), which share the index (the server's with `explain analyze`, run,
+// but for the clearing's delete). On the server read real time.
 #include "AppLoad.h"
 #include "RawPq.h"
 #include "RefLoad.h"
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,47 @@ TDMData &useDatabase(const benchmark::State &state)
 
 QVariantList dueBefore() { return {ProgramSession().businessDate}; }
 
+struct PlannedStatement {
+    QString sql;
+    QVariantList values;
+    bool run = true; // explain analyze on the server (false: a delete, only explained)
+};
+
+/// The statements that pick loans by state and due date, or by state alone: the list's page and
+/// counts, the overdue report (due before the date and due on it), the day's returns, the
+/// clearing of returned loans, the finders of copies with their due dates and of lent copies,
+/// and the reservations' list. The periodicals' twins differ only by their tables.
+std::vector<PlannedStatement> plannedStatements()
+{
+    const QDate day = ProgramSession().businessDate;
+    return {
+        {kFirstPage, dueBefore()},
+        {kCountLoans, dueBefore()},
+        {kCountJoined, dueBefore()},
+        {QStringLiteral("select * from QryBorrow where State='未还' and ReturnDate<?"), {day}},
+        {QStringLiteral("select * from QryBorrow where State='未还' and ReturnDate=?"), {day}},
+        {QStringLiteral("select * from QryBorrow where State='已还' and ReturnDate=?"), {day.addDays(-30)}},
+        {QStringLiteral("Delete from borrowInfo where State=? and ReturnDate>=? and ReturnDate<=?"),
+         {QStringLiteral("已还"), day.addDays(-day.day() - 30), day.addDays(-day.day())},
+         false},
+        {QStringLiteral(
+             "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate from Bookinfo a "
+             "left join (select Code,ReturnDate from Borrowinfo where State='未还') b on a.Code=b.Code "
+             "limit 1000"),
+         {}},
+        {QStringLiteral(
+             "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"
+             "b.Rcode,b.RName  from (select Code,ReturnDate,BorrowDate,Rcode,RName from QryBorrow "
+             "where State='未还') b left join Bookinfo a  on a.Code=b.Code limit 1000"),
+         {}},
+        {QStringLiteral(
+             "select a.Id, a.Code,b.name as BookName,a.Rcode,c.Name as ReaderName,a.BorrowDate from "
+             "(Borrowinfo a left join Bookinfo b on a.Code=b.Code) left join Readerinfo c on "
+             "a.RCode=c.Code where a.State='预约'"),
+         {}},
+    };
+}
+
 void printPlansOnce(const benchmark::State &state)
 {
     static QSet<QString> printed;
@@ -52,10 +96,10 @@ void printPlansOnce(const benchmark::State &state)
     if (printed.contains(key))
         return;
     printed.insert(key);
-    for (const QString &sql : {kCountLoans, kCountJoined}) {
+    for (const PlannedStatement &p : plannedStatements()) {
         std::fprintf(stderr, "---- x%d %s: %s\n", int(state.range(0)), qj::bench::engineName(g_engine),
-                     sql.toUtf8().constData());
-        qj::bench::printPlan(DMData->ADOConnection1, sql, dueBefore(), false);
+                     p.sql.toUtf8().constData());
+        qj::bench::printPlan(DMData->ADOConnection1, p.sql, p.values, p.run);
     }
 }
 

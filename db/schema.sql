@@ -329,7 +329,9 @@ CREATE INDEX Borrowinfo_Code ON Borrowinfo (Code, State);
 CREATE INDEX Borrowinfo_Rcode ON Borrowinfo (Rcode, State);
 -- A period's loans, read from the index alone by the statistics and the rankings.
 CREATE INDEX Borrowinfo_BorrowDate ON Borrowinfo (BorrowDate, State, Code, Rcode);
-CREATE INDEX Borrowinfo_State ON Borrowinfo (State, ReturnDate);
+-- The open loans in due-date order, the Id breaking ties: the overdue lists' pages read in order,
+-- and their count read from the index alone.
+CREATE INDEX Borrowinfo_State ON Borrowinfo (State, ReturnDate, Id);
 
 -- Periodical loans and reservations (never renewed).
 CREATE TABLE Borrowinfo1 (
@@ -349,7 +351,7 @@ CREATE TABLE Borrowinfo1 (
 CREATE INDEX Borrowinfo1_Code ON Borrowinfo1 (Code, State);
 CREATE INDEX Borrowinfo1_Rcode ON Borrowinfo1 (Rcode, State);
 CREATE INDEX Borrowinfo1_BorrowDate ON Borrowinfo1 (BorrowDate, State, Code, Rcode);
-CREATE INDEX Borrowinfo1_State ON Borrowinfo1 (State, ReturnDate);
+CREATE INDEX Borrowinfo1_State ON Borrowinfo1 (State, ReturnDate, Id);
 
 CREATE TABLE Readerinfo (
   Code       VARCHAR(20)  COLLATE NOCASE PRIMARY KEY NOT NULL,

@@ -247,20 +247,16 @@ void TBookmarkList::Refresh()
     qj::db::Dataset *ds = m_grid->Dataset();
     if (!ds)
         return;
-    if (m_all) {
-        // The records left out that are still there, in one pass over the records.
-        std::vector<Bookmark> kept;
-        if (ds->isActive())
-            for (int row = 0, rows = ds->recordCount(); row < rows; ++row)
-                if (const Bookmark b = ds->bookmarkAt(row); listed(b))
-                    kept.push_back(b);
-        std::sort(kept.begin(), kept.end());
-        m_items = std::move(kept);
-        return;
-    }
-    m_items.erase(
-        std::remove_if(m_items.begin(), m_items.end(), [&](Bookmark b) { return !ds->bookmarkValid(b); }),
-        m_items.end());
+    // The bookmarks listed (with "全部选定" the records left out) whose records are still there,
+    // in one pass over the records rather than a search of them per bookmark. A record listed is
+    // one the list knows: those it has not read up to yet have no bookmark to list.
+    std::vector<Bookmark> kept;
+    if (ds->isActive())
+        for (int row = 0, rows = ds->knownRecordCount(); row < rows; ++row)
+            if (const Bookmark b = ds->bookmarkAt(row); listed(b))
+                kept.push_back(b);
+    std::sort(kept.begin(), kept.end());
+    m_items = std::move(kept);
 }
 
 // ---------------------------------------------------------------- TXJCustomDBGrid

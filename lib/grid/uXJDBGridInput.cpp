@@ -281,9 +281,8 @@ void TXJCustomDBGrid::deleteRecords(bool fromEditor)
             std::reverse(marks.begin(), marks.end());
         ds->disableControls();
         try {
-            for (qj::db::Dataset::Bookmark b : marks)
-                if (ds->gotoBookmark(b))
-                    ds->remove();
+            // One pass over the records, not a search per record: "全部选定" on a long list.
+            ds->removeRecords(marks);
         } catch (...) {
             ds->enableControls();
             m_bookmarks.Refresh();

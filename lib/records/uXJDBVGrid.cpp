@@ -436,9 +436,7 @@ void TXJCustomDBVGrid::deleteRecords()
     if (!m_selected.empty()) {
         const std::vector<qj::db::Dataset::Bookmark> marks = m_selected;
         m_selected.clear();
-        for (qj::db::Dataset::Bookmark b : marks)
-            if (ds->gotoBookmark(b))
-                ds->remove();
+        ds->removeRecords(marks);
     } else {
         ds->remove();
     }

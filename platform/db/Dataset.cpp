@@ -655,6 +655,67 @@ void Dataset::remove()
     notify(DatasetEvent::DataChanged);
 }
 
+void Dataset::removeRecords(const std::vector<Bookmark> &bookmarks)
+{
+    const std::vector<long> rows = rowsOf(bookmarks);
+    const auto first = std::find_if(rows.begin(), rows.end(), [](long row) { return row >= 0; });
+    if (first == rows.end())
+        return;
+    // Going to the first record posts one being edited (in its place: no row moves), and a
+    // read-only dataset refuses there, as gotoBookmark() and remove() do.
+    moveTo(int(*first));
+    if (m_readOnly)
+        throw DbError(QStringLiteral("数据集只读, 不能修改"));
+    std::vector<char> gone(m_rows.size(), 0);
+    long cursor = *first; // the record the cursor is on, as a row before any gap closed
+    // Where the cursor ends: at the place of its record once the records deleted before it are
+    // gone (the place after the last record deleted is the next record's, or the last's).
+    const auto closeGaps = [&] {
+        const long before = long(std::count(gone.begin(), gone.begin() + cursor, char(1)));
+        m_rows.eraseRows(gone);
+        m_current = std::min(int(cursor - before), recordCount() - 1);
+        m_eof = m_bof = m_rows.empty();
+    };
+    disableControls();
+    try {
+        for (const long row : rows) {
+            if (row < 0 || gone[size_t(row)])
+                continue; // no such record, or deleted already
+            cursor = row;
+            applyDelete(filledRow(int(row)));
+            gone[size_t(row)] = 1;
+        }
+    } catch (...) {
+        closeGaps();
+        enableControls();
+        throw;
+    }
+    closeGaps();
+    enableControls();
+}
+
+std::vector<long> Dataset::rowsOf(const std::vector<Bookmark> &bookmarks) const
+{
+    std::vector<std::pair<Bookmark, size_t>> wanted; // (bookmark, its place in bookmarks), by bookmark
+    wanted.reserve(bookmarks.size());
+    for (size_t i = 0; i < bookmarks.size(); ++i)
+        if (bookmarks[i] != 0)
+            wanted.emplace_back(bookmarks[i], i);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<long> rows(bookmarks.size(), -1);
+    if (wanted.empty())
+        return rows;
+    for (size_t row = 0, count = m_rows.size(); row < count; ++row) {
+        const Bookmark id = m_rows.idAt(row);
+        if (id < wanted.front().first || id > wanted.back().first)
+            continue;
+        for (auto it = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(id, size_t(0)));
+             it != wanted.end() && it->first == id; ++it)
+            rows[it->second] = long(row);
+    }
+    return rows;
+}
+
 void Dataset::sortBy(const QStringList &fieldNames, const QList<bool> &descending)
 {
     if (m_state == State::Edit || m_state == State::Insert)

@@ -188,6 +188,13 @@ public:
     void post();
     void cancel();
     void remove(); // deletes the current record
+    /// Deletes the records of these bookmarks one after the other, in this order, as
+    /// gotoBookmark() and remove() for each would (a bookmark of no record is passed over), with
+    /// one pass over the records to find them and one to close the gaps, where each remove()
+    /// would search the records and move every one after it. The observers hear of the deletes
+    /// once, at the end. A delete that fails leaves those before it done and the cursor on its
+    /// record, and its error goes on to the caller.
+    void removeRecords(const std::vector<Bookmark> &bookmarks);
     bool isModified() const { return m_modified; }
     /// A read-only dataset refuses edit, insert, append and remove (DbError); controls ask
     /// canModify() before offering them.
@@ -261,6 +268,8 @@ private:
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
     void moveTo(int row, bool notifyObservers = true);
+    /// The row of each bookmark (-1: none), in one pass over the records.
+    std::vector<long> rowsOf(const std::vector<Bookmark> &bookmarks) const;
     void beginInsert(int at);
 
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -152,6 +152,26 @@ void RowStore::erase(size_t at)
     m_blocks.resize((m_size + Mask) >> Bits); // a block left with no row goes
 }
 
+void RowStore::eraseRows(const std::vector<char> &gone)
+{
+    const size_t first =
+        size_t(std::find_if(gone.begin(), gone.end(), [](char g) { return g != 0; }) - gone.begin());
+    if (first >= m_size)
+        return;
+    makeBlocksFrom(first);
+    size_t to = first;
+    for (size_t r = first + 1; r < m_size; ++r)
+        if (!gone[r])
+            (*this)[to++] = std::move((*this)[r]);
+    // The places past the new last row in its block are left empty, as erase() leaves them; the
+    // blocks after it go.
+    const size_t blockEnd = std::min(m_size, ((to + Mask) >> Bits) << Bits);
+    for (size_t r = to; r < blockEnd; ++r)
+        (*this)[r] = StoredRow();
+    m_size = to;
+    m_blocks.resize((m_size + Mask) >> Bits);
+}
+
 void RowStore::reorder(const std::vector<size_t> &order)
 {
     std::vector<Block> blocks((m_size + Mask) >> Bits);

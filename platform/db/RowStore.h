@@ -58,6 +58,9 @@ public:
     /// Puts row before the one at `at` (at == size() appends).
     void insert(size_t at, StoredRow row);
     void erase(size_t at);
+    /// Erases every row whose flag is set (gone holds one flag per row), the rows left keeping
+    /// their order: one pass, where erasing them one at a time would move the rows after each.
+    void eraseRows(const std::vector<char> &gone);
     /// Puts the rows in the new order: row i becomes the one that was at order[i] (order holds
     /// every row once).
     void reorder(const std::vector<size_t> &order);

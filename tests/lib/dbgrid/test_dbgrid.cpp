@@ -210,6 +210,43 @@ TEST_F(DbGrid, DeleteAfterSelectAllRemovesEveryRecordButTheOnesLeftOut)
     EXPECT_EQ(grid->SelectedRows().Count(), 0);
 }
 
+TEST_F(DbGrid, RefreshKeepsOnlyTheSelectedOrLeftOutRowsStillThere)
+{
+    struct Case {
+        const char *state;
+        bool all;
+        QStringList selected;
+    };
+    const Case cases[] = {
+        {"rows selected one by one", false, {QStringLiteral("B00002"), QStringLiteral("B00006")}},
+        {"every row but some",
+         true,
+         {QStringLiteral("B00001"), QStringLiteral("B00003"), QStringLiteral("B00007"),
+          QStringLiteral("B00008")}},
+    };
+    for (const Case &c : cases) {
+        table.emptyTable();
+        grid.reset();
+        open(8);
+        if (c.all)
+            SelectAllRecords(*grid);
+        for (const int row : {1, 3, 5}) { // B00002, B00004, B00006
+            table.setRecNo(row);
+            grid->SelectedRows().setCurrentRowSelected(!c.all);
+        }
+        // B00004 and B00005 go behind the grid's back.
+        table.setRecNo(3);
+        table.remove();
+        table.remove();
+        grid->SelectedRows().Refresh();
+        QStringList selected;
+        for (const Dataset::Bookmark b : grid->SelectedRows().Bookmarks())
+            selected << table.value(table.rowOf(b), 0).toString();
+        EXPECT_EQ(selected, c.selected) << c.state;
+        EXPECT_EQ(grid->SelectedRows().Count(), c.selected.size()) << c.state;
+    }
+}
+
 TEST_F(DbGrid, PlusCtrlEnterTheIndicatorAndCtrlClickToggleTheRowsBookmark)
 {
     open(10, dgMultiSelect | dgSelectedBar);

@@ -2,6 +2,8 @@
 // cell editor (Tab, Esc, Ctrl+Delete) and input methods.
 #include "DbGridFixture.h"
 
+#include "lib/grid/uXJDBGridTitleMenu.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -289,5 +291,41 @@ TEST_F(BookGrid, AColumnsInputMethodModeIsAppliedInItsCell)
             sendInputMethod(grid.get(), QStringLiteral("hong"));
             EXPECT_FALSE(grid->InplaceEditor()->isVisible()) << c.rule;
         }
+    }
+}
+
+TEST_F(BookGrid, AfterSelectAllBothDeleteKeysTakeEveryCopyButTheOnesLeftOutFromTheDatabase)
+{
+    struct Case {
+        const char *keys;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {{"Delete", Qt::NoModifier}, {"Ctrl+Delete", Qt::ControlModifier}};
+    const auto storedCodes = [&] {
+        Query q(db.connection());
+        q.open(QStringLiteral("select Code from Bookinfo order by Code"));
+        QStringList codes;
+        for (int r = 0; r < q.recordCount(); ++r)
+            codes << q.value(r, 0).toString();
+        return codes;
+    };
+    for (const Case &c : cases) {
+        grid.reset();
+        db.connection().exec(QStringLiteral("delete from Bookinfo"));
+        addBooks(12);
+        openBooks({{"Code", "条码"}, {"Name", "书名"}});
+        SelectAllRecords(*grid);
+        for (const int row : {2, 9}) {
+            query.setRecNo(row);
+            grid->SelectedRows().setCurrentRowSelected(false);
+        }
+        ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        press(Qt::Key_Delete, c.mods);
+        EXPECT_EQ(prompt.requests().size(), 1u) << c.keys;
+        EXPECT_EQ(storedCodes(), (QStringList{QStringLiteral("B0003"), QStringLiteral("B0010")})) << c.keys;
+        ASSERT_EQ(query.recordCount(), 2) << c.keys;
+        EXPECT_EQ(query.value(1, QStringLiteral("Code")).toString(), QStringLiteral("B0010")) << c.keys;
+        EXPECT_EQ(grid->SelectedRows().Count(), 0) << c.keys;
     }
 }
