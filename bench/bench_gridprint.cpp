@@ -23,21 +23,19 @@
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
+#include "tests/support/EarlierQrpLayout.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtEndian>
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iconv.h>
@@ -709,24 +707,9 @@ QString streamQrpPath() { return folder().filePath(QStringLiteral("copies-stream
 /// Writes the pages in the earlier layout; false if the file was not written.
 bool writeStreamLayout(const TRMReport &report, const QString &path)
 {
-    QByteArray bytes(qj::reports::PreparedHeaderSize, '\0');
-    std::memcpy(bytes.data(), "KELPOQRP", 8);
-    qToLittleEndian<quint16>(1, bytes.data() + 8);
-    qToLittleEndian<qint32>(report.pageCount(), bytes.data() + 12);
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << report.title() << qint32(report.pageCount());
-    for (const qj::reports::ReportPage &page : report.pages()) {
-        out << page.size << qint32(page.items.size());
-        for (const qj::reports::PageItem &item : page.items)
-            out << qint32(item.kind) << item.rect << item.text << item.font.toString() << qint32(item.align)
-                << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
-                << item.keepAspect << QByteArray() << false;
-    }
+    const QByteArray bytes = qj::reports::testsupport::streamQrpFile(report);
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes + body) == bytes.size() + body.size() &&
-           file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 void QrpSaveStreamLayout(benchmark::State &state)

@@ -12,6 +12,7 @@
 #include "platform/reports/uXJQrprogress.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/reports/uXJRrtPrDlg.h"
+#include "tests/support/EarlierQrpLayout.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -36,12 +37,12 @@
 #include <QToolButton>
 #include <QtEndian>
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace qj::reports;
 using qj::db::FieldKind;
 using qj::db::MemTable;
+using qj::reports::testsupport::streamQrpFile;
 
 namespace {
 
@@ -176,28 +177,6 @@ QByteArray oldRmpFile(const TRMReport &report)
                 << item.keepAspect << item.image << false;
     }
     return bytes;
-}
-
-/// A file as earlier builds kept pages in "*.QRP": the header (version 1), then the title and the
-/// pages as one Qt data stream, fonts as their descriptions and pictures as PNG bytes.
-QByteArray streamQrpFile(const TRMReport &report)
-{
-    QByteArray header(PreparedHeaderSize, '\0');
-    std::memcpy(header.data(), "KELPOQRP", 8);
-    qToLittleEndian<quint16>(1, header.data() + 8);
-    qToLittleEndian<qint32>(report.pageCount(), header.data() + 12);
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << report.title() << qint32(report.pageCount());
-    for (const ReportPage &page : report.pages()) {
-        out << page.size << qint32(page.items.size());
-        for (const PageItem &item : page.items)
-            out << qint32(item.kind) << item.rect << item.text << item.font.toString() << qint32(item.align)
-                << item.wordWrap << qint32(item.frame) << item.color << item.fill << item.penWidth
-                << item.keepAspect << QByteArray() << false;
-    }
-    return header + body;
 }
 
 /// The "第n页" numbers heading the pages, in order.
