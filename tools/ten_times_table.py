@@ -65,10 +65,12 @@ STEPS = [
     ("Export: Word", "file", "ExportWord/{t}", "RawDocxWriterLoop/{t}", 11),
     ("Find box: keystroke, no match", "file", "FindKeystrokeNoMatch/{t}", "RawPrefixScan/{t}", 11),
     ("Select all", "file", "SelectAll/{t}", None, 11),
+    ("Delete all selected but ten", "file", "DeleteSelectedRows/{t}", "RawDeleteByKeyLoop/{t}", 11),
+    ("Overdue list at login (first page and count)", "file", "OverdueListAtLogin/{t}", "RawFirstPageAndCount/{t}", 1.3),
     ("Backup with its check", "file", "LayerBackup/{t}", "RawBackupStepPlusCheck/{t}", 11),
     ("Compaction", "file", "LayerCompaction/{t}", "RawVacuumIntoPlusCheck/{t}", 11),
     ("Search codes of every copy", "file", "LayerSearchCodes/{t}", "RawSearchCodes/{t}", 11),
-    ("Upgrade into a fresh database", "file", "LayerUpgradeIntoFreshDatabase/{t}", None, 11),
+    ("Upgrade into a fresh database", "file", "LayerUpgradeIntoFreshDatabase/{t}", "RawUpgradeIntoFreshDatabase/{t}", 11),
     ("Import 10,000 readers", "file", "BM_ReadersWorkbookImportOverwriting/{t}", "BM_ReadersWorkbookRawUpsert/{t}", 1.3),
 ]
 
@@ -107,6 +109,8 @@ SERVER_STEPS = [
     ("Item ranking: whole period", "server", "ItemRankingWholePeriod/server/0/{t}", "ItemRankingWholePeriod/server/1/{t}", 11),
     ("Borrow query: a month", "server", "BorrowQueryMonth/server/0/{t}", "BorrowQueryMonth/server/1/{t}", 1.3),
     ("Overdue list", "server", "OverdueList/server/0/{t}", "OverdueList/server/1/{t}", 11),
+    ("Overdue list at login (first page and count)", "server", "OverdueListAtLogin/server/{t}",
+     "RawFirstPageAndCount/server/{t}", 1.3),
 ]
 
 

@@ -493,9 +493,14 @@ private:
         // one plan for any values, estimated without them: for a month of a million loans it
         // guessed a fourteenth of the rows and looked each copy up one at a time (5.4 s against
         // 1.2 s planned for the dates given). Each run is planned for its own values.
+        // A whole period's report hashes or groups a row per copy or per loan; in the server's
+        // default 4 MB it wrote them out in dozens of batches (the item ranking of two million
+        // loans 11 s against 5 s held in memory). The memory is taken only by a step that needs
+        // it: a desk's statements sort a few rows.
         const QString settings =
             QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; "
-                           "SET lock_timeout = %1; SET plan_cache_mode = force_custom_plan")
+                           "SET lock_timeout = %1; SET plan_cache_mode = force_custom_plan; "
+                           "SET work_mem = '64MB'")
                 .arg(m_busyTimeout);
         Result r(PQexec(m_conn, settings.toUtf8().constData()));
         if (!r.ok())

@@ -246,6 +246,7 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
     expectNotConnected([&] { c().exec(update, {QStringLiteral("B1")}); }, "the statement that met the drop");
     EXPECT_EQ(c().exec(update, {QStringLiteral("B1")}), 1) << "the next one runs on a new session";
     EXPECT_EQ(c().scalar(QStringLiteral("show lock_timeout")).toString(), QStringLiteral("1234ms"));
+    EXPECT_EQ(c().scalar(QStringLiteral("show work_mem")).toString(), QStringLiteral("64MB"));
     EXPECT_EQ(times("B1"), 2);
 
     c().beginTransaction();
