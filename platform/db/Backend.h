@@ -28,6 +28,10 @@ public:
     virtual bool step() = 0;
     /// Drops the rows and bindings of the last run (the statement stays prepared).
     virtual void reset() = 0;
+    /// Asked before the run by a reader that takes every row before it does anything else: the
+    /// rows may then come as the engine makes them, where a server otherwise sends the whole
+    /// result first. An error may then come after some rows.
+    virtual void streamRows() {}
 
     virtual int columnCount() const = 0;
     /// The column's name in the letter case the statement or the schema gives it.

@@ -26,6 +26,7 @@ Statement::Statement(Connection &connection, const QString &sql)
 Statement::~Statement() { m_connection.releaseStatement(m_sql, std::move(m_cursor)); }
 
 void Statement::bind(const QVariantList &params) { m_cursor->bind(params); }
+void Statement::streamRows() { m_cursor->streamRows(); }
 bool Statement::step() { return m_cursor->step(); }
 int Statement::columnCount() const { return m_cursor->columnCount(); }
 QString Statement::columnName(int column) const { return m_cursor->columnName(column); }

@@ -71,6 +71,9 @@ LazyQuery::LazyQuery(Connection &connection)
     , m_reader(std::make_unique<Query>(connection))
 {
     setReadOnly(true);
+    // A chunk is a bounded few rows: it comes from a server in one piece, where a row at a time
+    // would copy the description of every column with every row.
+    m_reader->setStreamed(false);
 }
 
 LazyQuery::~LazyQuery() = default;

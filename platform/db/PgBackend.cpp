@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
+#include <utility>
 
 namespace qj::db::detail {
 
@@ -223,6 +225,50 @@ struct ColumnMeta {
 
 class PgBackend;
 
+/// The rows of a result kept in one block of text, each value followed by a NUL as libpq gives
+/// it: a streamed result's rest, read ahead when another statement needed the connection.
+class HeldRows {
+public:
+    void setColumns(int columns) { m_columns = columns; }
+    void add(const PGresult *r)
+    {
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < m_columns; ++c) {
+                if (PQgetisnull(r, row, c)) {
+                    m_start.push_back(-1);
+                    m_length.push_back(0);
+                    continue;
+                }
+                const int n = PQgetlength(r, row, c);
+                m_start.push_back(qsizetype(m_bytes.size()));
+                m_length.push_back(n);
+                m_bytes.insert(m_bytes.end(), PQgetvalue(r, row, c), PQgetvalue(r, row, c) + n);
+                m_bytes.push_back('\0');
+            }
+    }
+    int rows() const { return m_columns > 0 ? int(m_start.size() / size_t(m_columns)) : 0; }
+    bool isNull(int row, int c) const { return m_start[index(row, c)] < 0; }
+    const char *text(int row, int c) const
+    {
+        const qsizetype at = m_start[index(row, c)];
+        return at < 0 ? "" : m_bytes.data() + at;
+    }
+    int length(int row, int c) const { return m_length[index(row, c)]; }
+    void clear()
+    {
+        m_bytes.clear();
+        m_start.clear();
+        m_length.clear();
+    }
+
+private:
+    size_t index(int row, int c) const { return size_t(row) * size_t(m_columns) + size_t(c); }
+    int m_columns = 0;
+    std::vector<char> m_bytes;
+    std::vector<qsizetype> m_start; // -1 for a null
+    std::vector<int> m_length;
+};
+
 class PgCursor final : public BackendCursor {
 public:
     PgCursor(PgBackend &backend, const QString &sql);
@@ -230,18 +276,20 @@ public:
 
     void bind(const QVariantList &params) override;
     bool step() override;
-    void reset() override
-    {
-        m_result = Result();
-        m_row = -1;
-        m_executed = false;
-    }
+    void reset() override;
+    void streamRows() override { m_streamAsked = true; }
+    /// Another statement needs the connection: the rest of this run's streamed rows are read
+    /// into memory, and an error among them waits for the step that reaches it.
+    void settle();
 
     // The columns come from the prepared statement's description: asking never runs it.
     int columnCount() const override { return int(described().size()); }
     QString columnName(int c) const override { return described()[size_t(c)].name; }
     QString declaredType(int c) const override { return described()[size_t(c)].declaredType; }
-    bool isNull(int c) const override { return PQgetisnull(m_result.r, m_row, c) != 0; }
+    bool isNull(int c) const override
+    {
+        return m_held ? m_rest.isNull(m_row, c) : PQgetisnull(m_result.r, m_row, c) != 0;
+    }
     FieldKind valueKind(int c) const override;
     QVariant value(int c, FieldKind kind) const override;
     void readRow(const std::vector<FieldKind> &kinds, std::vector<QVariant> &out) const override
@@ -249,15 +297,14 @@ public:
         for (size_t c = 0; c < kinds.size(); ++c) {
             const bool text =
                 (kinds[c] == FieldKind::Text || kinds[c] == FieldKind::Memo) && m_columns[c].type != BoolOid;
-            if (!text || PQgetisnull(m_result.r, m_row, int(c))) {
+            if (!text || PgCursor::isNull(int(c))) {
                 out.push_back(PgCursor::value(int(c), kinds[c]));
                 continue;
             }
             // Text, the most of most rows: its string moved into a variant made in place, where
             // a variant made from it would copy it (and count the copy both ways).
             out.emplace_back(QString());
-            *static_cast<QString *>(out.back().data()) = QString::fromUtf8(
-                PQgetvalue(m_result.r, m_row, int(c)), PQgetlength(m_result.r, m_row, int(c)));
+            *static_cast<QString *>(out.back().data()) = QString::fromUtf8(textAt(int(c)), lengthAt(int(c)));
         }
     }
     int changes() const override { return m_changes; }
@@ -275,6 +322,15 @@ private:
     void prepare(bool typed);
     void execute();
     void describe(const PGresult *result) const;
+    /// The next row of a streamed run; false when its results are over, throws its error.
+    bool nextStreamed();
+    /// Reads and drops what is left of a streamed run, so that the connection takes commands.
+    void endStream();
+    const char *textAt(int c) const
+    {
+        return m_held ? m_rest.text(m_row, c) : PQgetvalue(m_result.r, m_row, c);
+    }
+    int lengthAt(int c) const { return m_held ? m_rest.length(m_row, c) : PQgetlength(m_result.r, m_row, c); }
 
     PgBackend &m_backend;
     QString m_sql;
@@ -286,9 +342,14 @@ private:
     std::vector<QByteArray> m_values;
     std::vector<bool> m_nulls;
     std::vector<Oid> m_clientTypes; // the bound values' own types, used when the server cannot tell
-    Result m_result;
-    int m_row = -1;
+    Result m_result;                // the whole result, or a streamed run's current row
+    int m_row = -1;                 // in m_result, or in m_rest once the rows held there are read
     bool m_executed = false;
+    bool m_streamAsked = false; // this run's rows may come as the server makes them
+    bool m_streaming = false;   // a streamed run still has results on the connection
+    HeldRows m_rest;            // a streamed run's rows read ahead, and the error after them
+    std::optional<DbError> m_pendingError;
+    bool m_held = false; // reading m_rest
     int m_changes = 0;
     // The description of the columns, read once: the statement's text decides it.
     mutable bool m_described = false;
@@ -360,6 +421,7 @@ public:
     {
         // lastval() fails in a session that has not inserted into an AutoNumber table yet; inside
         // a transaction that failure must not spoil the transaction.
+        settle();
         if (PQstatus(m_conn) != CONNECTION_OK)
             return 0;
         const bool inTransaction = PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
@@ -386,6 +448,7 @@ public:
     void commit() override
     {
         m_inTransaction = false; // whatever the server answers, the transaction is over
+        settle();
         Result r(PQexec(m_conn, "COMMIT"));
         if (!r.ok())
             throw serverError(r.r, m_conn, QStringLiteral("COMMIT"));
@@ -398,6 +461,7 @@ public:
     void rollback() override
     {
         m_inTransaction = false;
+        settle();
         if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
             Result(PQexec(m_conn, "ROLLBACK"));
     }
@@ -405,6 +469,7 @@ public:
     void setBusyTimeout(int milliseconds) override
     {
         m_busyTimeout = milliseconds;
+        settle();
         if (m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
             Result(PQexec(m_conn,
                           QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData()));
@@ -440,13 +505,28 @@ public:
 
     // ---- for the cursors
 
-    PGconn *conn() const { return m_conn; }
+    /// The connection, ready for a command: a streamed run still on it is read ahead first.
+    PGconn *conn()
+    {
+        settle();
+        return m_conn;
+    }
+    /// The connection as it stands, for the streamed run reading its own results.
+    PGconn *reading() const { return m_conn; }
+    /// One streamed run at a time holds the connection until its results are read.
+    void streamStarted(PgCursor *cursor) { m_stream = cursor; }
+    void streamEnded(const PgCursor *cursor)
+    {
+        if (m_stream == cursor)
+            m_stream = nullptr;
+    }
     /// The connection, made again first when the server dropped it (a restart, a network
     /// failure, a terminated session): the statement that met the drop failed, the next one
     /// runs on a new session. Inside a transaction the drop took the transaction's work with
     /// it, so it stays an error until the transaction is rolled back.
     PGconn *live()
     {
+        settle();
         if (PQstatus(m_conn) == CONNECTION_OK)
             return m_conn;
         if (m_inTransaction)
@@ -468,6 +548,7 @@ public:
     /// The schema's name and declared type of a table or view column.
     const ColumnMeta *columnMeta(Oid table, int column)
     {
+        settle();
         auto it = m_tables.constFind(table);
         if (it == m_tables.constEnd())
             it = m_tables.insert(table, loadTable(table));
@@ -483,6 +564,12 @@ public:
     }
 
 private:
+    void settle()
+    {
+        if (PgCursor *stream = std::exchange(m_stream, nullptr))
+            stream->settle();
+    }
+
     /// What every session of the program's needs: text in UTF-8, dates read as ISO, doubles to
     /// the last digit, and how long a write waits for another workstation's rows.
     void startSession()
@@ -556,6 +643,7 @@ private:
     quint64 m_session = 0;
     bool m_inTransaction = false;
     bool m_closing = false;
+    PgCursor *m_stream = nullptr; // the streamed run whose results are still coming
     QHash<Oid, QHash<int, ColumnMeta>> m_tables;
 };
 
@@ -601,6 +689,15 @@ PgCursor::PgCursor(PgBackend &backend, const QString &sql)
 
 PgCursor::~PgCursor()
 {
+    // A streamed run left unread is read to its end, unless the session is ending anyway.
+    if (m_streaming) {
+        if (m_backend.closing()) {
+            m_streaming = false;
+            m_backend.streamEnded(this);
+        } else {
+            endStream();
+        }
+    }
     // A statement dropped from the cache is let go on the server too, unless the whole session
     // is ending, the session it was prepared in is gone, or a failed transaction refuses every
     // command until its rollback.
@@ -716,6 +813,18 @@ void PgCursor::bind(const QVariantList &params)
     ensurePrepared();
 }
 
+void PgCursor::reset()
+{
+    endStream();
+    m_result = Result();
+    m_row = -1;
+    m_executed = false;
+    m_streamAsked = false;
+    m_rest.clear();
+    m_pendingError.reset();
+    m_held = false;
+}
+
 void PgCursor::execute()
 {
     if (int(m_values.size()) != m_parameters)
@@ -725,6 +834,21 @@ void PgCursor::execute()
     for (int i = 0; i < m_parameters; ++i)
         if (!m_nulls[size_t(i)])
             values[size_t(i)] = m_values[size_t(i)].constData();
+    if (m_streamAsked) {
+        // The description may look the columns' names up on the connection: before the rows.
+        described();
+        PGconn *conn = m_backend.conn();
+        if (!PQsendQueryPrepared(conn, m_name.constData(), m_parameters, values.data(), nullptr, nullptr, 0))
+            throw serverError(nullptr, conn, m_sql);
+        // A row at a time as the server sends them; refused, the result comes whole the same way.
+        PQsetSingleRowMode(conn);
+        m_streaming = true;
+        m_backend.streamStarted(this);
+        m_changes = 0;
+        m_executed = true;
+        m_row = -1;
+        return;
+    }
     m_result = Result(PQexecPrepared(m_backend.conn(), m_name.constData(), m_parameters, values.data(),
                                      nullptr, nullptr, 0));
     if (!m_result.ok()) {
@@ -778,10 +902,96 @@ bool PgCursor::step()
 {
     if (!m_executed)
         execute();
-    if (m_row + 1 >= PQntuples(m_result.r))
+    if (!m_held) {
+        if (m_row + 1 < PQntuples(m_result.r)) {
+            ++m_row;
+            return true;
+        }
+        if (m_streaming && nextStreamed())
+            return true;
+        if (m_rest.rows() == 0 && !m_pendingError)
+            return false;
+        // The rows read ahead while another statement ran, then the error that ended them.
+        m_result = Result();
+        m_held = true;
+        m_row = -1;
+    }
+    if (m_row + 1 < m_rest.rows()) {
+        ++m_row;
+        return true;
+    }
+    if (m_pendingError) {
+        const DbError e = *m_pendingError;
+        m_pendingError.reset();
+        throw e;
+    }
+    return false;
+}
+
+bool PgCursor::nextStreamed()
+{
+    PGconn *conn = m_backend.reading();
+    Result r(PQgetResult(conn));
+    if (!r.r) {
+        endStream();
         return false;
-    ++m_row;
-    return true;
+    }
+    switch (PQresultStatus(r.r)) {
+    case PGRES_SINGLE_TUPLE:
+        m_result = std::move(r);
+        m_row = 0;
+        return true;
+    case PGRES_TUPLES_OK:
+    case PGRES_COMMAND_OK:
+    case PGRES_EMPTY_QUERY:
+        m_changes = std::atoi(PQcmdTuples(r.r));
+        endStream();
+        if (PQntuples(r.r) == 0)
+            return false;
+        m_result = std::move(r);
+        m_row = 0;
+        return true;
+    default: {
+        const DbError e = serverError(r.r, conn, m_sql);
+        endStream();
+        throw e;
+    }
+    }
+}
+
+void PgCursor::endStream()
+{
+    if (!m_streaming)
+        return;
+    m_streaming = false;
+    m_backend.streamEnded(this);
+    while (PGresult *r = PQgetResult(m_backend.reading()))
+        PQclear(r);
+}
+
+void PgCursor::settle()
+{
+    PGconn *conn = m_backend.reading();
+    m_streaming = false;
+    m_rest.setColumns(int(m_columns.size()));
+    while (PGresult *raw = PQgetResult(conn)) {
+        const Result r(raw);
+        switch (PQresultStatus(r.r)) {
+        case PGRES_SINGLE_TUPLE:
+            m_rest.add(r.r);
+            break;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK:
+        case PGRES_EMPTY_QUERY:
+            m_rest.add(r.r);
+            m_changes = std::atoi(PQcmdTuples(r.r));
+            break;
+        default:
+            if (!m_pendingError)
+                m_pendingError = serverError(r.r, conn, m_sql);
+            break;
+        }
+    }
 }
 
 FieldKind PgCursor::valueKind(int c) const
@@ -811,10 +1021,10 @@ FieldKind PgCursor::valueKind(int c) const
 
 QVariant PgCursor::value(int c, FieldKind kind) const
 {
-    if (PQgetisnull(m_result.r, m_row, c))
+    if (isNull(c))
         return {};
-    const char *t = PQgetvalue(m_result.r, m_row, c);
-    const int n = PQgetlength(m_result.r, m_row, c);
+    const char *t = textAt(c);
+    const int n = lengthAt(c);
     const Oid type = m_columns[size_t(c)].type;
     switch (kind) {
     case FieldKind::Text:

@@ -21,6 +21,9 @@ void Query::open()
     close();
     Statement st(m_connection, m_sql);
     st.bind(m_params);
+    // Every row is read here before anything else runs: a server may send them as it makes them.
+    if (m_streamed)
+        st.streamRows();
     const int columns = st.columnCount();
     std::vector<FieldDef> defs(static_cast<size_t>(columns));
     std::vector<bool> known(size_t(columns), true);
@@ -41,24 +44,31 @@ void Query::open()
     bool anyUnknown = std::find(known.begin(), known.end(), false) != known.end();
     const bool planned = !anyUnknown && columns > 0;
     if (planned) {
-        // Every column typed by the schema: the kinds are the plan of every row, the values go
-        // into blocks of many records each, and each record straight into the dataset's rows
-        // (close() left none).
-        std::vector<FieldKind> kinds;
-        for (const FieldDef &d : defs)
-            kinds.push_back(d.kind);
-        // Blocks of some 64 KB: small enough for the heap to reuse, where larger ones would be
-        // mapped from the system afresh every time.
-        const size_t blockValues = std::max<size_t>(2048, size_t(columns));
-        std::shared_ptr<RowValues::Block> block;
-        while (st.step()) {
-            if (!block || block->size() + size_t(columns) > block->capacity()) {
-                block = std::make_shared<RowValues::Block>();
-                block->reserve(blockValues - blockValues % size_t(columns));
+        try {
+            // Every column typed by the schema: the kinds are the plan of every row, the values go
+            // into blocks of many records each, and each record straight into the dataset's rows
+            // (close() left none).
+            std::vector<FieldKind> kinds;
+            for (const FieldDef &d : defs)
+                kinds.push_back(d.kind);
+            // Blocks of some 64 KB: small enough for the heap to reuse, where larger ones would be
+            // mapped from the system afresh every time.
+            const size_t blockValues = std::max<size_t>(2048, size_t(columns));
+            std::shared_ptr<RowValues::Block> block;
+            while (st.step()) {
+                if (!block || block->size() + size_t(columns) > block->capacity()) {
+                    block = std::make_shared<RowValues::Block>();
+                    block->reserve(blockValues - blockValues % size_t(columns));
+                }
+                const size_t offset = block->size();
+                st.readRow(kinds, *block);
+                appendRow(RowValues(block, offset, size_t(columns)));
             }
-            const size_t offset = block->size();
-            st.readRow(kinds, *block);
-            appendRow(RowValues(block, offset, size_t(columns)));
+        } catch (...) {
+            // An error after some rows (a value the engine could not compute, a dropped connection)
+            // leaves no rows behind for the next open to add to.
+            setRows({});
+            throw;
         }
     }
     while (!planned && st.step()) {

@@ -19,6 +19,10 @@ public:
 
     void open();
     void open(const QString &sql, const QVariantList &params = {});
+    /// Whether open() takes a server's rows as they are made (the default): memory stays
+    /// bounded by the dataset and reading overlaps the server's work. Off for a reader of a few
+    /// rows at a time, where a row at a time costs more than it saves.
+    void setStreamed(bool streamed) { m_streamed = streamed; }
     void close();
     /// Runs the query again, keeping the current record where its bookmark... key survives.
     void refresh();
@@ -46,6 +50,7 @@ private:
     QVariantList m_params;
     QString m_updateTable;
     QStringList m_keyFields;
+    bool m_streamed = true;
     mutable QStringList m_tableColumns;
 };
 

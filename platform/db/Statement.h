@@ -29,6 +29,12 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     void bind(const QVariantList &params);
+    /// For a reader that takes every row before it runs anything else: on a server the rows
+    /// come as they are made rather than in one piece, so memory stays bounded and reading
+    /// overlaps the server's work. Anything else run on the connection meanwhile still works
+    /// (the rest is read into memory first). An error may come after some rows. Call after
+    /// bind().
+    void streamRows();
     /// One step: true while a row is there, false when done; throws DbError on failure.
     bool step();
 

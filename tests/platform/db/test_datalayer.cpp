@@ -1,5 +1,6 @@
 // The data layer over a real database made from db/schema.sql.
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -281,6 +282,84 @@ TEST_F(DataLayer, TextThatIsNoValueOfTheFieldsKindRaisesAndChangesNothing)
     // Looking a value up that is no value of the kind finds nothing.
     EXPECT_FALSE(q.locate(QStringLiteral("RegDate"), QStringLiteral("2013/5/1")));
     EXPECT_TRUE(q.locate(QStringLiteral("RegDate"), QStringLiteral("2013-05-01")));
+}
+
+// A result whose 250th row fails (the absolute value of the smallest integer overflows on
+// both engines): the rows before it come first, then the error.
+class RowsThenAnError : public DataLayer {
+protected:
+    void SetUp() override
+    {
+        TransactionGuard t(c);
+        for (int i = 1; i <= 300; ++i)
+            c.exec(QStringLiteral("insert into Bookinfo (Code, Name, Times) values (?, ?, ?)"),
+                   {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("书%1").arg(i),
+                    i == 250 ? 3 : 0});
+        t.commit();
+    }
+    const QString failing = QStringLiteral(
+        "select Code, Name from Bookinfo where abs(case when Times = 3 then -9223372036854775807 - 1 "
+        "else 0 end) >= 0");
+    const QString all = QStringLiteral("select Code from Bookinfo order by Code");
+    int count() { return c.scalar(QStringLiteral("select count(*) from Bookinfo")).toInt(); }
+};
+
+TEST_F(RowsThenAnError, AQueryThatFailsPartWayKeepsNoRowsAndTheNextOpenReadsThemAll)
+{
+    Query q(c);
+    EXPECT_THROW(q.open(failing), DbError);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(count(), 300); // the connection takes the next statement
+    q.open(all);
+    EXPECT_EQ(q.recordCount(), 300);
+    EXPECT_EQ(q.value(299, 0).toString(), QStringLiteral("B0300"));
+}
+
+TEST_F(RowsThenAnError, RowsReadAsTheyComeMakeWayForAnotherStatementAndKeepTheirOrderAndError)
+{
+    // Another statement between two rows: the rest still comes, in order.
+    {
+        Statement st(c, all);
+        st.bind({});
+        st.streamRows();
+        QStringList codes;
+        for (int i = 0; i < 10 && st.step(); ++i)
+            codes << st.value(0).toString();
+        c.exec(QStringLiteral("insert into Readerinfo (Code, Name) values ('R1', '甲')"));
+        EXPECT_EQ(count(), 300);
+        while (st.step())
+            codes << st.value(0).toString();
+        ASSERT_EQ(codes.size(), 300);
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(codes[i], QStringLiteral("B%1").arg(i + 1, 4, 10, QLatin1Char('0')));
+    }
+    // The error among the rest waits for the step that reaches it.
+    {
+        Statement st(c, failing);
+        st.bind({});
+        st.streamRows();
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(count(), 300);
+        int rows = 1;
+        EXPECT_THROW(
+            while (st.step()) {
+                EXPECT_FALSE(st.isNull(1));
+                ++rows;
+            },
+            DbError);
+        EXPECT_EQ(rows, 249);
+    }
+    // A run left after a few rows is let go whole: the connection and the statement run again.
+    for (int run = 0; run < 2; ++run) {
+        Statement st(c, all);
+        st.bind({});
+        st.streamRows();
+        ASSERT_TRUE(st.step());
+    }
+    EXPECT_EQ(count(), 300);
+    Query q(c);
+    q.open(all);
+    EXPECT_EQ(q.recordCount(), 300);
 }
 
 // Opening follows the program's rule: an existing database of this system, never a new file.
