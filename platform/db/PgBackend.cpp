@@ -584,10 +584,14 @@ private:
         // default 4 MB it wrote them out in dozens of batches (the item ranking of two million
         // loans 11 s against 5 s held in memory). The memory is taken only by a step that needs
         // it: a desk's statements sort a few rows.
+        // A join that caches the rows it looks up (a memoize node) sizes its cache from that
+        // memory and clears it at every run, however few rows it then reads: the overdue list's
+        // first hundred loans, joined with their copies and readers, took 21 ms where they take
+        // 1.4 ms without, and the reports were no slower without it.
         const QString settings =
             QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; "
                            "SET lock_timeout = %1; SET plan_cache_mode = force_custom_plan; "
-                           "SET work_mem = '64MB'")
+                           "SET work_mem = '64MB'; SET enable_memoize = off")
                 .arg(m_busyTimeout);
         Result r(PQexec(m_conn, settings.toUtf8().constData()));
         if (!r.ok())

@@ -247,6 +247,7 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
     EXPECT_EQ(c().exec(update, {QStringLiteral("B1")}), 1) << "the next one runs on a new session";
     EXPECT_EQ(c().scalar(QStringLiteral("show lock_timeout")).toString(), QStringLiteral("1234ms"));
     EXPECT_EQ(c().scalar(QStringLiteral("show work_mem")).toString(), QStringLiteral("64MB"));
+    EXPECT_EQ(c().scalar(QStringLiteral("show enable_memoize")).toString(), QStringLiteral("off"));
     EXPECT_EQ(times("B1"), 2);
 
     c().beginTransaction();
