@@ -506,7 +506,7 @@ public:
     // ---- for the cursors
 
     /// The connection, ready for a command: a streamed run still on it is read ahead first.
-    PGconn *conn()
+    PGconn *forCommand()
     {
         settle();
         return m_conn;
@@ -706,17 +706,17 @@ PgCursor::~PgCursor()
     // is ending, the session it was prepared in is gone, or a failed transaction refuses every
     // command until its rollback.
     if (m_prepared && m_session == m_backend.session() && !m_backend.closing() &&
-        PQtransactionStatus(m_backend.conn()) == PQTRANS_IDLE)
-        Result(PQexec(m_backend.conn(), ("DEALLOCATE " + m_name).constData()));
+        PQtransactionStatus(m_backend.forCommand()) == PQTRANS_IDLE)
+        Result(PQexec(m_backend.forCommand(), ("DEALLOCATE " + m_name).constData()));
 }
 
 void PgCursor::prepare(bool typed)
 {
     m_name = m_backend.nextStatementName();
-    Result r(PQprepare(m_backend.conn(), m_name.constData(), m_text.constData(), m_parameters,
+    Result r(PQprepare(m_backend.forCommand(), m_name.constData(), m_text.constData(), m_parameters,
                        typed ? m_clientTypes.data() : nullptr));
     if (!r.ok())
-        throw serverError(r.r, m_backend.conn(), m_sql);
+        throw serverError(r.r, m_backend.forCommand(), m_sql);
     m_prepared = true;
     m_session = m_backend.session();
 }
@@ -841,7 +841,7 @@ void PgCursor::execute()
     if (m_streamAsked) {
         // The description may look the columns' names up on the connection: before the rows.
         described();
-        PGconn *conn = m_backend.conn();
+        PGconn *conn = m_backend.forCommand();
         if (!PQsendQueryPrepared(conn, m_name.constData(), m_parameters, values.data(), nullptr, nullptr, 0))
             throw serverError(nullptr, conn, m_sql);
         // A row at a time as the server sends them; refused, the result comes whole the same way.
@@ -853,10 +853,10 @@ void PgCursor::execute()
         m_row = -1;
         return;
     }
-    m_result = Result(PQexecPrepared(m_backend.conn(), m_name.constData(), m_parameters, values.data(),
+    m_result = Result(PQexecPrepared(m_backend.forCommand(), m_name.constData(), m_parameters, values.data(),
                                      nullptr, nullptr, 0));
     if (!m_result.ok()) {
-        const DbError e = serverError(m_result.r, m_backend.conn(), m_sql);
+        const DbError e = serverError(m_result.r, m_backend.forCommand(), m_sql);
         m_result = Result();
         throw e;
     }
@@ -873,9 +873,9 @@ const std::vector<PgCursor::Column> &PgCursor::described() const
         return m_columns;
     if (!m_prepared)
         throw DbError(DbErrorKind::Other, QStringLiteral("语句尚未准备"), m_sql);
-    Result r(PQdescribePrepared(m_backend.conn(), m_name.constData()));
+    Result r(PQdescribePrepared(m_backend.forCommand(), m_name.constData()));
     if (!r.ok())
-        throw serverError(r.r, m_backend.conn(), m_sql);
+        throw serverError(r.r, m_backend.forCommand(), m_sql);
     describe(r.r);
     return m_columns;
 }
