@@ -28,7 +28,8 @@ int main(int argc, char **argv)
             break;
         }
     }
-    if (args.size() != 1 || times < 1) {
+    // An option it does not know ("--help") is no file name: it would be given the whole load.
+    if (args.size() != 1 || times < 1 || args.first().startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "usage: refload [--times N] [--periodicals] <new database file>\n");
         return 2;
     }
