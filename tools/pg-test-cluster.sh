@@ -6,7 +6,8 @@
 # The server refuses to run as root: as root the cluster belongs to the package's postgres user.
 # The tests' cluster gives up durability for speed; KELPO_PG_DURABLE=1 keeps the server's
 # defaults (the benchmarks compare it with a file that syncs every commit). KELPO_PG_LANGUAGE
-# (e.g. zh_CN) makes the server write its messages in that language.
+# (e.g. zh_CN) makes the server write its messages in that language. KELPO_PG_OPTIONS adds
+# server options (e.g. "-c shared_buffers=1GB" for a benchmark on a large load).
 set -euo pipefail
 mode=$1
 dir=$2
@@ -38,6 +39,7 @@ case "$mode" in
     if [ "${KELPO_PG_DURABLE:-0}" != 1 ]; then
       options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     fi
+    options="$options ${KELPO_PG_OPTIONS:-}"
     "${as_owner[@]}" env LANGUAGE="${KELPO_PG_LANGUAGE:-}" "$bindir/pg_ctl" -D "$dir/data" \
       -l "$dir/server.log" -w -t 60 -o "$options" start >/dev/null || { cat "$dir/server.log"; exit 1; }
     "$createdb" "host=$dir user=postgres dbname=kelpo_seed"
