@@ -1,14 +1,15 @@
 // The overdue lists at login ("图书逾期未还") on the reference load (200,000 loans) and on ten
 // times it (the argument: 1 or 10), on the file and on the server copy (cases named
-// .../server/...): the window made, shown and painted with its first rows and its count (the
-// grid's scroll bar), beside its raw statements in the same run: the first page of the loans
-// joined with their books and readers plus the count of the overdue loans alone, and, to show
-// what the count through the join costs, that count too. Goal: within 1.5x of the raw
-// statements and no worse than linear from one size to the other (the count walks the overdue
-// loans of the index on state and due date). Printed once per size and engine, to stderr: the
-// plans of the list's first page and both counts, and of the program's other statements that pick
-// loans by state (and due date), which share the index (the server's with `explain analyze`, run,
-// but for the clearing's delete). On the server read real time.
+// .../server/...): the window made, shown and painted with its first rows, as the login waits for
+// it (the loans are counted only when the list is scrolled to its end), beside its raw statement
+// in the same run, the first page of the loans joined with their books and readers (what the
+// window adds to it is the window: made, laid out and painted). Goal: flat from one size to the
+// other (at most 1.3x), as its raw statement. Beside them,
+// what the count costs when it comes: the overdue loans counted alone (the list's count, through
+// the index on state and due date) and through the join. Printed once per size and engine, to
+// stderr: the plans of the list's first page and both counts, and of the program's other
+// statements that pick loans by state (and due date), which share the index (the server's with
+// `explain analyze`, run, but for the clearing's delete). On the server read real time.
 #include "AppLoad.h"
 #include "RawPq.h"
 #include "RefLoad.h"
@@ -108,18 +109,20 @@ void OverdueListAtLogin(benchmark::State &state)
     useDatabase(state);
     printPlansOnce(state);
     QPixmap canvas(480, 300);
-    int rows = 0;
+    int rows = 0, statements = 0;
     for (auto _ : state) {
         TFrmBookExceedList list;
         list.resize(canvas.size());
         list.show();
         list.render(&canvas);
-        rows = list.AdoqDest->recordCount();
         state.PauseTiming();
+        statements = list.AdoqDest->statementsRun();
+        rows = list.AdoqDest->recordCount();
         list.close();
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
 }
 
 /// A statement's rows read to the end with the C API (or libpq), each column's text taken.
@@ -142,13 +145,18 @@ int rawRead(const QString &sql)
     return cells;
 }
 
-void RawFirstPageAndCount(benchmark::State &state)
+void RawFirstPage(benchmark::State &state)
 {
     useDatabase(state);
-    for (auto _ : state) {
+    for (auto _ : state)
         benchmark::DoNotOptimize(rawRead(kFirstPage));
+}
+
+void RawCountLoans(benchmark::State &state)
+{
+    useDatabase(state);
+    for (auto _ : state)
         benchmark::DoNotOptimize(rawRead(kCountLoans));
-    }
 }
 
 void RawCountThroughTheJoin(benchmark::State &state)
@@ -161,8 +169,10 @@ void RawCountThroughTheJoin(benchmark::State &state)
 void bothSizes(benchmark::internal::Benchmark *b) { b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond); }
 [[maybe_unused]] const int overdueListAtLogin =
     qj::bench::onBothEngines("OverdueListAtLogin", g_engine, OverdueListAtLogin, bothSizes);
-[[maybe_unused]] const int rawFirstPageAndCount =
-    qj::bench::onBothEngines("RawFirstPageAndCount", g_engine, RawFirstPageAndCount, bothSizes);
+[[maybe_unused]] const int rawFirstPage =
+    qj::bench::onBothEngines("RawFirstPage", g_engine, RawFirstPage, bothSizes);
+[[maybe_unused]] const int rawCountLoans =
+    qj::bench::onBothEngines("RawCountLoans", g_engine, RawCountLoans, bothSizes);
 [[maybe_unused]] const int rawCountThroughTheJoin =
     qj::bench::onBothEngines("RawCountThroughTheJoin", g_engine, RawCountThroughTheJoin, bothSizes);
 

@@ -66,7 +66,7 @@ STEPS = [
     ("Find box: keystroke, no match", "file", "FindKeystrokeNoMatch/{t}", "RawPrefixScan/{t}", 11),
     ("Select all", "file", "SelectAll/{t}", None, 11),
     ("Delete all selected but ten", "file", "DeleteSelectedRows/{t}", "RawDeleteByKeyLoop/{t}", 11),
-    ("Overdue list at login (first page and count)", "file", "OverdueListAtLogin/{t}", "RawFirstPageAndCount/{t}", 1.3),
+    ("Overdue list at login (first page)", "file", "OverdueListAtLogin/{t}", "RawFirstPage/{t}", 1.3),
     ("Backup with its check", "file", "LayerBackup/{t}", "RawBackupStepPlusCheck/{t}", 11),
     ("Compaction", "file", "LayerCompaction/{t}", "RawVacuumIntoPlusCheck/{t}", 11),
     ("Search codes of every copy", "file", "LayerSearchCodes/{t}", "RawSearchCodes/{t}", 11),
@@ -109,8 +109,8 @@ SERVER_STEPS = [
     ("Item ranking: whole period", "server", "ItemRankingWholePeriod/server/0/{t}", "ItemRankingWholePeriod/server/1/{t}", 11),
     ("Borrow query: a month", "server", "BorrowQueryMonth/server/0/{t}", "BorrowQueryMonth/server/1/{t}", 1.3),
     ("Overdue list", "server", "OverdueList/server/0/{t}", "OverdueList/server/1/{t}", 11),
-    ("Overdue list at login (first page and count)", "server", "OverdueListAtLogin/server/{t}",
-     "RawFirstPageAndCount/server/{t}", 1.3),
+    ("Overdue list at login (first page)", "server", "OverdueListAtLogin/server/{t}",
+     "RawFirstPage/server/{t}", 1.3),
 ]
 
 

@@ -80,9 +80,10 @@ void TFrmBookExceedList::InitForm()
     // tens of thousands of loans and opens at every login: it reads the rows on screen, the
     // others as the list scrolls to them. Oldest due date first; the loan's Id completes the
     // order, so each chunk read holds rows of its own.
-    // The list's count (its scroll bar) takes the loans alone, through the index on state and due
-    // date: the query joins every loan with its item and reader (at most one of each), and
-    // counting through the join would look both up for every overdue loan.
+    // The list's count, taken once the list is scrolled to its end, takes the loans alone,
+    // through the index on state and due date: the query joins every loan with its item and
+    // reader (at most one of each), and counting through the join would look both up for every
+    // overdue loan.
     const QString overdue = QStringLiteral(" where State='未还' and ReturnDate<?");
     AdoqDest->setCountSql(QStringLiteral("select count(*) from ") + m_profile.loanTable + overdue);
     AdoqDest->open(QStringLiteral("select * from ") + m_profile.loanQuery + overdue +

@@ -102,7 +102,8 @@ void DatasetTableModel::rebuild(bool columnsChanged)
                                          return a.field == b.field && a.title == b.title;
                                      });
     }
-    const int rows = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    // A lazy list's records read so far, or all of them once its count is known.
+    const int rows = m_dataset && m_dataset->isActive() ? m_dataset->knownRecordCount() : 0;
     if (columnsChanged) {
         beginResetModel();
         m_columns = std::move(columns);
@@ -245,6 +246,21 @@ void DatasetTableModel::applyWidths(QTableView &view) const
 
 int DatasetTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
+bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataset || !m_dataset->isActive())
+        return false;
+    return !m_dataset->recordCountKnown() || m_rowCount < m_dataset->knownRecordCount();
+}
+
+void DatasetTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_dataset->recordCount(); // learns the count of a lazy list: one statement, no rows read
+    rebuild(false);
+}
+
 int DatasetTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
@@ -255,7 +271,7 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
         return {};
     const qj::db::Field *f = field(index.column());
-    if (!f || index.row() >= m_rowCount || index.row() >= m_dataset->recordCount())
+    if (!f || index.row() >= m_rowCount || index.row() >= m_dataset->knownRecordCount())
         return {};
     if (role == Qt::TextAlignmentRole)
         return int((rightAligned(*f) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

@@ -6,6 +6,11 @@
 //
 // The model watches its dataset and lets go of it when the dataset dies first, so a window may
 // destroy its tables and grids in any order.
+//
+// A dataset that reads its records as they are needed (a lazy list) shows the records it has
+// read: opening a list of a hundred thousand loans does not count them. The view asks for more
+// when it scrolls to the last row shown (canFetchMore(), fetchMore()), and then every record
+// is shown, each read when it is first painted.
 #include "platform/db/Dataset.h"
 
 #include <QAbstractTableModel>
@@ -82,6 +87,8 @@ public:
     QString displayText(const qj::db::Field &field, const QVariant &value) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -462,8 +462,11 @@ TEST_F(DeskWindow, TheOverdueCountTakesEveryOverdueLoanAlsoOfAnItemOrReaderGone)
         list->AdoqDest->setChunkSizes(2, 2); // the count is not known from the first chunk
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-        EXPECT_EQ(list->AdoqDest->recordCount(), 3);
+        // The two rows read fill less than the view: it asks for the rest by itself.
+        for (int wait = 0; wait < 50 && list->DBGrid1->model()->rowCount() < 3; ++wait)
+            QTest::qWait(10);
         EXPECT_EQ(list->DBGrid1->model()->rowCount(), 3);
+        EXPECT_EQ(list->AdoqDest->recordCount(), 3);
         QStringList codes;
         for (int r = 0; r < list->AdoqDest->recordCount(); ++r)
             codes << list->AdoqDest->value(r, QStringLiteral("Code")).toString();
@@ -491,6 +494,16 @@ TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)
     TFrmBookExceedList list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    // The list shows its first rows without counting the loans; scrolled to its end, it counts
+    // them and shows them all, each read as it is painted.
+    QAbstractItemModel *model = list.DBGrid1->model();
+    EXPECT_EQ(list.AdoqDest->statementsRun(), 1);
+    EXPECT_LT(model->rowCount(), loans);
+    list.DBGrid1->scrollToBottom();
+    EXPECT_EQ(model->rowCount(), loans);
+    list.DBGrid1->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->index(loans - 1, 2).data().toString(), QStringLiteral("C0001"));
     ASSERT_EQ(list.AdoqDest->recordCount(), loans);
     EXPECT_LT(list.AdoqDest->fetchedCount(), loans);
     auto code = [&](int row) { return list.AdoqDest->value(row, QStringLiteral("Code")).toString(); };
