@@ -350,6 +350,11 @@ public:
                             QLatin1Char(')'));
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, m_busyTimeout);
+        // The engine keeps 2 MB of pages by default: in a large library the first page of the
+        // overdue loans touches more (each loan's row, its copy's and its reader's index paths),
+        // and a delete of many rows updates index pages all over the file; each was read from
+        // the system again and again. 64 MB, taken only as pages are read.
+        sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
         if (!checkSystem)
             return true;
