@@ -4,12 +4,12 @@
 // it (the loans are counted only when the list is scrolled to its end), beside its raw statement
 // in the same run, the first page of the loans joined with their books and readers (what the
 // window adds to it is the window: made, laid out and painted). Goal: flat from one size to the
-// other (at most 1.3x), as its raw statement. Beside them,
-// what the count costs when it comes: the overdue loans counted alone (the list's count, through
-// the index on state and due date) and through the join. Printed once per size and engine, to
-// stderr: the plans of the list's first page and both counts, and of the program's other
-// statements that pick loans by state (and due date), which share the index (the server's with
-// `explain analyze`, run, but for the clearing's delete). On the server read real time.
+// other (at most 1.3x), as its raw statement. Beside them, what the count costs when it comes:
+// the overdue loans counted alone (the list's count, through the index on state and due date)
+// and through the join. Printed once per size and engine, to stderr: the plans of the list's
+// first page and both counts, and of the program's other statements that pick loans by state
+// (and due date), which share the index (the server's with `explain analyze`, run, but for the
+// clearing's delete). On the server read real time.
 #include "AppLoad.h"
 #include "RawPq.h"
 #include "RefLoad.h"

@@ -501,8 +501,6 @@ TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)
     EXPECT_LT(model->rowCount(), loans);
     list.DBGrid1->scrollToBottom();
     EXPECT_EQ(model->rowCount(), loans);
-    list.DBGrid1->scrollToBottom();
-    QCoreApplication::processEvents();
     EXPECT_EQ(model->index(loans - 1, 2).data().toString(), QStringLiteral("C0001"));
     ASSERT_EQ(list.AdoqDest->recordCount(), loans);
     EXPECT_LT(list.AdoqDest->fetchedCount(), loans);
