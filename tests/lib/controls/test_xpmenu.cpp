@@ -500,3 +500,37 @@ TEST(XPWalk, theComponentsEndPutsEveryControlsLookBack)
     EXPECT_EQ(button->style(), QApplication::style());
     EXPECT_EQ(memo->frameShape(), QFrame::Box);
 }
+
+TEST(XPPopUp, aPopUpKeepsItsBorderApartFromItsBodyWithTheFlatBorderAndWithout)
+{
+    Form plain;
+    plain.popup->adjustSize();
+    const QImage platform = plain.popup->grab().toImage();
+    const QColor platformEdge = platform.pixelColor(0, platform.height() / 2);
+    struct Case {
+        const char *rule;
+        bool flat;
+        QColor left; // the left edge's colour, half-way down
+    };
+    const Case cases[] = {
+        {"without FlatMenu the platform's frame stays", false, platformEdge},
+        {"with FlatMenu the flat border", true, QColor()},
+    };
+    for (const Case &c : cases) {
+        Form f;
+        TXJXPMenu menu(&f.window);
+        menu.SetFlatMenu(c.flat);
+        menu.SetActive(true);
+        f.popup->adjustSize();
+        const QImage image = f.popup->grab().toImage();
+        const TXPWorkPalette w = menu.WorkPalette(QApplication::palette(), image.depth());
+        const int W = image.width(), H = image.height();
+        ASSERT_EQ(str(image.pixelColor(W - 6, H / 2)), str(w.WorkColor)) << c.rule << ": the body";
+        const QColor left = c.left.isValid() ? c.left : w.WorkFlatBorderColor;
+        EXPECT_EQ(str(image.pixelColor(0, H / 2)), str(left)) << c.rule;
+        for (const QPoint &edge :
+             {QPoint(0, H / 2), QPoint(W - 1, H / 2), QPoint(W / 2, 0), QPoint(W / 2, H - 1)})
+            EXPECT_NE(str(image.pixelColor(edge)), str(w.WorkColor))
+                << c.rule << " at " << edge.x() << "," << edge.y();
+    }
+}
