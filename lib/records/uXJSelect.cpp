@@ -136,9 +136,13 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
     m_dsCondition = std::make_unique<qj::db::DataSource>(MMTCondition.get());
     dbgCondition = new TXJDBGrid(condition);
     dbgCondition->setObjectName(QStringLiteral("dbgCondition"));
+    dbgCondition->setDataSource(m_dsCondition.get());
     {
         TXJDBGridColumns &columns = dbgCondition->Columns();
         columns.BeginUpdate();
+        // The designed columns replace the fields' own, which the bound grid made: a column
+        // added after those would be dropped at the grid's next layout.
+        columns.Clear();
         const struct {
             const char *field, *title;
             int width;
@@ -162,8 +166,6 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
         }
         columns.EndUpdate();
     }
-    // Bound once its columns are designed: bound before, the grid would show every field.
-    dbgCondition->setDataSource(m_dsCondition.get());
     cl->addWidget(dbgCondition, 1);
     auto *hot1 = new qj::controls::TXJPanel(condition);
     hot1->setObjectName(QStringLiteral("PnlHot1"));

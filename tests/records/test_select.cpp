@@ -180,6 +180,7 @@ TEST(SearchDialog, TheConditionPageShowsItsDesignedColumnsTheCursorOnTheFirstVal
         EXPECT_TRUE(g.FindColumnByFieldName(QStringLiteral("OperateChar"))->ReadOnly());
         EXPECT_EQ(g.FindColumnByFieldName(QStringLiteral("FieldValue"))->ButtonStyle(),
                   TXJColumnButtonStyle::cbsEllipsis);
+        EXPECT_FALSE(g.FindColumnByFieldName(QStringLiteral("FieldValue"))->Glyph().isNull()); // its dots
         ASSERT_TRUE(g.SelectedField());
         EXPECT_EQ(g.SelectedField()->name(), QStringLiteral("FieldValue"));
         EXPECT_EQ(d.MMTCondition->recNo(), 0);
