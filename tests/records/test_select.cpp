@@ -136,12 +136,8 @@ TEST(SearchDialog, ANumbersConditionThatIsNoNumberIsNamedAndNothingRuns)
     RecordsDatabase db;
     TXJRctStr material;
     RecordsDatabase::describeMaterial(material);
-    auto *price = material.FindSections.Add();
-    price->FieldName = QStringLiteral("Price");
-    price->CFieldName = QStringLiteral("单价");
-    price->TableName = QStringLiteral("tMaterial");
-    price->OperateChar = QStringLiteral("大于");
-    price->FieldType = QStringLiteral("Numeric");
+    qj::test::addFindSection(material, QStringLiteral("Price"), QStringLiteral("单价"),
+                             QStringLiteral("tMaterial"), QStringLiteral("大于"), QStringLiteral("Numeric"));
     material.SaveStructure(QStringLiteral("BMaterial"));
     ScriptedPrompt prompt;
     answerSelect(prompt, [](TFrmSelect &d) {
