@@ -6,7 +6,6 @@
 #include "uXJEdits.h"
 #include "uXJLookupHooks.h"
 
-#include "lib/grid/uSetQueryDate.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"
