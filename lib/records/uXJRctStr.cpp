@@ -27,6 +27,11 @@ const QString kRctTable = QStringLiteral("tRctStr");
 // A key no document has: opens a structure's table empty on a bill's own key.
 const QString kNoKey = QStringLiteral("zz90zz2121zzzzzzzz");
 
+void sayUnreadable(const QString &code, const QString &reason)
+{
+    ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, reason));
+}
+
 bool isNumeric(FieldKind kind)
 {
     return kind == FieldKind::Long || kind == FieldKind::Short || kind == FieldKind::Double ||
@@ -171,19 +176,46 @@ void TXJRctStr::Clear()
     GenMstSQL.clear();
 }
 
-bool TXJRctStr::LoadStructure(const QString &code)
+QString TXJRctStr::readStructure(const QString &code, bool &damaged)
 {
-    if (!dmDatabase)
-        return false;
     qj::db::Query &query = dmDatabase->ScratchQuery;
     query.close();
     query.open(QStringLiteral("select * from %1 where RctCode=?").arg(kRctTable), {code});
     try {
-        return ReadFromDataSet(query);
+        if (ReadFromDataSet(query))
+            return {};
     } catch (const StreamError &e) {
-        ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, e.reason()));
-        return false;
+        damaged = true;
+        return e.reason();
     }
+    return query.isEmpty() ? QStringLiteral("没有这个结构") : QStringLiteral("结构是空的");
+}
+
+bool TXJRctStr::LoadStructure(const QString &code)
+{
+    if (!dmDatabase)
+        return false;
+    bool damaged = false;
+    const QString why = readStructure(code, damaged);
+    if (damaged)
+        sayUnreadable(code, why);
+    return why.isEmpty();
+}
+
+bool TXJRctStr::LoadForUse(const QString &code)
+{
+    if (!dmDatabase)
+        return false;
+    bool damaged = false;
+    QString why = readStructure(code, damaged);
+    // Without its statement nothing can be opened on the structure.
+    if (why.isEmpty() && GetMstSQL().trimmed().isEmpty())
+        why = QStringLiteral("没有主表查询语句");
+    if (why.isEmpty())
+        return true;
+    Clear();
+    sayUnreadable(code, why);
+    return false;
 }
 
 void TXJRctStr::SaveStructure(const QString &code)
@@ -270,31 +302,28 @@ TMstSection *TXJRctStr::sectionOf(const QString &fieldName) const
 
 bool TXJRctStr::OpenEmpty(const QString &code, qj::db::Query &dataset)
 {
-    LoadStructure(code);
-    const QString master = GetMstSQL();
-    if (RctStrMode == 0) {
-        dataset.close();
-        if (!master.trimmed().isEmpty()) {
-            dataset.setSql(withCondition(master, QString(), 0));
-            dataset.setParams({});
-            dataset.open();
-        }
-    } else if (RctStrMode == 1) {
-        QString key;
+    dataset.close();
+    if (!LoadForUse(code))
+        return false;
+    const QString master = GetMstSQL(); // a mode without a master statement stops above
+    QString key;
+    if (RctStrMode == 1) {
         if (FindMstSection(MstSections, QStringLiteral("BillNo")) >= 0) {
             key = QStringLiteral("BillNo");
         } else {
-            dataset.close();
             dataset.open(master);
             for (int i = 0; i < dataset.fieldCount() && key.isEmpty(); ++i)
                 if (dataset.field(i).kind() == FieldKind::Text || dataset.field(i).kind() == FieldKind::Memo)
                     key = dataset.field(i).name();
+            dataset.close();
         }
-        dataset.close();
-        dataset.setSql(key.isEmpty() ? master : withCondition(master, key + QStringLiteral("=?")));
-        dataset.setParams(key.isEmpty() ? QVariantList() : QVariantList{kNoKey});
-        dataset.open();
     }
+    if (RctStrMode == 0)
+        dataset.setSql(withCondition(master, QString(), 0));
+    else
+        dataset.setSql(key.isEmpty() ? master : withCondition(master, key + QStringLiteral("=?")));
+    dataset.setParams(key.isEmpty() ? QVariantList() : QVariantList{kNoKey});
+    dataset.open();
     return true;
 }
 
@@ -302,14 +331,13 @@ void TXJRctStr::OpenStructure(const QString &code, bool numbered)
 {
     if (!dmDatabase)
         return;
-    if (code.isEmpty())
+    if (code.isEmpty()) {
         ShowFrameworkMessage(QStringLiteral("RctStr 不能为空"));
-    qj::db::Query &query = dmDatabase->RecordQuery;
-    OpenEmpty(code, query);
-    if (!query.isActive()) {
-        ShowFrameworkMessage(query.sql());
         return;
     }
+    qj::db::Query &query = dmDatabase->RecordQuery;
+    if (!OpenEmpty(code, query))
+        return;
     close();
     std::vector<qj::db::FieldDef> defs;
     for (int i = 0; i < query.fieldCount(); ++i)

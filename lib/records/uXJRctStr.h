@@ -194,6 +194,11 @@ public:
     /// and false; a blob that cannot be read is named with its code through the prompt seam and
     /// gives an empty structure and false too.
     bool LoadStructure(const QString &code);
+    /// Reads the structure of a code that a table or a search is to be opened on. A code without
+    /// a row, a row with nothing stored, a blob that cannot be read and a structure without a
+    /// master statement for the structure mode are each named in one message ("数据结构 … 读不出:
+    /// …"), and give an empty structure and false.
+    bool LoadForUse(const QString &code);
     /// Writes the structure into the row of a code; a code without a row is left alone.
     void SaveStructure(const QString &code);
     /// The structure from the RctData field of the dataset's current row; throws StreamError
@@ -207,6 +212,8 @@ public:
     TMstSection *sectionOf(const QString &fieldName) const;
 
     void OpenStructure(const QString &code, bool numbered);
+    /// Opens dataset on the code's master statement without rows; false, dataset closed and the
+    /// structure named in a message, when the structure cannot be used (LoadForUse).
     bool OpenEmpty(const QString &code, qj::db::Query &dataset);
     /// The master SQL narrowed by condition (bound values) and, when top > 0, at most top rows.
     void OpenWithCondition(const qj::db::SqlCondition &condition, qj::db::Query &dataset, int top = 0);
@@ -235,6 +242,9 @@ private:
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
     // It watches only itself, and takes itself off its list before it dies.
     void datasetDestroyed(qj::db::Dataset &) override {}
+    /// Reads the code's row into the structure: the reason it could not, or an empty text;
+    /// damaged tells a blob that was there but could not be read.
+    QString readStructure(const QString &code, bool &damaged);
     void afterInsert();
     void afterDelete();
     void renumber();

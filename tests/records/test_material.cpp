@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -285,5 +286,17 @@ TEST(QuantityDialog, F2KeepsTheRowEscDropsIt)
     g.grid->setSelectedIndex(1);
     QPointer<TFrmAddItemRct> d = new TFrmAddItemRct(g.grid);
     d->show();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(d.isNull() || !d->isVisible());
+    // Shown modally as its opener shows it, it closes at once too.
+    ScriptedPrompt prompt;
+    prompt.handle([](const qj::ui::PromptRequest &r) {
+        QTimer::singleShot(2000, r.dialog, [d = r.dialog] {
+            ADD_FAILURE() << "the quantity was asked on another column";
+            d->show(); // a hidden window's reject would not end its modal loop
+            d->reject();
+        });
+        return qj::ui::PromptAnswer{r.dialog->exec(), {}, false};
+    });
+    EXPECT_EQ(ShowAddItemDialog(g.grid), QDialog::Rejected);
 }

@@ -143,11 +143,41 @@ TEST(Structure, OpenStructureTakesCaptionsAndRequiredFlagsAndAnEmptyCodeIsTold)
     EXPECT_FALSE(o.s.isRequired(QStringLiteral("Qty")));
 
     qj::test::ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok).button(QMessageBox::Ok);
+    prompt.button(QMessageBox::Ok);
     OpenStructure empty(QString{});
     EXPECT_FALSE(empty.s.isActive());
-    ASSERT_EQ(prompt.messages().size(), 2);
-    EXPECT_EQ(prompt.messages()[0], QStringLiteral("RctStr 不能为空"));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("RctStr 不能为空")});
+}
+
+TEST(Structure, AStructureThatCannotBeOpenedIsNamedInOneMessage)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    qj::db::Connection &c = db.connection();
+    c.exec(QStringLiteral("update tRctStr set RctData=null where RctCode=?"), {QStringLiteral("BWorker")});
+    c.exec(QStringLiteral("update tRctStr set RctData=? where RctCode=?"),
+           {QByteArrayLiteral("TPF0 damaged"), QStringLiteral("BMaterial")});
+    const struct {
+        const char *code;
+        int mode;
+        const char *message;
+    } cases[] = {
+        {"BWorker", 0, "数据结构 BWorker 读不出: 结构是空的"},
+        {"BMaterial", 0, "数据结构 BMaterial 读不出: 不是结构流(开头不对)"},
+        {"BSupplier", 0, "数据结构 BSupplier 读不出: 没有这个结构"},
+        {"BStock", 2, "数据结构 BStock 读不出: 没有主表查询语句"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code);
+        RctStrMode = k.mode;
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        OpenStructure o(QString::fromUtf8(k.code));
+        EXPECT_FALSE(o.s.isActive());
+        EXPECT_EQ(o.s.MstSections.Count(), 0);
+        EXPECT_EQ(prompt.messages(), QStringList{QString::fromUtf8(k.message)});
+    }
+    RctStrMode = 0;
 }
 
 TEST(Structure, LinesAreNumberedAndRenumberedAfterADelete)
