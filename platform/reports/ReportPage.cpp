@@ -1,9 +1,11 @@
 #include "platform/reports/ReportPage.h"
 
+#include "platform/reports/PrintFonts.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <zint.h>
@@ -37,6 +39,19 @@ QRectF toDevice(const QRectF &mm, double sx, double sy)
     return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy);
 }
 
+/// Whether the painter writes a PDF (a file, or a print job, which goes to the queue as one).
+bool writesPdf(const QPainter &painter)
+{
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+/// The font a text is drawn in on the painter's device: as reports print (a PDF's text reading
+/// back as printed).
+QFont drawingFont(const QPainter &painter, const QFont &font)
+{
+    return writesPdf(painter) ? pdfFont(font) : printFont(font);
+}
+
 QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
 {
     // Point sizes resolve against the device's logical resolution; scale them so the text keeps
@@ -44,7 +59,7 @@ QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
     const int logical = painter.device() ? painter.device()->logicalDpiY() : 72;
     if (logical > 0 && font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * dpiY / logical);
-    return font;
+    return drawingFont(painter, font);
 }
 
 void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
@@ -168,6 +183,7 @@ void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &s
     for (const BarcodeShape::Text &t : shape.texts) {
         QFont font(fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : fontFamily);
         font.setPixelSize(std::max(1, int(t.size * sy + 0.5)));
+        font = drawingFont(painter, font);
         painter.setFont(font);
         const QPointF base(origin.x() + t.pos.x() * sx, origin.y() + t.pos.y() * sy);
         const QFontMetricsF fm(font, painter.device());

@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,70 @@ TEST(ReportEngine, aTemplatePreparesAndPrintsToPdfWithItsBarcodes)
         for (int x = int(mm.left() * px); x < int(mm.right() * px); ++x)
             dark += qGray(png.pixel(x, y)) < 100;
     EXPECT_GT(dark, 100);
+}
+
+TEST(ReportEngine, aPdfsTextReadsBackAsTheCharactersPrinted)
+{
+    // Ideographs whose glyph a radical shares (页, 人, 民, 文, 言, 马, 金, 青, 小) and digits after
+    // a letter (a call number) are searched for in the PDF as they were printed, in the report's
+    // Chinese face, bold, and in a Latin font that takes its Chinese from another face.
+    struct Line {
+        const char *family;
+        bool bold;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"宋体", false, "第2页 共6页 人民文学出版社"},
+        {"宋体", false, "言马金青小 索书号 I247.5/12 第3卷"},
+        {"宋体", true, "人民文学 I24"},
+        {"Arial", false, "定价 12.50 元 文学"},
+    };
+    ReportTemplate t;
+    ReportBand &band = t.ensureBand(BandKind::PageHeader);
+    double y = 0;
+    for (const Line &line : lines) {
+        ReportObject o;
+        o.rect = QRectF(0, y, 180, 8);
+        o.text = QString::fromUtf8(line.text);
+        o.fontFamily = QString::fromUtf8(line.family);
+        o.fontSize = 12;
+        o.bold = line.bold;
+        band.objects.push_back(o);
+        y += 10;
+    }
+    band.height = y;
+    TRMReport report;
+    report.setTemplate(t);
+    ASSERT_TRUE(report.prepare());
+
+    // The spine labels: the call number's class in bold.
+    MemTable marks;
+    marks.create({{QStringLiteral("Scode1"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode3"), FieldKind::Text, 20},
+                  {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+    marks.appendRecord({QStringLiteral("I24"), QStringLiteral("37"), QStringLiteral("上册"), QString()});
+    TRMDBDataSet dataSet(&marks);
+    TRMReport labels;
+    labels.setDataSet(&dataSet);
+    ASSERT_TRUE(labels.load(shippedTemplate(QStringLiteral("PrintLab.rmf"))));
+    ASSERT_TRUE(labels.prepare());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lines.pdf")),
+                  labelPdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_TRUE(report.printToPdf(pdf));
+    ASSERT_TRUE(labels.printToPdf(labelPdf));
+    QByteArray text, labelText;
+    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text) ||
+        !runTool(QStringLiteral("pdftotext"), {labelPdf, QStringLiteral("-")}, &labelText))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto compact = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString read = compact(QString::fromUtf8(text));
+    for (const Line &line : lines)
+        EXPECT_TRUE(read.contains(compact(QString::fromUtf8(line.text)))) << line.text << "\n"
+                                                                          << text.toStdString();
+    EXPECT_EQ(compact(QString::fromUtf8(labelText)).toStdString(), "I2437上册");
 }
 
 TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
