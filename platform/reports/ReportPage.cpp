@@ -4,10 +4,13 @@
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <zint.h>
 
 namespace qj::reports {
@@ -60,6 +63,30 @@ QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
     if (logical > 0 && font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * dpiY / logical);
     return drawingFont(painter, font);
+}
+
+/// Each line of the text cut after its last whole character that fits the width: a box too
+/// narrow for its text shows the text's beginning, never a character cut in half at its side
+/// (as the text export cuts it).
+QString wholeCharactersThatFit(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    QStringList lines = text.split(u'\n');
+    bool cut = false;
+    for (QString &line : lines) {
+        if (metrics.horizontalAdvance(line) <= width)
+            continue;
+        // The longest beginning that fits, found among the places where a character ends.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+        std::vector<qsizetype> ends;
+        for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
+            ends.push_back(end);
+        const auto fits = std::partition_point(ends.begin(), ends.end(), [&](qsizetype end) {
+            return metrics.horizontalAdvance(line.left(end)) <= width;
+        });
+        line.truncate(fits == ends.begin() ? 0 : *std::prev(fits));
+        cut = true;
+    }
+    return cut ? lines.join(u'\n') : text;
 }
 
 void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
@@ -235,11 +262,12 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
                                  horizontal | Qt::AlignVCenter | Qt::TextDontClip, line);
                 y += lineHeight;
             }
+        } else if (item.wordWrap) {
+            painter.drawText(inner, int(item.align) | Qt::TextWordWrap, item.text);
         } else {
-            int flags = int(item.align);
-            if (item.wordWrap)
-                flags |= Qt::TextWordWrap;
-            painter.drawText(inner, flags, item.text);
+            painter.drawText(inner, int(item.align),
+                             wholeCharactersThatFit(
+                                 item.text, QFontMetricsF(painter.font(), painter.device()), inner.width()));
         }
         painter.restore();
         break;

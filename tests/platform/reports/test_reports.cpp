@@ -203,6 +203,39 @@ TEST(ReportEngine, aPdfsTextReadsBackAsTheCharactersPrinted)
     EXPECT_EQ(compact(QString::fromUtf8(labelText)).toStdString(), "I2437上册");
 }
 
+TEST(ReportEngine, aBoxTooNarrowForItsTextPrintsTheWholeCharactersThatFit)
+{
+    // A 23 mm box takes five ideographs of 12 points (4.23 mm each) and part of a sixth: what is
+    // printed (and so what the PDF holds) ends at the fifth, however the box aligns its text.
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    ReportTemplate t;
+    ReportBand &band = t.ensureBand(BandKind::PageHeader);
+    double y = 0;
+    for (const Qt::Alignment align : alignments) {
+        ReportObject o;
+        o.rect = QRectF(0, y, 23, 8);
+        o.text = QStringLiteral("图书馆学概论基础");
+        o.fontSize = 12;
+        o.align = align | Qt::AlignVCenter;
+        o.frame = FrameAll;
+        band.objects.push_back(o);
+        y += 10;
+    }
+    band.height = y;
+    TRMReport report;
+    report.setTemplate(t);
+    ASSERT_TRUE(report.prepare());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("narrow.pdf"));
+    ASSERT_TRUE(report.printToPdf(pdf));
+    QByteArray text;
+    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(lines.join(u'|').toStdString(), "图书馆学概|图书馆学概|图书馆学概");
+}
+
 TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
 {
     QTemporaryDir dir;
