@@ -185,6 +185,7 @@ private:
         int spanPage = 0;        // pages of the current span so far
         bool spanStarts = false; // the next record opens a page (a new span)
         double footerTop = 0;
+        double footerBlank = 0; // the page footer's height above its first printed object
         double y = 0;
         int lastRow = 0;
         int row = 0;
