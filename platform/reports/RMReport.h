@@ -123,8 +123,9 @@ public:
     bool printToPdf(const QString &path) const;
 
     /// Keeps the prepared pages in a file ("*.QRP", PreparedPages.h) so that a report run once
-    /// can be previewed or printed again later without the data; false when it cannot be written.
-    bool savePrepared(const QString &path) const;
+    /// can be previewed or printed again later without the data; false (with `error` set to
+    /// why, when given) when it cannot be written.
+    bool savePrepared(const QString &path, QString *error = nullptr) const;
     /// Replaces the prepared pages by those of such a file (or of an older ".rmp"); false (pages
     /// untouched) when the file is missing or is not one. `title` receives the title of the report kept
     /// there.

@@ -150,6 +150,12 @@ qsizetype widestLine(const QByteArray &text)
 
 } // namespace
 
+QString fileErrorText(const QString &fileName)
+{
+    return (QFileInfo::exists(fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
+           fileName + QStringLiteral("出错！");
+}
+
 double exportColumnWidth(double fontPoints) { return (fontPoints > 0 ? fontPoints : 9) * 25.4 / 72 / 1.7; }
 
 namespace {
@@ -276,16 +282,12 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() = default;
 void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 {
     const QFileInfo target(m_fileName);
-    const auto failure = [&] {
-        return TextExportError((target.exists() ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
-                               m_fileName + QStringLiteral("出错！"));
-    };
     if (target.exists() && (!target.isFile() || !target.isWritable()))
-        throw failure();
+        throw TextExportError(fileErrorText(m_fileName));
     // The file takes its name only when complete: a failed export keeps the old file.
     m_file = std::make_unique<QSaveFile>(m_fileName);
     if (!m_file->open(QIODevice::WriteOnly))
-        throw failure();
+        throw TextExportError(fileErrorText(m_fileName));
     m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
     NewPage();
     m_page.resize(0);
@@ -577,9 +579,7 @@ void TsQRAsciiExportFilter::Finish()
 {
     writePages();
     if (!m_file || !m_file->commit())
-        throw TextExportError(
-            (QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
-            m_fileName + QStringLiteral("出错！"));
+        throw TextExportError(fileErrorText(m_fileName));
 }
 
 // ---------------------------------------------------------------------------------------------

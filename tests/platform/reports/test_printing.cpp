@@ -1012,6 +1012,18 @@ TEST(ReportPreviewRun, saveWritesTheKindOfTheChosenFilterAndSuggestsTheReportsNa
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("清单.TXT"))).contains(QByteArray("\r\n")));
     EXPECT_EQ(preparedHeaderPageCount(fileBytes(dir.filePath(QStringLiteral("清单2.QRP")))), 3);
 
+    // Prepared pages that cannot be written: the message names the file and says why.
+    {
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        const QString missing = dir.filePath(QStringLiteral("没有的文件夹/清单5"));
+        EXPECT_FALSE(preview.saveAs(missing, 0));
+        const QString shown = prompt.messages().value(0);
+        const QString named =
+            QStringLiteral("保存报表失败！\n文件：%1.QRP\n原因：").arg(QDir::toNativeSeparators(missing));
+        EXPECT_TRUE(shown.startsWith(named) && shown.size() > named.size()) << shown.toStdString();
+    }
+
     // A report without a file of its own (a grid printed at run time) is named by its title.
     TRMReport untitled;
     ReportTemplate t = numbered.report.reportTemplate();
