@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qj::reports;
 using qj::db::FieldKind;
@@ -85,6 +86,32 @@ bool runTool(const QString &tool, const QStringList &args, QByteArray *out = nul
     if (out)
         *out = p.readAllStandardOutput();
     return true;
+}
+
+/// A template whose page header holds the texts one under another, 10 mm apart.
+ReportTemplate stackedTexts(std::vector<ReportObject> texts)
+{
+    ReportTemplate t;
+    ReportBand &band = t.ensureBand(BandKind::PageHeader);
+    band.height = 0;
+    for (ReportObject &o : texts) {
+        o.rect.moveTop(band.height);
+        band.objects.push_back(o);
+        band.height += 10;
+    }
+    return t;
+}
+
+/// What pdftotext reads from the report's pages printed to PDF; nullopt without the tool.
+std::optional<QByteArray> pdfText(const TRMReport &report)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    EXPECT_TRUE(report.printToPdf(pdf));
+    QByteArray text;
+    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text))
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -155,22 +182,18 @@ TEST(ReportEngine, aPdfsTextReadsBackAsTheCharactersPrinted)
         {"宋体", true, "人民文学 I24"},
         {"Arial", false, "定价 12.50 元 文学"},
     };
-    ReportTemplate t;
-    ReportBand &band = t.ensureBand(BandKind::PageHeader);
-    double y = 0;
+    std::vector<ReportObject> texts;
     for (const Line &line : lines) {
         ReportObject o;
-        o.rect = QRectF(0, y, 180, 8);
+        o.rect = QRectF(0, 0, 180, 8);
         o.text = QString::fromUtf8(line.text);
         o.fontFamily = QString::fromUtf8(line.family);
         o.fontSize = 12;
         o.bold = line.bold;
-        band.objects.push_back(o);
-        y += 10;
+        texts.push_back(o);
     }
-    band.height = y;
     TRMReport report;
-    report.setTemplate(t);
+    report.setTemplate(stackedTexts(texts));
     ASSERT_TRUE(report.prepare());
 
     // The spine labels: the call number's class in bold.
@@ -186,52 +209,38 @@ TEST(ReportEngine, aPdfsTextReadsBackAsTheCharactersPrinted)
     ASSERT_TRUE(labels.load(shippedTemplate(QStringLiteral("PrintLab.rmf"))));
     ASSERT_TRUE(labels.prepare());
 
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("lines.pdf")),
-                  labelPdf = dir.filePath(QStringLiteral("labels.pdf"));
-    ASSERT_TRUE(report.printToPdf(pdf));
-    ASSERT_TRUE(labels.printToPdf(labelPdf));
-    QByteArray text, labelText;
-    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text) ||
-        !runTool(QStringLiteral("pdftotext"), {labelPdf, QStringLiteral("-")}, &labelText))
+    const std::optional<QByteArray> text = pdfText(report), labelText = pdfText(labels);
+    if (!text || !labelText)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const auto compact = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    const QString read = compact(QString::fromUtf8(text));
+    const QString read = compact(QString::fromUtf8(*text));
     for (const Line &line : lines)
         EXPECT_TRUE(read.contains(compact(QString::fromUtf8(line.text)))) << line.text << "\n"
-                                                                          << text.toStdString();
-    EXPECT_EQ(compact(QString::fromUtf8(labelText)).toStdString(), "I2437上册");
+                                                                          << text->toStdString();
+    EXPECT_EQ(compact(QString::fromUtf8(*labelText)).toStdString(), "I2437上册");
 }
 
 TEST(ReportEngine, aBoxTooNarrowForItsTextPrintsTheWholeCharactersThatFit)
 {
     // A 23 mm box takes five ideographs of 12 points (4.23 mm each) and part of a sixth: what is
     // printed (and so what the PDF holds) ends at the fifth, however the box aligns its text.
-    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    ReportTemplate t;
-    ReportBand &band = t.ensureBand(BandKind::PageHeader);
-    double y = 0;
-    for (const Qt::Alignment align : alignments) {
+    std::vector<ReportObject> texts;
+    for (const Qt::Alignment align : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
         ReportObject o;
-        o.rect = QRectF(0, y, 23, 8);
+        o.rect = QRectF(0, 0, 23, 8);
         o.text = QStringLiteral("图书馆学概论基础");
         o.fontSize = 12;
         o.align = align | Qt::AlignVCenter;
         o.frame = FrameAll;
-        band.objects.push_back(o);
-        y += 10;
+        texts.push_back(o);
     }
-    band.height = y;
     TRMReport report;
-    report.setTemplate(t);
+    report.setTemplate(stackedTexts(texts));
     ASSERT_TRUE(report.prepare());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("narrow.pdf"));
-    ASSERT_TRUE(report.printToPdf(pdf));
-    QByteArray text;
-    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text))
+    const std::optional<QByteArray> text = pdfText(report);
+    if (!text)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(*text).split(u'\n', Qt::SkipEmptyParts);
     lines.removeAll(QStringLiteral("\f"));
     EXPECT_EQ(lines.join(u'|').toStdString(), "图书馆学概|图书馆学概|图书馆学概");
 }
