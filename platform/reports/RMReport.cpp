@@ -463,6 +463,11 @@ bool TRMReport::beginRun()
         run.spans.emplace_back();
     run.rowsPerPage = m_template.rowsPerPage;
     run.footerTop = run.area.bottom() - (run.pageFooter ? run.pageFooter->height : 0);
+    if (run.pageFooter) {
+        run.footerBlank = run.pageFooter->height;
+        for (const ReportObject &o : run.pageFooter->objects)
+            run.footerBlank = std::clamp(o.rect.top(), 0.0, run.footerBlank);
+    }
     run.y = run.area.top();
     const ReportBand *data = run.spans.front().data;
     run.records = data && data->height > 0 && m_dataSet ? m_dataSet->recordCount() : 0;
@@ -488,16 +493,29 @@ bool TRMReport::finishSpan()
     if (!m_pages.empty()) {
         if (run.groupOpen && sb.groupFooter)
             placeFlowing(*sb.groupFooter, run.lastRow);
-        // Fixed rows: blank rows fill the last page up to its row count.
+        // Fixed rows: blank rows fill the last page up to its row count, short of the room the
+        // totals take under them: the totals print on the last page of rows, not on one of their own.
+        const double totals = sb.dataFooter ? sb.dataFooter->height : 0;
         if (run.rowsPerPage > 0 && sb.filler) {
-            for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0; ++run.rowsOnPage) {
+            for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0 &&
+                   run.y + sb.filler->height + totals <= dataBottom() + 0.001;
+                 ++run.rowsOnPage) {
                 placeBand(*sb.filler, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
                           run.lastRow, pagesLaidOut());
                 run.y += sb.filler->height;
             }
         }
-        if (sb.dataFooter)
+        if (sb.dataFooter && run.rowsPerPage > 0 && run.y + totals > dataBottom() + 0.001 &&
+            run.y + totals <= run.footerTop + run.footerBlank + 0.001) {
+            // A last page full of rows: the totals stand in the place of its page sums (the
+            // report's totals say more than the page's), or in the page footer's blank top.
+            placeBand(*sb.dataFooter, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
+                      run.lastRow, pagesLaidOut());
+            run.y += totals;
+            run.pageHasData = false;
+        } else if (sb.dataFooter) {
             placeFlowing(*sb.dataFooter, run.lastRow);
+        }
     }
     run.groupOpen = false;
     if (run.span + 1 >= int(run.spans.size()))

@@ -200,6 +200,43 @@ TEST(PrintGrid, fixedRowsWithPageSumsAndAtLeastOneRowPerPage)
     EXPECT_EQ(grid.RowsPerPage, 1);
 }
 
+TEST(PrintGrid, fixedRowsPrintTheTotalsOnTheLastPageOfRows)
+{
+    // Four rows a page. The totals stand under the last page's rows: in the room its blank rows
+    // leave, or, on a last page full of rows, in the place of its page sums (or of the footer's
+    // blank top when there are none); never on a page of their own.
+    struct Case {
+        const char *rule;
+        int records;
+        bool pageSums;
+        bool lastPageSum;
+    };
+    const Case cases[] = {
+        {"a last page with blank rows", 6, true, true},
+        {"a last page full of rows", 8, true, false},
+        {"no page sums, a last page full of rows", 8, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        Wide wide(c.records, 2);
+        TXJPrintGrid grid;
+        grid.SetDataSet(&wide.table, wide.columns);
+        grid.SumOnEachPage = true;
+        grid.RowsPerPage = 4;
+        if (c.pageSums)
+            grid.SumPageColumn = QStringList{"C1,COUNT"};
+        grid.SumTotalColumn = QStringList{"C2,'共'+COUNT"};
+        ASSERT_TRUE(grid.BuildReport());
+        ASSERT_TRUE(grid.Prepare());
+        ASSERT_EQ(grid.Report()->pageCount(), 2);
+        const QStringList first = texts(grid.Report()->pages()[0]), last = texts(grid.Report()->pages()[1]);
+        EXPECT_EQ(first.contains("4"), c.pageSums);
+        EXPECT_TRUE(last.contains(QStringLiteral("r%1c1").arg(c.records)));
+        EXPECT_TRUE(last.contains(QStringLiteral("共%1").arg(c.records)));
+        EXPECT_EQ(last.contains(QString::number(c.records - 4)), c.lastPageSum);
+    }
+}
+
 TEST(PrintGrid, pageCountAsksForTheFirstPassButSpanPageCountDoesNot)
 {
     struct Case {

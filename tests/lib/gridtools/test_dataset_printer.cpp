@@ -254,6 +254,29 @@ TEST_F(DatasetPrinter, anEmptyDatasetPrintsOnePageOfHeadAndFooterAndEveryFieldWi
                                   QStringLiteral("制表: 流通部")}));
 }
 
+TEST_F(DatasetPrinter, withoutAColumnListEveryFieldFitsAPortraitA4ByHowWideItsDataPrints)
+{
+    // Six fields whose display widths together are far wider than the paper: they share its
+    // width by how wide their data prints.
+    addBooks(3);
+    books.open(QStringLiteral(
+        "select Code, Name, Writer, Publisher, BookPrice, RegDate from Bookinfo order by Code"));
+    TXJDatasetToPrinter p = printer();
+    p.Columns.clear();
+    p.PageWidth = 210;
+    p.PageHeight = 297;
+    const ReportTemplate t = p.Layout();
+    const ReportBand &data = *t.band(BandKind::MasterData);
+    ASSERT_EQ(data.objects.size(), 6u);
+    // Side by side from the margin to the paper's printable width, none off the paper.
+    EXPECT_NEAR(data.objects.front().rect.left(), 0, 0.01);
+    EXPECT_NEAR(data.objects.back().rect.right(), t.page.printable().width(), 0.01);
+    for (size_t i = 1; i < data.objects.size(); ++i)
+        EXPECT_NEAR(data.objects[i].rect.left(), data.objects[i - 1].rect.right(), 0.01);
+    // The titles ("图书馆学概论 第1卷") print wider than the codes ("B001").
+    EXPECT_GT(data.objects[1].rect.width(), data.objects[0].rect.width());
+}
+
 TEST_F(DatasetPrinter, aCancelledPrintDialogPrintsNothingAndThePreviewShowsThePages)
 {
     addBooks(25);

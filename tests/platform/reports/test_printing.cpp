@@ -462,17 +462,25 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     RecordingPrinter printer;
     NumberedReport numbered(50);
     ASSERT_TRUE(numbered.report.prepare());
+    ASSERT_EQ(numbered.report.pageCount(), 5);
     struct Case {
         const char *rule;
         int button; // 1 all, 2 current, 3 range
         QString from, to;
         bool accepted;
         int fromPage, toPage;
+        const char *refusal; // the message of a range refused
     };
+    const char *const notNumbers = "打印范围须是两个页码（整数），前一个不大于后一个！";
     const std::vector<Case> cases = {
-        {"all pages", 1, "1", "5", true, 0, 0},     {"the current page", 2, "1", "5", true, -1, -1},
-        {"a range", 3, "2", "4", true, 2, 4},       {"an empty end", 3, "2", "", false, 0, 0},
-        {"a fraction", 3, "2", "3.5", false, 0, 0}, {"backwards", 3, "4", "2", false, 0, 0},
+        {"all pages", 1, "1", "5", true, 0, 0, ""},
+        {"the current page", 2, "1", "5", true, -1, -1, ""},
+        {"a range", 3, "2", "4", true, 2, 4, ""},
+        {"a range running past the end", 3, "4", "9", true, 4, 9, ""},
+        {"an empty end", 3, "2", "", false, 0, 0, notNumbers},
+        {"a fraction", 3, "2", "3.5", false, 0, 0, notNumbers},
+        {"backwards", 3, "4", "2", false, 0, 0, notNumbers},
+        {"a range past the end", 3, "7", "9", false, 0, 0, "打印范围内没有页：报表共 5 页！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -486,6 +494,7 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
         (c.button == 1 ? dialog.RB1 : c.button == 2 ? dialog.RB2 : dialog.RB3)->setChecked(true);
         dialog.Button1->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(prompt.messages().value(0).toStdString(), c.refusal);
         if (c.accepted) {
             EXPECT_EQ(dialog.FromPage, c.fromPage);
             EXPECT_EQ(dialog.ToPage, c.toPage);
@@ -1002,6 +1011,18 @@ TEST(ReportPreviewRun, saveWritesTheKindOfTheChosenFilterAndSuggestsTheReportsNa
     }
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("清单.TXT"))).contains(QByteArray("\r\n")));
     EXPECT_EQ(preparedHeaderPageCount(fileBytes(dir.filePath(QStringLiteral("清单2.QRP")))), 3);
+
+    // Prepared pages that cannot be written: the message names the file and says why.
+    {
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        const QString missing = dir.filePath(QStringLiteral("没有的文件夹/清单5"));
+        EXPECT_FALSE(preview.saveAs(missing, 0));
+        const QString shown = prompt.messages().value(0);
+        const QString named =
+            QStringLiteral("保存报表失败！\n文件：%1.QRP\n原因：").arg(QDir::toNativeSeparators(missing));
+        EXPECT_TRUE(shown.startsWith(named) && shown.size() > named.size()) << shown.toStdString();
+    }
 
     // A report without a file of its own (a grid printed at run time) is named by its title.
     TRMReport untitled;
