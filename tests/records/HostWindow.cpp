@@ -6,7 +6,9 @@
 #include "lib/records/uXJNewMaterial.h"
 #include "lib/records/uXJSelect.h"
 #include "lib/records/uXJSelectItemName.h"
+#include "platform/ui/SilentAbort.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qj::test {
@@ -56,6 +58,15 @@ bool HostWindow::Save()
         Document.post();
     }
     return Document.SaveRecords({QStringLiteral("BillNo=?"), {m_billNo}}, false);
+}
+
+void HostWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qj::guarded([this] { Save(); }, this);
 }
 
 } // namespace qj::test

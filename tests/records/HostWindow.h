@@ -1,7 +1,7 @@
 #pragma once
 // A window for trying the framework as an operator would: a stock document (structure "BStock")
 // in a data grid with the framework's lookups, the search dialog, the part-name picker and the
-// material dialogs installed, and a save of the document.
+// material dialogs installed, and a save of the document (F5).
 #include "lib/records/uXJRctStr.h"
 #include "platform/db/DataSource.h"
 
@@ -22,6 +22,10 @@ public:
     TXJDBGrid *Grid = nullptr;
     /// Writes the document's lines under its bill number (replacing the stored ones).
     bool Save();
+
+protected:
+    /// F5 saves, as the document windows do; a refused save is shown.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_billNo;

@@ -614,6 +614,43 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     grid->setDataSource(nullptr);
 }
 
+TEST_F(ShellTest, ModeRctStoppedByABadValueTellsWhatItAddedAndTheRowRefused)
+{
+    qj::db::MemTable lines({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                            {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    qj::db::DataSource source(&lines);
+    QWidget window;
+    window.setObjectName(QStringLiteral("FrmDocument"));
+    auto *grid = new TXJDBGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    for (const char *c : {"Code", "Qty"})
+        grid->Columns().Add()->SetFieldName(QLatin1String(c));
+    grid->setDataSource(&source);
+    ImportProfile profile = ImportProfile::of(grid, QStringLiteral("Document"));
+    profile.mode = QStringLiteral("Rct");
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TFrmImportData w(profile);
+    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
+                              {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
+    for (const char *qty : {"2", "3", "三", "5"}) // the third quantity is no number
+        w.tblImportData().appendRecord(
+            {QStringLiteral("K%1").arg(w.tblImportData().recordCount() + 1), QString::fromUtf8(qty)});
+    w.RBtnDefault->setChecked(true);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+    setSource(w, QStringLiteral("Qty"), QStringLiteral("数量"));
+    w.BtnNext->click();
+    EXPECT_TRUE(w.Imported());
+    EXPECT_EQ(lines.recordCount(), 2);
+    const QString notice = prompt.lastMessage();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("已添加 2 行。\n第 3 行没有导入：")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("\n其后的 1 行也没有导入。"))) << notice.toStdString();
+    grid->setDataSource(nullptr);
+}
+
 TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
 {
     qj::records::TdmDatabase dm(conn());
