@@ -745,6 +745,10 @@ void TXJCustomDBVGrid::mousePressEvent(QMouseEvent *event)
 void TXJCustomDBVGrid::focusOutEvent(QFocusEvent *event)
 {
     TXJCustomGrid::focusOutEvent(event);
+    // Another window coming forward (the grid's own delete question among them) is not leaving
+    // the grid: the record being inserted stays for the question to act on.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     QWidget *to = QApplication::focusWidget();
     if (to && (to == InplaceEditor() || isAncestorOf(to)))
         return;
@@ -903,8 +907,10 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     }
     // Enter stores the typed value and moves on, as Tab does; the editor would only toggle.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & Qt::AltModifier) &&
-        vgrid()->KeyDown(event))
+        vgrid()->KeyDown(event)) {
+        event->accept(); // used here: a window's key handler may have ignored it on its way
         return;
+    }
     TXJInplaceEdit::keyPressEvent(event);
 }
 

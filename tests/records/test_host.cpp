@@ -144,6 +144,7 @@ TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
         d->DBVBase->setSelectedIndex(0);
         QTest::keyClicks(d->DBVBase, QStringLiteral("z-1"));
         QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(d->DBVBase->SelectedIndex(), 1); // one row on, to 零件号
         QTest::keyClick(d, Qt::Key_F5);
         return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
     });

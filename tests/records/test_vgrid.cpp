@@ -211,13 +211,22 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
             b.table.setRecNo(i);
             b.grid.setCurrentRowSelected(true);
         }
+        QApplication::setActiveWindow(&b.grid); // the window in front, its grid focused
+        b.grid.setFocus();
         if (c.inserted) {
             b.table.setRecNo(1);
             b.press(Qt::Key_Insert);
             ASSERT_EQ(b.table.state(), Dataset::State::Insert);
         }
         ScriptedPrompt prompt;
-        prompt.button(c.answer);
+        prompt.handle([&](const qj::ui::PromptRequest &) {
+            // The question is a window of its own: it takes the focus from the grid.
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            box.setFocus();
+            return qj::ui::PromptAnswer{int(c.answer), {}, true};
+        });
         b.press(Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(prompt.lastMessage(), QLatin1String(c.question));
         QStringList left;
