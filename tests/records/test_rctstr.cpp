@@ -326,11 +326,7 @@ TEST(Structure, ASingleSaveReplacesOnlyTheFirstRowFound)
 {
     RecordsDatabase db;
     qj::db::Connection &c = db.connection();
-    for (const char *name : {"g:first", "g:second"})
-        c.exec(
-            QStringLiteral("insert into tWorker (Code, Name) values (?, ?)"),
-            {QStringLiteral("W%1").arg(c.scalar(QStringLiteral("select count(*) from tWorker")).toInt() + 1),
-             QString::fromLatin1(name)});
+    c.exec(QStringLiteral("insert into tWorker (Code, Name) values ('W10', 'g:first'), ('W11', 'g:second')"));
     TXJRctStr s; // the name alone: the table's key is not among its fields
     s.MstTableName = QStringLiteral("tWorker");
     s.create({{QStringLiteral("Name"), qj::db::FieldKind::Text, 30}});
