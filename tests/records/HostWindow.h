@@ -10,11 +10,15 @@
 #include <memory>
 
 class TXJDBGrid;
+namespace qj::records {
+class TXJDBVGrid;
+}
 
 namespace qj::test {
 
 class HostWindow : public QWidget {
 public:
+    /// Installs the framework's dialogs for its life; they go with it.
     explicit HostWindow(const QString &billNo);
     ~HostWindow() override;
 
@@ -31,5 +35,8 @@ private:
     QString m_billNo;
     std::unique_ptr<qj::db::DataSource> m_source;
 };
+
+/// A vertical grid over a document's source, shown in front, its 编号 row selected.
+void showOnItemCode(qj::records::TXJDBVGrid &grid, qj::db::DataSource &source);
 
 } // namespace qj::test

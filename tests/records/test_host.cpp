@@ -79,10 +79,6 @@ TEST(HostTrial, ANewPartIsRegisteredFromTheDocumentAndTheSavedDocumentAgrees)
                           {QStringLiteral("O'Neil 螺丝")})
                   .toInt(),
               1);
-    ShowNewMaterialHook() = {};
-    SelectItemNameHook() = {};
-    AddItemRctHook() = {};
-    NewMaterialHook() = {};
 }
 
 TEST(HostTrial, ALineWhoseRequiredCodeIsClearedIsNotSaved)
@@ -110,10 +106,6 @@ TEST(HostTrial, ALineWhoseRequiredCodeIsClearedIsNotSaved)
                              QStringLiteral("select ItemCode from tStock where BillNo=? order by ItemIndex"),
                              {QStringLiteral("R001")}),
         QStringLiteral("M001,M002"));
-    ShowNewMaterialHook() = {};
-    SelectItemNameHook() = {};
-    AddItemRctHook() = {};
-    NewMaterialHook() = {};
 }
 
 TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
@@ -124,11 +116,7 @@ TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
     qj::test::HostWindow host(QStringLiteral("R009"));
     qj::db::DataSource source(&host.Document);
     TXJDBVGrid vgrid;
-    vgrid.setDataSource(&source);
-    vgrid.show();
-    QApplication::setActiveWindow(&vgrid);
-    vgrid.setFocus();
-    vgrid.setSelectedIndex(2);
+    qj::test::showOnItemCode(vgrid, source);
     ASSERT_EQ(vgrid.SelectedField()->name(), QStringLiteral("ItemCode"));
     QString shownName;
     prompt.handle([&](const qj::ui::PromptRequest &r) {
@@ -160,8 +148,4 @@ TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
                   .toInt(),
               1);
     vgrid.setDataSource(nullptr);
-    ShowNewMaterialHook() = {};
-    SelectItemNameHook() = {};
-    AddItemRctHook() = {};
-    NewMaterialHook() = {};
 }

@@ -8,9 +8,6 @@
 #include "lib/controls/uXJDBCtrls.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJDBVGrid.h"
-#include "lib/records/uXJNewMaterial.h"
-#include "lib/records/uXJSelect.h"
-#include "lib/records/uXJSelectItemName.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -69,11 +66,7 @@ TEST(TypedText, ACodeTypedIntoAnyEditorBringsItsPart)
             QTest::keyClick(host.Grid->InplaceEditor(), Qt::Key_Tab);
             break;
         case Editor::VerticalGrid:
-            vgrid.setDataSource(&source);
-            vgrid.show();
-            QApplication::setActiveWindow(&vgrid);
-            vgrid.setFocus();
-            vgrid.setSelectedIndex(2);
+            qj::test::showOnItemCode(vgrid, source);
             ASSERT_EQ(vgrid.SelectedField()->name(), QStringLiteral("ItemCode"));
             typeInto(&vgrid, QStringLiteral("M004"));
             QTest::keyClick(vgrid.InplaceEditor(), Qt::Key_Tab);
@@ -104,8 +97,4 @@ TEST(TypedText, ACodeTypedIntoAnyEditorBringsItsPart)
         edit->SetDataSource(nullptr);
         combo->SetDataSource(nullptr);
     }
-    ShowNewMaterialHook() = {};
-    SelectItemNameHook() = {};
-    AddItemRctHook() = {};
-    NewMaterialHook() = {};
 }
