@@ -83,7 +83,7 @@ void TXJDBEDIT::editingChange() { setReadOnly(!m_link.editing()); }
 void TXJDBEDIT::updateData()
 {
     if (qj::db::Field *f = m_link.Field())
-        f->setValue(text());
+        f->setText(text());
 }
 
 void TXJDBEDIT::Reset()

@@ -344,15 +344,31 @@ void TXJRctStr::OpenStructure(const QString &code, bool numbered)
         defs.push_back({query.field(i).name(), query.field(i).kind(), query.field(i).size()});
     ItemField = numbered ? QStringLiteral("itemindex") : ItemField;
     create(defs);
-    m_required.clear();
-    for (int i = 0; i < fieldCount() && i < MstSections.Count(); ++i) {
-        const TMstSection *section = MstSections[i];
-        field(i).setDisplayLabel(section->CFieldName);
-        if (!section->CanNull)
-            m_required.insert(field(i).name().toLower());
+    for (int i = 0; i < fieldCount(); ++i) {
+        Field &f = field(i);
+        if (i < MstSections.Count()) {
+            const TMstSection *section = MstSections[i];
+            f.setDisplayLabel(section->CFieldName);
+            f.setRequired(!section->CanNull);
+        }
+        // Every editor writes typed text through the field, so it reaches the owner's handler
+        // (and with it the lookups) from a grid, a vertical grid or an edit alike.
+        f.setOnSetText([this](Field &typed, const QString &text) {
+            if (OnXJSetText)
+                OnXJSetText(typed, text);
+            else
+                typed.setValue(text);
+        });
     }
-    m_handlersInstalled = true;
 }
+
+bool TXJRctStr::isRequired(const QString &fieldName) const
+{
+    const Field *f = findField(fieldName);
+    return f && f->isRequired();
+}
+
+bool TXJRctStr::hasSetTextHandler(const Field &f) const { return OnXJSetText && f.hasSetTextHandler(); }
 
 void TXJRctStr::OpenWithCondition(const qj::db::SqlCondition &condition, qj::db::Query &dataset, int top)
 {
@@ -412,18 +428,33 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     if (single) {
         if (recNo() < 0)
             throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
-        const bool exists =
-            !condition.isEmpty() &&
-            c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
-                     condition.values)
-                .isValid();
-        if (exists) {
+        qj::db::Query first(c);
+        if (!condition.isEmpty())
+            first.open(QStringLiteral("select * from %1 where %2 limit 1").arg(MstTableName, condition.text),
+                       condition.values);
+        if (first.isActive() && !first.isEmpty()) {
+            // Only the first row found is replaced. The structure knows no key of its table, so
+            // that row is named by everything it holds.
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
-            c.exec(QStringLiteral("update %1 set %2 where %3")
-                       .arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
-                   rowValues(recNo()) + condition.values);
+            QStringList where;
+            QVariantList whereValues;
+            for (int i = 0; i < first.fieldCount(); ++i) {
+                const Field &column = first.field(i);
+                const QString name = c.quoteIdentifier(column.name());
+                if (column.isNull()) {
+                    where << name + QStringLiteral(" is null");
+                } else {
+                    where << name + QStringLiteral("=?");
+                    whereValues << column.value();
+                }
+            }
+            if (c.exec(
+                    QStringLiteral("update %1 set %2 where %3")
+                        .arg(MstTableName, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and "))),
+                    rowValues(recNo()) + whereValues) == 0)
+                throw qj::db::DbError(QStringLiteral("表 %1 中要保存的记录已不存在").arg(MstTableName));
         } else {
             c.exec(insert, rowValues(recNo()));
         }
@@ -433,13 +464,7 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     }
 }
 
-void TXJRctStr::setText(Field &f, const QString &text)
-{
-    if (m_handlersInstalled && OnXJSetText)
-        OnXJSetText(f, text);
-    else
-        f.setValue(text);
-}
+void TXJRctStr::setText(Field &f, const QString &text) { f.setText(text); }
 
 void TXJRctStr::SetFieldText(Field &changed, const QString &text)
 {
@@ -523,10 +548,10 @@ void TXJRctStr::SetFieldText(Field &changed, const QString &text)
         }
         // The field just filled may be the key of further lookups; a field already on the way
         // (a loop of keys) is not entered again.
-        if (m_handlersInstalled && OnXJSetText &&
+        if (hasSetTextHandler(*target) &&
             target->name().compare(QLatin1String("ItemName"), Qt::CaseInsensitive) != 0 &&
             !m_settingFields.contains(target->name().toLower()))
-            OnXJSetText(*target, target->asString());
+            target->setText(target->asString());
         if (count > 0 && k + 1 >= count && count > 1)
             break;
     }
@@ -557,8 +582,8 @@ void TXJRctStr::ApplyDefaults()
             f.setValue(qj::clockToday());
         else
             f.setValue(def);
-        if (m_handlersInstalled && OnXJSetText)
-            OnXJSetText(f, f.asString());
+        if (hasSetTextHandler(f))
+            f.setText(f.asString());
     }
 }
 
@@ -646,7 +671,7 @@ void TXJRctStr::BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure)
             }
         }
         if (!section->CanNull)
-            s.m_required.insert(name.toLower());
+            f->setRequired(true);
     }
     columns.EndUpdate();
     if (columns.Count() > 0) {

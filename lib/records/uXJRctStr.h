@@ -228,12 +228,14 @@ public:
     /// table, cascading).
     void SetFieldText(qj::db::Field &field, const QString &text);
     /// A field's text as typed by the operator: through OnXJSetText once OpenStructure has put it
-    /// in place, else straight into the field.
+    /// in place as the field's set-text handler, else straight into the field.
     void setText(qj::db::Field &field, const QString &text);
     void ApplyDefaults();
     void BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure = nullptr);
 
-    bool isRequired(const QString &fieldName) const { return m_required.contains(fieldName.toLower()); }
+    /// Whether the field is required (its section's CanNull is false): a post leaving it empty
+    /// is refused.
+    bool isRequired(const QString &fieldName) const;
 
 private:
     // A new record gets its defaults and line number, a removed one renumbers the rest. The
@@ -250,9 +252,9 @@ private:
     void renumber();
     State m_seenState = State::Inactive;
     int m_seenCount = 0;
+    /// Whether typed text of the field goes through OnXJSetText (installed by OpenStructure).
+    bool hasSetTextHandler(const qj::db::Field &f) const;
     QString m_storedMstSQL;
-    QSet<QString> m_required;
-    bool m_handlersInstalled = false;
     QSet<QString> m_settingFields; // fields whose lookups are running (stops a cycle of keys)
 };
 

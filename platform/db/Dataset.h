@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,15 @@ public:
     bool isNull() const;
     void clear() { setValue(QVariant()); }
 
+    /// What a field does with text the operator typed or chose (a record structure's lookups).
+    using SetTextHandler = std::function<void(Field &field, const QString &text)>;
+    /// Text the operator typed or chose: every editor writes it here, so a field's set-text
+    /// handler sees it whichever control it came from; without a handler it is the value. The
+    /// text is a copy: a handler that refreshes the editor it came from cannot change it midway.
+    void setText(QString text);
+    void setOnSetText(SetTextHandler handler) { m_onSetText = std::move(handler); }
+    bool hasSetTextHandler() const { return bool(m_onSetText); }
+
     QString asString() const;
     int asInteger() const;
     double asDouble() const;
@@ -66,6 +76,9 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// A required field refuses to be posted empty (null, or empty text).
+    bool isRequired() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
 
 private:
     Dataset *m_dataset;
@@ -77,6 +90,8 @@ private:
     int m_displayWidth = 0;
     bool m_visible = true;
     bool m_readOnly = false;
+    bool m_required = false;
+    SetTextHandler m_onSetText;
 };
 
 /// What a dataset tells its observers (the data sources of grids and edits).
@@ -271,6 +286,8 @@ private:
     /// The row of each bookmark (-1: none), in one pass over the records.
     std::vector<long> rowsOf(const std::vector<Bookmark> &bookmarks) const;
     void beginInsert(int at);
+    /// Throws DbError naming the first required field the record being posted leaves empty.
+    void checkRequired() const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index

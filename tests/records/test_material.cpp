@@ -137,14 +137,14 @@ TEST(NewMaterial, AFailedSaveKeepsNeitherTableAndTheDialogOpen)
     DictionaryFolder dictionary;
     QPointer<TFrmNewMaterial> d = new TFrmNewMaterial(nullptr, QString(), QString());
     d->show();
-    // No code at all: the name is written first, then the material's row is refused.
+    // No code at all: the material is refused, naming the code's row, and nothing is written.
     setText(*d->TblMaterial, "ItemName", QStringLiteral("无号件"));
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
     QTest::keyClick(d, Qt::Key_F5);
     ASSERT_FALSE(d.isNull());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_FALSE(prompt.lastMessage().isEmpty());
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("字段'编号'值不能为空"));
     EXPECT_EQ(nameCount(db, QStringLiteral("无号件")), 0);
     EXPECT_FALSE(db.connection().inTransaction());
     setText(*d->TblMaterial, "ItemCode", QStringLiteral("N1")); // corrected, it is stored

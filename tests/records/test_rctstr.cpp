@@ -188,6 +188,7 @@ TEST(Structure, LinesAreNumberedAndRenumberedAfterADelete)
     qj::setClock([] { return QDateTime(QDate(2013, 3, 18), QTime(9, 0)); });
     for (int i = 0; i < 5; ++i) {
         o.s.append();
+        o.s.fieldByName(QStringLiteral("ItemCode")).setValue(QStringLiteral("M001")); // required
         o.s.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("行%1").arg(i + 1));
         o.s.post();
     }
@@ -349,6 +350,23 @@ TEST(Structure, SaveRecordsWritesAllOrNothing)
     o.s.fieldByName(QStringLiteral("BillNo")).setValue(QStringLiteral("R777"));
     EXPECT_TRUE(o.s.SaveRecords({QStringLiteral("BillNo=?"), {QStringLiteral("R777")}}, true));
     EXPECT_EQ(bill("R777"), QStringLiteral("M003"));
+}
+
+TEST(Structure, ASingleSaveReplacesOnlyTheFirstRowFound)
+{
+    RecordsDatabase db;
+    qj::db::Connection &c = db.connection();
+    c.exec(QStringLiteral("insert into tWorker (Code, Name) values ('W10', 'g:first'), ('W11', 'g:second')"));
+    TXJRctStr s; // the name alone: the table's key is not among its fields
+    s.MstTableName = QStringLiteral("tWorker");
+    s.create({{QStringLiteral("Name"), qj::db::FieldKind::Text, 30}});
+    s.append();
+    s.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("g:edited"));
+    EXPECT_TRUE(s.SaveRecords({QStringLiteral("Name like ?"), {QStringLiteral("g:%")}}, true));
+    const QString names = qj::test::columnText(
+        c, QStringLiteral("select Name from tWorker where Name like 'g:%' order by Name"));
+    EXPECT_TRUE(names == QStringLiteral("g:edited,g:second") || names == QStringLiteral("g:edited,g:first"))
+        << names.toStdString();
 }
 
 TEST(Structure, ExchangeSwapsTwoSections)

@@ -566,26 +566,46 @@ TEST_F(ShellTest, AWorkbookThatIsNoWorkbookKeepsTheWizardOnItsFirstPage)
 
 // ---------------------------------------------------------------- mode "Rct" and the second path
 
+namespace {
+
+// A document the caller holds in memory, in a grid of its window: mode "Rct" appends the rows to
+// it, not to a table.
+struct RctDocument {
+    qj::db::MemTable lines;
+    qj::db::DataSource source{&lines};
+    QWidget window;
+    TXJDBGrid *grid = new TXJDBGrid(&window);
+
+    explicit RctDocument(const std::vector<qj::db::FieldDef> &fields)
+        : lines(fields)
+    {
+        window.setObjectName(QStringLiteral("FrmDocument"));
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        for (const qj::db::FieldDef &f : fields)
+            grid->Columns().Add()->SetFieldName(f.name);
+        grid->setDataSource(&source);
+    }
+    ~RctDocument() { grid->setDataSource(nullptr); }
+    ImportProfile profile() const
+    {
+        ImportProfile p = ImportProfile::of(grid, QStringLiteral("Document"));
+        p.mode = QStringLiteral("Rct");
+        return p;
+    }
+};
+
+} // namespace
+
 TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
 {
-    // A document the caller holds in memory: the rows go to it, not to a table.
-    qj::db::MemTable lines({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
-                            {QStringLiteral("Name"), qj::db::FieldKind::Text, 20},
-                            {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    RctDocument doc({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                     {QStringLiteral("Name"), qj::db::FieldKind::Text, 20},
+                     {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    qj::db::MemTable &lines = doc.lines;
     lines.appendRecord({QStringLiteral("K0"), QStringLiteral("旧行"), 1});
-    qj::db::DataSource source(&lines);
-    QWidget window;
-    window.setObjectName(QStringLiteral("FrmDocument"));
-    auto *grid = new TXJDBGrid(&window);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    for (const char *c : {"Code", "Name", "Qty"})
-        grid->Columns().Add()->SetFieldName(QLatin1String(c));
-    grid->setDataSource(&source);
-    ImportProfile profile = ImportProfile::of(grid, QStringLiteral("Document"));
-    profile.mode = QStringLiteral("Rct");
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(profile);
+    TFrmImportData w(doc.profile());
     w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
                               {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
     w.tblImportData().appendRecord({QStringLiteral("7"), QStringLiteral("3")});
@@ -611,7 +631,32 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     EXPECT_EQ(lines.value(1, QStringLiteral("Qty")).toInt(), 3);
     EXPECT_EQ(lines.value(2, QStringLiteral("Code")).toString(), QStringLiteral("K8"));
     EXPECT_EQ(lines.value(2, QStringLiteral("Qty")).toInt(), 1); // blank: the default
-    grid->setDataSource(nullptr);
+}
+
+TEST_F(ShellTest, ModeRctStoppedByABadValueTellsWhatItAddedAndTheRowRefused)
+{
+    RctDocument doc({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                     {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TFrmImportData w(doc.profile());
+    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
+                              {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
+    for (const char *qty : {"2", "3", "三", "5"}) // the third quantity is no number
+        w.tblImportData().appendRecord(
+            {QStringLiteral("K%1").arg(w.tblImportData().recordCount() + 1), QString::fromUtf8(qty)});
+    w.RBtnDefault->setChecked(true);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+    setSource(w, QStringLiteral("Qty"), QStringLiteral("数量"));
+    w.BtnNext->click();
+    EXPECT_TRUE(w.Imported());
+    EXPECT_EQ(doc.lines.recordCount(), 2);
+    const QString notice = prompt.lastMessage();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("已添加 2 行。\n第 3 行没有导入：")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("\n其后的 1 行也没有导入。"))) << notice.toStdString();
 }
 
 TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
