@@ -86,11 +86,12 @@ struct Host {
         ASSERT_TRUE(vgrid->InplaceEditor());
         QTest::keyClick(vgrid->InplaceEditor(), Qt::Key_Plus, Qt::KeypadModifier);
     }
-    // The window answers after the dialog: the document moves through its lines by keys.
+    // The window answers after the dialog: the document moves through its lines by keys. A line
+    // left in edit is dropped first (a cancelled new material leaves its required code empty).
     void useAgain()
     {
         if (doc.state() != qj::db::Dataset::State::Browse)
-            doc.post();
+            doc.cancel();
         doc.first();
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_Down);
