@@ -112,6 +112,35 @@ TEST_F(QueryGridPrintTest, TitlesRepeatOnEveryPageAndTheSumsFollowTheLastRecord)
     EXPECT_TRUE(printer.PrintToPdf(dir.filePath(QStringLiteral("query.pdf"))));
 }
 
+TEST_F(QueryGridPrintTest, MoneyPrintsAndExportsToTheCentWithTheSumOfTheAmountsPrinted)
+{
+    // A price total per class, as the holdings window shows it: a Double column of a money name.
+    MemTable sums{{{QStringLiteral("Sortcode"), FieldKind::Text, 20},
+                   {QStringLiteral("BookSum"), FieldKind::Double, 0}}};
+    sums.appendRecord({QStringLiteral("I"), 0.125});
+    sums.appendRecord({QStringLiteral("T"), 1.005});
+    sums.appendRecord({QStringLiteral("Z"), 227.9});
+    TXJQueryGrid sumsGrid;
+    sumsGrid.setDataset(&sums);
+    sumsGrid.setColumns({{QStringLiteral("Sortcode"), QStringLiteral("分类编号"), 90},
+                         {QStringLiteral("BookSum"), QStringLiteral("金额"), 130}});
+    sumsGrid.setSumFields({QStringLiteral("BookSum")});
+    TXJQueryGridPrinter printer(&sumsGrid);
+    const TRMReport &report = printer.Prepare();
+    ASSERT_EQ(report.pageCount(), 1);
+    for (const char *amount : {"0.13", "1.01", "227.90", "229.04"})
+        EXPECT_TRUE(prints(report.pages()[0], QString::fromLatin1(amount))) << amount;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sums.txt"));
+    qj::reports::exportPagesAsText(report.pages(), file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char *amount : {" 0.13", " 1.01", " 227.90", " 229.04"})
+        EXPECT_TRUE(text.contains(amount)) << amount;
+}
+
 TEST_F(QueryGridPrintTest, AnEmptyResultPrintsTheHeaderAndTitlesAndAWideGridTurnsThePage)
 {
     fill(0);
