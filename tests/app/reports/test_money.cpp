@@ -15,6 +15,7 @@
 #include "app/reports/uQryLoans.h"
 #include "app/reports/uQryOverdue.h"
 #include "lib/grid/uXJDBGridColumns.h"
+#include "platform/db/LazyQuery.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -196,7 +197,8 @@ TEST_F(MoneyShown, everyStatementThatShowsOrSumsMoneyShowsItToTheCent)
             }
         }
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.amountShown))) << shown.join(' ').toStdString();
-        if (c.total)
+        if (c.total) {
             EXPECT_EQ(o.total, QString::fromLatin1(c.total));
+        }
     }
 }

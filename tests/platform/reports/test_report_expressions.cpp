@@ -134,7 +134,7 @@ TEST(ReportExpressions, aggregatesGatherPerRecordAndResetByPageOrReport)
     ASSERT_EQ(report.pageCount(), 2);
     EXPECT_EQ(texts(report.pages()[0]),
               QStringList({"累计 1.05", "累计 3.1", "累计 6.15", "累计 10.2", "10.20"}));
-    EXPECT_EQ(texts(report.pages()[1]), QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6",
+    EXPECT_EQ(texts(report.pages()[1]), QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6.00",
                                                      "4.050", "书7书1", "28.35", "18.15"}));
 }
 
@@ -192,7 +192,7 @@ TEST(ReportExpressions, bracketTextsRunThroughTheEvaluatorAndPrintTheirErrors)
     report.setTemplate(listTemplate({{BandKind::MasterData, text}}));
     ASSERT_TRUE(report.prepare());
     EXPECT_EQ(texts(report.pages()[0]),
-              QStringList({"书 1.25 2.5 图书馆! 1/1 1.25 |表达式错误：表达式不完整 [] [x"}));
+              QStringList({"书 1.25 2.50 图书馆! 1/1 1.25 |表达式错误：表达式不完整 [] [x"}));
 }
 
 TEST(ReportExpressions, theExpressionObjectKeepsItsKeysInTheTemplateFile)
