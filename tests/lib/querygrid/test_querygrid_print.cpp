@@ -42,6 +42,17 @@ protected:
         return texts;
     }
 
+    /// The pages saved as a text file from the preview, the file's GBK bytes.
+    static QByteArray exportedText(const TRMReport &report)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("pages.txt"));
+        qj::reports::exportPagesAsText(report.pages(), file);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
     static bool prints(const ReportPage &page, const QString &text)
     {
         for (const PageItem &item : page.items)
@@ -131,12 +142,7 @@ TEST_F(QueryGridPrintTest, MoneyPrintsAndExportsToTheCentWithTheSumOfTheAmountsP
     for (const char *amount : {"0.13", "1.01", "227.90", "229.04"})
         EXPECT_TRUE(prints(report.pages()[0], QString::fromLatin1(amount))) << amount;
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("sums.txt"));
-    qj::reports::exportPagesAsText(report.pages(), file);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray text = f.readAll();
+    const QByteArray text = exportedText(report);
     for (const char *amount : {" 0.13", " 1.01", " 227.90", " 229.04"})
         EXPECT_TRUE(text.contains(amount)) << amount;
 }
@@ -192,12 +198,7 @@ TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)
     printer.setLeftLine(5, QStringLiteral("借书日期: 从2012-01-01 到 2012-01-31"));
     const TRMReport &report = printer.Prepare();
     ASSERT_EQ(report.pageCount(), 1);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("loans.txt"));
-    qj::reports::exportPagesAsText(report.pages(), file);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = exportedText(report);
     const QString text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
     for (const PageItem &item : report.pages()[0].items) {
         if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) {
