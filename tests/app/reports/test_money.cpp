@@ -106,7 +106,6 @@ const QRegularExpression kCents(QStringLiteral("^-?\\d+\\.\\d\\d$"));
 
 TEST_F(MoneyShown, everyStatementThatShowsOrSumsMoneyShowsItToTheCent)
 {
-    using qj::rpt::ReportTwin;
     const qj::db::SqlCondition march = kMarch;
     const qj::db::SqlCondition returned{QStringLiteral("ReturnDate>=? and ReturnDate<=?"), {kFirst, kToday}};
     const auto withCondition = [](const qj::db::SqlCondition &c) {
