@@ -5,6 +5,7 @@
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/db/Money.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QHBoxLayout>
@@ -134,8 +135,10 @@ void TCatalogueList::AfterQuery()
         return;
     }
     EditQty->setText(QString::number(ADOqData->recordCount()));
-    const QVariant sum = ADOqData->aggregate(QStringLiteral("sum(BookPrice)"));
-    EditPrice->setText(QString::number(sum.isNull() ? 0.0 : sum.toDouble(), 'f', 4));
+    // The prices as the list shows them, added to the cent.
+    const QVariant sum = ADOqData->aggregate(qj::db::sqlAmountOfCents(
+        QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice")))));
+    EditPrice->setText(qj::db::moneyText(sum));
 }
 
 void TCatalogueList::SbtFindClick() { OpenWhere(QuickSearchCondition()); }

@@ -3,8 +3,8 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "lib/gridprint/uXJPrintCustomGrid.h"
-#include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/reports/ReportExpr.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 
@@ -123,8 +123,8 @@ public:
         const QVariant value = m_dataset.value(row, field->index());
         if (value.isNull())
             return TQREvResult::string(QString());
-        if (value.metaType() == QMetaType::fromType<qj::db::Currency>())
-            return TQREvResult::money(value.value<qj::db::Currency>());
+        if (field->isMoney())
+            return TQREvResult::money(qj::db::shownMoney(value));
         if (qj::controls::FieldIsNumber(*field))
             return value.metaType().id() == QMetaType::Double ? TQREvResult::number(value.toDouble())
                                                               : TQREvResult::integer(value.toLongLong());

@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include "Money.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -200,6 +202,7 @@ Field::Field(Dataset *dataset, int index, const QString &name, FieldKind kind, i
     , m_name(name)
     , m_kind(kind)
     , m_size(size)
+    , m_money(kind == FieldKind::Currency || (kind == FieldKind::Double && isMoneyName(name)))
 {
 }
 

@@ -41,6 +41,9 @@ public:
     int size() const { return m_size; }
     int index() const { return m_index; }
     Dataset *dataset() const { return m_dataset; }
+    /// Whether the field holds money, which shows and adds up to the cent: a Currency field, or
+    /// a Double one of a money name (isMoneyName).
+    bool isMoney() const { return m_money; }
 
     /// The value in the current record (null when the dataset is empty).
     QVariant value() const;
@@ -86,6 +89,7 @@ private:
     QString m_name;
     FieldKind m_kind;
     int m_size;
+    bool m_money;
     QString m_displayLabel;
     int m_displayWidth = 0;
     bool m_visible = true;

@@ -1,6 +1,7 @@
 #include "platform/reports/RMReport.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
@@ -106,7 +107,10 @@ QVariant TRMDBDataSet::value(int row, const QString &fieldName) const
     const qj::db::Field *field = m_dataset->findField(fieldName);
     if (!field)
         return {};
-    return m_dataset->value(row, field->index());
+    const QVariant value = m_dataset->value(row, field->index());
+    if (field->isMoney() && !value.isNull())
+        return QVariant::fromValue(qj::db::shownMoney(value));
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,8 +170,9 @@ QString TRMReport::valueText(const QVariant &value, const QString &format)
     if (!value.isValid() || value.isNull())
         return {};
     if (value.metaType() == QMetaType::fromType<qj::db::Currency>()) {
+        // Money: to the cent unless the template says otherwise.
         const auto c = value.value<qj::db::Currency>();
-        return format.isEmpty() ? c.toString() : formatNumber(c.toDouble(), format);
+        return format.isEmpty() ? c.toString(2) : formatNumber(c.toDouble(), format);
     }
     switch (value.metaType().id()) {
     case QMetaType::QDate: {
@@ -244,7 +249,10 @@ QString TRMReport::fieldText(const ReportObject &object, int row) const
         return variable(object.field);
     if (!m_dataSet->isOpen() || row < 0 || row >= dataset->recordCount())
         return {};
-    return valueText(dataset->valueRef(row, style.column), object.format);
+    const QVariant &value = dataset->valueRef(row, style.column);
+    if (dataset->field(style.column).isMoney() && !value.isNull())
+        return valueText(QVariant::fromValue(qj::db::shownMoney(value)), object.format);
+    return valueText(value, object.format);
 }
 
 QString TRMReport::expandText(const QString &text, int row, int page) const

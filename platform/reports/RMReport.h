@@ -165,7 +165,9 @@ public:
     /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
     QString expandText(const QString &text, int row, int page) const;
 
-    /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否").
+    /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否"); money
+    /// (a Currency value: the data set gives every money field's amounts so) with two decimals
+    /// when there is none.
     static QString valueText(const QVariant &value, const QString &format);
 
 private:

@@ -151,7 +151,7 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     ASSERT_TRUE(grid.Prepare());
     const QStringList page = texts(grid.Report()->pages()[0]);
     EXPECT_TRUE(page.contains("合计"));
-    EXPECT_TRUE(page.contains("15"));
+    EXPECT_TRUE(page.contains("15.00")); // money, to the cent
 
     // Groups: a group band per kind, its sums after it.
     grid.TitleGroup.clear();
@@ -165,9 +165,9 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     const auto at = [&](const QString &s) { return grouped.indexOf(s); };
     ASSERT_GE(at("类别：甲"), 0);
     EXPECT_LT(at("类别：甲"), at("B1"));
-    EXPECT_LT(at("B2"), at("3"));
-    EXPECT_LT(at("3"), at("类别：乙"));
-    EXPECT_LT(at("B5"), at("12"));
+    EXPECT_LT(at("B2"), at("3.00"));
+    EXPECT_LT(at("3.00"), at("类别：乙"));
+    EXPECT_LT(at("B5"), at("12.00"));
     EXPECT_EQ(grouped.count("价格"), 2); // the titles under each group title
 }
 

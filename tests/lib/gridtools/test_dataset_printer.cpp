@@ -230,7 +230,7 @@ TEST_F(DatasetPrinter, everyPageCarriesTheHeadTheRecordsAndTheFooterAsTheyReachT
     // Brackets in a value print as written; the second book, its price and date.
     EXPECT_EQ(pages[0].items[11].text, QStringLiteral("B002"));
     EXPECT_EQ(pages[0].items[12].text, QStringLiteral("[Name] 与 #Page"));
-    EXPECT_EQ(pages[0].items[13].text, QStringLiteral("25"));
+    EXPECT_EQ(pages[0].items[13].text, QStringLiteral("25.00")); // money, to the cent
     EXPECT_EQ(pages[0].items[14].text, QStringLiteral("2013-03-03"));
 }
 
