@@ -228,6 +228,28 @@ TEST_F(ShellTest, LeadingTextsDefaultsAndUnknownColumnsFillTheRow)
     EXPECT_EQ(q.fieldByName(QStringLiteral("Addr")).asString(), QStringLiteral("北京"));
 }
 
+// A column's size counts characters: an emoji or a rare ideograph counts once, and a value cut
+// to its column keeps it whole (cut in half, it was stored as "?"). Readerinfo.Name holds 20.
+TEST_F(ShellTest, AValueCutToItsColumnKeepsWholeCharacters)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    QString smiles20;
+    for (int i = 0; i < 20; ++i)
+        smiles20 += smile;
+    auto rows = source({QStringLiteral("编号"), QStringLiteral("姓名")},
+                       {{"E1", s19 + smile + QStringLiteral("X")}, {"E2", smiles20}});
+    const ImportCounts counts = ImportRows(conn(), *rows,
+                                           readers({map(QStringLiteral("Code"), QStringLiteral("编号")),
+                                                    map(QStringLiteral("Name"), QStringLiteral("姓名"))}));
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.cut, 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E1'")).toString(),
+              s19 + smile);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E2'")).toString(),
+              smiles20);
+}
+
 TEST_F(ShellTest, AValueThatDoesNotFitRefusesTheWholeImport)
 {
     struct Case {
