@@ -80,9 +80,7 @@ TEST_F(Binder, ACharacterOutsideTheBasicPlaneCountsOnceAndIsNeverCutInHalf)
 {
     const QString smile = QStringLiteral("\U0001F600");
     const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
-    QString smiles20;
-    for (int i = 0; i < 20; ++i)
-        smiles20 += smile;
+    const QString smiles20 = smile.repeated(20);
     struct Case {
         const char *rule;
         QString field, before, typed, stored;

@@ -234,9 +234,7 @@ TEST_F(ShellTest, AValueCutToItsColumnKeepsWholeCharacters)
 {
     const QString smile = QStringLiteral("\U0001F600");
     const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
-    QString smiles20;
-    for (int i = 0; i < 20; ++i)
-        smiles20 += smile;
+    const QString smiles20 = smile.repeated(20);
     auto rows = source({QStringLiteral("编号"), QStringLiteral("姓名")},
                        {{"E1", s19 + smile + QStringLiteral("X")}, {"E2", smiles20}});
     const ImportCounts counts = ImportRows(conn(), *rows,
