@@ -1,8 +1,8 @@
 // The grid's in-place editor, the grid's handling of it, and input methods: a composition that
-
-#include "lib/controls/CharacterLimit.h"
 // starts in a cell is carried into the editor there.
 #include "uXJGrid.h"
+
+#include "lib/controls/CharacterLimit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
