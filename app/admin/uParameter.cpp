@@ -5,6 +5,7 @@
 #include "uPublic.h"
 #include "uUpData.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/DbErrorBox.h"
@@ -141,7 +142,7 @@ void TFrmParameter::buildBasicPage(QWidget *page)
     auto edit = [&](const char *name, const char *caption, int length, int row) {
         auto *e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
+        qj::controls::setCharacterLimit(e, length);
         grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, 0, Qt::AlignRight);
         grid->addWidget(e, row, 1);
         return e;

@@ -486,8 +486,12 @@ void TFrmImportData::BtnNextClick()
             return;
         QStringList names = m_importData->isActive() ? m_importData->fieldNames() : QStringList();
         dbgSetFields->Columns().Items(3)->PickList() = names;
+        // One layout for all the widths: laid out after each, a sheet of ten thousand columns
+        // built its titles ten thousand times.
+        dbgImportdata->Columns().BeginUpdate();
         for (int i = 0; i < dbgImportdata->Columns().Count(); ++i)
             dbgImportdata->Columns().Items(i)->SetWidth(130);
+        dbgImportdata->Columns().EndUpdate();
         // The estimates size the bar until the import counts the rows themselves.
         Process->setRange(0, qMax(1, EdtRows->text().toInt()));
         Process->setValue(0);

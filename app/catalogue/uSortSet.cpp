@@ -6,6 +6,7 @@
 #include "app/shell/uCodes.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
@@ -491,10 +492,10 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget *parent)
     auto *grid = new QGridLayout(panel);
     EditCode = new QLineEdit(panel);
     EditCode->setObjectName(QStringLiteral("EditCode"));
-    EditCode->setMaxLength(20); // Type.SortCode
+    qj::controls::setCharacterLimit(EditCode, 20); // Type.SortCode
     EditName = new QLineEdit(panel);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setMaxLength(100); // Type.SortName
+    qj::controls::setCharacterLimit(EditName, 100); // Type.SortName
     EditName->setMinimumWidth(240);
     grid->addWidget(new QLabel(QStringLiteral("类目分类号："), panel), 0, 0, Qt::AlignRight);
     grid->addWidget(EditCode, 0, 1);

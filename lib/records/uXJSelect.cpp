@@ -17,6 +17,7 @@
 #include "uXJRctStr.h"
 #include "uXJStrFuncs.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
@@ -494,7 +495,7 @@ void TFrmSelect::EdtFindChange()
     if (!field)
         return;
     if (field->size() > 0)
-        EdtFind->setMaxLength(field->size());
+        qj::controls::setCharacterLimit(EdtFind, field->size());
     const bool found = TblSelect->locate(m_searchField, text.trimmed(), true, true);
     QPalette p = EdtFind->palette();
     p.setColor(QPalette::Text, found ? Qt::black : Qt::blue);

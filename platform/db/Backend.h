@@ -86,6 +86,9 @@ public:
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
     /// The connection is about to go with all its statements: they need not be let go one by one.
     virtual void aboutToClose() {}
+    /// lifted: a statement may take any time to answer (the server's own maintenance, which
+    /// answers when it is done); otherwise a server silent for the connection's limit is lost.
+    virtual void liftAnswerLimit(bool) {}
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();

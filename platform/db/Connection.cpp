@@ -179,6 +179,12 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInsertId() : 0; }
 
+void Connection::liftAnswerLimit(bool lifted)
+{
+    if (m_backend)
+        m_backend->liftAnswerLimit(lifted);
+}
+
 int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }
 
 int Connection::normaliseYesNo()

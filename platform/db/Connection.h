@@ -82,6 +82,12 @@ public:
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeout; }
 
+    /// A server that has answered nothing to a statement for tcp_user_timeout (of the connection
+    /// string; 15 s unless it says otherwise) is taken for hung or cut off: the statement fails as
+    /// a lost connection. Lifted, statements wait however long the server takes to answer: for
+    /// the server's own maintenance (a vacuum), which answers only when it is done.
+    void liftAnswerLimit(bool lifted);
+
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
     /// written by older versions or brought in from elsewhere may hold -1 or text for true,
     /// which a condition written "= true" does not match. Every path that brings rows in without

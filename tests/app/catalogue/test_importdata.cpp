@@ -15,6 +15,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -225,6 +226,26 @@ TEST_F(ShellTest, LeadingTextsDefaultsAndUnknownColumnsFillTheRow)
     EXPECT_EQ(q.fieldByName(QStringLiteral("Remarks")).asString().size(), 200);
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("Addr")).asString(), QStringLiteral("北京"));
+}
+
+// A column's size counts characters: an emoji or a rare ideograph counts once, and a value cut
+// to its column keeps it whole (cut in half, it was stored as "?"). Readerinfo.Name holds 20.
+TEST_F(ShellTest, AValueCutToItsColumnKeepsWholeCharacters)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    const QString smiles20 = smile.repeated(20);
+    auto rows = source({QStringLiteral("编号"), QStringLiteral("姓名")},
+                       {{"E1", s19 + smile + QStringLiteral("X")}, {"E2", smiles20}});
+    const ImportCounts counts = ImportRows(conn(), *rows,
+                                           readers({map(QStringLiteral("Code"), QStringLiteral("编号")),
+                                                    map(QStringLiteral("Name"), QStringLiteral("姓名"))}));
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.cut, 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E1'")).toString(),
+              s19 + smile);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E2'")).toString(),
+              smiles20);
 }
 
 TEST_F(ShellTest, AValueThatDoesNotFitRefusesTheWholeImport)
@@ -468,6 +489,48 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
             .scalar(QStringLiteral("select Name from Readerinfo where Code=?"), {QStringLiteral("0002")})
             .toString(),
         QStringLiteral("李四"));
+}
+
+// A sheet of some thousand columns (every second one under a shared heading) reaches the preview
+// as a narrow one does, within a second or two per thousand columns. Each column's width laid the
+// grid out again: a thousand columns took 19 s, ten thousand over an hour, with the clicks made
+// meanwhile carried out afterwards.
+TEST_F(ShellTest, AWideWorkbookReachesThePreviewInSeconds)
+{
+    ReaderList list(conn());
+    const int columns = 3000;
+    std::vector<qj::db::FieldDef> defs;
+    std::vector<qj::office::GridColumn> heads;
+    for (int i = 0; i < columns; ++i) {
+        const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
+        defs.push_back({name, qj::db::FieldKind::Text, 20});
+        heads.push_back({name, name, 60});
+    }
+    qj::db::MemTable table(defs);
+    for (int r = 0; r < 3; ++r) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << QStringLiteral("%1-%2").arg(r).arg(i);
+        table.appendRecord(row);
+    }
+    const QString file = QDir(db->dir()).filePath(QStringLiteral("宽表.xlsx"));
+    qj::office::writeGridWorkbook(file, table, heads);
+
+    qj::test::ScriptedPrompt prompt;
+    TFrmImportData w(list.profile());
+    w.show();
+    w.EdtFile->setText(file);
+    QElapsedTimer took;
+    took.start();
+    w.BtnNext->click();
+    const qint64 ms = took.elapsed();
+    ASSERT_EQ(w.Notebook->currentWidget(), w.PreData) << prompt.lastMessage().toStdString();
+    EXPECT_EQ(w.tblImportData().recordCount(), 3);
+    ASSERT_EQ(w.dbgImportdata->Columns().Count(), columns);
+    EXPECT_EQ(w.dbgImportdata->Columns().Items(columns - 1)->Width(), 130);
+    EXPECT_EQ(w.dbgImportdata->Leaves()[columns - 1].FLeaf->Host->Text,
+              QStringLiteral("第%1项").arg(columns / 2 - 1));
+    EXPECT_LT(ms, 2 * columns) << "two seconds per thousand columns";
 }
 
 TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAndIsLogged)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -160,6 +161,41 @@ TEST_F(DataControls, TextPastTheFieldsSizeIsNotTyped)
     edit->selectAll();
     typeInto(edit, QString(40, QLatin1Char('x')));
     EXPECT_EQ(edit->text().size(), 30);
+}
+
+// The field's size counts characters: one outside the basic plane (an emoji) takes one place of
+// Code's thirty, typed or pasted, and is never cut in half.
+TEST_F(DataControls, TheFieldsSizeCountsCharactersNotHalvesOfThem)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString x29(29, QLatin1Char('x'));
+    struct Case {
+        const char *rule;
+        QString before;
+        int cursor; // -1: at the end
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {"the thirtieth character", x29, -1, smile, x29 + smile},
+        {"pasted past the limit: its end is left out", QString(27, QLatin1Char('x')), -1,
+         smile + smile + smile + smile, QString(27, QLatin1Char('x')) + smile + smile + smile},
+        {"typed into a full field, in the middle", x29 + smile, 3, QStringLiteral("y"), x29 + smile},
+    };
+    edit->SetDataField(QStringLiteral("Code"));
+    show();
+    query.edit(); // the input method's text reaches an edit whose record is being edited
+    for (const Case &c : cases) {
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent replace;
+        replace.setCommitString(c.before);
+        QApplication::sendEvent(edit, &replace);
+        edit->setCursorPosition(c.cursor < 0 ? int(edit->text().size()) : c.cursor);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(edit, &commit);
+        EXPECT_EQ(edit->text(), c.shown) << c.rule;
+    }
 }
 
 TEST_F(DataControls, ALookupEditShowsTheCodeWhileFocusedAndTheNameOtherwise)
