@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <thread>
 
 namespace qj::db {
@@ -181,8 +182,10 @@ qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInse
 
 void Connection::liftAnswerLimit(bool lifted)
 {
+    // Lifts nest: the limit comes back when the outermost lift ends.
+    m_answerLimitLifts = std::max(0, m_answerLimitLifts + (lifted ? 1 : -1));
     if (m_backend)
-        m_backend->liftAnswerLimit(lifted);
+        m_backend->liftAnswerLimit(m_answerLimitLifts > 0);
 }
 
 int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }

@@ -84,8 +84,10 @@ public:
 
     /// A server that has answered nothing to a statement for tcp_user_timeout (of the connection
     /// string; 15 s unless it says otherwise) is taken for hung or cut off: the statement fails as
-    /// a lost connection. Lifted, statements wait however long the server takes to answer: for
-    /// the server's own maintenance (a vacuum), which answers only when it is done.
+    /// a lost connection. Lifted (AnswerLimitLifted, which may nest), statements wait however long
+    /// the server takes to answer: for work that computes before it answers, a report over years
+    /// of loans or the server's own maintenance (a vacuum). A broken link is still found by
+    /// TCP's own limits meanwhile.
     void liftAnswerLimit(bool lifted);
 
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
@@ -138,6 +140,24 @@ private:
     DatabaseTarget m_target;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
+    int m_answerLimitLifts = 0;
+};
+
+/// The connection's answer limit lifted for the life of this object (see
+/// Connection::liftAnswerLimit).
+class AnswerLimitLifted {
+public:
+    explicit AnswerLimitLifted(Connection &connection)
+        : m_connection(connection)
+    {
+        m_connection.liftAnswerLimit(true);
+    }
+    ~AnswerLimitLifted() { m_connection.liftAnswerLimit(false); }
+    AnswerLimitLifted(const AnswerLimitLifted &) = delete;
+    AnswerLimitLifted &operator=(const AnswerLimitLifted &) = delete;
+
+private:
+    Connection &m_connection;
 };
 
 /// Begins a transaction and rolls it back on destruction unless commit() was called, so any

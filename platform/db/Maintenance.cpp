@@ -287,11 +287,7 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         if (!tables.isEmpty()) {
             // A large library's vacuum says nothing for longer than a hung server may: the
             // server answers when it is done.
-            connection.liftAnswerLimit(true);
-            const struct Relimit {
-                Connection &c;
-                ~Relimit() { c.liftAnswerLimit(false); }
-            } relimit{connection};
+            const AnswerLimitLifted vacuum(connection);
             connection.execScript(QStringLiteral("VACUUM ANALYZE ") + tables.join(QStringLiteral(", ")));
         }
         tell(onStage, MaintenanceStage::Copied);

@@ -319,6 +319,29 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     EXPECT_LT(waited.elapsed(), 6000) << "the connection waited past its limit";
 }
 
+// A report that computes for longer than the answer limit lifts it while it runs (lifts nest:
+// the limit is back when the outermost ends); without the lift the same wait is a lost
+// connection.
+TEST_F(Server, AStatementUnderALiftedAnswerLimitWaitsForItsAnswer)
+{
+    Connection c;
+    ASSERT_TRUE(
+        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500"))));
+    {
+        const AnswerLimitLifted report(c);
+        {
+            const AnswerLimitLifted inner(c);
+        }
+        EXPECT_NO_THROW(c.scalar(QStringLiteral("select pg_sleep(1)")));
+    }
+    try {
+        c.scalar(QStringLiteral("select pg_sleep(1)"));
+        ADD_FAILURE() << "the limit was not back after the lift";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+    }
+}
+
 // Asking a statement for its columns reads the prepared statement's description: the
 // statement does not run until it is stepped.
 TEST_F(Server, AStatementsColumnsAreKnownBeforeItRuns)
