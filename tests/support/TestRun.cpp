@@ -1,5 +1,7 @@
 #include "TestRun.h"
 
+#include "FileOnlySuites.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 
@@ -31,6 +33,7 @@ int runTests(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(filter, expandFileOnlyToken(GTEST_FLAG_GET(filter)));
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
     UnexpectedPrompt unexpected;

@@ -5,7 +5,9 @@
 
 namespace qj::test {
 
-/// Runs the tests that the command line selects; gtest's exit code.
+/// Runs the tests that the command line selects; gtest's exit code. In the filter the token
+/// "@file-only" stands for the program's file-only suites (FileOnlySuites.h): CTest's server run
+/// lists "*-@file-only".
 int runTests(int argc, char **argv);
 
 } // namespace qj::test

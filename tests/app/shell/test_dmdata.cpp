@@ -1,6 +1,7 @@
 // The data module finds its database from ConSQL.ini beside the program and never creates one.
 #include "app/shell/uDMData.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,6 +27,8 @@ struct ProgramDir {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DataPathRule);
 
 TEST(DataPathRule, OnlyASharedPathLeavesTheLocalFile)
 {
@@ -122,6 +125,8 @@ TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
     TDMData dm;
     EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
 }
+
+KELPO_FILE_ONLY_SUITE(DataTargetRule);
 
 TEST(DataTargetRule, EngineChoosesTheServerAndItsConnectionString)
 {

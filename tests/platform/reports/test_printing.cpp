@@ -14,6 +14,7 @@
 #include "platform/reports/uXJRrtPrDlg.h"
 #include "tests/platform/reports/PrintingFixture.h"
 #include "tests/support/EarlierQrpLayout.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -202,6 +203,8 @@ void expectSamePage(const ReportPage &read, const ReportPage &written)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportPrinting);
 
 TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
 {
@@ -416,6 +419,8 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     QTest::keyClicks(dialog.FromEdt, QStringLiteral("2a"));
     EXPECT_EQ(dialog.FromEdt->text(), QString());
 }
+
+KELPO_FILE_ONLY_SUITE(PreparedPagesFile);
 
 TEST(PreparedPagesFile, mergeAndCopyKeepThePageCountInTheHeader)
 {
@@ -807,6 +812,8 @@ TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
     }
     EXPECT_GT(read, 0);
 }
+
+KELPO_FILE_ONLY_SUITE(ReportPreviewRun);
 
 TEST(ReportPreviewRun, theFirstPageShowsBeforeTheLastAndStopEndsTheRun)
 {
