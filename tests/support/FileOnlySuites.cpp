@@ -1,5 +1,6 @@
 #include "FileOnlySuites.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
