@@ -11,6 +11,7 @@
 #include "lib/records/uXJSelectItemName.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -226,6 +227,8 @@ QStringList editFields(TFrmAddItemRct *d)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(QuantityDialog);
 
 TEST(QuantityDialog, AnEditPerColumnTheQuantityActive)
 {

@@ -16,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QLabel>
@@ -66,6 +67,8 @@ void setCondition(TFrmSelect &d, int row, const QString &value)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(SearchCondition);
 
 TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
 {

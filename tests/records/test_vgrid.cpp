@@ -3,6 +3,7 @@
 #include "lib/records/uXJDBVGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ struct VGridBench {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(VerticalGrid);
 
 TEST(VerticalGrid, ShowsEachFieldAsARowUnderTheRecordsIndicator)
 {

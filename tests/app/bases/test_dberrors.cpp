@@ -7,12 +7,15 @@
 #include "platform/ui/SilentAbort.h"
 #include "tests/app/bases/TestWindows.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QPushButton>
 #include <QToolButton>
 
 using qj::db::DbError;
 using qj::db::DbErrorKind;
+
+KELPO_FILE_ONLY_SUITE(DbErrorBox);
 
 TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsBelowAndNoStatement)
 {

@@ -13,6 +13,7 @@
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +73,8 @@ std::vector<ImportMapping> readerMapping()
 } // namespace
 
 // ---------------------------------------------------------------- the template file
+
+KELPO_FILE_ONLY_SUITE(ImportTemplate);
 
 TEST(ImportTemplate, AKnownMappingIsWrittenByteForByte)
 {

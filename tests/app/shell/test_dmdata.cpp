@@ -2,6 +2,7 @@
 #include "app/shell/uDMData.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -27,6 +28,8 @@ struct ProgramDir {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DataPathRule);
 
 TEST(DataPathRule, OnlyASharedPathLeavesTheLocalFile)
 {
@@ -123,6 +126,8 @@ TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
     TDMData dm;
     EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
 }
+
+KELPO_FILE_ONLY_SUITE(DataTargetRule);
 
 TEST(DataTargetRule, EngineChoosesTheServerAndItsConnectionString)
 {

@@ -2,6 +2,7 @@
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJPanel.h"
 #include "lib/controls/uXJStdCtrls.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,6 +38,8 @@ bool clickAt(TXjButton &button, QMenu &menu, int x)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TXjButton);
 
 TEST(TXjButton, WhereTheButtonIsPressedDecidesBetweenClickAndMenu)
 {
@@ -151,6 +154,8 @@ TEST(TXjButton, ATransparentGlyphsBlackOutlineIsPartOfItsEmbossedShape)
     EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8)) << "the transparent rest: button face";
 }
 
+KELPO_FILE_ONLY_SUITE(TXJCheckBox);
+
 TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
 {
     QWidget window;
@@ -187,6 +192,8 @@ TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_FALSE(box->isChecked());
 }
+
+KELPO_FILE_ONLY_SUITE(TXJPanel);
 
 TEST(TXJPanel, NestedPanelsContinueOnePicturePattern)
 {
@@ -310,6 +317,8 @@ TEST(TXjButton, TheLayoutPlacesTheGlyphBesideTheCaption)
     }
 }
 
+KELPO_FILE_ONLY_SUITE(LanguageMode);
+
 TEST(LanguageMode, ModeTwoConvertsAStandardControlsCaptionOnce)
 {
     LanguageMode = 2;
@@ -368,6 +377,8 @@ TEST(TXJPanel, ADrawingIsStretchedOverThePanelAndTiledIntoNestedPanels)
     outer.SetPictureDrawing({});
     EXPECT_FALSE(outer.PictureIsDrawing());
 }
+
+KELPO_FILE_ONLY_SUITE(TXJPopupMenu);
 
 TEST(TXJPopupMenu, SlidesOpenDownward)
 {

@@ -6,6 +6,7 @@
 #include "lib/controls/uXJLabelEdit.h"
 #include "lib/controls/uXJLookupHooks.h"
 #include "platform/db/Query.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -294,6 +295,8 @@ TEST_F(DataControls, AComboBoxPriceRefusesTextTheFieldCannotHold)
     query.cancel();
 }
 
+KELPO_FILE_ONLY_SUITE(TXJDBComboBox);
+
 TEST(TXJDBComboBox, TheSimpleStyleCannotReplaceAFixedDataSource)
 {
     TXJDBComboBox combo;
@@ -305,6 +308,8 @@ TEST(TXJDBComboBox, TheSimpleStyleCannotReplaceAFixedDataSource)
         EXPECT_EQ(e.message(), QStringLiteral("不能替换！！"));
     }
 }
+
+KELPO_FILE_ONLY_SUITE(TXJDBLabelEdit);
 
 TEST(TXJDBLabelEdit, TheLabelStandsLeftOfItsControlAndFollowsIt)
 {

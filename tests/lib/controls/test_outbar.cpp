@@ -1,6 +1,7 @@
 // The outlook bar: tab stacking, page layout, scroll arrows and auto-scroll, clicks, hover and
 // the loading rule; a new bar's open panel and the captions under large pictures.
 #include "lib/controls/uXJOutBar.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -60,6 +61,8 @@ struct Bar {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(OutBarLayout);
+
 TEST(OutBarLayout, theOpenPanelsTabStaysOnTopOfItsPageAndTheOthersGoBelow)
 {
     Bar b;
@@ -103,6 +106,8 @@ TEST(OutBarLayout, rowsOfLargeAndSmallPicturesAndTheArrowsForWhatDoesNotFit)
     EXPECT_EQ(small.ImageRect, QRect(small.ItemRect.left() + 2, small.ItemRect.top() + 2, 20, 20));
 }
 
+KELPO_FILE_ONLY_SUITE(OutBarScroll);
+
 TEST(OutBarScroll, holdingTheDownArrowScrollsAButtonATickAndOneMoreOnRelease)
 {
     Bar b;
@@ -129,6 +134,8 @@ TEST(OutBarScroll, holdingTheDownArrowScrollsAButtonATickAndOneMoreOnRelease)
     EXPECT_EQ(b.bar.LastVisible(), 9);
     EXPECT_TRUE(b.clicked.isEmpty()) << "arrows click nothing";
 }
+
+KELPO_FILE_ONLY_SUITE(OutBarMouse);
 
 TEST(OutBarMouse, aTabOpensItsPanelAndAButtonFiresWhereverTheMouseIsReleased)
 {
@@ -158,6 +165,8 @@ TEST(OutBarMouse, hoverLightsTabsAndButtonsAndAnIndexBeyondTheLastIsClampedOnMov
     b.mouse(QEvent::MouseMove, QPoint(5, 5));
     EXPECT_EQ(b.bar.PanelIndex(), 2);
 }
+
+KELPO_FILE_ONLY_SUITE(OutBarLoading);
 
 TEST(OutBarLoading, laterVersionsAndServicePanelsGoAtRunTimeAndStayAtDesignTime)
 {
@@ -206,6 +215,8 @@ TEST(OutBarLayout, aNewBarOpensItsFirstPanel)
     EXPECT_EQ(bar.PageRect().top(), bar.Panels()[0].TabRect.bottom() + 2) << "its page under the first tab";
     EXPECT_EQ(bar.Panels()[1].TabRect.bottom(), 200 - 3) << "the second tab at the bottom";
 }
+
+KELPO_FILE_ONLY_SUITE(OutBarPaint);
 
 TEST(OutBarPaint, aCaptionUnderALargePictureIsDrawnWhole)
 {

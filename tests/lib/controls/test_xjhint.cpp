@@ -1,6 +1,7 @@
 // Flat hints: placement by the pointer's quarter, size and wrapping, plain text, the pauses the
 // filter keeps, the show-hint event and the filter's end.
 #include "lib/controls/uXjHint.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
+
+KELPO_FILE_ONLY_SUITE(FlatHintPlace);
 
 TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
 {
@@ -46,6 +49,8 @@ TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
     }
 }
 
+KELPO_FILE_ONLY_SUITE(FlatHintPaint);
+
 TEST(FlatHintPaint, theStripTheTextAreaTheFrameAndTheArrowHaveTheirColours)
 {
     TFlatHintWindow w;
@@ -58,6 +63,8 @@ TEST(FlatHintPaint, theStripTheTextAreaTheFrameAndTheArrowHaveTheirColours)
     EXPECT_EQ(image.pixelColor(w.ArrowPoint()), d.ColorArrow) << "the arrow's tip";
     w.hide();
 }
+
+KELPO_FILE_ONLY_SUITE(FlatHintSize);
 
 TEST(FlatHintSize, textWrapsWithinTheWidthAndIsShownAsTyped)
 {
@@ -114,6 +121,8 @@ protected:
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XjHint);
 
 TEST(XjHint, theFilterTimesHintsAndHidesThemOnAPress)
 {

@@ -3,6 +3,7 @@
 #include "lib/controls/uXJXPControl.h"
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXJXPStyle.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,8 @@ namespace {
 QString str(const QColor &c) { return c.name(); }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPColourFunctions);
 
 TEST(XPColourFunctions, lightenDarkenGreyAndContrastFollowTheirRules)
 {
@@ -100,6 +103,8 @@ struct PaletteCase {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(XPWorkPalette);
+
 TEST(XPWorkPalette, theFourColumnsComeFromPropertiesOrSystemColoursByColourDepth)
 {
     PaletteCase c;
@@ -164,6 +169,8 @@ TEST(XPWorkPalette, aTrueXPStyleSwitchedOnPutsTheControlColoursBack)
     EXPECT_EQ(menu.BtnRoundArc, 5);
 }
 
+KELPO_FILE_ONLY_SUITE(XPMeasure);
+
 TEST(XPMeasure, itemsAreMeasuredByTheirTextStripAndKind)
 {
     QWidget owner;
@@ -223,6 +230,8 @@ QImage drawItem(const TXJXPMenu &menu, TXPMenuItemDraw item, int depth = 32)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPDrawItem);
 
 TEST(XPDrawItem, aCheckedItemWithoutIconHasAFramedBoxAndABlackTick)
 {
@@ -336,6 +345,8 @@ struct Form {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPWalk);
 
 TEST(XPWalk, activationDressesMenusPopUpsAndBarsButNotWhatTag999Keeps)
 {
@@ -500,6 +511,8 @@ TEST(XPWalk, theComponentsEndPutsEveryControlsLookBack)
     EXPECT_EQ(button->style(), QApplication::style());
     EXPECT_EQ(memo->frameShape(), QFrame::Box);
 }
+
+KELPO_FILE_ONLY_SUITE(XPPopUp);
 
 TEST(XPPopUp, aPopUpKeepsItsBorderApartFromItsBodyWithTheFlatBorderAndWithout)
 {

@@ -1,5 +1,6 @@
 // Columns, their defaults, and the title tree built from captions with "_".
 #include "lib/grid/uXJDBGridColumns.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -48,6 +49,8 @@ QString treeText(const THeadTreeNode *node)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TitleTree);
 
 TEST(TitleTree, CaptionsWithUnderscoresShareHeadingBands)
 {
@@ -216,6 +219,8 @@ protected:
         table.fieldByName(QStringLiteral("Barcode")).setDisplayLabel(QStringLiteral("条码"));
     }
 };
+
+KELPO_FILE_ONLY_SUITE(Columns);
 
 TEST_F(Columns, UnassignedPropertiesFollowTheFieldAndTheGrid)
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/reports/uXJRptPrev.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ void bandOf(TXJPrintGrid &grid, double px)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(PrintGrid);
 
 TEST(PrintGrid, columnsBeyondTheBandContinueOnSpanPagesThatRepeatTheFixedColumn)
 {

@@ -2,6 +2,7 @@
 // their registration at start and the editor that lists them.
 #include "lib/gridprint/uXJPrintGrid.h"
 #include "platform/reports/RMExprEditor.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ void expectTexts(const std::vector<TextCase> &cases)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportFunctions);
 
 TEST(ReportFunctions, rmbdxWritesTheChequeLayout)
 {

@@ -4,6 +4,7 @@
 #include "RtfFixture.h"
 
 #include "lib/gridprint/uXJGridReport.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QLabel>
@@ -176,6 +177,8 @@ TEST_F(RtfExport, SpecialCharactersAndDoubleByteTrailBytesSurvive)
     EXPECT_EQ(rtfText(QStringLiteral("藍")), QByteArray("\\'cb\\'7b"));
     EXPECT_EQ(rtfText(QStringLiteral("聖")), QByteArray("\\'c2\\'7d"));
 }
+
+KELPO_FILE_ONLY_SUITE(RtfCells);
 
 TEST(RtfCells, TextsAreFittedToTheirCellsByAlignment)
 {

@@ -1,6 +1,7 @@
 // The one table model of the grids: how each display shows a value, the footer sums as an
 // option, and a dataset that dies while a view still shows the model.
 #include "lib/grid/DatasetTableModel.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -46,6 +47,8 @@ bool rightAligned(const DatasetTableModel &model, const QString &field)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DatasetTableModel);
 
 TEST(DatasetTableModel, EachDisplayShowsValuesInItsOwnWay)
 {

@@ -4,6 +4,7 @@
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/GbkBytes.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ protected:
                     {QStringLiteral("Times"), FieldKind::Long, 0}}};
     TXJQueryGrid grid;
 };
+
+KELPO_FILE_ONLY_SUITE(QueryGridPrintTest);
 
 TEST_F(QueryGridPrintTest, TheHeaderLinesStandInTheirPlacesOnEveryPage)
 {

@@ -1,6 +1,7 @@
 // The data layer over a real database made from db/schema.sql.
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <sqlite3.h>
 
 using namespace qj::db;
+
+KELPO_FILE_ONLY_SUITE(Currency);
 
 TEST(Currency, IsExactFixedPoint)
 {
@@ -23,6 +26,8 @@ TEST(Currency, IsExactFixedPoint)
     Currency::fromString(QStringLiteral("1.2.3"), &ok);
     EXPECT_FALSE(ok);
 }
+
+KELPO_FILE_ONLY_SUITE(FieldKinds);
 
 TEST(FieldKinds, FollowTheDeclaredColumnTypes)
 {
@@ -402,6 +407,8 @@ TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
     sqlite3_close(holder);
     EXPECT_TRUE(c.open(db.databasePath()));
 }
+
+KELPO_FILE_ONLY_SUITE(DatasetDeath);
 
 TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
 {

@@ -4,6 +4,7 @@
 #include "platform/office/MarcReader.h"
 #include "platform/office/ReadError.h"
 #include "tests/platform/office/OfficeFixtures.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 
@@ -54,6 +55,8 @@ QString errorOf(const QByteArray &file)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(MarcReader);
 
 TEST(MarcReader, recordsEndAtTheirTerminatorWithOrWithoutLineBreaks)
 {

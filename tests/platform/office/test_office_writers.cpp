@@ -11,6 +11,7 @@
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/ZipArchive.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,8 @@ QStringList folderFiles(const QString &dir) { return QDir(dir).entryList(QDir::F
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(ZipWriterTest);
+
 TEST(ZipWriterTest, EntriesWrittenWholeOrStreamedAreReadBackByUnzip)
 {
     QTemporaryDir dir;
@@ -68,6 +71,8 @@ TEST(ZipWriterTest, AFolderThatCannotBeWrittenIsReportedNotCrashed)
 {
     EXPECT_THROW(qj::office::ZipWriter(QStringLiteral("/nonexistent-folder/x.zip")), qj::office::OfficeError);
 }
+
+KELPO_FILE_ONLY_SUITE(ReplaceFileTest);
 
 TEST(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
@@ -107,6 +112,8 @@ TEST(ReplaceFileTest, ANewFileGetsTheUsersPermissionsAndAReplacedOneKeepsItsOwn)
     EXPECT_EQ(mode(fresh), 0644u); // not the temporary file's owner-only 0600
     EXPECT_EQ(mode(kept), 0640u);
 }
+
+KELPO_FILE_ONLY_SUITE(GbkBytesTest);
 
 TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
 {
@@ -183,6 +190,8 @@ DbfTable readDbf(const QString &path)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DbfWriterTest);
 
 TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
 {
@@ -393,6 +402,8 @@ QByteArray tableThrough(const QString &path, SAHooks *hooks)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(BufferedDbfFileTest);
+
 TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesItself)
 {
     QTemporaryDir dir;
@@ -404,6 +415,8 @@ TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesI
 }
 
 // ---------------------------------------------------------------- word-processor documents
+
+KELPO_FILE_ONLY_SUITE(DocxTableTest);
 
 TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBelow)
 {

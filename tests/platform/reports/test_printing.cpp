@@ -12,7 +12,9 @@
 #include "platform/reports/uXJQrprogress.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/reports/uXJRrtPrDlg.h"
+#include "tests/platform/reports/PrintingFixture.h"
 #include "tests/support/EarlierQrpLayout.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -42,93 +44,11 @@
 using namespace qj::reports;
 using qj::db::FieldKind;
 using qj::db::MemTable;
+using qj::reports::testsupport::NumberedReport;
+using qj::reports::testsupport::RecordingPrinter;
 using qj::reports::testsupport::streamQrpFile;
 
 namespace {
-
-/// A printer that keeps what it was sent: per job its copies and the pages' numbers in order.
-class RecordingPrinter final : public ReportPrinter {
-public:
-    struct Job {
-        int copies = 1;
-        std::vector<int> pages;
-        bool ended = false;
-    };
-    bool copies = true;
-    bool none = false; // a machine without printers
-    std::vector<Job> jobs;
-
-    RecordingPrinter() { m_previous = setReportPrinter(this); }
-    ~RecordingPrinter() override { setReportPrinter(m_previous); }
-
-    QStringList printerNames() const override
-    {
-        if (none)
-            return {};
-        return {QStringLiteral("前台激光"), QStringLiteral("书库针式")};
-    }
-    QString defaultPrinter() const override { return none ? QString() : QStringLiteral("书库针式"); }
-    PrinterDetails details(const QString &printer) const override
-    {
-        return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针")
-                                                      : QStringLiteral("激光 A4"),
-                QStringLiteral("借阅台"), QString(), true, false};
-    }
-    bool takesCopies(const QString &) const override { return copies; }
-    void showProperties(const QString &, QWidget *) override {}
-    bool begin(const QString &, const QString &, int n) override
-    {
-        jobs.push_back(Job{n, {}, false});
-        return true;
-    }
-    bool printPage(const ReportPage &page) override
-    {
-        for (const PageItem &item : page.items)
-            if (item.text.startsWith(QStringLiteral("第")) && item.text.endsWith(QStringLiteral("页")))
-                jobs.back().pages.push_back(item.text.mid(1, item.text.size() - 2).toInt());
-        return true;
-    }
-    bool end() override
-    {
-        jobs.back().ended = true;
-        return true;
-    }
-    void abort() override { jobs.pop_back(); }
-
-private:
-    ReportPrinter *m_previous = nullptr;
-};
-
-/// A list of `rows` numbered lines, ten to a page, each page headed "第n页".
-struct NumberedReport {
-    MemTable table;
-    TRMDBDataSet dataSet{&table};
-    TRMReport report;
-
-    explicit NumberedReport(int rows)
-    {
-        table.create({{QStringLiteral("Name"), FieldKind::Text, 20}});
-        for (int i = 1; i <= rows; ++i)
-            table.appendRecord({QStringLiteral("图书%1").arg(i)});
-        ReportTemplate t;
-        t.title = QStringLiteral("图书清单");
-        ReportBand &header = t.ensureBand(BandKind::PageHeader);
-        header.height = 10;
-        ReportObject page;
-        page.rect = QRectF(0, 0, 40, 8);
-        page.text = QStringLiteral("第[#Page]页");
-        header.objects.push_back(page);
-        ReportBand &data = t.ensureBand(BandKind::MasterData);
-        data.height = 26; // ten rows in the 263 mm under the heading
-        ReportObject name;
-        name.kind = ObjectKind::Field;
-        name.field = QStringLiteral("Name");
-        name.rect = QRectF(0, 0, 60, 8);
-        data.objects.push_back(name);
-        report.setDataSet(&dataSet);
-        report.setTemplate(t, QStringLiteral("图书清单.rmf"));
-    }
-};
 
 std::vector<int> range(int from, int to, int times = 1)
 {
@@ -283,6 +203,8 @@ void expectSamePage(const ReportPage &read, const ReportPage &written)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportPrinting);
 
 TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
 {
@@ -506,6 +428,8 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     QTest::keyClicks(dialog.FromEdt, QStringLiteral("2a"));
     EXPECT_EQ(dialog.FromEdt->text(), QString());
 }
+
+KELPO_FILE_ONLY_SUITE(PreparedPagesFile);
 
 TEST(PreparedPagesFile, mergeAndCopyKeepThePageCountInTheHeader)
 {
@@ -898,6 +822,8 @@ TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
     EXPECT_GT(read, 0);
 }
 
+KELPO_FILE_ONLY_SUITE(ReportPreviewRun);
+
 TEST(ReportPreviewRun, theFirstPageShowsBeforeTheLastAndStopEndsTheRun)
 {
     NumberedReport numbered(20000);
@@ -1084,51 +1010,6 @@ TEST(ReportPreviewRun, zoomItemsAndButtonsFollowEachOther)
     EXPECT_TRUE(preview.MenuPage->isChecked());
     preview.MenuWidth->trigger();
     EXPECT_TRUE(preview.btnPageWidth->isChecked());
-}
-
-TEST(ReportPrintingScreens, zzScreens)
-{
-    if (qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
-        GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
-    const QString out = qEnvironmentVariable("KELPO_SCREENS");
-    RecordingPrinter printer;
-    NumberedReport numbered(60);
-
-    TfrmNetScapePreview preview(&numbered.report);
-    preview.setWindowState(Qt::WindowNoState);
-    preview.resize(1000, 700);
-    preview.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
-    preview.setCurrentPage(1);
-    preview.ProcMenu->popup(preview.tbLine->mapToGlobal(QPoint(0, preview.tbLine->height())));
-    QTest::qWait(100);
-    QImage shot = preview.grab().toImage();
-    {
-        QPainter p(&shot);
-        p.drawPixmap(preview.mapFromGlobal(preview.ProcMenu->pos()), preview.ProcMenu->grab());
-    }
-    shot.save(out + QStringLiteral("/preview-zoom-menu.png"));
-    preview.ProcMenu->hide();
-
-    TRptPrintForm dialog;
-    dialog.setReport(&numbered.report);
-    dialog.E1->setValue(3);
-    dialog.chkCollate->setChecked(true);
-    dialog.show();
-    QTest::qWait(50);
-    dialog.grab().save(out + QStringLiteral("/print-dialog.png"));
-
-    PrintRun run(QStringLiteral("书库针式"), numbered.report.title(),
-                 planPrint(numbered.report, PrintChoice{QString(), 1, 0, 0, true}, 1));
-    for (int i = 0; i < 3; ++i)
-        run.step();
-    TPrintProgressForm progress(run);
-    progress.Gauge->setValue(run.progress());
-    progress.Info->setText(QString::number(run.progress()) + QStringLiteral("% "));
-    progress.Timer1->stop();
-    progress.QWidget::show();
-    QTest::qWait(50);
-    progress.grab().save(out + QStringLiteral("/print-progress.png"));
 }
 
 TEST(PreparedPagesFile, writesTheFuzzSeedsWhenAsked)

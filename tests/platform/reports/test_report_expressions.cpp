@@ -5,6 +5,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExpr.h"
 #include "platform/reports/ReportExpressions.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QTemporaryDir>
 
@@ -66,6 +67,8 @@ QStringList texts(const ReportPage &page)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportExpressions);
 
 TEST(ReportExpressions, operatorsKindsAndErrors)
 {

@@ -6,6 +6,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -494,6 +495,8 @@ TEST(ReportEngine, anAutoSizedTextShowsWholeAtEveryZoom)
         }
     }
 }
+
+KELPO_FILE_ONLY_SUITE(ReportPreview);
 
 TEST(ReportPreview, showsThePreparedPagesUnderTheReportsTitle)
 {

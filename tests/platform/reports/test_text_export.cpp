@@ -7,6 +7,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,8 @@ TEST(ReportLines, exportCellsFitTheirTextBetweenTheFrames)
     item.autoSize = true;
     EXPECT_EQ(fromGbk(exportCell(item, QStringLiteral("￥5"), unit)), QStringLiteral("￥5   "));
 }
+
+KELPO_FILE_ONLY_SUITE(TextExport);
 
 TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
 {
