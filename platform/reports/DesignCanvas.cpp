@@ -1,10 +1,8 @@
 #include "platform/reports/DesignCanvas.h"
 
 #include "platform/reports/ReportPage.h"
-#include "platform/ui/AppPaths.h"
 #include "platform/ui/Prompt.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,31 +147,21 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o) const
     const double dpi = scale() * 25.4;
     switch (o.kind) {
     case ObjectKind::Text:
-        item.kind = PageItem::Kind::Text;
         item.text = o.text;
         break;
     case ObjectKind::Expression:
-        item.kind = PageItem::Kind::Text;
         item.text = QLatin1Char('{') + o.text + QLatin1Char('}');
         item.color = o.color == QColor(Qt::black) ? QColor(0, 0, 160) : o.color;
         break;
     case ObjectKind::Field:
-        item.kind = PageItem::Kind::Text;
         item.text = QLatin1Char('[') + o.field + QLatin1Char(']');
         item.color = o.color == QColor(Qt::black) ? QColor(0, 0, 160) : o.color;
         break;
     case ObjectKind::Line:
-        item.kind = PageItem::Kind::Line;
-        break;
     case ObjectKind::Rect:
-        item.kind = PageItem::Kind::Rect;
         break;
     case ObjectKind::Picture:
-        item.kind = PageItem::Kind::Image;
-        if (!o.imageData.isEmpty())
-            item.image = QImage::fromData(o.imageData);
-        else if (!o.file.isEmpty())
-            item.image = QImage(QFileInfo(o.file).isAbsolute() ? o.file : qj::programPath(o.file));
+        item.image = objectPicture(o);
         if (item.image.isNull()) {
             // A picture from a field (a reader's photo) is known only when printing.
             item.kind = PageItem::Kind::Text;
@@ -186,7 +174,6 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o) const
         }
         break;
     case ObjectKind::Barcode: {
-        item.kind = PageItem::Kind::Barcode;
         item.text = sampleData(o);
         item.barcode = encodeBarcode(o.symbology, item.text.isEmpty() ? QStringLiteral("123456") : item.text,
                                      o.showText);

@@ -5,7 +5,6 @@
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
-#include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
 
 #include <QFileInfo>
@@ -68,12 +67,8 @@ stretchedRest(const ReportBand &band, ReportPage &page, size_t firstItem, const 
         PageItem &item = page.items[i];
         const bool textual =
             o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Expression;
-        const PageItem::Kind kind = textual                         ? PageItem::Kind::Text
-                                    : o.kind == ObjectKind::Line    ? PageItem::Kind::Line
-                                    : o.kind == ObjectKind::Rect    ? PageItem::Kind::Rect
-                                    : o.kind == ObjectKind::Picture ? PageItem::Kind::Image
-                                                                    : PageItem::Kind::Barcode;
-        if (item.kind != kind || std::abs(item.rect.top() - (o.rect.top() + origin.y())) > 0.001)
+        if (item.kind != pageItemKind(o.kind) ||
+            std::abs(item.rect.top() - (o.rect.top() + origin.y())) > 0.001)
             continue; // this object printed nothing
         ++i;
         if (textual && o.autoStretch) {
@@ -273,45 +268,34 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
             item.rect.setRight(std::max(item.rect.left(), origin.x() + width));
         switch (o.kind) {
         case ObjectKind::Text:
-            item.kind = PageItem::Kind::Text;
             m_expressions->setPosition(row, pageNo);
             item.text = m_expressions->expand(o.text, &o);
             break;
         case ObjectKind::Expression:
-            item.kind = PageItem::Kind::Text;
             m_expressions->setPosition(row, pageNo);
             item.text = m_expressions->expressionText(o);
             break;
         case ObjectKind::Field:
-            item.kind = PageItem::Kind::Text;
             item.text = fieldText(o, row);
             break;
         case ObjectKind::Line:
-            item.kind = PageItem::Kind::Line;
-            break;
         case ObjectKind::Rect:
-            item.kind = PageItem::Kind::Rect;
             break;
         case ObjectKind::Picture: {
-            item.kind = PageItem::Kind::Image;
             if (!o.field.isEmpty()) {
                 const QVariant v = m_dataSet ? m_dataSet->value(row, o.field) : QVariant();
                 if (v.metaType().id() == QMetaType::QByteArray)
                     item.image = QImage::fromData(v.toByteArray());
                 else if (!v.toString().isEmpty())
-                    item.image = QImage(QFileInfo(v.toString()).isAbsolute() ? v.toString()
-                                                                             : qj::programPath(v.toString()));
-            } else if (!o.imageData.isEmpty()) {
-                item.image = QImage::fromData(o.imageData);
-            } else if (!o.file.isEmpty()) {
-                item.image = QImage(QFileInfo(o.file).isAbsolute() ? o.file : qj::programPath(o.file));
+                    item.image = pictureFile(v.toString());
+            } else {
+                item.image = objectPicture(o);
             }
             if (item.image.isNull())
                 continue;
             break;
         }
         case ObjectKind::Barcode: {
-            item.kind = PageItem::Kind::Barcode;
             m_expressions->setPosition(row, pageNo);
             item.text = o.field.isEmpty() ? m_expressions->expand(o.text, &o) : fieldText(o, row);
             if (item.text.isEmpty())
@@ -593,7 +577,6 @@ bool TRMReport::prepareSome(int records)
                 decltype(rest) next;
                 for (auto &[object, lines] : rest) {
                     PageItem item = styledItem(*object);
-                    item.kind = PageItem::Kind::Text;
                     item.rect = object->rect.translated(QPointF(x, run.y));
                     item.text = lines.join(QLatin1Char('\r'));
                     QStringList more = keepFittingLines(item);

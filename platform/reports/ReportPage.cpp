@@ -3,7 +3,9 @@
 #include "platform/reports/PrintFonts.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
+#include "platform/ui/AppPaths.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -335,6 +337,25 @@ QImage renderPage(const ReportPage &page, double dpi)
     return image;
 }
 
+PageItem::Kind pageItemKind(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Text:
+    case ObjectKind::Field:
+    case ObjectKind::Expression:
+        return PageItem::Kind::Text;
+    case ObjectKind::Line:
+        return PageItem::Kind::Line;
+    case ObjectKind::Rect:
+        return PageItem::Kind::Rect;
+    case ObjectKind::Picture:
+        return PageItem::Kind::Image;
+    case ObjectKind::Barcode:
+        break;
+    }
+    return PageItem::Kind::Barcode;
+}
+
 PageItem styledItem(const ReportObject &o)
 {
     PageItem item;
@@ -349,11 +370,26 @@ PageItem styledItem(const ReportObject &o)
     item.keepAspect = o.keepAspect;
     item.autoSize = o.autoSize;
     item.lineLayout = o.autoSize || o.autoStretch;
+    item.kind = pageItemKind(o.kind);
     if (o.kind == ObjectKind::Expression)
         item.source = PageItem::Source::Expression;
     else if (o.kind == ObjectKind::Field)
         item.source = PageItem::Source::Field;
     return item;
+}
+
+QImage pictureFile(const QString &path)
+{
+    return QImage(QFileInfo(path).isAbsolute() ? path : qj::programPath(path));
+}
+
+QImage objectPicture(const ReportObject &o)
+{
+    if (!o.imageData.isEmpty())
+        return QImage::fromData(o.imageData);
+    if (!o.file.isEmpty())
+        return pictureFile(o.file);
+    return {};
 }
 
 } // namespace qj::reports

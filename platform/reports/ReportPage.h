@@ -79,9 +79,17 @@ struct PageItem {
 static_assert(std::is_nothrow_move_constructible_v<PageItem>);
 
 struct ReportObject;
-/// An item styled as the template object draws (rect, font, alignment, frame, colours, pen);
-/// the caller fills in its kind and content.
+enum class ObjectKind;
+/// The kind of page item a template object prints as: labels, expressions and fields are texts.
+PageItem::Kind pageItemKind(ObjectKind kind);
+/// An item styled as the template object draws (rect, font, alignment, frame, colours, pen), of
+/// its object's kind; the caller fills in its content.
 PageItem styledItem(const ReportObject &object);
+/// A picture file as templates and records name one: an absolute path, or one in the program's
+/// folder.
+QImage pictureFile(const QString &path);
+/// The picture a template object carries, or else the one its file holds (null without either).
+QImage objectPicture(const ReportObject &object);
 
 struct ReportPage {
     QSizeF size; // millimetres
