@@ -65,15 +65,21 @@ void drawRaisedEdge(QPainter &p, const QRect &r, const QPalette &pal, bool left 
 
 // ---------------------------------------------------------------- TGridDataLink
 
+TGridDataLink::TGridDataLink(TXJCustomDBGrid *grid)
+    : FieldGridLink(grid)
+    , m_grid(grid)
+{
+}
+
 void TGridDataLink::activeChanged()
 {
     m_grid->LinkActive(active());
-    m_modified = false;
+    Modified(false);
 }
 
 void TGridDataLink::dataSetChanged()
 {
-    m_modified = false;
+    Modified(false);
     m_grid->updateRowCount();
     m_grid->updateScrollBar();
     m_grid->updateActive();
@@ -92,18 +98,14 @@ void TGridDataLink::layoutChanged()
     m_grid->m_layoutFromDataset = was;
 }
 
-void TGridDataLink::recordChanged(Field *field)
-{
-    (void)field;
-    m_grid->recordChanged();
-}
+void TGridDataLink::recordChanged(Field *) { m_grid->recordChanged(); }
 
 void TGridDataLink::editingChanged()
 {
     // An edit that ended without this link's text (cancelled, or posted by someone else) leaves
     // nothing pending: the text typed for it goes, and the editor shows the record again.
-    if (!editing() && m_modified) {
-        m_modified = false;
+    if (!editing() && Modified()) {
+        Modified(false);
         if (m_grid->editorShowing())
             m_grid->InvalidateEditor();
     }
@@ -120,16 +122,6 @@ void TGridDataLink::focusControl(Field *field)
             m_grid->ShowEditor();
             return;
         }
-}
-
-void TGridDataLink::updateData()
-{
-    if (!m_modified)
-        return;
-    Field *f = m_grid->SelectedField();
-    if (f && f->kind() != FieldKind::Boolean)
-        f->setText(m_grid->m_editText); // a refused text stays pending (DbError)
-    m_modified = false;
 }
 
 // ---------------------------------------------------------------- TBookmarkList
@@ -264,13 +256,11 @@ void TBookmarkList::Refresh()
 bool TXJCustomDBGrid::IsTimeField(const Field *field) { return field && field->kind() == FieldKind::Date; }
 
 TXJCustomDBGrid::TXJCustomDBGrid(QWidget *parent)
-    : TXJCustomGrid(parent)
-    , m_columns(this)
+    : FieldGrid(parent)
     , m_dataLink(this)
     , m_bookmarks(this)
     , m_titleRoot(std::make_unique<THeadTreeNode>(QStringLiteral("根接点"), 10, 0))
 {
-    m_titleFont = font();
     m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                 dgConfirmDelete | dgCancelOnExit;
     TXJCustomGrid::setOptions(baseOptionsFor(m_options));
@@ -356,26 +346,6 @@ void TXJCustomDBGrid::setSelectedIndex(int index)
     const int raw = DataToRawColumn(index);
     if (raw >= m_indicatorOffset && raw < ColCount())
         MoveColRow(raw, Row(), true, true);
-}
-
-TXJColumn *TXJCustomDBGrid::SelectedColumn() const
-{
-    const int i = SelectedIndex();
-    return i >= 0 && i < m_columns.Count() ? m_columns[i] : nullptr;
-}
-
-Field *TXJCustomDBGrid::SelectedField() const
-{
-    TXJColumn *c = SelectedColumn();
-    return c ? c->Field() : nullptr;
-}
-
-TXJColumn *TXJCustomDBGrid::FindColumnByFieldName(const QString &name) const
-{
-    for (int i = 0; i < m_columns.Count(); ++i)
-        if (m_columns[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return m_columns[i];
-    return nullptr;
 }
 
 TXJColumn *TXJCustomDBGrid::FindColumnByTitle(const QString &caption) const
@@ -1101,8 +1071,6 @@ void TXJCustomDBGrid::ShowPopupEditor(TXJColumn *column, int x, int y)
 
 // ---------------------------------------------------------------- editing hooks
 
-bool TXJCustomDBGrid::editorShowing() const { return InplaceEditor() && InplaceEditor()->IsVisible(); }
-
 bool TXJCustomDBGrid::datasetCanModify() const
 {
     qj::db::Dataset *ds = Dataset();
@@ -1124,17 +1092,6 @@ bool TXJCustomDBGrid::CanEditAcceptKey(QChar key)
     return qj::controls::FieldAcceptsChar(*f, key); // the data-aware edits' rule too
 }
 
-bool TXJCustomDBGrid::CanEditModify()
-{
-    if (m_readOnly || !linkActive() || m_dataLink.readOnly())
-        return false;
-    TXJColumn *c = SelectedColumn();
-    Field *f = SelectedField();
-    if (!c || c->ReadOnly() || !f || f->isReadOnly() || !datasetCanModify())
-        return false;
-    return m_dataLink.editing() || (DataSource() && DataSource()->autoEdit());
-}
-
 bool TXJCustomDBGrid::StartEditModify()
 {
     if (!CanEditModify())
@@ -1143,31 +1100,11 @@ bool TXJCustomDBGrid::StartEditModify()
     return m_dataLink.editing();
 }
 
-TImeMode TXJCustomDBGrid::CurrentImeMode() const
+QString TXJCustomDBGrid::GetEditText(int, int)
 {
-    const TXJColumn *c = SelectedColumn();
-    const TImeMode mode = c ? c->ImeMode() : ImeMode();
-    return mode == imDontCare ? ImeMode() : mode;
-}
-
-QString TXJCustomDBGrid::GetEditText(int col, int row)
-{
-    (void)col;
-    (void)row;
     Field *f = SelectedField();
     m_editText = f && f->kind() != FieldKind::Boolean ? FieldDisplayText(*f, f->value()) : QString();
     return m_editText;
-}
-
-void TXJCustomDBGrid::SetEditText(int col, int row, const QString &value)
-{
-    (void)col;
-    (void)row;
-    if (value == m_editText)
-        return;
-    m_editText = value;
-    if (linkActive() && CanEditModify())
-        m_dataLink.Modified(true);
 }
 
 QString TXJCustomDBGrid::GetEditMask(int col, int row)
@@ -1175,12 +1112,6 @@ QString TXJCustomDBGrid::GetEditMask(int col, int row)
     (void)col;
     (void)row;
     return QString();
-}
-
-int TXJCustomDBGrid::GetEditLimit()
-{
-    Field *f = SelectedField();
-    return f && f->kind() == FieldKind::Text ? f->size() : 0;
 }
 
 void TXJCustomDBGrid::ColumnMoved(int fromIndex, int toIndex)

@@ -6,9 +6,7 @@
 // restyles a cell's text, and a column-exit veto.
 #include "lib/controls/uFormDress.h"
 #include "lib/controls/uXjIMEPad.h"
-#include "lib/grid/uXJDBGridColumns.h"
-#include "lib/grid/uXJGrid.h"
-#include "platform/db/DataSource.h"
+#include "lib/grid/FieldGrid.h"
 
 #include <QPointer>
 
@@ -20,37 +18,10 @@ class QScrollBar;
 class TXJCustomDBGrid;
 class TXJDBGridInplaceEdit;
 
-enum TXJDBGridOption : quint32 {
-    dgEditing = 1u << 0,
-    dgAlwaysShowEditor = 1u << 1,
-    dgTitles = 1u << 2,
-    dgIndicator = 1u << 3,
-    dgColumnResize = 1u << 4,
-    dgColLines = 1u << 5,
-    dgRowLines = 1u << 6,
-    dgTabs = 1u << 7,
-    dgRowSelect = 1u << 8,
-    dgAlwaysShowSelection = 1u << 9,
-    dgConfirmDelete = 1u << 10,
-    dgCancelOnExit = 1u << 11,
-    dgMultiSelect = 1u << 12,
-    dgAllowDelete = 1u << 13,
-    dgAllowAdd = 1u << 14,
-    dgReceiptMode = 1u << 15,
-    dgSelectedBar = 1u << 16,
-};
-Q_DECLARE_FLAGS(TXJDBGridOptions, TXJDBGridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TXJDBGridOptions)
-
 /// The grid's end of its data source: passes the dataset's events to the grid.
-class TGridDataLink : public qj::db::DataLink {
+class TGridDataLink : public FieldGridLink {
 public:
-    explicit TGridDataLink(TXJCustomDBGrid *grid)
-        : m_grid(grid)
-    {
-    }
-    bool Modified() const { return m_modified; }
-    void Modified(bool on) { m_modified = on; }
+    explicit TGridDataLink(TXJCustomDBGrid *grid);
     /// Writes the editor's text into the selected field when it was changed.
     using qj::db::DataLink::updateRecord;
 
@@ -62,11 +33,9 @@ protected:
     void recordChanged(qj::db::Field *field) override;
     void editingChanged() override;
     void focusControl(qj::db::Field *field) override;
-    void updateData() override;
 
 private:
     TXJCustomDBGrid *m_grid;
-    bool m_modified = false;
 };
 
 /// The selected rows. Usually the bookmarks of their records, kept sorted; after "全部选定" the
@@ -109,7 +78,7 @@ private:
     std::vector<Bookmark> m_items; // sorted: the selected ones, or with m_all the left-out ones
 };
 
-class TXJCustomDBGrid : public TXJCustomGrid, public ColumnHost {
+class TXJCustomDBGrid : public FieldGrid {
     Q_OBJECT
     friend class TGridDataLink;
     friend class TBookmarkList;
@@ -120,30 +89,20 @@ public:
     ~TXJCustomDBGrid() override;
 
     // ----- properties -----
-    qj::db::DataSource *DataSource() const { return m_dataLink.dataSource(); }
     void setDataSource(qj::db::DataSource *source);
-    TXJDBGridOptions Options() const { return m_options; }
     void setOptions(TXJDBGridOptions options);
-    bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     int FrozenCols() const { return m_frozenCols; }
     void setFrozenCols(int count);
-    QFont TitleFont() const { return m_titleFont; }
     void setTitleFont(const QFont &font);
     QColor TitleFontColor() const { return m_titleFontColor; }
     void setTitleFontColor(const QColor &color);
-    TXJDBGridColumns &Columns() { return m_columns; }
-    const TXJDBGridColumns &Columns() const { return m_columns; }
     TBookmarkList &SelectedRows() { return m_bookmarks; }
     TGridDataLink &DataLink() { return m_dataLink; }
-    qj::db::Dataset *Dataset() const { return m_dataLink.dataset(); }
 
-    /// The data column of the current cell, its column and its field.
-    int SelectedIndex() const;
+    /// The data column of the current cell.
+    int SelectedIndex() const override;
     void setSelectedIndex(int index);
-    TXJColumn *SelectedColumn() const;
-    qj::db::Field *SelectedField() const;
-    TXJColumn *FindColumnByFieldName(const QString &name) const;
     TXJColumn *FindColumnByTitle(const QString &caption) const;
     /// The title tree of the last layout.
     const THeadTreeNode *TitleRoot() const { return m_titleRoot.get(); }
@@ -217,18 +176,7 @@ public:
     static bool IsTimeField(const qj::db::Field *field);
 
     // ----- ColumnHost -----
-    QFont hostFont() const override { return font(); }
-    QFont hostTitleFont() const override { return m_titleFont; }
     QColor hostTitleFontColor() const override { return m_titleFontColor; }
-    QColor hostColor() const override { return Color(); }
-    QColor hostFixedColor() const override { return FixedColor(); }
-    bool hostReadOnly() const override { return m_readOnly; }
-    int hostDefaultColWidth() const override { return DefaultColWidth(); }
-    bool hostShowsTitles() const override { return m_options & dgTitles; }
-    bool hostLinkActive() const override { return m_dataLink.active(); }
-    const qj::db::Dataset *hostDataset() const override { return m_dataLink.dataset(); }
-    bool hostLayoutFromDataset() const override { return m_layoutFromDataset; }
-    TImeMode hostImeMode() const override { return ImeMode(); }
     void hostColumnChanged(TXJColumn *column) override;
     void hostColumnsChanged() override { LayoutChanged(); }
 
@@ -240,16 +188,10 @@ protected:
     TXJInplaceEdit *CreateEditor() override;
     bool CanEditShow() const override;
     bool CanEditAcceptKey(QChar key) override;
-    /// Whether the current cell can be typed into; asking puts nothing into edit state.
-    bool CanEditModify() override;
     /// Typing starts: the record goes into edit state (when the data source allows it).
     bool StartEditModify() override;
-    /// The current column's input-method mode.
-    TImeMode CurrentImeMode() const override;
     QString GetEditText(int col, int row) override;
-    void SetEditText(int col, int row, const QString &value) override;
     QString GetEditMask(int col, int row) override;
-    int GetEditLimit() override;
     void ColumnMoved(int fromIndex, int toIndex) override;
     void ColWidthsChanged() override;
     void TopLeftChanged() override;
@@ -287,9 +229,6 @@ private:
     void invalidateIndicator();
     void recordChanged();
     bool acquireFocus();
-    /// Writes the editor's pending text into the field. Text the field cannot hold is refused:
-    /// the field's message is shown, the editor stays open with the text, and false returns.
-    bool postEditorText();
     /// Esc: the first one reverts the cell being edited, the next one the whole record.
     void resetLink();
     /// Builds the title tree; a tree that cannot be built falls back to one-level titles and
@@ -311,19 +250,14 @@ private:
     bool dataCellSelected(int col, int row) const;
     bool isFrozenColumn(int rawCol) const;
     int titleHeight() const;
-    bool editorShowing() const;
-    bool linkActive() const { return m_dataLink.active(); }
     bool datasetCanModify() const;
+    FieldGridLink &fieldLink() override { return m_dataLink; }
+    const FieldGridLink &fieldLink() const override { return m_dataLink; }
 
-    TXJDBGridColumns m_columns;
     TGridDataLink m_dataLink;
     TBookmarkList m_bookmarks;
-    QFont m_titleFont;
     QColor m_titleFontColor = Qt::black;
-    bool m_readOnly = false;
     bool m_escKey = false;
-    bool m_layoutFromDataset = false;
-    TXJDBGridOptions m_options;
     int m_titleOffset = 1;
     int m_indicatorOffset = 1;
     int m_updateLock = 0;
@@ -333,7 +267,6 @@ private:
     bool m_inLayout = false;
     bool m_selecting = false;
     int m_indicatorArrowRow = -1;
-    QString m_editText;
     qj::db::Dataset::Bookmark m_selectionAnchor = 0;
     int m_pressedIndicatorRow = -1;
     bool m_titleRightPressed = false;

@@ -24,30 +24,6 @@ void TXJCustomDBGrid::showColExitError(const QString &err)
         qj::controls::MsgDlgOK(qj::controls::icInformation, QStringLiteral("提示"), err);
 }
 
-bool TXJCustomDBGrid::postEditorText()
-{
-    if (editorShowing())
-        SetEditText(Col(), Row(), InplaceEditor()->text());
-    try {
-        m_dataLink.updateRecord();
-        return true;
-    } catch (const qj::db::DbError &e) {
-        // The operator corrects the text where it was typed: the editor stays (or comes back)
-        // with it, and nothing moves or posts.
-        const QString pending = m_editText;
-        m_dataLink.Modified(true);
-        ShowEditor();
-        if (editorShowing() && InplaceEditor()->text() != pending) {
-            InplaceEditor()->setText(pending);
-            m_editText = pending;
-        }
-        qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());
-        if (editorShowing())
-            InplaceEditor()->selectAll();
-        return false;
-    }
-}
-
 void TXJCustomDBGrid::resetLink()
 {
     qj::db::Dataset *ds = Dataset();

@@ -66,30 +66,24 @@ void drawCheckBox(QPainter &painter, const QRect &rect, bool checked)
 
 // ---------------------------------------------------------------- TVGridDataLink
 
+TVGridDataLink::TVGridDataLink(TXJCustomDBVGrid *grid)
+    : FieldGridLink(grid)
+    , m_grid(grid)
+{
+}
+
 void TVGridDataLink::activeChanged() { m_grid->LayoutChanged(); }
 void TVGridDataLink::dataSetChanged() { m_grid->dataChanged(); }
 void TVGridDataLink::dataSetScrolled(int) { m_grid->dataChanged(); }
 void TVGridDataLink::recordChanged(Field *) { m_grid->dataChanged(); }
 void TVGridDataLink::editingChanged() { m_grid->InvalidateGrid(); }
 
-void TVGridDataLink::updateData()
-{
-    if (!m_modified)
-        return;
-    Field *f = m_grid->SelectedField();
-    m_modified = false;
-    if (f && f->kind() != FieldKind::Boolean)
-        f->setText(m_grid->m_editText);
-}
-
 // ---------------------------------------------------------------- TXJCustomDBVGrid
 
 TXJCustomDBVGrid::TXJCustomDBVGrid(QWidget *parent)
-    : TXJCustomGrid(parent)
-    , m_columns(this)
+    : FieldGrid(parent)
     , m_dataLink(this)
 {
-    m_titleFont = font();
     m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                 dgConfirmDelete | dgCancelOnExit;
     TXJCustomGrid::setOptions(baseOptionsFor(m_options));
@@ -201,26 +195,6 @@ void TXJCustomDBVGrid::setSelectedIndex(int index)
         MoveColRow(valueCol(), index + rowOffset(), true, true);
 }
 
-TVColumn *TXJCustomDBVGrid::SelectedColumn() const
-{
-    const int i = SelectedIndex();
-    return i >= 0 && i < m_columns.Count() ? m_columns[i] : nullptr;
-}
-
-Field *TXJCustomDBVGrid::SelectedField() const
-{
-    TVColumn *c = SelectedColumn();
-    return c ? c->Field() : nullptr;
-}
-
-TVColumn *TXJCustomDBVGrid::FindColumnByFieldName(const QString &name) const
-{
-    for (int i = 0; i < m_columns.Count(); ++i)
-        if (m_columns[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return m_columns[i];
-    return nullptr;
-}
-
 bool TXJCustomDBVGrid::CurrentRowSelected() const
 {
     const qj::db::Dataset *ds = Dataset();
@@ -260,21 +234,6 @@ bool TXJCustomDBVGrid::editable(int fieldRow) const
     return c->Field() && !c->ReadOnly() && !c->Field()->isReadOnly();
 }
 
-bool TXJCustomDBVGrid::postEditorText()
-{
-    if (editorShowing())
-        SetEditText(Col(), Row(), InplaceEditor()->text());
-    try {
-        m_dataLink.updateRecord();
-        return true;
-    } catch (const qj::db::DbError &e) {
-        m_dataLink.Modified(true);
-        qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());
-        ShowEditor();
-        return false;
-    }
-}
-
 bool TXJCustomDBVGrid::allowColExit()
 {
     if (!postEditorText())
@@ -285,9 +244,8 @@ bool TXJCustomDBVGrid::allowColExit()
     return canExit;
 }
 
-bool TXJCustomDBVGrid::SelectCell(int col, int row)
+bool TXJCustomDBVGrid::SelectCell(int, int row)
 {
-    (void)col;
     if (row == Row() || m_inLayout)
         return true;
     if (!allowColExit())
@@ -658,17 +616,6 @@ bool TXJCustomDBVGrid::CanEditShow() const
     return TXJCustomGrid::CanEditShow();
 }
 
-bool TXJCustomDBVGrid::CanEditModify()
-{
-    if (m_readOnly || !linkActive() || m_dataLink.readOnly())
-        return false;
-    TVColumn *c = SelectedColumn();
-    Field *f = SelectedField();
-    if (!c || c->ReadOnly() || !f || f->isReadOnly() || !datasetCanModify())
-        return false;
-    return m_dataLink.editing() || (DataSource() && DataSource()->autoEdit());
-}
-
 bool TXJCustomDBVGrid::StartEditModify()
 {
     if (!CanEditModify())
@@ -680,13 +627,6 @@ bool TXJCustomDBVGrid::StartEditModify()
     return m_dataLink.editing();
 }
 
-TImeMode TXJCustomDBVGrid::CurrentImeMode() const
-{
-    const TVColumn *c = SelectedColumn();
-    const TImeMode mode = c ? c->ImeMode() : ImeMode();
-    return mode == imDontCare ? ImeMode() : mode;
-}
-
 QString TXJCustomDBVGrid::GetEditText(int, int)
 {
     Field *f = SelectedField();
@@ -695,21 +635,6 @@ QString TXJCustomDBVGrid::GetEditText(int, int)
                      ? FieldDisplayText(*f, f->value())
                      : QString();
     return m_editText;
-}
-
-void TXJCustomDBVGrid::SetEditText(int, int, const QString &value)
-{
-    if (value == m_editText)
-        return;
-    m_editText = value;
-    if (linkActive() && CanEditModify())
-        m_dataLink.Modified(true);
-}
-
-int TXJCustomDBVGrid::GetEditLimit()
-{
-    Field *f = SelectedField();
-    return f && f->kind() == FieldKind::Text ? f->size() : 0;
 }
 
 void TXJCustomDBVGrid::mousePressEvent(QMouseEvent *event)

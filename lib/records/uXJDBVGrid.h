@@ -1,14 +1,12 @@
 #pragma once
 // TXJCustomDBVGrid / TXJDBVGrid: one record of a data source shown on its side. Each field is a
 // row, its title in the fixed column on the left and the current record's value beside it; the
-// fixed row on top shows the record's state. It shares the data grid's column model (a row is a
-// TXJColumn), option flags, pick lists and cell-button rules; what is its own is the key table of
-// a single-record view, the record-operation mode (DBGridMode) and the title column's width.
+// fixed row on top shows the record's state. It is a field grid as the data grid is: their column
+// model (a row is a TXJColumn), option flags, pick lists, cell-button rules and the way typed text
+// reaches a field are one; what is its own is the key table of a single-record view, the
+// record-operation mode (DBGridMode) and the title column's width.
 #include "lib/controls/uXjIMEPad.h"
-#include "lib/grid/uXJDBGrid.h"
-#include "lib/grid/uXJDBGridColumns.h"
-#include "lib/grid/uXJGrid.h"
-#include "platform/db/DataSource.h"
+#include "lib/grid/FieldGrid.h"
 
 #include <QDateTime>
 #include <QListWidget>
@@ -30,14 +28,9 @@ using TXJDBVGridColumns = TXJDBGridColumns;
 class TXJCustomDBVGrid;
 
 /// The grid's end of its data source: one record buffered.
-class TVGridDataLink : public qj::db::DataLink {
+class TVGridDataLink : public FieldGridLink {
 public:
-    explicit TVGridDataLink(TXJCustomDBVGrid *grid)
-        : m_grid(grid)
-    {
-    }
-    bool Modified() const { return m_modified; }
-    void Modified(bool on) { m_modified = on; }
+    explicit TVGridDataLink(TXJCustomDBVGrid *grid);
 
 protected:
     void activeChanged() override;
@@ -45,16 +38,14 @@ protected:
     void dataSetScrolled(int distance) override;
     void recordChanged(qj::db::Field *field) override;
     void editingChanged() override;
-    void updateData() override;
 
 private:
     TXJCustomDBVGrid *m_grid;
-    bool m_modified = false;
 };
 
 class TDBVGridInplaceEdit;
 
-class TXJCustomDBVGrid : public TXJCustomGrid, public ColumnHost {
+class TXJCustomDBVGrid : public FieldGrid {
     Q_OBJECT
     friend class TVGridDataLink;
     friend class TDBVGridInplaceEdit;
@@ -63,28 +54,19 @@ public:
     explicit TXJCustomDBVGrid(QWidget *parent = nullptr);
     ~TXJCustomDBVGrid() override;
 
-    qj::db::DataSource *DataSource() const { return m_dataLink.dataSource(); }
     void setDataSource(qj::db::DataSource *source);
-    TXJDBGridOptions Options() const { return m_options; }
     void setOptions(TXJDBGridOptions options);
-    bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     TDBGridMode DBGridMode() const { return m_mode; }
     void setDBGridMode(TDBGridMode mode) { m_mode = mode; }
     int TitlesWidth() const { return m_titlesWidth; }
     void setTitlesWidth(int width);
-    QFont TitleFont() const { return m_titleFont; }
     void setTitleFont(const QFont &font);
-    TXJDBVGridColumns &Columns() { return m_columns; }
-    qj::db::Dataset *Dataset() const { return m_dataLink.dataset(); }
     TVGridDataLink &DataLink() { return m_dataLink; }
 
-    /// The field row of the current cell, its row and its field.
-    int SelectedIndex() const { return Row() - rowOffset(); }
+    /// The field row of the current cell.
+    int SelectedIndex() const override { return Row() - rowOffset(); }
     void setSelectedIndex(int index);
-    TVColumn *SelectedColumn() const;
-    qj::db::Field *SelectedField() const;
-    TVColumn *FindColumnByFieldName(const QString &name) const;
 
     /// The selected records (multi-selection), by bookmark.
     int SelectedCount() const { return int(m_selected.size()); }
@@ -115,18 +97,7 @@ public:
     virtual void EditButtonClick();
 
     // ColumnHost
-    QFont hostFont() const override { return font(); }
-    QFont hostTitleFont() const override { return m_titleFont; }
     QColor hostTitleFontColor() const override { return Qt::black; }
-    QColor hostColor() const override { return Color(); }
-    QColor hostFixedColor() const override { return FixedColor(); }
-    bool hostReadOnly() const override { return m_readOnly; }
-    int hostDefaultColWidth() const override { return DefaultColWidth(); }
-    bool hostShowsTitles() const override { return m_options & dgTitles; }
-    bool hostLinkActive() const override { return m_dataLink.active(); }
-    const qj::db::Dataset *hostDataset() const override { return m_dataLink.dataset(); }
-    bool hostLayoutFromDataset() const override { return m_layoutFromDataset; }
-    TImeMode hostImeMode() const override { return ImeMode(); }
     /// A row's field or look changed: its field is bound anew.
     void hostColumnChanged(TXJColumn *) override { LayoutChanged(); }
     void hostColumnsChanged() override { LayoutChanged(); }
@@ -137,12 +108,8 @@ protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state) override;
     TXJInplaceEdit *CreateEditor() override;
     bool CanEditShow() const override;
-    bool CanEditModify() override;
     bool StartEditModify() override;
-    TImeMode CurrentImeMode() const override;
     QString GetEditText(int col, int row) override;
-    void SetEditText(int col, int row, const QString &value) override;
-    int GetEditLimit() override;
     bool SelectCell(int col, int row) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -150,12 +117,8 @@ protected:
 private:
     int rowOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
     int valueCol() const { return (m_options & dgTitles) ? 1 : 0; }
-    bool linkActive() const { return m_dataLink.active(); }
-    bool editorShowing() const { return InplaceEditor() && InplaceEditor()->isVisible(); }
     bool datasetCanModify() const;
     bool editable(int fieldRow) const;
-    /// Writes the editor's pending text through the field's set-text.
-    bool postEditorText();
     /// Stores pending text and asks OnColExit; false when refused.
     bool allowColExit();
     /// Moves to another record by keys with the rules of DBGridMode; false when it did not.
@@ -170,16 +133,12 @@ private:
     void toggleBoolean();
     void imePadPressed();
     void dataChanged();
+    FieldGridLink &fieldLink() override { return m_dataLink; }
+    const FieldGridLink &fieldLink() const override { return m_dataLink; }
 
-    TXJDBVGridColumns m_columns;
     TVGridDataLink m_dataLink;
-    TXJDBGridOptions m_options;
     TDBGridMode m_mode = TDBGridMode(dmDelete | dmAppend | dmInsert);
-    bool m_readOnly = false;
-    bool m_layoutFromDataset = false;
     int m_titlesWidth = 100;
-    QFont m_titleFont;
-    QString m_editText;
     std::vector<qj::db::Dataset::Bookmark> m_selected;
     qj::controls::TXjIMEPad *m_imePad = nullptr;
     bool m_inLayout = false;
