@@ -78,26 +78,18 @@ bool CopyTableToSQLServer(const qj::db::Dataset &table, const QString &target,
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                                .arg(name, names.join(QLatin1Char(',')),
                                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-    dmDatabase->BeginTrans();
-    try {
-        c.exec(QStringLiteral("drop table if exists %1").arg(name));
-        c.exec(QStringLiteral("create table %1 (%2)").arg(name, columns.join(QLatin1Char(','))));
-        for (int row = 0; row < table.recordCount(); ++row) {
-            QVariantList values;
-            for (int i : copied)
-                values << table.value(row, i);
-            c.exec(insert, values);
-            if (progress)
-                progress(row + 1);
-        }
-        dmDatabase->CommitTrans();
-    } catch (...) {
-        try {
-            dmDatabase->RollbackTrans();
-        } catch (...) {
-        }
-        throw;
+    qj::db::TransactionGuard transaction = dmDatabase->Transaction();
+    c.exec(QStringLiteral("drop table if exists %1").arg(name));
+    c.exec(QStringLiteral("create table %1 (%2)").arg(name, columns.join(QLatin1Char(','))));
+    for (int row = 0; row < table.recordCount(); ++row) {
+        QVariantList values;
+        for (int i : copied)
+            values << table.value(row, i);
+        c.exec(insert, values);
+        if (progress)
+            progress(row + 1);
     }
+    transaction.commit();
     return true;
 }
 

@@ -25,20 +25,31 @@ TdmDatabase::~TdmDatabase()
         qj::controls::SetDressSettings(nullptr);
 }
 
-void TdmDatabase::BeginTrans()
+void TdmDatabase::settleOpenTransaction()
 {
-    if (MainConnection.inTransaction()) {
+    if (!MainConnection.inTransaction())
+        return;
+    try {
+        MainConnection.commit();
+    } catch (const qj::db::DbError &) {
         try {
-            MainConnection.commit();
+            if (MainConnection.inTransaction())
+                MainConnection.rollback();
         } catch (const qj::db::DbError &) {
-            try {
-                if (MainConnection.inTransaction())
-                    MainConnection.rollback();
-            } catch (const qj::db::DbError &) {
-            }
         }
     }
+}
+
+void TdmDatabase::BeginTrans()
+{
+    settleOpenTransaction();
     MainConnection.beginTransaction();
+}
+
+qj::db::TransactionGuard TdmDatabase::Transaction()
+{
+    settleOpenTransaction();
+    return qj::db::TransactionGuard(MainConnection);
 }
 
 void TdmDatabase::CommitTrans() { MainConnection.commit(); }

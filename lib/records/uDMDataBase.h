@@ -64,9 +64,17 @@ public:
     /// Begins a transaction on MainConnection. One left open is committed first (rolled back when
     /// that commit fails, the failure swallowed), so its work is kept.
     void BeginTrans();
+    /// BeginTrans as a guard: unless committed through it, what ran is rolled back when it goes,
+    /// an exception's way out included.
+    qj::db::TransactionGuard Transaction();
     void CommitTrans();
     /// Rolls back when a transaction is open; otherwise nothing.
     void RollbackTrans();
+
+private:
+    /// Commits a transaction left open on MainConnection (rolled back, the failure swallowed,
+    /// when that commit fails).
+    void settleOpenTransaction();
 };
 
 /// The data module of the running host; nullptr in the program.

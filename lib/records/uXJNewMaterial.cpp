@@ -231,33 +231,25 @@ void TFrmNewMaterial::saveMaterial()
     }
     t.post();
     // The name and the material are kept together or not at all.
-    dmDatabase->BeginTrans();
-    try {
-        if (!name.isEmpty()) {
-            qj::db::Query &names = dmDatabase->ScratchQuery;
-            names.close();
-            names.open(QStringLiteral("Select * from tMaterialName where ItemName=?"), {name});
-            names.setUpdateTable(QStringLiteral("tMaterialName"), {QStringLiteral("ItemName")});
-            if (names.isEmpty())
-                names.append();
-            else
-                names.edit();
-            names.fieldByName(QStringLiteral("ItemName")).setValue(name);
-            names.fieldByName(QStringLiteral("PY")).setValue(py);
-            names.fieldByName(QStringLiteral("WBH")).setValue(wbh);
-            names.fieldByName(QStringLiteral("WB")).setValue(wb);
-            names.fieldByName(QStringLiteral("OrderID")).setValue(int(wb.size()));
-            names.post();
-        }
-        t.WriteRecords({QStringLiteral("tMaterial.ItemCode=?"), {itemCode}}, true);
-        dmDatabase->CommitTrans();
-    } catch (...) {
-        try {
-            dmDatabase->RollbackTrans();
-        } catch (...) {
-        }
-        throw;
+    qj::db::TransactionGuard transaction = dmDatabase->Transaction();
+    if (!name.isEmpty()) {
+        qj::db::Query &names = dmDatabase->ScratchQuery;
+        names.close();
+        names.open(QStringLiteral("Select * from tMaterialName where ItemName=?"), {name});
+        names.setUpdateTable(QStringLiteral("tMaterialName"), {QStringLiteral("ItemName")});
+        if (names.isEmpty())
+            names.append();
+        else
+            names.edit();
+        names.fieldByName(QStringLiteral("ItemName")).setValue(name);
+        names.fieldByName(QStringLiteral("PY")).setValue(py);
+        names.fieldByName(QStringLiteral("WBH")).setValue(wbh);
+        names.fieldByName(QStringLiteral("WB")).setValue(wb);
+        names.fieldByName(QStringLiteral("OrderID")).setValue(int(wb.size()));
+        names.post();
     }
+    t.WriteRecords({QStringLiteral("tMaterial.ItemCode=?"), {itemCode}}, true);
+    transaction.commit();
 }
 
 void TFrmNewMaterial::BtnSaveClick()

@@ -383,17 +383,13 @@ bool TXJRctStr::SaveRecords(const qj::db::SqlCondition &condition, bool single)
         return false;
     if (state() == State::Edit || state() == State::Insert)
         post();
-    dmDatabase->BeginTrans();
+    qj::db::TransactionGuard transaction = dmDatabase->Transaction();
     try {
         WriteRecords(condition, single);
-        dmDatabase->CommitTrans();
+        transaction.commit();
         return true;
     } catch (...) {
-        try {
-            dmDatabase->RollbackTrans();
-        } catch (...) {
-        }
-        return false;
+        return false; // the transaction rolls back as it goes
     }
 }
 
