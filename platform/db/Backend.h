@@ -2,9 +2,11 @@
 // What each database engine provides to Connection, Statement and Query (internal to the data
 // layer). One backend per open connection: the embedded SQLite file or a PostgreSQL server.
 #include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -98,6 +100,50 @@ QDate parseIsoDate(const char *text, int length);
 /// A date as both engines take it, 'yyyy-MM-dd' (empty for an invalid date). Written digit by
 /// digit: the locale's date formatter cost more than all the rest of binding a row of the copy.
 QByteArray isoDateText(const QDate &date);
+/// How a bound value goes to an engine: each engine sends every Qt type of a class one way.
+enum class BoundKind { Null, Currency, Boolean, Integer, Real, Date, Bytes, Text };
+
+/// The class of a value bound to a "?"; a null or invalid value is Null. Inline: it runs once
+/// for every value of a copy of millions of rows.
+inline BoundKind boundKindOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return BoundKind::Null;
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return BoundKind::Currency;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return BoundKind::Boolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return BoundKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return BoundKind::Real;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return BoundKind::Date;
+    case QMetaType::QByteArray:
+        return BoundKind::Bytes;
+    default:
+        return BoundKind::Text;
+    }
+}
+
+/// The day of a value of BoundKind::Date (a date, or the day of a date and time).
+inline QDate boundDate(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+}
+
 /// The file engine's last error on db, sorted into a kind; context is the statement or file.
 DbError sqliteError(sqlite3 *db, const QString &context = {});
 std::unique_ptr<Backend> makePgBackend();

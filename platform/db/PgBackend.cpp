@@ -871,41 +871,28 @@ void PgCursor::bind(const QVariantList &params)
         const QVariant &v = params[i];
         QByteArray &out = m_values[size_t(i)];
         Oid &type = m_clientTypes[size_t(i)];
-        if (!v.isValid() || v.isNull()) {
+        switch (boundKindOf(v)) {
+        case BoundKind::Null:
             m_nulls[size_t(i)] = true;
-            continue;
-        }
-        if (v.metaType() == QMetaType::fromType<Currency>()) {
+            break;
+        case BoundKind::Currency:
             out = v.value<Currency>().toString().toLatin1();
             type = NumericOid;
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
+            break;
+        case BoundKind::Boolean:
             out = v.toBool() ? "true" : "false";
             type = BoolOid;
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::UChar:
+        case BoundKind::Integer:
             out = QByteArray::number(v.toLongLong());
             type = Int8Oid;
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BoundKind::Real:
             out = QByteArray::number(v.toDouble(), 'g', 17);
             type = Float8Oid;
             break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: {
-            const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        case BoundKind::Date: {
+            const QDate d = boundDate(v);
             if (!d.isValid()) {
                 m_nulls[size_t(i)] = true;
                 break;
@@ -914,11 +901,11 @@ void PgCursor::bind(const QVariantList &params)
             type = DateOid;
             break;
         }
-        case QMetaType::QByteArray:
+        case BoundKind::Bytes:
             out = "\\x" + v.toByteArray().toHex();
             type = ByteaOid;
             break;
-        default:
+        case BoundKind::Text:
             out = v.toString().toUtf8();
             type = TextOid;
             break;

@@ -216,49 +216,37 @@ private:
     void bindOne(int index, const QVariant &v)
     {
         int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
+        switch (boundKindOf(v)) {
+        case BoundKind::Null:
             rc = sqlite3_bind_null(m_stmt, index);
-        } else if (v.metaType() == QMetaType::fromType<Currency>()) {
+            break;
+        case BoundKind::Currency:
             rc = sqlite3_bind_double(m_stmt, index, v.value<Currency>().toDouble());
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-                break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime: {
-                const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-                const QByteArray &s = keep(isoDateText(d));
-                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray &b = keep(v.toByteArray());
-                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_STATIC);
-                break;
-            }
-            default: {
-                const QByteArray &s = keep(v.toString().toUtf8());
-                rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
-                break;
-            }
-            }
+            break;
+        case BoundKind::Boolean:
+            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
+            break;
+        case BoundKind::Integer:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case BoundKind::Real:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case BoundKind::Date: {
+            const QByteArray &s = keep(isoDateText(boundDate(v)));
+            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
+            break;
+        }
+        case BoundKind::Bytes: {
+            const QByteArray &b = keep(v.toByteArray());
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_STATIC);
+            break;
+        }
+        case BoundKind::Text: {
+            const QByteArray &s = keep(v.toString().toUtf8());
+            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_STATIC);
+            break;
+        }
         }
         if (rc != SQLITE_OK)
             throw lastError(m_db, m_sql);
