@@ -2,8 +2,10 @@
 
 #include "platform/ui/SilentAbort.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 TFrmBaseD::TFrmBaseD(QWidget *parent)
     : QDialog(parent)
@@ -94,3 +96,18 @@ bool TFrmBaseD::eventFilter(QObject *watched, QEvent *event)
 }
 
 void TFrmBaseD::bindKeyDown(QWidget *control) { control->installEventFilter(this); }
+
+QHBoxLayout *okCancelRow(QWidget *parent, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QStringLiteral("确定"), parent);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    cancel = new QPushButton(QStringLiteral("取消"), parent);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    ok->setAutoDefault(true);
+    cancel->setAutoDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}

@@ -3,6 +3,9 @@
 // run it modally; list windows and desks sit in the main window's MDI area.
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
+
 class TFrmBaseD : public QDialog {
     Q_OBJECT
 public:
@@ -41,3 +44,8 @@ protected:
 private:
     bool m_initialised = false;
 };
+
+/// The "确定" (BitBtn1) and "取消" (BitBtn2) buttons of a small dialog, right-aligned in a row
+/// for the caller to place. Enter moves from field to field there, so only a focused button
+/// reacts to it.
+QHBoxLayout *okCancelRow(QWidget *parent, QPushButton *&ok, QPushButton *&cancel);

@@ -48,18 +48,7 @@ TFrmLogin::TFrmLogin(QWidget *parent)
     grid->addWidget(EditPassword, 2, 1);
     grid->setColumnMinimumWidth(1, 170);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    // Enter is handled per field (moves on); only a focused button reacts to it.
-    BitBtn1->setAutoDefault(true);
-    BitBtn2->setAutoDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(okCancelRow(Panel1, BitBtn1, BitBtn2), 3, 0, 1, 2);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
