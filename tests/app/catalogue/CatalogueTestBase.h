@@ -142,34 +142,64 @@ namespace qj::test {
 /// A small book catalogue: four copies of one title under its ISBN-13 stored in four forms
 /// (bare, ISBN-10, hyphenated ISBN-10, hyphenated ISBN-13), other titles with call numbers
 /// that do not count, each loan state, and the classes they use.
+inline void seedBookCatalogue(qj::db::Connection &c)
+{
+    c.execScript(QStringLiteral(
+        "insert into Type(sKey,SortCode,SortName,ParentKey) values"
+        " ('00090000','I24','小说','0009'),('000900000000','I242','古代小说','00090000'),"
+        " ('000900000001','I246','现代小说','00090000'),('00110000','K2','中国史','0011');"
+        "insert into "
+        "Bookinfo(Code,Name,SortCode,Scode,SortNum,BookPrice,BookIsbn,Py,Wb,Wbh,IsOut,RegDate,"
+        "Publisher,Writer,BookPosi,Remarks,Remarks1) values"
+        " ('B001','红楼梦','I242','I242/1','1',59.7,'9787020002207','hlm','xsx','nsn',NULL,'2013-05-01',"
+        "  '人民文学出版社','曹雪芹','A1','爱情','摘要一'),"
+        " ('B002','红楼梦','I242','I242/2','2',59.7,'702000220x','hlm','xsx','nsn','','2013-05-01',"
+        "  '人民文学出版社','曹雪芹','A1','',''),"
+        " ('B003','红楼梦','I242','I242/"
+        "3','3',59.7,'7-0200-0220-x','hlm','xsx','nsn','外借','2013-05-01',"
+        "  '人民文学出版社','曹雪芹','A1','',''),"
+        " ('B004','红楼梦','I242','I242/"
+        "4','4',59.7,'978-7-0200-0220-7','hlm','xsx','nsn','报废','2013-05-01',"
+        "  '人民文学出版社','曹雪芹','B2','',''),"
+        " ('B005','三国演义','I242','I242/"
+        "12a','12a',39.5,'9787020008728','sgyy','dlqy','aknn','在修','2013-04-01',"
+        "  '人民文学出版社','罗贯中','B2','',''),"
+        " ('B006','边城','I246','I246/12','12',22,'','bc','lf','hs',NULL,'2012-01-01',"
+        "  '北岳文艺出版社','沈从文','C3','乡土',''),"
+        " ('B007','50%_折扣','K2','','',10.125,'97870200A2207','','','',NULL,NULL,'','','','','');"));
+}
+
+/// A small periodical catalogue: four issues of three titles in four classes (one whose code
+/// holds "/"), current and back issues, on the shelf, lent and discarded.
+inline void seedPeriodicalCatalogue(qj::db::Connection &c)
+{
+    c.execScript(QStringLiteral(
+        "insert into Type(sKey,SortCode,SortName,ParentKey) values"
+        " ('00090000','I2','文学期刊','0009'),('00110000','G2','文化期刊','0011'),"
+        " ('00120000','K/1','史学期刊','0012'),('00130000','Z1','综合期刊','0013');"
+        "insert into "
+        "Magzinfo(Code,Name,SortCode,Scode,SortNum,BookIsbn,Writer,Orderyear,PeriodNo,ZPeriodNo,"
+        "PeriodSt,Pubfreq,BookPrice,IsOut,IsNew,Py,Wb,Wbh,Publisher,BookPosi,Remarks,RegDate) values"
+        " ('M003','读者','G2','G2/"
+        "3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,true,"
+        "  'dz','yf','nh','甘肃人民出版社','A1','卷首语','2013-03-01'),"
+        " ('M001','读者','G2','G2/"
+        "12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',true,"
+        "  'dz','yf','nh','甘肃人民出版社','A1','','2013-03-16'),"
+        " ('M002','收获','I2','I2/3a','','0559-7218','收获杂志社','2012','1','','2','双月刊',15,'',false,"
+        "  'sh','nb','sh','上海文艺出版社','B2','小说','2012-02-01'),"
+        " ('M004','史学月刊','K/1','K/1/"
+        "4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',true,"
+        "  'sxyk','lipe','nsnn','河南大学','B2','','2013-02-01');"));
+}
+
+/// The book catalogue of seedBookCatalogue.
 class BookCatalogueTest : public CatalogueWindowTest {
 protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        conn().execScript(QStringLiteral(
-            "insert into Type(sKey,SortCode,SortName,ParentKey) values"
-            " ('00090000','I24','小说','0009'),('000900000000','I242','古代小说','00090000'),"
-            " ('000900000001','I246','现代小说','00090000'),('00110000','K2','中国史','0011');"
-            "insert into "
-            "Bookinfo(Code,Name,SortCode,Scode,SortNum,BookPrice,BookIsbn,Py,Wb,Wbh,IsOut,RegDate,"
-            "Publisher,Writer,BookPosi,Remarks,Remarks1) values"
-            " ('B001','红楼梦','I242','I242/1','1',59.7,'9787020002207','hlm','xsx','nsn',NULL,'2013-05-01',"
-            "  '人民文学出版社','曹雪芹','A1','爱情','摘要一'),"
-            " ('B002','红楼梦','I242','I242/2','2',59.7,'702000220x','hlm','xsx','nsn','','2013-05-01',"
-            "  '人民文学出版社','曹雪芹','A1','',''),"
-            " ('B003','红楼梦','I242','I242/"
-            "3','3',59.7,'7-0200-0220-x','hlm','xsx','nsn','外借','2013-05-01',"
-            "  '人民文学出版社','曹雪芹','A1','',''),"
-            " ('B004','红楼梦','I242','I242/"
-            "4','4',59.7,'978-7-0200-0220-7','hlm','xsx','nsn','报废','2013-05-01',"
-            "  '人民文学出版社','曹雪芹','B2','',''),"
-            " ('B005','三国演义','I242','I242/"
-            "12a','12a',39.5,'9787020008728','sgyy','dlqy','aknn','在修','2013-04-01',"
-            "  '人民文学出版社','罗贯中','B2','',''),"
-            " ('B006','边城','I246','I246/12','12',22,'','bc','lf','hs',NULL,'2012-01-01',"
-            "  '北岳文艺出版社','沈从文','C3','乡土',''),"
-            " ('B007','50%_折扣','K2','','',10.125,'97870200A2207','','','',NULL,NULL,'','','','','');"));
+        seedBookCatalogue(conn());
     }
     using CatalogueWindowTest::codesWhere;
     /// The barcodes of the copies a condition selects, by barcode.

@@ -1,15 +1,13 @@
 // The periodical catalogue, the book catalogue's second profile: the list in code order with its
-// quick search and totals, call numbers taken from the class's call numbers, the copy by ISSN,
-// the kind of issue, loans following a changed barcode, the received count of the orders,
-// save-and-add, and the condition dialog ending with the kind of issue.
+// quick search and totals, what the edit dialog has alone (the copy by ISSN, the kind of issue,
+// the year and frequency), and the condition dialog ending with the kind of issue. What the edit
+// dialog shares with the book dialog is tried in test_catalogueedit.
 #include "CatalogueTestBase.h"
 
 #include "app/bases/uDataBinder.h"
-#include "app/bases/uFindMagz.h"
 #include "app/catalogue/uMagzCond.h"
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uMagzDataEdit.h"
-#include "app/catalogue/uMagzMemo.h"
 #include "app/catalogue/uSortSet.h"
 #include "platform/db/LazyQuery.h"
 
@@ -33,24 +31,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        conn().execScript(QStringLiteral(
-            "insert into Type(sKey,SortCode,SortName,ParentKey) values"
-            " ('00090000','I2','文学期刊','0009'),('00110000','G2','文化期刊','0011'),"
-            " ('00120000','K/1','史学期刊','0012'),('00130000','Z1','综合期刊','0013');"
-            "insert into "
-            "Magzinfo(Code,Name,SortCode,Scode,SortNum,BookIsbn,Writer,Orderyear,PeriodNo,ZPeriodNo,"
-            "PeriodSt,Pubfreq,BookPrice,IsOut,IsNew,Py,Wb,Wbh,Publisher,BookPosi,Remarks,RegDate) values"
-            " ('M003','读者','G2','G2/"
-            "3','3','1005-1805','读者杂志社','2013','5','301','','半月刊',5,NULL,true,"
-            "  'dz','yf','nh','甘肃人民出版社','A1','卷首语','2013-03-01'),"
-            " ('M001','读者','G2','G2/"
-            "12','12','1005-1805','读者杂志社','2013','6','302','','半月刊',5,'外借',true,"
-            "  'dz','yf','nh','甘肃人民出版社','A1','','2013-03-16'),"
-            " ('M002','收获','I2','I2/3a','','0559-7218','收获杂志社','2012','1','','2','双月刊',15,'',false,"
-            "  'sh','nb','sh','上海文艺出版社','B2','小说','2012-02-01'),"
-            " ('M004','史学月刊','K/1','K/1/"
-            "4','4','0583-0214','史学月刊社','2013','2','','','月刊',12.5,'报废',true,"
-            "  'sxyk','lipe','nsnn','河南大学','B2','','2013-02-01');"));
+        seedPeriodicalCatalogue(conn());
     }
     std::unique_ptr<TFrmMagzDataEdit> open(const QString &code = {})
     {
@@ -66,36 +47,6 @@ protected:
 } // namespace
 
 // ---- the edit dialog ----------------------------------------------------------------------------
-
-TEST_F(MagzCatalogue, ANewIssueTakesTheNextNumberAfterTheClassCodeInItsCallNumbers)
-{
-    ScriptedPrompt prompt;
-    struct Case {
-        const char *sortCode;
-        const char *sortNum;
-        const char *scode;
-    } const cases[] = {
-        {"Z1", "1", "Z1/1"},   // the first issue of the class
-        {"G2", "13", "G2/13"}, // after 3 and 12 comes 13
-        {"I2", "1", "I2/1"},   // "3a" is no number
-        {"K/1", "5", "K/1/5"}, // a class code holding "/" gets its number without an error
-    };
-    auto d = open();
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("期刊信息"));
-    for (const Case &c : cases) {
-        d->EditSort->setText(QString::fromUtf8(c.sortCode));
-        d->Binder->writeAll();
-        leave(d->EditSort);
-        EXPECT_EQ(text(*d, "SortNum"), QString::fromLatin1(c.sortNum)) << c.sortCode;
-        EXPECT_EQ(text(*d, "Scode"), QString::fromUtf8(c.scode)) << c.sortCode;
-    }
-    d->EditSort->setText(QStringLiteral("Q9"));
-    d->Binder->writeAll();
-    prompt.button(QMessageBox::Ok);
-    leave(d->EditSort);
-    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("无此类别!")});
-    EXPECT_TRUE(d->EditSort->text().isEmpty());
-}
 
 TEST_F(MagzCatalogue, LeavingTheIssnCopiesTheFirstIssueCataloguedUnderIt)
 {
@@ -147,48 +98,7 @@ TEST_F(MagzCatalogue, TheKindOfIssueIsShownFromIsNewAndSavedFromTheRadios)
     EXPECT_TRUE(fresh->Rbg->isChecked()) << "a new issue is a back issue until chosen otherwise";
 }
 
-TEST_F(MagzCatalogue, LoansFollowAChangedBarcodeAndANewIssueCountsInItsOrders)
-{
-    conn().execScript(QStringLiteral(
-        "insert into Borrowinfo1(Code,Rcode,State,BorrowDate,ReturnDate) values"
-        " ('M001','R1','未还','2013-05-01','2013-05-31'),('M001','R2','预约','2013-05-10',NULL),"
-        " ('M001','R3','已还','2013-01-01','2013-02-01');"
-        "insert into Borrowinfo(Code,Rcode,State) values ('M001','R9','未还');"
-        "insert into MagzOrder(Code,Name,BookIsbn,BeBuy) values"
-        " ('D1','读者','',0),('D2','别的刊','1005-1805',0),('D3','无号刊','',0),('D4','无号刊',NULL,0);"));
-    auto e = open(QStringLiteral("M001"));
-    e->EditCode->setText(QStringLiteral("M001A"));
-    e->Binder->writeAll();
-    leave(e->EditCode);
-    e->BtSaveExit->click();
-    EXPECT_EQ(count(QStringLiteral("Borrowinfo1"), QStringLiteral("Code='M001A'")), 3);
-    EXPECT_EQ(count(QStringLiteral("Borrowinfo"), QStringLiteral("Code='M001'")), 1) << "book loans stay";
-
-    struct Case {
-        const char *name;
-        const char *title;
-        const char *issn;
-        std::vector<int> expected; // D1..D4 after the save
-    } const cases[] = {
-        {"by title and by ISSN", "读者", "1005-1805", {1, 1, 0, 0}},
-        {"an empty ISSN matches no order", "新刊", "", {1, 1, 0, 0}},
-    };
-    int n = 0;
-    for (const Case &c : cases) {
-        auto d = open();
-        describe(*d, QStringLiteral("N%1").arg(++n), QString::fromUtf8(c.title), QStringLiteral("G2"));
-        set(*d, "BookIsbn", QString::fromLatin1(c.issn));
-        d->BtSaveExit->click();
-        std::vector<int> got;
-        for (const char *order : {"D1", "D2", "D3", "D4"})
-            got.push_back(scalar(QStringLiteral("select BeBuy from MagzOrder where Code=?"),
-                                 {QString::fromLatin1(order)})
-                              .toInt());
-        EXPECT_EQ(got, c.expected) << c.name;
-    }
-}
-
-TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
+TEST_F(MagzCatalogue, SaveAndAddKeepsTheKindOfIssueAndTheBusinessYear)
 {
     ProgramSession().businessDate = QDate(2014, 1, 6);
     auto d = open();
@@ -200,11 +110,7 @@ TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
     set(*d, "BookPrice", 5.5);
     d->BtSaveAdd->click();
     EXPECT_EQ(d->EditMode, 1);
-    EXPECT_TRUE(text(*d, "Code").isEmpty());
-    EXPECT_EQ(text(*d, "Name"), QStringLiteral("读者"));
     EXPECT_EQ(text(*d, "Orderyear"), QStringLiteral("2014"));
-    EXPECT_EQ(text(*d, "Scode"), QStringLiteral("G2/13"));
-    EXPECT_EQ(field(*d, "BookPrice").asDouble(), 5.5);
     EXPECT_TRUE(d->Rbx->isChecked());
 
     set(*d, "Code", QStringLiteral("N2"));
@@ -216,39 +122,10 @@ TEST_F(MagzCatalogue, SaveAndAddStartsTheNextIssueAsThePreviousWhenAsked)
     EXPECT_EQ(
         count(QStringLiteral("Magzinfo"), QStringLiteral("Name='读者' and IsNew=true and Orderyear='2014'")),
         2);
-    EXPECT_FALSE(scalar(QStringLiteral("select Py from Magzinfo where Code='N2'")).toString().isEmpty());
 }
 
-TEST_F(MagzCatalogue, ATakenBarcodeIsRefusedAtTheFieldAndAtTheSave)
+TEST_F(MagzCatalogue, TheFrequencyListAndTheYear)
 {
-    ScriptedPrompt prompt;
-    auto d = open();
-    d->EditCode->setText(QStringLiteral("m003"));
-    d->Binder->writeAll();
-    prompt.button(QMessageBox::Ok);
-    leave(d->EditCode);
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("该图书已有重码！请重新录入"));
-    EXPECT_TRUE(text(*d, "Code").isEmpty());
-
-    // Taken by another workstation after the field was left: the unique index refuses the save.
-    describe(*d, QStringLiteral("N9"), QStringLiteral("新刊"), QStringLiteral("G2"));
-    conn().exec(QStringLiteral("insert into Magzinfo(Code,Name) values ('N9','别人的')"));
-    prompt.button(QMessageBox::Ok);
-    d->BtSaveExit->click();
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("存盘失败！"));
-    EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(text(*d, "Name"), QStringLiteral("新刊")) << "nothing typed is lost";
-
-    auto f = open();
-    set(*f, "Name", QStringLiteral("无编号"));
-    prompt.button(QMessageBox::Ok);
-    f->BtSaveExit->click();
-    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("期刊编号、名称和分类号必须填写！"));
-}
-
-TEST_F(MagzCatalogue, TheFieldsPickersAndContents)
-{
-    ScriptedPrompt prompt;
     auto d = open();
     EXPECT_EQ(d->CmbPubfreq->count(), 10);
     EXPECT_EQ(d->CmbPubfreq->itemText(9), QStringLiteral("月报"));
@@ -256,40 +133,6 @@ TEST_F(MagzCatalogue, TheFieldsPickersAndContents)
     d->EditYear->clear();
     QTest::keyClicks(d->EditYear, QStringLiteral("20a1"));
     EXPECT_EQ(d->EditYear->text(), QStringLiteral("201")) << "the year takes digits only";
-    auto *price = d->findChild<QLineEdit *>(QStringLiteral("EditPrice"));
-    QTest::keyClicks(price, QStringLiteral("5.12345x"));
-    EXPECT_EQ(price->text(), QStringLiteral("5.1234"));
-
-    prompt.handle(withDialog<TFrmSortSet>([](TFrmSortSet &picker) {
-        picker.Tvtemp->setCurrentItem(picker.nodeOf(QStringLiteral("00110000")));
-        picker.TbtOk->click();
-    }));
-    QTest::keyClick(d->EditSort, Qt::Key_F5);
-    EXPECT_EQ(text(*d, "SortCode"), QStringLiteral("G2"));
-
-    d->Memo1->setPlainText(QStringLiteral("旧目录"));
-    prompt.handle(withDialog<TFrmMagzMemo>([](TFrmMagzMemo &popup) {
-        EXPECT_EQ(popup.windowTitle(), QStringLiteral("期刊目录"));
-        EXPECT_EQ(popup.Memo1->toPlainText(), QStringLiteral("旧目录"));
-        popup.Memo1->setPlainText(QStringLiteral("新目录"));
-        popup.BtOK->click();
-    }));
-    QTest::mouseDClick(d->Memo1->viewport(), Qt::LeftButton);
-    EXPECT_EQ(text(*d, "Remarks"), QStringLiteral("新目录"));
-
-    // The periodical finder's "增加(&A)" opens the dialog in add mode.
-    TFrmFindMagz::addMagzDialog = AddMagz;
-    prompt.handle(withDialog<TFrmMagzDataEdit>([](TFrmMagzDataEdit &a) {
-        EXPECT_EQ(a.EditMode, 1);
-        describe(a, QStringLiteral("N1"), QStringLiteral("新刊"), QStringLiteral("Z1"));
-        a.BtSaveExit->click();
-    }));
-    ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
-    TFrmFindMagz finder;
-    finder.show();
-    finder.BtAdd->click();
-    TFrmFindMagz::addMagzDialog = nullptr;
-    EXPECT_EQ(count(QStringLiteral("Magzinfo"), QStringLiteral("Code='N1'")), 1);
 }
 
 // ---- the list -----------------------------------------------------------------------------------
