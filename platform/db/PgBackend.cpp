@@ -45,9 +45,6 @@ enum : Oid {
     NumericOid = 1700,
 };
 
-const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo",
-                                     "readerinfo", "borrowinfo", "tablestructure"};
-
 DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 {
     // The server's sentence alone ("canceling statement due to lock timeout"), as the file
@@ -366,7 +363,7 @@ public:
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error,
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool, QString *error,
               DbErrorKind *errorKind) override
     {
         auto fail = [&](DbErrorKind kind, const QString &why) {
@@ -387,20 +384,17 @@ public:
                         QStringLiteral("无法连接数据库服务器: ") + connected.message);
         try {
             startSession();
-            if (!checkSystem)
+            if (!systemTables)
                 return true;
-            QStringList names;
-            for (const char *t : kSystemTables)
-                names << QString::fromLatin1(t);
-            Result r(PQexec(
-                m_conn,
-                QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
-                    .arg(names.join(QLatin1Char(',')))
-                    .toUtf8()
-                    .constData()));
+            // The server keeps the tables' names in lower case, as db/ writes them without quotes.
+            const QByteArray names = systemTables->join(QLatin1Char(',')).toLower().toUtf8();
+            const char *values[] = {names.constData()};
+            Result r(PQexecParams(m_conn,
+                                  "select count(to_regclass(t)) from unnest(string_to_array($1, ',')) t", 1,
+                                  nullptr, values, nullptr, nullptr, 0));
             if (!r.ok())
                 throw serverError(r.r, m_conn, {});
-            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
+            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(systemTables->size()))
                 return fail(DbErrorKind::NotOurs,
                             QStringLiteral("不是本系统的数据库: %1 (%2)")
                                 .arg(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn))));

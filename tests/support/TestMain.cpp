@@ -1,4 +1,7 @@
-// The main of every test program: a headless Qt application with the program's fonts.
+// The main of every test program: a headless Qt application with the program's fonts, whose
+// databases are this system's by the program's own tables.
+#include "app/shell/SystemTables.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 
@@ -30,6 +33,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
+    qj::db::Connection::setSystemTables(systemTables());
     UnexpectedPrompt unexpected;
     qj::ui::setResponder(&unexpected);
     const int rc = RUN_ALL_TESTS();
