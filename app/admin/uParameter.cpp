@@ -235,7 +235,7 @@ void TFrmParameter::openRow()
         ADOQuery1 = std::make_unique<qj::db::Query>(c);
     ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     if (ADOQuery1->isEmpty()) {
-        LoadAcctInfo(c); // creates the row with its defaults
+        LoadAcctInfo(c, ProgramSession()); // creates the row with its defaults
         ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     }
     ADOQuery1->setUpdateTable(QStringLiteral("AcctInfo"), {QStringLiteral("Id")});
@@ -284,7 +284,7 @@ void TFrmParameter::BtSaveClick()
     for (const auto &[name, value] : values)
         ADOQuery1->fieldByName(QString::fromLatin1(name)).setValue(value);
     ADOQuery1->post();
-    LoadAcctInfo(DMData->ADOConnection1);
+    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     accept();
 }
 

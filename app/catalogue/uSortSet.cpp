@@ -181,7 +181,7 @@ void TFrmSortSet::InitForm()
     SelectedSortCode.clear();
     // Picking a class needs no right; changing the classification is the work of "图书分类",
     // whether the picker was opened from there or from a list, a dialog or a statistic.
-    const bool maySetClasses = OperatorHasRight(ModuleRight::BookClasses);
+    const bool maySetClasses = OperatorHasRight(connection(), ProgramSession(), ModuleRight::BookClasses);
     for (QToolButton *b : {TbtAdd, TbtEdit, TbtDelete})
         b->setEnabled(maySetClasses);
     loadTree();

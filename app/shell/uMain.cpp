@@ -544,7 +544,7 @@ void TFrmMain::InitForm()
         endProgram();
 }
 
-void LoadAcctInfo(qj::db::Connection &connection)
+void LoadAcctInfo(qj::db::Connection &connection, Session &session)
 {
     qj::db::Query q(connection);
     q.open(QStringLiteral("select * from AcctInfo "));
@@ -557,7 +557,6 @@ void LoadAcctInfo(qj::db::Connection &connection)
         q.open(QStringLiteral("select * from AcctInfo "));
     }
     q.first();
-    Session &session = ProgramSession();
     session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
     session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
     session.periodicalFinePerDay =
@@ -580,7 +579,7 @@ bool TFrmMain::runLoginSequence()
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
     ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
-    LoadAcctInfo(DMData->ADOConnection1);
+    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();
 

@@ -64,10 +64,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual EngineKind kind() const = 0;
-    /// Opens the database and, with checkSystem, checks it is one of this system's and (unless
-    /// readOnly) that it takes writes; false with the reason.
-    virtual bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
-                      DbErrorKind *errorKind) = 0;
+    /// Opens the database and, given systemTables (non-empty), checks it holds each of them (a
+    /// database of this system; names compared without letter case) and (unless readOnly) that
+    /// it takes writes; false with the reason. Without systemTables nothing is checked.
+    virtual bool open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly,
+                      QString *error, DbErrorKind *errorKind) = 0;
     /// Prepares a statement written in the layer's SQL (positional "?"); throws DbError.
     virtual std::unique_ptr<BackendCursor> prepare(const QString &sql) = 0;
     /// Runs statements without values, separated by ";"; throws DbError.

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -63,6 +64,14 @@ public:
     /// Opens a database without asking whether it is one of this system's: for the tools that
     /// make a new one. A server database that does not exist fails as NotFound.
     bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
+
+    /// The tables whose presence makes a database one of this system's. The program knows its
+    /// schema and names them once, before it opens a database; every checked open (open(), the
+    /// check of a backup) then refuses a database that lacks one of them (NotOurs), the names
+    /// compared without letter case on both engines. Until they are named, a checked open
+    /// refuses every database.
+    static void setSystemTables(const QStringList &tables);
+    static QStringList systemTables();
     /// Closes the database; the connection keeps its target, so a transaction begun later
     /// reopens it.
     void close();

@@ -47,9 +47,6 @@ enum : Oid {
     NumericOid = 1700,
 };
 
-const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo",
-                                     "readerinfo", "borrowinfo", "tablestructure"};
-
 DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 {
     // The server's sentence alone ("canceling statement due to lock timeout"), as the file
@@ -395,7 +392,7 @@ public:
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error,
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool, QString *error,
               DbErrorKind *errorKind) override
     {
         auto fail = [&](DbErrorKind kind, const QString &why) {
@@ -432,18 +429,17 @@ public:
         m_answerLimit = optionOf(m_conn, "tcp_user_timeout").toInt();
         try {
             startSession();
-            if (!checkSystem)
+            if (!systemTables)
                 return true;
-            QStringList names;
-            for (const char *t : kSystemTables)
-                names << QString::fromLatin1(t);
+            // The server keeps the tables' names in lower case, as db/ writes them without quotes;
+            // the names are the program's own, never outside input.
             const QString sql =
                 QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
-                    .arg(names.join(QLatin1Char(',')));
+                    .arg(systemTables->join(QLatin1Char(',')).toLower());
             Result r = exec(sql.toUtf8().constData());
             if (!r.ok())
                 throw failure(r.r, sql);
-            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
+            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(systemTables->size()))
                 return fail(DbErrorKind::NotOurs,
                             QStringLiteral("不是本系统的数据库: %1 (%2)")
                                 .arg(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn))));

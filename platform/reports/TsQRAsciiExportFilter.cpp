@@ -1,8 +1,8 @@
 #include "platform/reports/TsQRAsciiExportFilter.h"
 
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
+#include "platform/text/GbkBytes.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -22,7 +22,7 @@ namespace {
 
 /// The box-drawing characters in GBK, encoded once.
 struct BoxGlyphs {
-    static QByteArray gbk(const char *utf8) { return qj::office::encodeGbk(QString::fromUtf8(utf8)); }
+    static QByteArray gbk(const char *utf8) { return qj::text::encodeGbk(QString::fromUtf8(utf8)); }
     const QByteArray cross = gbk("┼"), down = gbk("┬"), up = gbk("┴"), left = gbk("├"), topLeft = gbk("┌"),
                      bottomLeft = gbk("└"), right = gbk("┤"), topRight = gbk("┐"), bottomRight = gbk("┘"),
                      bar = gbk("│"), rule = gbk("─");
@@ -169,7 +169,7 @@ void cellText(const QString &text, QByteArray &gbk)
         gbk = QByteArrayLiteral(" ");
         return;
     }
-    qj::office::encodeGbk(line, gbk);
+    qj::text::encodeGbk(line, gbk);
     if (line.contains(QChar(0xFFE5)))
         gbk += "   ";
 }
@@ -239,7 +239,7 @@ void makeCell(const PageItem &item, const QByteArray &gbk, int columns, int extr
     const qsizetype room = std::max(0, length - int(left) - int(right));
     const qsizetype rule = std::max(0, length + 1);
     // The text between the sides always takes the room: cut (whole characters only) or padded.
-    const qsizetype kept = gbk.size() > room ? qj::office::gbkPrefixLength(gbk, int(room)) : gbk.size();
+    const qsizetype kept = gbk.size() > room ? qj::text::gbkPrefixLength(gbk, int(room)) : gbk.size();
     qsizetype before = 0; // a shorter text is aligned; a cut one starts at the left
     if (gbk.size() < room) {
         const qsizetype missing = room - kept;

@@ -5,7 +5,9 @@
 #include "HostWindow.h"
 #include "RecordsFixture.h"
 
+#include "app/shell/SystemTables.h"
 #include "lib/records/uXJDBVGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Application.h"
 
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    qj::db::Connection::setSystemTables(systemTables());
     qj::test::RecordsDatabase db;
     db.storeStructures();
     qj::test::HostWindow host(QStringLiteral("R001"));

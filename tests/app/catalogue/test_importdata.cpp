@@ -8,8 +8,8 @@
 #include "lib/records/uDMDataBase.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/DbfWriter.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/XlsxGrid.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -82,7 +82,7 @@ TEST(ImportTemplate, AKnownMappingIsWrittenByteForByte)
         {QStringLiteral("Code"), QStringLiteral("读者编号"), QString(), QStringLiteral("编号"), QString()},
         {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("50%"), QString(),
          QStringLiteral("说\"明\"")}};
-    const QByteArray expected = qj::office::encodeGbk(
+    const QByteArray expected = qj::text::encodeGbk(
         QStringLiteral("\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n"
                        "\"Code\",\"读者编号\",,\"编号\",,\r\n"
                        "\"Remarks\",\"备注\",\"50%%\",,\"说\"\"明\"\"\"\r\n"));
@@ -125,7 +125,7 @@ TEST(ImportTemplate, ReadingIsLenient)
     };
     for (const Case &c : cases) {
         std::vector<ImportMapping> rows;
-        EXPECT_TRUE(readImportTemplate(qj::office::encodeGbk(c.text), rows)) << c.name;
+        EXPECT_TRUE(readImportTemplate(qj::text::encodeGbk(c.text), rows)) << c.name;
         EXPECT_EQ(rows, c.rows) << c.name;
     }
 }

@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsI
     // The second start reads the same values from the row the first one wrote.
     ProgramSession().clear();
     ProgramSession().newItemDays = 0;
-    LoadAcctInfo(conn());
+    LoadAcctInfo(conn(), ProgramSession());
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
     EXPECT_EQ(ProgramSession().newItemDays, 30);
     EXPECT_EQ(ProgramSession().libraryName, AppTitle);

@@ -2,8 +2,8 @@
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "platform/text/GbkBytes.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QFile>
@@ -210,8 +210,8 @@ TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)
     }
 
     // The grid's lines, all as wide in a monospace view (GBK bytes); never two rules in a row.
-    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│"));
-    const QByteArray rule = qj::office::encodeGbk(QStringLiteral("─"));
+    const QByteArray bar = qj::text::encodeGbk(QStringLiteral("│"));
+    const QByteArray rule = qj::text::encodeGbk(QStringLiteral("─"));
     QList<QByteArray> grid;
     for (const QByteArray &line : bytes.split('\n'))
         if (line.contains(bar) || line.contains(rule))

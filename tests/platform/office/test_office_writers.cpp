@@ -6,10 +6,10 @@
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/ZipArchive.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/Clock.h"
 #include "tests/support/FileOnlySuites.h"
 
@@ -124,18 +124,17 @@ TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
                                QString(),
                                QStringLiteral("😀 x")};
     for (const QString &s : samples)
-        EXPECT_EQ(qj::office::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s))
-            << s.toStdString();
+        EXPECT_EQ(qj::text::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s)) << s.toStdString();
 }
 
 TEST(GbkBytesTest, APrefixNeverCutsADoubleByteCharacter)
 {
-    const QByteArray gbk = qj::office::encodeGbk(QStringLiteral("ab红楼梦"));
+    const QByteArray gbk = qj::text::encodeGbk(QStringLiteral("ab红楼梦"));
     ASSERT_EQ(gbk.size(), 8);
     const std::pair<int, const char *> cases[] = {{8, "ab红楼梦"}, {7, "ab红楼"}, {6, "ab红楼"},
                                                   {3, "ab"},       {2, "ab"},     {0, ""}};
     for (const auto &[max, expected] : cases)
-        EXPECT_EQ(fromGbk(qj::office::gbkPrefix(gbk, max)), QString::fromUtf8(expected)) << max;
+        EXPECT_EQ(fromGbk(qj::text::gbkPrefix(gbk, max)), QString::fromUtf8(expected)) << max;
 }
 
 // ---------------------------------------------------------------- dBase tables

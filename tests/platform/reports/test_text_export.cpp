@@ -3,10 +3,10 @@
 // the files the export cannot write.
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "platform/text/GbkBytes.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
@@ -202,8 +202,8 @@ TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
     // character takes two columns): a rule over an odd number of columns ends in a half-width
     // "-", there being no half-width box-drawing character.
     const QList<QByteArray> lines = bytes.split('\n');
-    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│")),
-                     rule = qj::office::encodeGbk(QStringLiteral("─"));
+    const QByteArray bar = qj::text::encodeGbk(QStringLiteral("│")),
+                     rule = qj::text::encodeGbk(QStringLiteral("─"));
     for (const QByteArray &line : lines) {
         if (line.contains(bar) || line.contains(rule)) {
             EXPECT_EQ(line.size(), lines.front().size()) << fromGbk(line).toStdString();
