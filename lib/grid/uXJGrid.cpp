@@ -784,7 +784,7 @@ void TXJCustomGrid::paintEvent(QPaintEvent *event)
     paintDragMarker(p, info);
 }
 
-void TXJCustomGrid::paintDragMarker(QPainter &p, const TGridDrawInfo &info)
+void TXJCustomGrid::paintDragMarker(QPainter &p, const TGridDrawInfo &)
 {
     const QColor marker = palette().color(QPalette::Highlight);
     switch (m_gridState) {

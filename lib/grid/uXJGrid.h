@@ -301,7 +301,7 @@ protected:
     /// is already filled (with DefaultDrawing) and the painter is clipped to the cell.
     virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TSWGridDrawState state) = 0;
     /// Whether a cell may become current; the base allows every cell.
-    virtual bool SelectCell(int col, int row) { return true; }
+    virtual bool SelectCell(int /*col*/, int /*row*/) { return true; }
     /// Moves the column / row to the end and lowers the count by one.
     virtual void DeleteColumn(int col);
     virtual void DeleteRow(int row);
@@ -309,8 +309,8 @@ protected:
     /// Inserts (amount > 0) or removes (amount < 0) columns or rows at an index.
     virtual void AdjustSize(int index, int amount, bool rows);
     /// Whether the editor takes a typed character / the grid takes a key.
-    virtual bool CanEditAcceptKey(QChar key) { return true; }
-    virtual bool CanGridAcceptKey(int key, Qt::KeyboardModifiers shift) { return true; }
+    virtual bool CanEditAcceptKey(QChar /*key*/) { return true; }
+    virtual bool CanGridAcceptKey(int /*key*/, Qt::KeyboardModifiers /*shift*/) { return true; }
     /// Whether the editor may change the text (the can-edit-modify flag). A question only: it
     /// changes nothing, whoever asks and whenever.
     virtual bool CanEditModify() { return m_canEditModify; }
@@ -321,17 +321,17 @@ protected:
     virtual TImeMode CurrentImeMode() const { return m_imeMode; }
     /// The text the editor edits, the text it hands back, its input mask and its maximum length
     /// (0: no limit; a negative limit makes the cell read-only).
-    virtual QString GetEditText(int col, int row) { return QString(); }
-    virtual void SetEditText(int col, int row, const QString &value) {}
-    virtual QString GetEditMask(int col, int row) { return QString(); }
+    virtual QString GetEditText(int /*col*/, int /*row*/) { return QString(); }
+    virtual void SetEditText(int /*col*/, int /*row*/, const QString & /*value*/) {}
+    virtual QString GetEditMask(int /*col*/, int /*row*/) { return QString(); }
     virtual int GetEditLimit() { return 0; }
     /// After a column / row moved.
-    virtual void ColumnMoved(int fromIndex, int toIndex) {}
-    virtual void RowMoved(int fromIndex, int toIndex) {}
+    virtual void ColumnMoved(int /*fromIndex*/, int /*toIndex*/) {}
+    virtual void RowMoved(int /*fromIndex*/, int /*toIndex*/) {}
     /// Fires OnDrawFooter; a derived grid that paints a footer cell calls it.
     virtual void DrawFooter(int col, int row, const QRect &rect, TSWGridDrawState state);
     /// After ColCount or RowCount changed.
-    virtual void SizeChanged(int oldColCount, int oldRowCount) {}
+    virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
     /// After the view scrolled: moves a visible editor to the current cell.
     virtual void TopLeftChanged();
     /// Moves the current cell one step in each flagged direction that stays inside the
@@ -341,12 +341,30 @@ protected:
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     /// Mouse moving of columns and rows: whether to begin, to accept a target, to finish.
-    virtual bool BeginColumnDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
-    virtual bool BeginRowDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
-    virtual bool CheckColumnDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
-    virtual bool CheckRowDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
-    virtual bool EndColumnDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
-    virtual bool EndRowDrag(int &origin, int &destination, const QPoint &mousePt) { return true; }
+    virtual bool BeginColumnDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool BeginRowDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool CheckColumnDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool CheckRowDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool EndColumnDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool EndRowDrag(int & /*origin*/, int & /*destination*/, const QPoint & /*mousePt*/)
+    {
+        return true;
+    }
 
     // Keys: a key press on the grid goes to KeyDown, then KeyPress, and a character neither
     // used then opens the editor with it (with goEditing: Backspace and every character from the
@@ -364,7 +382,7 @@ protected:
     virtual bool KeyPress(QKeyEvent *event);
     /// The grid's key-down event for a key typed in the editor, before the editor acts on it;
     /// true consumes the key. The base does nothing.
-    virtual bool EditorKeyDown(QKeyEvent *event) { return false; }
+    virtual bool EditorKeyDown(QKeyEvent * /*event*/) { return false; }
     /// The click and double-click handling (the base emits clicked() / doubleClicked()).
     virtual void Click();
     virtual void DblClick();

@@ -63,7 +63,7 @@ public:
     virtual std::optional<TQREvResult> fieldValue(const QString &name) const = 0;
     /// A "#Name" value or "#Name(raw)" call of the report (page number, date, ...); nullopt
     /// when the report has no such value.
-    virtual std::optional<TQREvResult> systemValue(const QString &name, const QString &raw) const
+    virtual std::optional<TQREvResult> systemValue(const QString & /*name*/, const QString & /*raw*/) const
     {
         return std::nullopt;
     }
