@@ -551,7 +551,7 @@ TEST(TextExport, aColumnIsAsWideOnEveryPageWhateverItsTexts)
     for (qsizetype i = 0; i < first.size(); i += 2) // the rules
         EXPECT_EQ(first[i].toStdString(), second[i].toStdString());
     for (qsizetype i = 1; i < first.size(); i += 2) // the cells' lines, as long on both pages
-        EXPECT_EQ(qj::office::encodeGbk(first[i]).size(), qj::office::encodeGbk(second[i]).size()) << i;
+        EXPECT_EQ(qj::text::encodeGbk(first[i]).size(), qj::text::encodeGbk(second[i]).size()) << i;
     EXPECT_TRUE(written[0].contains(QStringLiteral("人民文学出"))) << written[0].toStdString();
     EXPECT_TRUE(written[0].contains(QStringLiteral("2012-01-01"))) << written[0].toStdString();
 }
