@@ -85,6 +85,9 @@ struct EditTwin {
     void (*addThroughFinder)();
 };
 
+/// A profile by its name in test names and messages.
+void PrintTo(const EditTwin *twin, std::ostream *os) { *os << twin->name; }
+
 class CatalogueEdit : public CatalogueWindowTest, public ::testing::WithParamInterface<const EditTwin *> {
 protected:
     void SetUp() override
