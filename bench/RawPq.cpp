@@ -136,20 +136,20 @@ QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantLis
 
 int pqListQuery(const QString &conninfo, const QString &sql, const QString &order, const QVariantList &values)
 {
+    // A list of "the first N" counts and sums those N: its order picks them.
     static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch cap = limit.match(order);
-    const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
-    const int rows =
-        pqScalar(conninfo, QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), values)
-            .toInt();
+    // The first page: the order without the list's own limit, then the page's.
     const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
     pqRows(conninfo, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
-    const QVariant sum = pqScalar(
-        conninfo, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"),
-        values);
-    benchmark::DoNotOptimize(sum);
-    return rows;
+    // The rows counted and their prices summed in one pass; the order only where it picks them.
+    const QString totalled = cap.hasMatch() ? sql + order : sql;
+    return pqScalar(conninfo,
+                    QStringLiteral("select count(*), sum(BookPrice) from (") + totalled +
+                        QStringLiteral(") q"),
+                    values)
+        .toInt();
 }
 
 } // namespace qj::bench
