@@ -28,6 +28,9 @@ QLineEdit *totalEdit(QWidget *parent, const char *name, int width)
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
+// "价格合计": learnt with the list's count, in the same pass over the rows.
+const QString kPriceTotal = QStringLiteral("sum(BookPrice)");
+
 } // namespace
 
 TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
@@ -50,6 +53,7 @@ TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
     p.quickHint = m_catalogue.quickHint;
     p.totalsAfterCount = true;
     setProfile(p);
+    ADOqData->setTotals({kPriceTotal});
 
     // Quick search: the class field and its picker go between the base's Editcode and "查询".
     m_quickFieldsAt = Panel2Layout->indexOf(SbtFind);
@@ -127,14 +131,14 @@ bool TCatalogueList::CanDelete()
 void TCatalogueList::AfterQuery()
 {
     // A list longer than its first page shows its totals once its count is learnt (idle time
-    // after the page): both scan the rows found, neither holds the page back.
+    // after the page): one pass over the rows found gives both, and does not hold the page back.
     if (!ADOqData->isActive() || !ADOqData->recordCountKnown()) {
         EditQty->clear();
         EditPrice->clear();
         return;
     }
     EditQty->setText(QString::number(ADOqData->recordCount()));
-    const QVariant sum = ADOqData->aggregate(QStringLiteral("sum(BookPrice)"));
+    const QVariant sum = ADOqData->aggregate(kPriceTotal);
     EditPrice->setText(QString::number(sum.isNull() ? 0.0 : sum.toDouble(), 'f', 4));
 }
 
