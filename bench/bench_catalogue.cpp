@@ -42,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -140,17 +141,18 @@ void ListOpened(benchmark::State &state)
     dataModule();
     int statements = 0, rows = 0;
     for (auto _ : state) {
-        TFrmBookData w;
-        w.show(); // layout, the first page of the first 1000 rows
+        auto w = std::make_unique<TFrmBookData>();
+        w->setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
+        w->show();                   // layout, the first page of the first 1000 rows
         // The rows counted and their prices summed, shown after the page; the list goes on reading
         // the rest of its thousand in idle time, which the operator does not wait for.
-        while (w.EditQty->text().isEmpty())
+        while (w->EditQty->text().isEmpty())
             QCoreApplication::processEvents();
-        statements = w.ADOqData->statementsRun();
-        rows = shownRows(w);
-        benchmark::DoNotOptimize(w.EditPrice->text());
+        statements = w->ADOqData->statementsRun();
+        rows = shownRows(*w);
+        benchmark::DoNotOptimize(w->EditPrice->text());
         state.PauseTiming();
-        w.hide();
+        w.reset(); // closing it is not opening it
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
@@ -231,6 +233,7 @@ void ListSearch(benchmark::State &state)
     dataModule();
     const auto search = Search(state.range(0));
     TFrmBookData w;
+    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     fill(w, search);
     int statements = 0;
