@@ -1,10 +1,11 @@
 #include "RawPq.h"
 
+#include "RawSql.h"
+
 #include "platform/db/DbError.h"
 #include "platform/db/PgDialect.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -136,20 +137,9 @@ QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantLis
 
 int pqListQuery(const QString &conninfo, const QString &sql, const QString &order, const QVariantList &values)
 {
-    // A list of "the first N" counts and sums those N: its order picks them.
-    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch cap = limit.match(order);
-    // The first page: the order without the list's own limit, then the page's.
-    const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
-    pqRows(conninfo, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
-    // The rows counted and their prices summed in one pass; the order only where it picks them.
-    const QString totalled = cap.hasMatch() ? sql + order : sql;
-    return pqScalar(conninfo,
-                    QStringLiteral("select count(*), sum(BookPrice) from (") + totalled +
-                        QStringLiteral(") q"),
-                    values)
-        .toInt();
+    const ListStatements s = listStatements(sql, order);
+    pqRows(conninfo, s.page, values);
+    return pqScalar(conninfo, s.totals, values).toInt();
 }
 
 } // namespace qj::bench

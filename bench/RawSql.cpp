@@ -89,7 +89,7 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
     sqlite3_finalize(s);
 }
 
-int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+ListStatements listStatements(const QString &sql, const QString &order)
 {
     // A list of "the first N" counts and sums those N: its order picks them.
     static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
@@ -97,14 +97,17 @@ int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QV
     const QRegularExpressionMatch cap = limit.match(order);
     // The first page: the order without the list's own limit, then the page's.
     const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
-    rawRows(db, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
     // The rows counted and their prices summed in one pass; the order only where it picks them.
     const QString totalled = cap.hasMatch() ? sql + order : sql;
-    return rawScalar(db,
-                     QStringLiteral("select count(*), sum(BookPrice) from (") + totalled +
-                         QStringLiteral(") q"),
-                     values)
-        .toInt();
+    return {sql + pageOrder + QStringLiteral(" limit 100 offset 0"),
+            QStringLiteral("select count(*), sum(BookPrice) from (") + totalled + QStringLiteral(") q")};
+}
+
+int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+{
+    const ListStatements s = listStatements(sql, order);
+    rawRows(db, s.page, values);
+    return rawScalar(db, s.totals, values).toInt();
 }
 
 void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)
