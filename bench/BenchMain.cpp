@@ -1,4 +1,7 @@
-// The main of every benchmark: a headless Qt application (grids paint offscreen).
+// The main of every benchmark: a headless Qt application (grids paint offscreen), whose
+// databases are this system's by the program's own tables.
+#include "app/shell/SystemTables.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
+    qj::db::Connection::setSystemTables(systemTables());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

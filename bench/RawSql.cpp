@@ -1,5 +1,7 @@
 #include "RawSql.h"
 
+#include "platform/db/Money.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QString>
@@ -97,10 +99,14 @@ ListStatements listStatements(const QString &sql, const QString &order)
     const QRegularExpressionMatch cap = limit.match(order);
     // The first page: the order without the list's own limit, then the page's.
     const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
-    // The rows counted and their prices summed in one pass; the order only where it picks them.
+    // The rows counted and their prices summed to the cent in one pass, as the list shows them;
+    // the order only where it picks them.
     const QString totalled = cap.hasMatch() ? sql + order : sql;
+    const QString priceTotal = qj::db::sqlAmountOfCents(
+        QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice"))));
     return {sql + pageOrder + QStringLiteral(" limit 100 offset 0"),
-            QStringLiteral("select count(*), sum(BookPrice) from (") + totalled + QStringLiteral(") q")};
+            QStringLiteral("select count(*), ") + priceTotal + QStringLiteral(" from (") + totalled +
+                QStringLiteral(") q")};
 }
 
 int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)

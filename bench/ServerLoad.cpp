@@ -36,9 +36,12 @@ public:
         if (m_owned)
             run({QStringLiteral("stop"), m_dir});
     }
+    /// Copying a ten-times load in, indexing and analysing it, and copying a database of a
+    /// gigabyte say nothing for longer than a silent server may: the cluster's statements wait
+    /// however long they take.
     QString connection(const QString &database) const
     {
-        return QStringLiteral("host=%1 user=postgres dbname=%2").arg(m_dir, database);
+        return QStringLiteral("host=%1 user=postgres dbname=%2 tcp_user_timeout=0").arg(m_dir, database);
     }
 
 private:

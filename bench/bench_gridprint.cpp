@@ -357,13 +357,13 @@ BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The baseline writes the same lines as the export, byte for byte (same_as_export compares the
 // two files after the run), plainly: it reads a page's 34 records through the SQLite C
-// API, converts each text to GBK with iconv, keeps of it what the printed column shows, sizes each
-// column for that page and writes the ruled rows. What it knows of the export's layout:
+// API, converts each text to GBK with iconv, keeps of it what the printed column shows and writes
+// the ruled rows. What it knows of the export's layout:
 // - a 60-pixel column prints ten bytes of GBK (five ideographs' width, an ASCII character half of
 //   one), whole characters;
-// - a cell has 7 and 6 bytes of room in turn (the filter's grid: 1.7 characters to the em of the
-//   9-point font gives the columns 9 and 8 character columns in turn with their sides), widened on
-//   a page to its column's longest text, title included;
+// - every cell has the room of what its column prints, ten bytes, on every page (the filter's
+//   grid, 1.7 characters to the em of the 9-point font, would give the columns 9 and 8 character
+//   columns in turn with their sides; a field's cell is widened to hold what its box prints);
 // - cells are "|" + room + "|" side by side, two sides meeting read as a blank and a side, so a
 //   cell shows its room and a blank (the last one its room alone); left-aligned records, centred titles
 //   ((room - length) / 2 - 1 blanks before); a margin of seven blanks;
@@ -372,7 +372,6 @@ BENCHMARK(ExportText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 //   line ("第 n 页") under the last page's table.
 constexpr int kRowsPerTextPage = 34;
 constexpr size_t kPrintedBytes = 10;
-constexpr size_t kBaseRoom[10] = {7, 6, 7, 6, 7, 6, 7, 6, 7, 6};
 const char *const kMargin = "       ";
 
 /// The first bytes of a GBK text, whole characters only.
@@ -414,6 +413,8 @@ void RawTextLoop(benchmark::State &state)
 
         std::vector<std::array<std::string, 10>> page(kRowsPerTextPage);
         size_t room[10];
+        for (int c = 0; c < 10; ++c)
+            room[c] = std::max(kPrintedBytes, titles[c].size());
         std::string line;
         const auto writeRule = [&](int kind) {
             line = kMargin;
@@ -469,12 +470,6 @@ void RawTextLoop(benchmark::State &state)
                 more = sqlite3_step(st) == SQLITE_ROW;
             }
             ++pages;
-            // Each column as wide as its longest text on the page.
-            for (int c = 0; c < 10; ++c) {
-                room[c] = std::max(kBaseRoom[c], titles[c].size());
-                for (int r = 0; r < rows; ++r)
-                    room[c] = std::max(room[c], page[size_t(r)][size_t(c)].size());
-            }
             writeRule(0);
             writeCells(titles, true);
             for (int r = 0; r < rows; ++r) {

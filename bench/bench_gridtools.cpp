@@ -32,7 +32,7 @@
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/db/Query.h"
 #include "platform/office/BufferedDbfFile.h"
-#include "platform/office/GbkBytes.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -379,9 +379,9 @@ void writeRawDbf(const RawValues &v, const std::string &path, SAHooks *hooks)
     QByteArray bytes;
     for (int r = 0; r < v.rows; ++r) {
         for (int i = 0; i < 7; ++i) {
-            qj::office::encodeGbk(v.text[size_t(r) * 7 + size_t(i)], bytes);
+            qj::text::encodeGbk(v.text[size_t(r) * 7 + size_t(i)], bytes);
             if (bytes.size() > widths[i])
-                bytes.truncate(qj::office::gbkPrefixLength(bytes, widths[i]));
+                bytes.truncate(qj::text::gbkPrefixLength(bytes, widths[i]));
             DBFWriteStringAttribute(h, r, kTextColumns[i], bytes.constData());
         }
         DBFWriteDoubleAttribute(h, r, 4, v.price[size_t(r)]);

@@ -5,6 +5,9 @@
 // benchmarks keep it, so a later benchmark run at that size finds it made.
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
+#include "platform/db/Connection.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +36,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: refload [--times N] [--periodicals] <new database file>\n");
         return 2;
     }
+    qj::db::Connection::setSystemTables(systemTables());
     try {
         const qj::bench::RefLoadSize size = qj::bench::RefLoadSize::times(times);
         QElapsedTimer t;

@@ -140,7 +140,7 @@ void NRestoreClick(TFrmMain *main)
     }
     ShowInfo(QStringLiteral("恢复成功！"), main);
     // The settings and rights in use are copies of rows that were just replaced.
-    LoadAcctInfo(c);
+    LoadAcctInfo(c, ProgramSession());
     if (main)
         main->ApplyUserRights();
 }

@@ -5,6 +5,7 @@
 #include "uPublic.h"
 #include "uUpData.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/DbErrorBox.h"
@@ -141,7 +142,7 @@ void TFrmParameter::buildBasicPage(QWidget *page)
     auto edit = [&](const char *name, const char *caption, int length, int row) {
         auto *e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
+        qj::controls::setCharacterLimit(e, length);
         grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, 0, Qt::AlignRight);
         grid->addWidget(e, row, 1);
         return e;
@@ -234,7 +235,7 @@ void TFrmParameter::openRow()
         ADOQuery1 = std::make_unique<qj::db::Query>(c);
     ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     if (ADOQuery1->isEmpty()) {
-        LoadAcctInfo(c); // creates the row with its defaults
+        LoadAcctInfo(c, ProgramSession()); // creates the row with its defaults
         ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
     }
     ADOQuery1->setUpdateTable(QStringLiteral("AcctInfo"), {QStringLiteral("Id")});
@@ -283,7 +284,7 @@ void TFrmParameter::BtSaveClick()
     for (const auto &[name, value] : values)
         ADOQuery1->fieldByName(QString::fromLatin1(name)).setValue(value);
     ADOQuery1->post();
-    LoadAcctInfo(DMData->ADOConnection1);
+    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "uDMData.h"
 #include "uPublic.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -49,16 +50,16 @@ TFrmUseradd::TFrmUseradd(QWidget *parent)
         return e;
     };
     EditCode = edit("EditCode", false);
-    EditCode->setMaxLength(20);
+    qj::controls::setCharacterLimit(EditCode, 20);
     Editname = edit("Editname", false);
-    Editname->setMaxLength(20);
+    qj::controls::setCharacterLimit(Editname, 20);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("操作员"), QStringLiteral("管理员"), SuperUser});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->lineEdit()->setMaxLength(20);
+    qj::controls::setCharacterLimit(ComboBox1->lineEdit(), 20);
     ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     Editpassword = edit("Editpassword", true);

@@ -49,14 +49,16 @@ protected:
 /// The row no longer exists: said once, and the dialog closes.
 struct RowGone {};
 
-QString checkedName(const QString &name)
+/// sql, once every table and column name put into it is a plain name. The names come from the
+/// layouts and profiles, never from typing; anything else in them is refused rather than run,
+/// and the statement it would have made goes to the log with the refusal.
+QString checkedSql(const QString &sql, const QStringList &names)
 {
-    // Column names come from the layouts and profiles, never from typing; anything else in
-    // them is refused rather than put into a statement.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
-        throw qj::db::DbError(QStringLiteral("无效的字段名: ") + name);
-    return name;
+    for (const QString &name : names)
+        if (!plain.match(name).hasMatch())
+            throw qj::db::DbError(qj::db::DbErrorKind::Other, QStringLiteral("无效的字段名: ") + name, sql);
+    return sql;
 }
 
 } // namespace
@@ -142,12 +144,14 @@ void TFrmBaseDataEdit::FormShow()
     m_gone = false;
     if (EditMode == 2) {
         if (m_profile.findByRecordId) {
-            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
-                               QStringLiteral(" where Id=?"),
-                           {RecordId});
+            AdoqEdit->open(
+                checkedSql(QStringLiteral("select * from ") + m_profile.table + QStringLiteral(" where Id=?"),
+                           {m_profile.table}),
+                {RecordId});
         } else {
-            AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
-                               QStringLiteral(" where ") + checkedName(KeyField) + QStringLiteral("=?"),
+            AdoqEdit->open(checkedSql(QStringLiteral("select * from ") + m_profile.table +
+                                          QStringLiteral(" where ") + KeyField + QStringLiteral("=?"),
+                                      {m_profile.table, KeyField}),
                            {KeyValue});
         }
         AdoqEdit->setUpdateTable(m_profile.table, m_profile.rowKey);
@@ -161,8 +165,9 @@ void TFrmBaseDataEdit::FormShow()
         AdoqEdit->edit();
     } else {
         // A new row: the table's fields, none of its rows.
-        AdoqEdit->open(QStringLiteral("select * from ") + checkedName(m_profile.table) +
-                       QStringLiteral(" where 1=0"));
+        AdoqEdit->open(
+            checkedSql(QStringLiteral("select * from ") + m_profile.table + QStringLiteral(" where 1=0"),
+                       {m_profile.table}));
         AdoqEdit->setUpdateTable(m_profile.table, m_profile.rowKey);
         m_rowKeyValues.clear();
         AdoqEdit->append();
@@ -180,10 +185,11 @@ bool TFrmBaseDataEdit::rowStillThere()
 {
     QStringList where;
     for (const QString &k : m_profile.rowKey)
-        where << checkedName(k) + QStringLiteral("=?");
+        where << k + QStringLiteral("=?");
     const QVariant n =
-        connection().scalar(QStringLiteral("select count(*) from ") + checkedName(m_profile.table) +
-                                QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
+        connection().scalar(checkedSql(QStringLiteral("select count(*) from ") + m_profile.table +
+                                           QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
+                                       QStringList{m_profile.table} + m_profile.rowKey),
                             m_rowKeyValues);
     return n.toInt() > 0;
 }

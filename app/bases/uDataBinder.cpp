@@ -1,5 +1,6 @@
 #include "uDataBinder.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Currency.h"
 #include "platform/ui/Clock.h"
 
@@ -334,7 +335,7 @@ void TDataBinder::configure(const Binding &b)
                 edit->setValidator(new FieldNumberValidator(f->kind(), edit));
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else if (f->kind() == FieldKind::Text && f->size() > 0) {
-            edit->setMaxLength(f->size());
+            qj::controls::setCharacterLimit(edit, f->size());
         }
     };
     if (b.kind == Kind::Line)
@@ -403,8 +404,8 @@ void TDataBinder::write(const Binding &b)
             value = *read;
             break;
         }
-        if (f->kind() == FieldKind::Text && f->size() > 0)
-            text = text.left(f->size());
+        if (f->kind() == FieldKind::Text)
+            text = qj::controls::leftCharacters(text, f->size());
         value = text.trimmed().isEmpty() && f->kind() != FieldKind::Text && f->kind() != FieldKind::Memo
                     ? QVariant()
                     : QVariant(text);
@@ -416,9 +417,9 @@ void TDataBinder::write(const Binding &b)
     case Kind::Memo: {
         auto *memo = static_cast<QPlainTextEdit *>(b.editor);
         QString text = memo->toPlainText();
-        if (f->kind() == FieldKind::Text && f->size() > 0 && text.size() > f->size()) {
+        if (f->kind() == FieldKind::Text && f->size() > 0 && qj::controls::characterCount(text) > f->size()) {
             // Typed past the column's size: the memo keeps what the column can hold.
-            text = text.left(f->size());
+            text = qj::controls::leftCharacters(text, f->size());
             const QSignalBlocker block(memo);
             memo->setPlainText(text);
             memo->moveCursor(QTextCursor::End);

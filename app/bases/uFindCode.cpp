@@ -122,7 +122,8 @@ void TFrmFindCode::InitForm()
     SearchMode = 0;
     if (!m_profile.modes.empty())
         TbCaption->setText(m_profile.modes.front().caption);
-    BtAdd->setEnabled(m_profile.addRight < 0 || OperatorHasRight(m_profile.addRight));
+    BtAdd->setEnabled(m_profile.addRight < 0 ||
+                      OperatorHasRight(connection(), ProgramSession(), m_profile.addRight));
     if (m_initialised)
         return;
     m_initialised = true;

@@ -617,11 +617,5 @@ void TMDIBaseData::closeEvent(QCloseEvent *event)
 void wireListWindow(TFrmMain &main, const QString &actionName, const QMetaObject &windowClass,
                     const std::function<QWidget *()> &factory)
 {
-    TFrmMain *frame = &main;
-    QAction *action = main.findAction(actionName);
-    if (!action)
-        return;
-    QObject::connect(action, &QAction::triggered, frame, [frame, &windowClass, factory] {
-        qj::guarded([&] { frame->OpenMdiChild(windowClass, factory); }, frame);
-    });
+    main.wireMdiChild(actionName, windowClass, factory);
 }

@@ -232,7 +232,8 @@ private:
 };
 
 /// Wires a main-menu item (by component name) to a list window: the item opens the window of
-/// class T in the main window's MDI area, or brings an open one forward.
+/// class T in the main window's MDI area, or brings an open one forward; an open one lives under
+/// the item's module right (TFrmMain::wireMdiChild).
 void wireListWindow(TFrmMain &main, const QString &actionName, const QMetaObject &windowClass,
                     const std::function<QWidget *()> &factory);
 

@@ -228,8 +228,12 @@ void TMDIBaseQuery::OpenWithCondition()
 void TMDIBaseQuery::OpenQuery(const QString &sql, const QVariantList &params)
 {
     // The rows come into the spare query, so a failing statement leaves the rows shown before
-    // it (the error box says why).
-    m_spare->open(sql, params);
+    // it (the error box says why). A report over years of a large library's loans may compute
+    // for longer than a hung server may stay silent: the server answers when it is done.
+    {
+        const qj::db::AnswerLimitLifted report(DMData->ADOConnection1);
+        m_spare->open(sql, params);
+    }
     std::swap(m_query, m_spare);
     ADOQueryBill = m_query.get();
     DBGridEh1->setDataset(ADOQueryBill);

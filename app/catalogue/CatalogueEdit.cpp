@@ -43,11 +43,12 @@ public:
 
 } // namespace
 
-TCatalogueEdit::TCatalogueEdit(CatalogueProfile profile, QWidget *parent)
+TCatalogueEdit::TCatalogueEdit(CatalogueProfile profile, const Session &session, QWidget *parent)
     : TFrmBaseDataEdit(
           {profile.editComponent, profile.editCaption, profile.itemTable, {QStringLiteral("Id")}, true},
           parent)
     , m_catalogue(std::move(profile))
+    , m_session(session)
 {
     // Leaving a field for "取消退出" checks nothing.
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
@@ -143,7 +144,7 @@ void TCatalogueEdit::FormShow()
     TFrmBaseDataEdit::FormShow();
     if (EditMode == 1) {
         m_storedCode.clear();
-        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(m_session.businessDate);
     } else {
         m_storedCode = codeValue();
     }
@@ -284,7 +285,7 @@ void TCatalogueEdit::BtSaveAddClick()
     TFrmBaseDataEdit::BtSaveAddClick();
     m_storedCode.clear();
     CodeOnEntry.clear();
-    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(m_session.businessDate);
     if (ChkCopy && ChkCopy->isChecked() && !SavedRecordId.isEmpty()) {
         qj::db::Query previous(connection());
         previous.open(QStringLiteral("select * from ") + m_catalogue.itemTable +

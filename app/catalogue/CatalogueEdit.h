@@ -13,6 +13,7 @@
 #include "app/bases/uBaseDataEdit.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
+#include "app/shell/Session.h"
 
 #include <QHash>
 
@@ -64,13 +65,16 @@ public:
     void CopyDescription(const qj::db::Dataset &source, int row);
 
     const CatalogueProfile &catalogue() const { return m_catalogue; }
+    /// The session the dialog was handed (its working date dates new copies).
+    const Session &session() const { return m_session; }
     /// The barcode stored for the edited record (empty for a new one).
     QString storedCode() const { return m_storedCode; }
     /// The record's barcode as it stands (empty for records without barcode).
     QString codeValue() const;
 
 protected:
-    TCatalogueEdit(CatalogueProfile profile, QWidget *parent = nullptr);
+    /// A new copy is registered on the session's working date; the session outlives the dialog.
+    TCatalogueEdit(CatalogueProfile profile, const Session &session, QWidget *parent = nullptr);
 
     /// A combo filled with the Code column of a word list (e.g. "Bookposi").
     QComboBox *addWordListCombo(int row, int pair, const QString &label, const QString &field,
@@ -99,6 +103,7 @@ private:
     void fillWordLists();
 
     CatalogueProfile m_catalogue;
+    const Session &m_session;
     QString m_storedCode;
     QHash<QComboBox *, QString> m_wordLists;
     PickerKeys m_pickers{this};

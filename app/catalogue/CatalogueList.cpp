@@ -5,6 +5,7 @@
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/db/Money.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QHBoxLayout>
@@ -28,8 +29,10 @@ QLineEdit *totalEdit(QWidget *parent, const char *name, int width)
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
-// "价格合计": learnt with the list's count, in the same pass over the rows.
-const QString kPriceTotal = QStringLiteral("sum(BookPrice)");
+// "价格合计": the prices as the list shows them, added to the cent; learnt with the list's count,
+// in the same pass over the rows.
+const QString kPriceTotal = qj::db::sqlAmountOfCents(
+    QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice"))));
 
 } // namespace
 
@@ -138,8 +141,7 @@ void TCatalogueList::AfterQuery()
         return;
     }
     EditQty->setText(QString::number(ADOqData->recordCount()));
-    const QVariant sum = ADOqData->aggregate(kPriceTotal);
-    EditPrice->setText(QString::number(sum.isNull() ? 0.0 : sum.toDouble(), 'f', 4));
+    EditPrice->setText(qj::db::moneyText(ADOqData->aggregate(kPriceTotal)));
 }
 
 void TCatalogueList::SbtFindClick() { OpenWhere(QuickSearchCondition()); }

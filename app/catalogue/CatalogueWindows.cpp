@@ -36,9 +36,7 @@ void registerCatalogueWindows(TFrmMain &main)
     if (QAction *classes = main.findAction(QStringLiteral("NBookSortSet")))
         QObject::connect(classes, &QAction::triggered, frame,
                          [frame] { qj::guarded([frame] { PickClass(frame); }, frame); });
-    if (QAction *words = main.findAction(QStringLiteral("NBookWordSet")))
-        QObject::connect(words, &QAction::triggered, frame,
-                         [frame] { qj::guarded([frame] { frame->OpenMdiChild<TFrmFirstData>(); }, frame); });
+    main.wireMdiChild<TFrmFirstData>(QStringLiteral("NBookWordSet"));
     wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
     // "图书编目", its two picture buttons and Ctrl+F2 share one action.
     wireListWindow<TFrmBookData>(main, QStringLiteral("NBookSet"));

@@ -183,11 +183,12 @@ bool TDiscardList::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
-TDiscardEdit::TDiscardEdit(DiscardProfile profile, QWidget *parent)
+TDiscardEdit::TDiscardEdit(DiscardProfile profile, const Session &session, QWidget *parent)
     : TFrmBaseDataEdit(
           {profile.editComponent, profile.caption, profile.rejectTable, {QStringLiteral("Code")}, false},
           parent)
     , m_discard(std::move(profile))
+    , m_session(session)
 {
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
     QGridLayout *grid = panelLayout();
@@ -236,7 +237,7 @@ void TDiscardEdit::FormShow()
     EditBCode->setReadOnly(EditMode == 2);
     SpeedButton1->setEnabled(EditMode == 1);
     if (EditMode == 1) {
-        AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(ProgramSession().businessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(m_session.businessDate);
         m_itemShown.clear();
     } else {
         m_itemShown = itemCode();
@@ -362,7 +363,7 @@ void TDiscardEdit::SaveRelated()
 void TDiscardEdit::BtSaveAddClick()
 {
     TFrmBaseDataEdit::BtSaveAddClick();
-    AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(ProgramSession().businessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RejectDate")).setValue(m_session.businessDate);
     m_itemShown.clear();
     for (QLineEdit *e : {EditRName, EditBName, EditPublisher, EditYear, EditNo})
         if (e)

@@ -7,6 +7,7 @@
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
 #include "app/catalogue/PickerButton.h"
+#include "app/shell/Session.h"
 
 #include <functional>
 #include <memory>
@@ -107,7 +108,8 @@ public:
     const DiscardProfile &discard() const { return m_discard; }
 
 protected:
-    TDiscardEdit(DiscardProfile profile, QWidget *parent = nullptr);
+    /// A new discard is dated on the session's working date; the session outlives the dialog.
+    TDiscardEdit(DiscardProfile profile, const Session &session, QWidget *parent = nullptr);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -116,6 +118,7 @@ private:
     void showItem(const QString &code, bool setAmount);
 
     DiscardProfile m_discard;
+    const Session &m_session;
     PickerKeys m_pickers{this};
     QString m_itemShown; // the item code whose item and price were taken last
 };

@@ -1,5 +1,6 @@
 #include "app/catalogue/ImportRows.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -146,7 +147,8 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
         }
         // A key cut to its column would find, or become, another row's key: two rows of the
         // source would end as one record.
-        if (keyColumn->kind == FieldKind::Text && keyColumn->size > 0 && key.size() > keyColumn->size)
+        if (keyColumn->kind == FieldKind::Text && keyColumn->size > 0 &&
+            qj::controls::characterCount(key) > keyColumn->size)
             refuse(*keyColumn, keyWriter->mapping->CFieldName, key,
                    QStringLiteral("长于该列的 %1 个字；记录按它查找，不能截短").arg(keyColumn->size));
 
@@ -191,8 +193,8 @@ ImportCounts ImportRows(qj::db::Connection &connection, const qj::db::Dataset &s
             QVariant typed;
             switch (c.kind) {
             case FieldKind::Text:
-                if (c.size > 0 && value.size() > c.size) {
-                    value.truncate(c.size);
+                if (c.size > 0 && qj::controls::characterCount(value) > c.size) {
+                    value = qj::controls::leftCharacters(value, c.size);
                     ++counts.cut;
                 }
                 typed = value;

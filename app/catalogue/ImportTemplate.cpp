@@ -1,7 +1,7 @@
 #include "app/catalogue/ImportTemplate.h"
 
-#include "platform/office/GbkBytes.h"
-#include "platform/office/GbkText.h"
+#include "platform/text/GbkBytes.h"
+#include "platform/text/GbkText.h"
 #include "platform/ui/AppPaths.h"
 
 #include <QStringList>
@@ -125,13 +125,13 @@ QByteArray writeImportTemplate(const std::vector<ImportMapping> &rows)
             text += QLatin1Char(',');
         text += QStringLiteral("\r\n");
     }
-    return qj::office::encodeGbk(text);
+    return qj::text::encodeGbk(text);
 }
 
 bool readImportTemplate(const QByteArray &bytes, std::vector<ImportMapping> &rows, QString *reason)
 {
     rows.clear();
-    const std::optional<QString> text = qj::office::decodeGbk(bytes);
+    const std::optional<QString> text = qj::text::decodeGbk(bytes);
     if (!text) {
         if (reason)
             *reason = QStringLiteral("不是GBK文本");
@@ -139,7 +139,7 @@ bool readImportTemplate(const QByteArray &bytes, std::vector<ImportMapping> &row
     }
     // The decoder also takes GB18030's four-byte characters, which GBK lacks and the writer
     // would save as "?": a template is GBK only when writing its text gives its bytes again.
-    if (qj::office::encodeGbk(*text) != bytes) {
+    if (qj::text::encodeGbk(*text) != bytes) {
         if (reason)
             *reason = QStringLiteral("不是GBK文本（含有GBK以外的文字）");
         return false;

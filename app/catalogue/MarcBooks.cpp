@@ -1,7 +1,7 @@
 #include "app/catalogue/MarcBooks.h"
 
-#include "platform/office/GbkText.h"
 #include "platform/office/ReadError.h"
+#include "platform/text/GbkText.h"
 
 #include <QStringList>
 
@@ -43,7 +43,7 @@ std::vector<MarcBook> cnmarcBooks(const std::vector<qj::office::MarcRecord> &rec
         MarcBook book;
         book.record = record.number;
         auto decoded = [&](const qj::office::MarcField &field, char code, const QByteArray &bytes) {
-            const auto text = qj::office::decodeGbk(bytes);
+            const auto text = qj::text::decodeGbk(bytes);
             if (!text)
                 throw qj::office::ReadError(
                     QStringLiteral("第 %1 条记录，字段 %2$%3：文字不是GBK编码")

@@ -128,11 +128,12 @@ bool TSubscriptionList::runConditionDialog(TFrmBaseCond &dialog, qj::db::SqlCond
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
-TSubscriptionEdit::TSubscriptionEdit(SubscriptionProfile profile, QWidget *parent)
+TSubscriptionEdit::TSubscriptionEdit(SubscriptionProfile profile, const Session &session, QWidget *parent)
     : TFrmBaseDataEdit(
           {profile.editComponent, profile.editCaption, profile.table, {QStringLiteral("Code")}, false},
           parent)
     , m_subscription(std::move(profile))
+    , m_session(session)
 {
     // Leaving a field for "取消退出" checks nothing.
     BtCancelExit->setFocusPolicy(Qt::NoFocus);
@@ -196,7 +197,7 @@ void TSubscriptionEdit::FormShow()
     // An order is known by its number: it is not renumbered afterwards.
     EditCode->setReadOnly(EditMode == 2);
     if (EditMode == 1) {
-        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
+        AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(m_session.businessDate);
         EditCode->setFocus();
     } else {
         EditName->setFocus();
@@ -260,7 +261,7 @@ bool TSubscriptionEdit::CanSave()
 void TSubscriptionEdit::BtSaveAddClick()
 {
     TFrmBaseDataEdit::BtSaveAddClick();
-    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(ProgramSession().businessDate);
+    AdoqEdit->fieldByName(QStringLiteral("RegDate")).setValue(m_session.businessDate);
     EditCode->setReadOnly(false);
     EditCode->setFocus();
 }

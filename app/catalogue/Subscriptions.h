@@ -8,6 +8,7 @@
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
 #include "app/catalogue/PickerButton.h"
+#include "app/shell/Session.h"
 
 #include <QHash>
 
@@ -101,7 +102,8 @@ public:
     const SubscriptionProfile &subscription() const { return m_subscription; }
 
 protected:
-    TSubscriptionEdit(SubscriptionProfile profile, QWidget *parent = nullptr);
+    /// A new order is dated on the session's working date; the session outlives the dialog.
+    TSubscriptionEdit(SubscriptionProfile profile, const Session &session, QWidget *parent = nullptr);
 
     /// A field with a picker button; F5 in the field presses the button.
     QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field,
@@ -117,6 +119,7 @@ private:
     bool codeTaken(const QString &code);
 
     SubscriptionProfile m_subscription;
+    const Session &m_session;
     PickerKeys m_pickers{this};
 };
 

@@ -23,7 +23,7 @@ TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent)
 }
 
 TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent)
-    : TCatalogueEdit(std::move(profile), parent)
+    : TCatalogueEdit(std::move(profile), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     const bool barcoded = catalogue().barcoded;

@@ -3,6 +3,7 @@
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uFindPublish.h"
 #include "app/shell/uPublic.h"
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -80,7 +81,7 @@ TFrmBookPubDataEdit::TFrmBookPubDataEdit(QWidget *parent)
 void TFrmBookPubDataEdit::FormShow()
 {
     TFrmBaseDataEdit::FormShow();
-    EditCode->setMaxLength(50);
+    qj::controls::setCharacterLimit(EditCode, 50);
     // A publisher's name is what the books carry: it is not changed afterwards.
     EditCode->setReadOnly(EditMode == 2);
     EditCode->setFocus();

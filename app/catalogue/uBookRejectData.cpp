@@ -11,6 +11,6 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmBookRejectData::NewEditDialog()
 }
 
 TFrmBookRejectDataEdit::TFrmBookRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DiscardProfile::books(), parent)
+    : TDiscardEdit(DiscardProfile::books(), ProgramSession(), parent)
 {
 }

@@ -23,7 +23,7 @@ bool TFrmBookShortData::ExecConditionDialog(qj::db::SqlCondition &condition)
 }
 
 TFrmBookShortDataEdit::TFrmBookShortDataEdit(QWidget *parent)
-    : TSubscriptionEdit(SubscriptionProfile::books(), parent)
+    : TSubscriptionEdit(SubscriptionProfile::books(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("原文名称:"), QStringLiteral("YName"), QStringLiteral("EditYName"), 2);
     EditPublisher = addPickerEdit(

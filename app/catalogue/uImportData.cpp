@@ -10,7 +10,6 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/ModuleSql.h"
 #include "lib/records/uDMDataBase.h"
-#include "lib/records/uXJRctStr.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -487,8 +486,12 @@ void TFrmImportData::BtnNextClick()
             return;
         QStringList names = m_importData->isActive() ? m_importData->fieldNames() : QStringList();
         dbgSetFields->Columns().Items(3)->PickList() = names;
+        // One layout for all the widths: laid out after each, a sheet of ten thousand columns
+        // built its titles ten thousand times.
+        dbgImportdata->Columns().BeginUpdate();
         for (int i = 0; i < dbgImportdata->Columns().Count(); ++i)
             dbgImportdata->Columns().Items(i)->SetWidth(130);
+        dbgImportdata->Columns().EndUpdate();
         // The estimates size the bar until the import counts the rows themselves.
         Process->setRange(0, qMax(1, EdtRows->text().toInt()));
         Process->setValue(0);
@@ -569,8 +572,6 @@ void TFrmImportData::RunRctAppend()
         return;
     postMapping();
     const std::vector<ImportMapping> mapping = Mapping();
-    // A structure's fields take typed text, so their lookups fill the rest of the row.
-    auto *structure = dynamic_cast<qj::records::TXJRctStr *>(target);
     const int rows = m_importData->recordCount();
     Process->setRange(0, qMax(1, rows));
     int appended = 0;
@@ -590,15 +591,27 @@ void TFrmImportData::RunRctAppend()
                 if (value.trimmed().isEmpty())
                     continue;
                 field->setValue(value);
-                if (structure && structure->OnXJSetText)
-                    structure->OnXJSetText(*field, field->asString());
+                // A field with a set-text handler (a structure's) takes it as typed text too, so
+                // its lookups fill the rest of the row.
+                if (field->hasSetTextHandler())
+                    field->setText(field->asString());
             }
             target->post();
         } catch (const qj::db::DbError &e) {
-            // The rows appended before stay; this one is dropped and the reason named.
+            // The rows appended before stay in the caller's rows; this one is dropped, and the
+            // notice tells both. With rows added the wizard closes: running it again would add
+            // them twice.
             target->cancel();
-            ShowInfo(QStringLiteral("第 %1 行没有导入：%2").arg(row + m_firstRowNumber).arg(e.message()),
-                     this);
+            m_imported = appended > 0;
+            QString notice = QStringLiteral("已添加 %1 行。\n第 %2 行没有导入：%3")
+                                 .arg(appended)
+                                 .arg(row + m_firstRowNumber)
+                                 .arg(e.message());
+            if (row + 1 < rows)
+                notice += QStringLiteral("\n其后的 %1 行也没有导入。").arg(rows - row - 1);
+            ShowInfo(notice, this);
+            if (m_imported)
+                accept();
             return;
         }
         ++appended;

@@ -25,11 +25,11 @@ QLabel *labelOf(QGridLayout *grid, int row, int pair)
     return item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
 }
 
-QString businessYear() { return QString::number(ProgramSession().businessDate.year()); }
+QString businessYear(const Session &session) { return QString::number(session.businessDate.year()); }
 } // namespace
 
 TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent)
-    : TCatalogueEdit(CatalogueProfile::periodicals(), parent)
+    : TCatalogueEdit(CatalogueProfile::periodicals(), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     EditCode = addEdit(0, 0, s("期刊编号:(条形码)"), s("Code"), s("EditCode"));
@@ -113,7 +113,7 @@ void TFrmMagzDataEdit::FormShow()
     TCatalogueEdit::FormShow();
     if (EditMode == 1) {
         m_storedIssn.clear();
-        AdoqEdit->fieldByName(QStringLiteral("Orderyear")).setValue(businessYear());
+        AdoqEdit->fieldByName(QStringLiteral("Orderyear")).setValue(businessYear(session()));
     } else {
         m_storedIssn = AdoqEdit->fieldByName(QStringLiteral("BookIsbn")).asString();
         const bool current =
@@ -136,7 +136,7 @@ void TFrmMagzDataEdit::BtSaveAddClick()
     // A copy of the previous issue keeps its year; otherwise the new one starts in this year.
     qj::db::Field &year = AdoqEdit->fieldByName(QStringLiteral("Orderyear"));
     if (year.asString().isEmpty())
-        year.setValue(businessYear());
+        year.setValue(businessYear(session()));
     m_storedIssn.clear();
 }
 

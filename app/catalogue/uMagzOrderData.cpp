@@ -20,7 +20,7 @@ bool TFrmMagzOrderData::ExecConditionDialog(qj::db::SqlCondition &condition)
 }
 
 TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(QWidget *parent)
-    : TSubscriptionEdit(SubscriptionProfile::periodicals(), parent)
+    : TSubscriptionEdit(SubscriptionProfile::periodicals(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("编辑部:"), QStringLiteral("Writer"), QStringLiteral("EditWriter"));
     CmbPubfreq =

@@ -11,6 +11,6 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmMagzRejectData::NewEditDialog()
 }
 
 TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DiscardProfile::periodicals(), parent)
+    : TDiscardEdit(DiscardProfile::periodicals(), ProgramSession(), parent)
 {
 }

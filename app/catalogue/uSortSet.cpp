@@ -6,6 +6,7 @@
 #include "app/shell/uCodes.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
@@ -180,7 +181,7 @@ void TFrmSortSet::InitForm()
     SelectedSortCode.clear();
     // Picking a class needs no right; changing the classification is the work of "图书分类",
     // whether the picker was opened from there or from a list, a dialog or a statistic.
-    const bool maySetClasses = OperatorHasRight(ModuleRight::BookClasses);
+    const bool maySetClasses = OperatorHasRight(connection(), ProgramSession(), ModuleRight::BookClasses);
     for (QToolButton *b : {TbtAdd, TbtEdit, TbtDelete})
         b->setEnabled(maySetClasses);
     loadTree();
@@ -491,10 +492,10 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget *parent)
     auto *grid = new QGridLayout(panel);
     EditCode = new QLineEdit(panel);
     EditCode->setObjectName(QStringLiteral("EditCode"));
-    EditCode->setMaxLength(20); // Type.SortCode
+    qj::controls::setCharacterLimit(EditCode, 20); // Type.SortCode
     EditName = new QLineEdit(panel);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setMaxLength(100); // Type.SortName
+    qj::controls::setCharacterLimit(EditName, 100); // Type.SortName
     EditName->setMinimumWidth(240);
     grid->addWidget(new QLabel(QStringLiteral("类目分类号："), panel), 0, 0, Qt::AlignRight);
     grid->addWidget(EditCode, 0, 1);

@@ -24,12 +24,8 @@
 void registerCirculationWindows(TFrmMain &main)
 {
     TFrmMain *frame = &main;
-    if (QAction *borrow = main.findAction(QStringLiteral("NBorrow")))
-        QObject::connect(borrow, &QAction::triggered, frame,
-                         [frame] { qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill>(); }, frame); });
-    if (QAction *borrow = main.findAction(QStringLiteral("NBorrowMagz")))
-        QObject::connect(borrow, &QAction::triggered, frame,
-                         [frame] { qj::guarded([&] { frame->OpenMdiChild<TFrmBorrowBill1>(); }, frame); });
+    main.wireMdiChild<TFrmBorrowBill>(QStringLiteral("NBorrow"));
+    main.wireMdiChild<TFrmBorrowBill1>(QStringLiteral("NBorrowMagz"));
 
     // The fine desks: modal, created for each use.
     auto fines = [frame](bool periodical) {
@@ -51,10 +47,7 @@ void registerCirculationWindows(TFrmMain &main)
 
     wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
     wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
-    if (QAction *words = main.findAction(QStringLiteral("NReaderWordSet")))
-        QObject::connect(words, &QAction::triggered, frame, [frame] {
-            qj::guarded([frame] { frame->OpenMdiChild<TFrmReaderFirstData>(); }, frame);
-        });
+    main.wireMdiChild<TFrmReaderFirstData>(QStringLiteral("NReaderWordSet"));
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
     main.addAfterLoginHook([frame] {

@@ -95,22 +95,36 @@ void DeskEngine::clear()
 
 DeskEngine::ReaderLoad DeskEngine::loadReader(const QString &code)
 {
+    try {
+        return readReader(code);
+    } catch (...) {
+        // A load that failed part-way (a dropped server session, a failed read) leaves no reader
+        // at all: neither a code that was never read nor the limits of the reader before it may
+        // lend, renew or save, and the list of that earlier reader goes with them.
+        clear();
+        forgetReaderType();
+        m_onLoanCount = 0;
+        throw;
+    }
+}
+
+DeskEngine::ReaderLoad DeskEngine::readReader(const QString &code)
+{
     // Whatever happens below, nothing of the previous reader stays on the panel: a failed load
-    // must not leave another reader's name, allowance or photo in front of the operator.
+    // must not leave another reader's name, allowance or photo in front of the operator. The
+    // code is the desk's reader only once its row has been read and let in.
     m_reader = ReaderPanel();
-    m_reader.code = code;
     ReaderLoad result = ReaderLoad::Loaded;
     Query reader(m_connection);
     reader.open(QStringLiteral("select * from Readerinfo where code=?"), {code});
     if (reader.isEmpty()) {
-        m_reader = ReaderPanel();
         result = ReaderLoad::Unknown;
     } else if (m_mode != DeskMode::Return && reader.fieldByName(QStringLiteral("Isstop")).asBoolean()) {
         // A stopped reader may still bring books back, so only return mode lets them in.
         m_questions.tell(QStringLiteral("此读者已经被停用!"));
-        m_reader = ReaderPanel();
         result = ReaderLoad::Stopped;
     } else {
+        m_reader.code = code;
         m_reader.name = reader.fieldByName(QStringLiteral("Name")).asString();
         m_reader.sortCode = reader.fieldByName(QStringLiteral("Sortcode")).asString();
         m_reader.department = reader.fieldByName(QStringLiteral("Department")).asString();
@@ -133,16 +147,21 @@ DeskEngine::ReaderLoad DeskEngine::loadReader(const QString &code)
             }
         } else {
             // Limits of the previous reader must not carry over to one whose type is gone.
-            m_readerTypeKnown = false;
-            m_readerLimited = false;
-            m_maxRenewals = 0;
-            m_maxOnLoan = 0;
-            m_loanDays = 0;
+            forgetReaderType();
         }
         m_batchCount = 0;
     }
     loadList();
     return result;
+}
+
+void DeskEngine::forgetReaderType()
+{
+    m_readerTypeKnown = false;
+    m_readerLimited = false;
+    m_maxRenewals = 0;
+    m_maxOnLoan = 0;
+    m_loanDays = 0;
 }
 
 bool DeskEngine::isLoadedReader(const QString &code) const

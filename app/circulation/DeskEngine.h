@@ -62,7 +62,9 @@ public:
     enum class ReaderLoad { Loaded, Unknown, Stopped };
     /// Loads the reader with that code, the limits of the reader's type and the working list.
     /// An unknown code or a stopped reader (outside return mode) empties the whole reader panel,
-    /// photo included; the reader type's limits then stay as they were.
+    /// photo included; the reader type's limits then stay as they were. A load that fails (a
+    /// database error, passed on) leaves no reader: panel, list and limits empty, as if none had
+    /// ever been entered.
     ReaderLoad loadReader(const QString &code);
     /// Is this code (in any letter case) the reader whose loans the list holds?
     bool isLoadedReader(const QString &code) const;
@@ -130,6 +132,9 @@ public:
     qj::db::Currency fineFor(int overdueDays) const;
 
 private:
+    ReaderLoad readReader(const QString &code);
+    /// The limits of no reader type: nothing may be lent on them.
+    void forgetReaderType();
     void loadList();
     void defineEmptyList();
     QString listSql() const;

@@ -88,18 +88,24 @@ bool FineDesk::loadReader(const QString &typed)
     // Whatever the outcome, nothing of the previous reader stays: a fine picked for them must
     // never be charged under the next code.
     clear();
-    const QString code = typed.trimmed();
-    qj::db::Query reader(m_connection);
-    reader.open(QStringLiteral("select * from Readerinfo where Code=?"), {code});
-    if (reader.isEmpty())
-        return false;
-    m_reader.code = reader.fieldByName(QStringLiteral("Code")).asString();
-    m_reader.name = reader.fieldByName(QStringLiteral("Name")).asString();
-    m_reader.sex = reader.fieldByName(QStringLiteral("Sax")).asString();
-    m_reader.tel = reader.fieldByName(QStringLiteral("TelDay")).asString();
-    m_reader.sortCode = reader.fieldByName(QStringLiteral("Sortcode")).asString();
-    m_reader.department = reader.fieldByName(QStringLiteral("Department")).asString();
-    openUnpaid();
+    try {
+        const QString code = typed.trimmed();
+        qj::db::Query reader(m_connection);
+        reader.open(QStringLiteral("select * from Readerinfo where Code=?"), {code});
+        if (reader.isEmpty())
+            return false;
+        m_reader.code = reader.fieldByName(QStringLiteral("Code")).asString();
+        m_reader.name = reader.fieldByName(QStringLiteral("Name")).asString();
+        m_reader.sex = reader.fieldByName(QStringLiteral("Sax")).asString();
+        m_reader.tel = reader.fieldByName(QStringLiteral("TelDay")).asString();
+        m_reader.sortCode = reader.fieldByName(QStringLiteral("Sortcode")).asString();
+        m_reader.department = reader.fieldByName(QStringLiteral("Department")).asString();
+        openUnpaid();
+    } catch (...) {
+        // A reader whose fines could not be read is no reader: none stays half loaded.
+        clear();
+        throw;
+    }
     return true;
 }
 

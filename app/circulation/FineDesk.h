@@ -62,7 +62,8 @@ public:
     const FineProfile &profile() const { return m_profile; }
 
     /// Loads the reader (code trimmed) with their unpaid fines; the total of charges restarts
-    /// and no fine is picked. False for an unknown code, which leaves no reader loaded.
+    /// and no fine is picked. False for an unknown code, which leaves no reader loaded; so does a
+    /// load that fails (the database error is passed on).
     bool loadReader(const QString &code);
     /// Forgets the reader, the list, the picked fine and the total.
     void clear();

@@ -318,7 +318,15 @@ void TMDIBase::Rb3Click() { switchMode(DeskMode::Return); }
 
 void TMDIBase::AddItem()
 {
-    const bool changed = m_engine->enterCode(EditBCode->text());
+    bool changed = false;
+    try {
+        changed = m_engine->enterCode(EditBCode->text());
+    } catch (...) {
+        // A renewal or return reads its borrower: a read that failed left the desk without a
+        // reader, which the panel shows before the error box says why.
+        showReader();
+        throw;
+    }
     EditBCode->clear();
     showReader();
     if (changed && m_model->rowCount() > 0)
@@ -330,7 +338,16 @@ bool TMDIBase::CanSave() { return m_engine->canSave(); }
 
 void TMDIBase::LoadReader()
 {
-    m_engine->loadReader(EditRCode->text());
+    try {
+        m_engine->loadReader(EditRCode->text());
+    } catch (...) {
+        // The reader could not be read: the desk has none, and its empty panel (the code field
+        // cleared) says so before the error box tells why; the operator enters the code again.
+        showReader();
+        QMetaObject::invokeMethod(
+            this, [this] { EditRCode->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        throw;
+    }
     showReader();
 }
 

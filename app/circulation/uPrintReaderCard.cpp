@@ -219,7 +219,7 @@ void TFrmPrintReaderCard::BtExitClick()
     qj::db::Connection &connection = DMData->ADOConnection1;
     QVariant row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     if (!row.isValid()) {
-        LoadAcctInfo(connection); // the settings row, with its defaults
+        LoadAcctInfo(connection, ProgramSession()); // the settings row, with its defaults
         row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     }
     connection.exec(QStringLiteral("update AcctInfo set Rcardmemo=? where Id=?"),

@@ -195,7 +195,18 @@ void TFrmReaderFine::InitForm()
 
 void TFrmReaderFine::loadReader(const QString &code, LoadedBy by)
 {
-    const bool found = m_desk->loadReader(code);
+    bool found = false;
+    try {
+        found = m_desk->loadReader(code);
+    } catch (...) {
+        // The desk has no reader now: nothing of the one before, nor of a fine picked for them,
+        // stays on the screen, and the code is entered again once the error box has said why.
+        showReader();
+        showPicked();
+        EditCode->clear();
+        EditCode->setFocus();
+        throw;
+    }
     showReader();
     showPicked();
     if (!found) {

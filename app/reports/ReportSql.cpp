@@ -1,5 +1,7 @@
 #include "ReportSql.h"
 
+#include "platform/db/Money.h"
+
 namespace qj::rpt {
 
 using qj::db::SqlCondition;
@@ -163,10 +165,13 @@ SqlCondition statePiece(ItemState state)
 
 Statement holdings(const ReportTwin &twin, const ClassScope &scope, ItemState state)
 {
+    // Prices are added in whole cents, so a class's sum is the sum of the prices as shown.
     return perClass(scope,
-                    QStringLiteral("coalesce(b.BookQty,0) as BookQty, coalesce(b.BookSum,0.0) as BookSum"),
-                    QStringLiteral("count(*) as BookQty, sum(s.BookPrice) as BookSum"), twin.holdingsQuery,
-                    statePiece(state));
+                    QStringLiteral("coalesce(b.BookQty,0) as BookQty, %1 as BookSum")
+                        .arg(qj::db::sqlAmountOfCents(QStringLiteral("coalesce(b.BookCents,0)"))),
+                    QStringLiteral("count(*) as BookQty, sum(%1) as BookCents")
+                        .arg(qj::db::sqlCents(QStringLiteral("s.BookPrice"))),
+                    twin.holdingsQuery, statePiece(state));
 }
 
 Statement loanStats(const ReportTwin &twin, const ClassScope &scope, const QDate &from, const QDate &to)

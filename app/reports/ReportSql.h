@@ -67,7 +67,8 @@ enum class ItemState { Any, InStock, OnLoan, Discarded };
 /// filter.
 ItemState itemStateOf(const QString &text);
 
-/// Items and their price total per class (Sortcode, Sortname, BookQty, BookSum). An item counts
+/// Items and their price total per class (Sortcode, Sortname, BookQty, BookSum: the sum of the
+/// prices to the cent, as they are shown). An item counts
 /// under the class whose key is the first 4 (top level) or L + 4 characters of its class key;
 /// classes without items show 0.
 Statement holdings(const ReportTwin &twin, const ClassScope &scope, ItemState state);

@@ -1,19 +1,16 @@
 #include "ModuleRights.h"
 
-#include "uDMData.h"
-#include "uPublic.h"
-
 #include "platform/db/Query.h"
 #include "platform/ui/DbErrorBox.h"
 
-bool OperatorHasRight(int moduleId)
+bool OperatorHasRight(qj::db::Connection &connection, const Session &session, int moduleId)
 {
-    if (ProgramSession().userCode.isEmpty() || !DMData)
+    if (session.userCode.isEmpty())
         return false;
     try {
-        qj::db::Query q(DMData->ADOConnection1);
+        qj::db::Query q(connection);
         q.open(QStringLiteral("select IfCheck from UserModule where UseCode=? and ModuleId=?"),
-               {ProgramSession().userCode, moduleId});
+               {session.userCode, moduleId});
         return !q.isEmpty() && q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);

@@ -1,7 +1,9 @@
 #pragma once
 // The session: who is logged in, the working date and the settings read at login. A plain
-// value; the program owns one (ProgramSession) and hands it to the engines that need it, and a
-// test builds its own.
+// value; the program owns one (ProgramSession), and a test builds its own. Code that holds rules
+// (the lending and fine desks' engines, the catalogue's, subscriptions' and discards' edit
+// engines, the rights check, the settings' loader LoadAcctInfo) is handed the session by the
+// window that made or called it and never reaches for the program's.
 //
 // There is no copy of the operator's password here: passwords are stored as salted hashes, and
 // the screen lock re-checks the typed password against the stored hash (see PasswordHash.h).
@@ -34,6 +36,8 @@ struct Session {
     void clear() { *this = Session(); }
 };
 
-/// The session of the running program: filled by login and the settings, read by its windows,
-/// which hand it to their engines. It lives for the whole run (the program has one GUI thread).
+/// The session of the running program: filled by login, the working date and the settings.
+/// Only windows call this, at their edge (the main window, dialogs, list and query windows, the
+/// launchers that wire them), and hand it to the engines and helpers below them. It lives for
+/// the whole run (the program has one GUI thread).
 Session &ProgramSession();

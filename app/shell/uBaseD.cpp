@@ -1,5 +1,7 @@
 #include "uBaseD.h"
 
+#include "platform/ui/SilentAbort.h"
+
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
@@ -40,7 +42,25 @@ void TFrmBaseD::showEvent(QShowEvent *event)
     if (mdiChild && m_initialised)
         return;
     m_initialised = true;
-    InitForm();
+    bool setUpFailed = false;
+    qj::guarded(
+        [&] {
+            try {
+                InitForm();
+            } catch (const qj::SilentAbort &) {
+                // The window's own stop (a list without its layout row): it stays as it stopped.
+            } catch (...) {
+                setUpFailed = true;
+                throw;
+            }
+        },
+        this);
+    // A window whose set-up met a database error (a dropped server session, a failed read) is
+    // missing its columns, rows or keys; used as it stands it would show raw fields, edit
+    // nothing and save to fields it never read. The error box has said why; the window closes
+    // once its showing is over, and opening it again builds it whole.
+    if (setUpFailed)
+        QMetaObject::invokeMethod(this, &TFrmBaseD::closeWindow, Qt::QueuedConnection);
 }
 
 void TFrmBaseD::keyPressEvent(QKeyEvent *event)

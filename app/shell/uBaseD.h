@@ -11,7 +11,8 @@ public:
     /// The initialisation hook; overrides call the inherited hook first. A dialog runs it each
     /// time it is shown; a window in the main window's MDI area runs it once, when it first
     /// appears, because minimising, restoring or maximising a sub-window hides and shows it and
-    /// must not reset a desk's unsaved batch or mode.
+    /// must not reset a desk's unsaved batch or mode. An error raised by it (other than the
+    /// silent abort) is shown, and the window closes instead of staying half built.
     virtual void InitForm() {}
 
     // The window colours of the application, as the windows set them in InitForm.

@@ -1,6 +1,7 @@
 #include "uDMData.h"
 
 #include "ConSqlIni.h"
+#include "SystemTables.h"
 
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
@@ -59,6 +60,7 @@ TDMData::CreateResult TDMData::open()
     };
     const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
     DataPath = target.path;
+    qj::db::Connection::setSystemTables(systemTables());
     ADOConnection1.close();
     // Every failed connection leaves its reason in the log: the operator's box says only that
     // the connection failed.

@@ -544,7 +544,7 @@ void TFrmMain::InitForm()
         endProgram();
 }
 
-void LoadAcctInfo(qj::db::Connection &connection)
+void LoadAcctInfo(qj::db::Connection &connection, Session &session)
 {
     qj::db::Query q(connection);
     q.open(QStringLiteral("select * from AcctInfo "));
@@ -557,7 +557,6 @@ void LoadAcctInfo(qj::db::Connection &connection)
         q.open(QStringLiteral("select * from AcctInfo "));
     }
     q.first();
-    Session &session = ProgramSession();
     session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
     session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
     session.periodicalFinePerDay =
@@ -580,7 +579,7 @@ bool TFrmMain::runLoginSequence()
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
     ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
-    LoadAcctInfo(DMData->ADOConnection1);
+    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();
 
@@ -607,18 +606,71 @@ void TFrmMain::ApplyUserRights()
     // a change of operator leaves nothing of the previous operator's rights behind. Should
     // reading the rights fail, everything stays disabled.
     disableGovernedItems();
+    applyRights(itemsAllowedFor(ProgramSession().userCode));
+}
 
+QSet<QString> TFrmMain::itemsAllowedFor(const QString &userCode) const
+{
+    QSet<QString> allowed;
     qj::db::Query q(DMData->ADOConnection1);
-    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"),
-           {ProgramSession().userCode});
+    q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {userCode});
     for (q.first(); !q.eof(); q.next()) {
         const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
-        const bool allowed = q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
+        const bool on = q.fieldByName(QStringLiteral("IfCheck")).asBoolean();
         for (const auto &[moduleId, names] : moduleItems())
             if (moduleId == id)
-                for (const QString &name : names)
-                    findAction(name)->setEnabled(allowed);
+                for (const QString &name : names) {
+                    if (on)
+                        allowed.insert(name);
+                    else
+                        allowed.remove(name);
+                }
     }
+    return allowed;
+}
+
+void TFrmMain::applyRights(const QSet<QString> &allowed)
+{
+    for (const auto &[id, names] : moduleItems())
+        for (const QString &name : names)
+            findAction(name)->setEnabled(allowed.contains(name));
+}
+
+bool TFrmMain::isGovernedItem(const QString &name) const
+{
+    for (const auto &[id, names] : moduleItems())
+        if (names.contains(name))
+            return true;
+    return false;
+}
+
+void TFrmMain::wireMdiChild(const QString &actionName, const QMetaObject &windowClass,
+                            const std::function<QWidget *()> &factory)
+{
+    QAction *action = findAction(actionName);
+    if (!action)
+        return;
+    m_childItems.emplace_back(&windowClass, actionName);
+    connect(action, &QAction::triggered, this, [this, &windowClass, factory] {
+        qj::guarded([&] { OpenMdiChild(windowClass, factory); }, this);
+    });
+}
+
+bool TFrmMain::closeChildrenOutside(const QSet<QString> &allowed)
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        const QWidget *child = sub->widget();
+        if (!child)
+            continue;
+        bool mayStay = true;
+        for (const auto &[windowClass, item] : m_childItems)
+            if (child->metaObject()->inherits(windowClass) && isGovernedItem(item) && !allowed.contains(item))
+                mayStay = false;
+        // A desk with rows asks as its own close does; kept, it stays with its operator.
+        if (!mayStay && !sub->close())
+            return false;
+    }
+    return true;
 }
 
 QString TFrmMain::dateLine(const QDate &date)
@@ -641,11 +693,18 @@ void TFrmMain::NChangeOperatorClick()
     const QString code = RunLogin();
     if (code.isEmpty())
         return;
-    ProgramSession().userCode = code;
     qj::db::Query q(DMData->ADOConnection1);
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {code});
-    ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
-    ApplyUserRights();
+    const QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
+    const QSet<QString> allowed = itemsAllowedFor(code);
+    // A right holds on every path: the windows the new operator could not open close before
+    // the change. A desk whose operator keeps its unsaved rows stops the change instead, so the
+    // operator who entered them is still the one who saves them (a loan records its operator).
+    if (!closeChildrenOutside(allowed))
+        return;
+    ProgramSession().userCode = code;
+    ProgramSession().userName = name;
+    applyRights(allowed);
     refreshOperatorPanel();
 }
 

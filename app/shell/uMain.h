@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class QToolBar;
+struct Session;
 
 namespace qj::db {
 class Connection;
@@ -61,6 +63,16 @@ public:
         return static_cast<T *>(OpenMdiChild(T::staticMetaObject, [] { return new T; }));
     }
     QWidget *OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory);
+    /// Wires a menu item (by component name) to the MDI child of a class: the item opens it
+    /// (OpenMdiChild), and an open one lives under the item's module right, so a change of
+    /// operator to one without that right closes it.
+    void wireMdiChild(const QString &actionName, const QMetaObject &windowClass,
+                      const std::function<QWidget *()> &factory);
+    template <class T>
+    void wireMdiChild(const QString &actionName)
+    {
+        wireMdiChild(actionName, T::staticMetaObject, [] { return new T; });
+    }
     /// Moves an MDI child so that it is centred in the MDI area (the overdue lists at login).
     void centreMdiChild(QWidget *child);
 
@@ -78,6 +90,8 @@ public:
     /// Enables each module's items by the operator's UserModule rows; every governed item is
     /// first disabled, so a module without a row stays disabled.
     void ApplyUserRights();
+    /// The governed items that an operator's UserModule rows enable, read now.
+    QSet<QString> itemsAllowedFor(const QString &userCode) const;
     /// The date line for the business date, e.g. "今天是 2013年5月5日  星期日".
     static QString dateLine(const QDate &date);
     void Timer1Timer();
@@ -119,6 +133,12 @@ private:
     qj::controls::tXJGifButton *makeButton(const QString &name, QAction *action, int glyph);
     qj::controls::tXJGifButton *makeOwnActionButton(const QString &name, const QString &target, int glyph);
     void disableGovernedItems();
+    /// Enables exactly the governed items in allowed.
+    void applyRights(const QSet<QString> &allowed);
+    /// Closes every MDI child whose menu item is governed and not in allowed; false when one
+    /// stays open (a desk whose operator keeps its unsaved rows).
+    bool closeChildrenOutside(const QSet<QString> &allowed);
+    bool isGovernedItem(const QString &name) const;
     void endProgram();
     void refreshOperatorPanel();
 
@@ -131,6 +151,8 @@ private:
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
     QHash<QString, qj::controls::tXJGifButton *> m_buttons;
+    /// The MDI child classes wired to menu items, with the item of each.
+    std::vector<std::pair<const QMetaObject *, QString>> m_childItems;
     std::vector<std::function<void()>> m_afterLogin;
     std::vector<std::function<void()>> m_exitHooks;
     bool m_loginOnShow = true;
@@ -141,6 +163,6 @@ private:
 /// The main window of the running program.
 extern TFrmMain *FrmMain;
 
-/// Reads the settings row of AcctInfo into the settings values, first creating the row with
-/// the defaults when the table is empty (so every later start reads the same values).
-void LoadAcctInfo(qj::db::Connection &connection);
+/// Reads the settings row of AcctInfo into the session's settings values, first creating the row
+/// with the defaults when the table is empty (so every later start reads the same values).
+void LoadAcctInfo(qj::db::Connection &connection, Session &session);

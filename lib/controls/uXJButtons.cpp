@@ -40,8 +40,10 @@ QPixmap EmbossedGlyph(const QPixmap &glyph, const QPalette &palette)
         const QRgb c = src.pixel(x, y);
         if (qAlpha(c) == 0)
             return false;
+        // The top-left pixel as it is: a transparent corner is no colour of the shape, so a
+        // glyph's opaque black outline stays in it.
         const QRgb opaque = c | 0xFF000000u;
-        return opaque != (background | 0xFF000000u) && opaque != white && opaque != silver;
+        return c != background && opaque != white && opaque != silver;
     };
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x)

@@ -97,7 +97,7 @@ void TXJDBComboBox::dataChange()
 void TXJDBComboBox::updateData()
 {
     if (qj::db::Field *f = m_link.Field())
-        f->setValue(RecordText());
+        f->setText(RecordText());
 }
 
 void TXJDBComboBox::changed()

@@ -1,5 +1,6 @@
 #include "uXJDBCtrls.h"
 
+#include "CharacterLimit.h"
 #include "uXJLookupHooks.h"
 #include "uXJStdUtils.h"
 
@@ -50,7 +51,7 @@ void TXJDBEDIT::SetDataField(const QString &name)
 void TXJDBEDIT::SetMaxLength(int length)
 {
     m_maxLength = qMax(0, length);
-    setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    setCharacterLimit(this, m_maxLength);
 }
 
 bool TXJDBEDIT::CanModify() const { return const_cast<TFieldDataLink &>(m_link).Edit(); }
@@ -83,7 +84,7 @@ void TXJDBEDIT::editingChange() { setReadOnly(!m_link.editing()); }
 void TXJDBEDIT::updateData()
 {
     if (qj::db::Field *f = m_link.Field())
-        f->setValue(text());
+        f->setText(text());
 }
 
 void TXJDBEDIT::Reset()

@@ -1,5 +1,7 @@
 #include "uXJFieldLink.h"
 
+#include "platform/db/Money.h"
+
 using qj::db::Dataset;
 using qj::db::FieldKind;
 
@@ -141,11 +143,11 @@ QString FieldValueText(const qj::db::Field &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (field.isMoney())
+        return qj::db::moneyText(value);
     switch (field.kind()) {
     case FieldKind::Date:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldKind::Currency:
-        return value.value<qj::db::Currency>().toString(2);
     case FieldKind::Double:
         return QString::number(value.toDouble(), 'g', 15);
     case FieldKind::Boolean:

@@ -26,6 +26,18 @@ void frame3D(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomRi
     }
 }
 
+/// A large picture's caption, centred 2 pixels below its frame, as high as its line in the font:
+/// what the row leaves below the picture is lower than a Chinese line, whose lower strokes it
+/// would cut, and a fallback font for Chinese can stand taller than the bar's own font.
+void drawCaptionUnder(QPainter &p, const TSWOutButton &b)
+{
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    QRect under(b.ItemRect.left(), b.ImageRect.bottom() + 1 + 2, b.ItemRect.width(),
+                p.fontMetrics().height());
+    under.setHeight(qMax(under.height(), p.fontMetrics().boundingRect(under, flags, b.Text).height()));
+    p.drawText(under, flags, b.Text);
+}
+
 } // namespace
 
 TXJOutBar::TXJOutBar(QWidget *parent)
@@ -204,9 +216,7 @@ void TXJOutBar::paintEvent(QPaintEvent *)
                                  b.ItemRect.right() - b.ImageRect.right() - 4, b.ItemRect.height()),
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, b.Text);
             else
-                p.drawText(QRect(b.ItemRect.left(), b.ImageRect.bottom() + 1 + 2, b.ItemRect.width(),
-                                 b.ItemRect.bottom() - b.ImageRect.bottom() - 2),
-                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, b.Text);
+                drawCaptionUnder(p, b);
         }
     }
     auto arrow = [&](const QRect &r, bool up, bool held) {

@@ -122,7 +122,7 @@ private:
     int m_first = 0, m_last = -1;
     QRect m_upRect, m_downRect;
     bool m_upShown = false, m_upHeld = false, m_downShown = false, m_downHeld = false;
-    int m_panelIndex = -1;
+    int m_panelIndex = 0; ///< a new bar opens its first panel
     int m_tabHeight = 23;
     int m_pressedTab = -1, m_pressedButton = -1, m_hotButton = -1, m_hotTab = -1;
     QPointer<TXJOutImages> m_images, m_smallImages;

@@ -536,6 +536,15 @@ void TXJXPStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
         }
         break;
     case PE_FrameMenu:
+        if (on && m_menu->IsHooked(widget) && qobject_cast<const QMenu *>(widget) && !m_menu->FlatMenu()) {
+            // The platform's frame, wherever the base style draws it: some draw it with the
+            // panel and give it no width, so the ring this style reserves is drawn from that.
+            if (QProxyStyle::pixelMetric(PM_MenuPanelWidth, option, widget) > 0)
+                QProxyStyle::drawPrimitive(PE_FrameMenu, option, painter, widget);
+            else
+                QProxyStyle::drawPrimitive(PE_PanelMenu, option, painter, widget);
+            return;
+        }
         if (on && m_menu->IsHooked(widget) && qobject_cast<const QMenu *>(widget) && m_menu->FlatMenu()) {
             // The flat border of a pop-up, inside its own window (Qt cannot paint on the desktop).
             const TXPWorkPalette w = m_menu->WorkPalette(QApplication::palette(), PainterDepth(*painter));
@@ -639,11 +648,17 @@ void TXJXPStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
 int TXJXPStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     if (m_menu && m_menu->Active() && widget) {
-        if (m_menu->FlatMenu() && m_menu->IsHooked(widget) && qobject_cast<const QMenu *>(widget)) {
-            if (metric == PM_MenuPanelWidth)
-                return 3;
-            if (metric == PM_MenuHMargin || metric == PM_MenuVMargin)
-                return 0;
+        if (m_menu->IsHooked(widget) && qobject_cast<const QMenu *>(widget)) {
+            if (m_menu->FlatMenu()) {
+                if (metric == PM_MenuPanelWidth)
+                    return 3;
+                if (metric == PM_MenuHMargin || metric == PM_MenuVMargin)
+                    return 0;
+            } else if (metric == PM_MenuPanelWidth) {
+                // The items and the empty area are filled in the look: the frame keeps a ring of
+                // its own, or they would paint over a frame that the base draws with the panel.
+                return qMax(1, QProxyStyle::pixelMetric(metric, option, widget));
+            }
         }
         if (TControlSubClass *sub = m_menu->SubClassOf(widget); sub && sub->Paints()) {
             // The boxes are the system thumb's size (16), the check box one wider and the radio

@@ -76,11 +76,11 @@ QRect TFlatHintWindow::StripFor(const QSize &size, int arrow)
     return QRect(QPoint(R - 15, 1), QPoint(R - 1 - 1, B - 1 - 1));
 }
 
-QPoint TFlatHintWindow::ArrowPoint() const
+QPoint TFlatHintWindow::ArrowPointFor(const QSize &size, int arrow)
 {
-    const QRect s = StripFor(size(), m_arrow);
+    const QRect s = StripFor(size, arrow);
     const int right = s.right() + 1, bottom = s.bottom() + 1;
-    switch (m_arrow) {
+    switch (arrow) {
     case 0:
         return QPoint(right - 3, s.top() + 2);
     case 1:

@@ -55,12 +55,14 @@ public:
     static QSize SizeFor(const QString &hint, const TXjHintSettings &settings);
     /// The arrow strip's rectangle in a window of this size.
     static QRect StripFor(const QSize &size, int arrowPosition);
+    /// The arrow's point in a window of this size.
+    static QPoint ArrowPointFor(const QSize &size, int arrowPosition);
 
     /// Takes the settings of the main window's TXjHint (or the defaults), sizes the window for
     /// the hint and shows it beside the pointer without taking the focus.
     void ActivateHint(const QPoint &pointer, const QString &hint);
     int ArrowPosition() const { return m_arrow; }
-    QPoint ArrowPoint() const;
+    QPoint ArrowPoint() const { return ArrowPointFor(size(), m_arrow); }
     QString Hint() const { return m_hint; }
 
 protected:

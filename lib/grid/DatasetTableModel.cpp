@@ -1,6 +1,7 @@
 #include "lib/grid/DatasetTableModel.h"
 
 #include "lib/grid/uXJDBGridColumns.h"
+#include "platform/db/Money.h"
 
 #include <QTableView>
 
@@ -15,13 +16,11 @@ namespace {
 /// A default column's width: the field's width in characters at about seven pixels each.
 int defaultWidth(const qj::db::Field &field) { return std::clamp(FieldDisplayWidth(field) * 7 + 8, 40, 240); }
 
-/// A value by its own type, as the record lists show it.
+/// A value by its own type, as the record lists show it (money aside).
 QString valueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>().toString();
     switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -161,6 +160,14 @@ void DatasetTableModel::computeSums() const
         if (!f || !m_sumFields.contains(f->name(), Qt::CaseInsensitive))
             continue;
         const int index = f->index();
+        if (f->isMoney()) {
+            // The total of the amounts as the rows show them, to the cent.
+            Currency sum;
+            for (int r = 0; r < rows; ++r)
+                sum += qj::db::shownMoney(m_dataset->value(r, index));
+            m_sums[c] = QVariant::fromValue(sum);
+            continue;
+        }
         switch (f->kind()) {
         case FieldKind::Long:
         case FieldKind::Short:
@@ -169,16 +176,6 @@ void DatasetTableModel::computeSums() const
             for (int r = 0; r < rows; ++r)
                 sum += m_dataset->value(r, index).toLongLong();
             m_sums[c] = sum;
-            break;
-        }
-        case FieldKind::Currency: {
-            Currency sum;
-            for (int r = 0; r < rows; ++r) {
-                const QVariant v = m_dataset->value(r, index);
-                if (!v.isNull())
-                    sum += v.value<Currency>();
-            }
-            m_sums[c] = QVariant::fromValue(sum);
             break;
         }
         case FieldKind::Double: {
@@ -217,7 +214,7 @@ void DatasetTableModel::sortByColumn(int column)
 QString DatasetTableModel::displayText(const qj::db::Field &field, const QVariant &value) const
 {
     if (m_display == Display::RecordList)
-        return valueText(value);
+        return field.isMoney() ? qj::db::moneyText(value) : valueText(value);
     if (field.kind() == FieldKind::Boolean && value.isValid() && !value.isNull())
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     return FieldDisplayText(field, value);

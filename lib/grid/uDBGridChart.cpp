@@ -4,9 +4,11 @@
 #include "lib/grid/uDBGridDlg.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXjdbTrans.h"
+#include "platform/reports/PrintFonts.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -27,7 +30,11 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
+
+#include <functional>
+#include <vector>
 
 using qj::controls::TXJGroupBox;
 using qj::controls::TXJLabel;
@@ -515,8 +522,42 @@ void TFrmdbGridChart::BtnPrintClick()
     QPrintDialog dialog(&printer, this);
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return;
-    QPainter painter(&printer);
-    dbchart->render(&painter);
+    PrintChart(printer);
+}
+
+void TFrmdbGridChart::PrintChart(QPrinter &printer)
+{
+    // Each text of the chart in the font reports print in (on a PDF, the one whose text reads
+    // back as the characters shown), then back to the screen's.
+    QChart *chart = dbchart->chart();
+    std::vector<std::function<void()>> restore;
+    auto swap = [&](QFont font, const std::function<void(const QFont &)> &set) {
+        set(qj::reports::pdfFont(font));
+        restore.push_back([font, set] { set(font); });
+    };
+    swap(chart->titleFont(), [chart](const QFont &f) { chart->setTitleFont(f); });
+    swap(chart->legend()->font(), [chart](const QFont &f) { chart->legend()->setFont(f); });
+    for (QAbstractAxis *axis : chart->axes()) {
+        swap(axis->labelsFont(), [axis](const QFont &f) { axis->setLabelsFont(f); });
+        swap(axis->titleFont(), [axis](const QFont &f) { axis->setTitleFont(f); });
+    }
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *pie = qobject_cast<QPieSeries *>(series))
+            for (QPieSlice *slice : pie->slices())
+                swap(slice->labelFont(), [slice](const QFont &f) { slice->setLabelFont(f); });
+        if (auto *bars = qobject_cast<QBarSeries *>(series))
+            for (QBarSet *set : bars->barSets())
+                swap(set->labelFont(), [set](const QFont &f) { set->setLabelFont(f); });
+    }
+    // The chart lays its texts out again for their new fonts when its posted layout requests
+    // are handled: before drawing, or the legend and axes would be drawn as they were laid out.
+    QCoreApplication::sendPostedEvents();
+    {
+        QPainter painter(&printer);
+        dbchart->render(&painter);
+    }
+    for (const std::function<void()> &back : restore)
+        back();
 }
 
 void ShowGridChart(TXJCustomDBGrid *grid)

@@ -23,6 +23,7 @@ class TXJListBox;
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QPrinter;
 QT_END_NAMESPACE
 
 enum class TGridChartKind { Bar, Line, Pie };
@@ -52,6 +53,9 @@ public:
     void BtnOK2Click();
     /// Prints the chart on a printer the operator chooses.
     void BtnPrintClick();
+    /// Draws the chart on the printer's page, its texts in the fonts reports print in (a PDF's
+    /// text reads back as the characters shown).
+    void PrintChart(QPrinter &printer);
 
     /// What the chart shows now.
     const QList<TGridChartSeries> &Series() const { return m_series; }

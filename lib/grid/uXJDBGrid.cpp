@@ -128,7 +128,7 @@ void TGridDataLink::updateData()
         return;
     Field *f = m_grid->SelectedField();
     if (f && f->kind() != FieldKind::Boolean)
-        f->setValue(m_grid->m_editText); // a refused text stays pending (DbError)
+        f->setText(m_grid->m_editText); // a refused text stays pending (DbError)
     m_modified = false;
 }
 
@@ -1036,7 +1036,7 @@ void TXJCustomDBGrid::imePadPressed()
         CellImeCode(m_imePad->ItemIndex(), code);
     if (Field *f = SelectedField(); f && StartEditModify()) {
         try {
-            f->setValue(code);
+            f->setText(code);
             m_editText = code;
         } catch (const qj::db::DbError &e) {
             qj::controls::MsgDlgOK(qj::controls::icError, QStringLiteral("提示"), e.message());

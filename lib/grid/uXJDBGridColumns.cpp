@@ -583,17 +583,26 @@ void TXJDBGridColumns::Update(TXJColumn *column)
 
 bool THeadTreeNode::Find(const THeadTreeNode *node) const
 {
-    if (node == this)
-        return true;
-    if (!Child)
-        return false;
-    const THeadTreeNode *c = Child;
-    do {
-        if (c->Find(node))
+    for (const THeadTreeNode *n = node; n; n = n->Host)
+        if (n == this)
             return true;
-        c = c->Next;
-    } while (c != Child);
     return false;
+}
+
+/// Puts node into the ring of parent after the sibling after (the ring's last child for a ring
+/// that begins with node; nullptr for an empty ring).
+static void linkAfter(THeadTreeNode *parent, THeadTreeNode *after, THeadTreeNode *node)
+{
+    node->Host = parent;
+    if (!after) {
+        parent->Child = node;
+        node->Next = node->Prev = node;
+        return;
+    }
+    node->Prev = after;
+    node->Next = after->Next;
+    after->Next->Prev = node;
+    after->Next = node;
 }
 
 THeadTreeNode *THeadTreeNode::Add(THeadTreeNode *node, const QString &text, int height, int width)
@@ -601,17 +610,7 @@ THeadTreeNode *THeadTreeNode::Add(THeadTreeNode *node, const QString &text, int 
     if (!node || !Find(node))
         throw ETitleTreeError(QStringLiteral("Node not in Tree"));
     auto *c = new THeadTreeNode(text, height, width);
-    c->Host = node;
-    if (!node->Child) {
-        node->Child = c;
-        c->Next = c;
-    } else {
-        THeadTreeNode *last = node->Child;
-        while (last->Next != node->Child)
-            last = last->Next;
-        last->Next = c;
-        c->Next = node->Child;
-    }
+    linkAfter(node, node->Child ? node->Child->Prev : nullptr, c);
     return c;
 }
 
@@ -620,9 +619,7 @@ THeadTreeNode *THeadTreeNode::Insert(THeadTreeNode *after, const QString &text, 
     if (!after || !Find(after) || !after->Host)
         throw ETitleTreeError((after ? after->Text : QString()) + QStringLiteral("结点不存在"));
     auto *s = new THeadTreeNode(text, height, width);
-    s->Host = after->Host;
-    s->Next = after->Next;
-    after->Next = s;
+    linkAfter(after->Host, after, s);
     return s;
 }
 
@@ -640,23 +637,24 @@ THeadTreeNode *THeadTreeNode::Group(THeadTreeNode *first, THeadTreeNode *last, i
             throw ETitleTreeError((last ? last->Text : QString()) + QStringLiteral("结点没找到"));
         run.push_back(s);
     }
-    THeadTreeNode *prev = first;
-    while (prev->Next != first)
-        prev = prev->Next;
+    THeadTreeNode *prev = first->Prev;
     THeadTreeNode *after = last->Next;
 
     auto *g = new THeadTreeNode(text, height, 0);
     g->Host = parent;
     if (after == first) { // the run is the whole ring
-        g->Next = g;
+        g->Next = g->Prev = g;
         parent->Child = g;
     } else {
         prev->Next = g;
+        g->Prev = prev;
         g->Next = after;
+        after->Prev = g;
         if (parent->Child == first)
             parent->Child = g;
     }
     last->Next = first;
+    first->Prev = last;
     g->Child = first;
     int width = -1;
     for (THeadTreeNode *c : run) {
@@ -674,10 +672,7 @@ void THeadTreeNode::FreeAllChild()
         return;
     THeadTreeNode *c = Child;
     // Break the ring so that deleting walks a plain list.
-    THeadTreeNode *last = c;
-    while (last->Next != Child)
-        last = last->Next;
-    last->Next = nullptr;
+    c->Prev->Next = nullptr;
     Child = nullptr;
     while (c) {
         THeadTreeNode *n = c->Next;
@@ -736,33 +731,29 @@ void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves, const 
             leaves[size_t(i)].FLeaf = root->Add(root, c->Title()->Caption(), leafHeight, c->Width());
     }
     const int n = int(leaves.size());
-    for (;;) {
-        bool grouped = false;
-        for (int i = 0; i < n && !grouped; ++i) {
-            THeadTreeNode *leaf = leaves[size_t(i)].FLeaf;
-            if (!leaf)
-                continue;
-            const auto [word, second] = firstWord(leaf->Text);
-            if (second < 0)
-                continue;
-            std::vector<std::pair<THeadTreeNode *, int>> run{{leaf, second}};
-            // A hidden column has no leaf in this layout: it neither joins nor breaks the run.
-            for (int j = i + 1; j < n; ++j) {
-                THeadTreeNode *next = leaves[size_t(j)].FLeaf;
-                if (!next)
-                    continue;
-                const auto [w2, p2] = firstWord(next->Text);
-                if (p2 < 0 || w2 != word)
-                    break;
-                run.emplace_back(next, p2);
-            }
-            for (auto &[node, p] : run)
-                node->Text.remove(0, p);
-            root->Group(run.front().first, run.back().first, 20, word);
-            grouped = true;
+    // Runs are grouped one at a time, the first run first. The leaves before a run had no second
+    // word and grouping leaves them as they were, so the search for the next run starts at it.
+    for (int i = 0; i < n;) {
+        THeadTreeNode *leaf = leaves[size_t(i)].FLeaf;
+        const auto [word, second] = leaf ? firstWord(leaf->Text) : std::pair<QString, int>{QString(), -1};
+        if (second < 0) {
+            ++i;
+            continue;
         }
-        if (!grouped)
-            break;
+        std::vector<std::pair<THeadTreeNode *, int>> run{{leaf, second}};
+        // A hidden column has no leaf in this layout: it neither joins nor breaks the run.
+        for (int j = i + 1; j < n; ++j) {
+            THeadTreeNode *next = leaves[size_t(j)].FLeaf;
+            if (!next)
+                continue;
+            const auto [w2, p2] = firstWord(next->Text);
+            if (p2 < 0 || w2 != word)
+                break;
+            run.emplace_back(next, p2);
+        }
+        for (auto &[node, p] : run)
+            node->Text.remove(0, p);
+        root->Group(run.front().first, run.back().first, 20, word);
     }
 }
 

@@ -253,7 +253,9 @@ private:
 };
 
 /// A heading band of the title tree; a column's own title is a leaf. The children of a node form
-/// a ring: the last child's Next is the first.
+/// a ring: the last child's Next is the first, and the first child's Prev the last, so that a
+/// workbook of ten thousand columns gets its ten thousand leaves appended and grouped one step
+/// each.
 class THeadTreeNode {
 public:
     THeadTreeNode(const QString &text, int height, int width)
@@ -269,13 +271,14 @@ public:
     THeadTreeNode *Host = nullptr;  // parent
     THeadTreeNode *Child = nullptr; // first child
     THeadTreeNode *Next = nullptr;  // next sibling in the ring
+    THeadTreeNode *Prev = nullptr;  // previous sibling in the ring
     QString Text;
     int Height = 0;
     int Width = 0;
     bool Drawn = false;
     int Indent = 0;
 
-    /// True when node is this node or lies below it.
+    /// True when node is this node or lies below it (asked from node upwards).
     bool Find(const THeadTreeNode *node) const;
     /// Appends a child at the end of node's ring; node must be in this tree.
     THeadTreeNode *Add(THeadTreeNode *node, const QString &text, int height, int width);

@@ -247,7 +247,7 @@ void TXJDBGridInplaceEdit::CloseUp(bool accept)
     update();
     if (accept && taken && dbGrid()->CanEditModify()) {
         if (Field *f = dbGrid()->SelectedField()) {
-            f->setValue(value);
+            f->setText(value);
             setText(value);
             selectAll();
             dbGrid()->DataLink().Modified(false);

@@ -2,6 +2,8 @@
 // starts in a cell is carried into the editor there.
 #include "uXJGrid.h"
 
+#include "lib/controls/CharacterLimit.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -76,9 +78,9 @@ void TXJInplaceEdit::UpdateContents()
 {
     clear();
     setInputMask(m_grid->GetEditMask(m_grid->Col(), m_grid->Row()));
-    setText(m_grid->GetEditText(m_grid->Col(), m_grid->Row()));
     const int limit = m_grid->GetEditLimit();
-    setMaxLength(limit > 0 ? limit : 32767);
+    qj::controls::setCharacterLimit(this, limit);
+    setText(m_grid->GetEditText(m_grid->Col(), m_grid->Row()));
     m_grid->m_canEditModify = limit >= 0;
     ApplyImeMode(this, m_grid->CurrentImeMode());
 }

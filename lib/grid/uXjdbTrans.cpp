@@ -4,9 +4,9 @@
 #include "lib/grid/uXJExcelExport.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/DbfWriter.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
+#include "platform/text/GbkBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <cstdio>
 
 using qj::db::FieldKind;
-using qj::office::encodeGbk;
+using qj::text::encodeGbk;
 
 namespace {
 

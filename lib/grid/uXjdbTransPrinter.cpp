@@ -78,6 +78,16 @@ struct PlacedColumn {
     FieldKind kind = FieldKind::Text;
 };
 
+/// How wide a column's data prints: its longest value or its caption, and a character's room.
+double dataWidth(const qj::db::Dataset &ds, const qj::db::Field &field, const MmMetrics &body,
+                 const MmMetrics &caption, double charWidth)
+{
+    double widest = caption.width(field.displayLabel());
+    for (int row = 0; row < ds.recordCount(); ++row)
+        widest = std::max(widest, body.width(ExportCellText(field, ds.valueRef(row, field.index()))));
+    return widest + charWidth;
+}
+
 std::vector<PlacedColumn> placedColumns(const TXJDatasetToPrinter &printer, const qj::db::Dataset &ds)
 {
     std::vector<TXJDatasetToPrinter::Column> wanted = printer.Columns;
@@ -87,6 +97,8 @@ std::vector<PlacedColumn> placedColumns(const TXJDatasetToPrinter &printer, cons
     const MmMetrics body(bodyFont());
     const double charWidth = body.width(QStringLiteral("0"));
     std::vector<PlacedColumn> out;
+    std::vector<size_t> unsized; // the columns given no width
+    double total = 0;
     for (const TXJDatasetToPrinter::Column &c : wanted) {
         const qj::db::Field *f = ds.findField(c.FieldName);
         if (!f)
@@ -97,9 +109,28 @@ std::vector<PlacedColumn> placedColumns(const TXJDatasetToPrinter &printer, cons
             const int chars =
                 f->displayWidth() > 0 ? f->displayWidth() : std::min(f->size() > 0 ? f->size() : 10, 30);
             width = (std::max(chars, 1) + 1) * charWidth;
+            unsized.push_back(out.size());
         }
+        total += width;
         out.push_back({f->name(), f->displayLabel(), width, f->kind()});
     }
+    // Columns given no width that run past the paper share the room the others leave, each by
+    // how wide its data prints: every column is on the paper, a wide one narrower.
+    const double room = printer.PageWidth - 2.0 * printer.LeftMargin;
+    if (total <= room + 0.001 || unsized.empty())
+        return out;
+    double given = total, needed = 0;
+    std::vector<double> data;
+    const MmMetrics caption(bodyFont(true));
+    for (const size_t i : unsized) {
+        given -= out[i].width;
+        data.push_back(dataWidth(ds, *ds.findField(out[i].field), body, caption, charWidth));
+        needed += data.back();
+    }
+    if (given >= room)
+        return out; // the widths given fill the paper already
+    for (size_t k = 0; k < unsized.size(); ++k)
+        out[unsized[k]].width = data[k] * (room - given) / needed;
     return out;
 }
 

@@ -452,7 +452,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         const qj::db::Field *f = m_dataset ? m_dataset->findField(p.column.fieldName) : nullptr;
         if (f && f->kind() == qj::db::FieldKind::Boolean)
             cell.format = QStringLiteral("是;否");
-        else if (f && f->kind() == qj::db::FieldKind::Currency)
+        else if (f && f->isMoney())
             cell.format = QStringLiteral("0.00"); // money as the grid shows it
         cell.frame =
             PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;

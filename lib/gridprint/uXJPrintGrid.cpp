@@ -4,24 +4,27 @@ namespace qj::gridprint {
 
 using qj::reports::RegisterReportFunction;
 
+// The page functions take no arguments: a call with any is the expression error, as a wrong
+// count is for every other function.
+
 TQREvResult TQREvPageNumFunction::Calculate(const ReportCallArgs &args) const
 {
-    return TQREvResult::integer(args.run().page);
+    return args.count() == 0 ? TQREvResult::integer(args.run().page) : TQREvResult::error();
 }
 
 TQREvResult TQREvPageCountFunction::Calculate(const ReportCallArgs &args) const
 {
-    return TQREvResult::integer(args.run().pageCount);
+    return args.count() == 0 ? TQREvResult::integer(args.run().pageCount) : TQREvResult::error();
 }
 
 TQREvResult TQREvcmbPageNumFunction::Calculate(const ReportCallArgs &args) const
 {
-    return TQREvResult::integer(args.run().spanPage);
+    return args.count() == 0 ? TQREvResult::integer(args.run().spanPage) : TQREvResult::error();
 }
 
 TQREvResult TQREvcmbPageCountFunction::Calculate(const ReportCallArgs &args) const
 {
-    return TQREvResult::integer(args.run().spanPageCount);
+    return args.count() == 0 ? TQREvResult::integer(args.run().spanPageCount) : TQREvResult::error();
 }
 
 void RegisterGridPrintFunctions()

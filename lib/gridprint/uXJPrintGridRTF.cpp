@@ -3,9 +3,10 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "lib/gridprint/uXJPrintCustomGrid.h"
-#include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/reports/ReportExpr.h"
+#include "platform/reports/TsQRAsciiExportFilter.h"
 
 #include <QSaveFile>
 #include <QTextCodec>
@@ -122,8 +123,8 @@ public:
         const QVariant value = m_dataset.value(row, field->index());
         if (value.isNull())
             return TQREvResult::string(QString());
-        if (value.metaType() == QMetaType::fromType<qj::db::Currency>())
-            return TQREvResult::money(value.value<qj::db::Currency>());
+        if (field->isMoney())
+            return TQREvResult::money(qj::db::shownMoney(value));
         if (qj::controls::FieldIsNumber(*field))
             return value.metaType().id() == QMetaType::Double ? TQREvResult::number(value.toDouble())
                                                               : TQREvResult::integer(value.toLongLong());
@@ -419,7 +420,7 @@ void RtfWriter::run()
     QByteArray head = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\deftab720";
     QSaveFile &file = m_file;
     if (!file.open(QIODevice::WriteOnly))
-        throw TRTFExportError(QStringLiteral("打开文件:%1出错！").arg(m_fileName));
+        throw TRTFExportError(qj::reports::fileErrorText(m_fileName));
     // Fonts are named in the order first used; the settings' fonts are all the document uses.
     for (const TPrintFont &f : {m_printer.PageHeadFont(), m_printer.PageTitle1Font(),
                                 m_printer.PageTitle2Font(), m_printer.GridHeadExprFont(),

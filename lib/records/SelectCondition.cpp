@@ -9,6 +9,38 @@ QStringList selectOperators()
             QStringLiteral("前几位字符为"), QStringLiteral("后几位字符为"), QStringLiteral("包含于")};
 }
 
+namespace {
+
+bool comparesText(const QString &fieldType)
+{
+    const QString type = fieldType.toLower();
+    return type == QLatin1String("datetime") || type == QLatin1String("varchar") ||
+           type == QLatin1String("char") || type == QLatin1String("boolean");
+}
+
+bool isLikeForm(const QString &operateChar)
+{
+    return operateChar == QStringLiteral("前几位字符为") || operateChar == QStringLiteral("后几位字符为") ||
+           operateChar == QStringLiteral("包含于");
+}
+
+} // namespace
+
+int rowWithoutNumber(const QList<ConditionRow> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const ConditionRow &row = rows[i];
+        if (row.FieldValue.isEmpty() || comparesText(row.FieldType) || isLikeForm(row.OperateChar) ||
+            !selectOperators().contains(row.OperateChar))
+            continue;
+        bool isNumber = false;
+        row.FieldValue.trimmed().toDouble(&isNumber);
+        if (!isNumber)
+            return i;
+    }
+    return -1;
+}
+
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
 {
     qj::db::SqlCondition out;

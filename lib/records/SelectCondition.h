@@ -20,6 +20,10 @@ struct ConditionRow {
 /// the number typed (as text when it is none). An operator outside the nine is left out.
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows);
 
+/// The first filled row that compares a number (a type other than text, date and Boolean, with
+/// an operator other than the like forms) but holds none; -1 when every such value is a number.
+int rowWithoutNumber(const QList<ConditionRow> &rows);
+
 /// The nine operators, in the order the structures offer them.
 QStringList selectOperators();
 

@@ -73,14 +73,20 @@ qj::controls::tXJDBLabelEdit *TFrmAddItemRct::addEdit(const QString &fieldName, 
 void TFrmAddItemRct::FormShow()
 {
     TFrmDlgBase::FormShow();
+    // Shown modally, the dialog can close only once its modal loop runs: closed while it is
+    // being shown, the loop would start after the close and wait on a hidden window for ever.
+    auto closeAtOnce = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    };
     if (!m_grid || !m_grid->Dataset()) {
-        close();
+        closeAtOnce();
         return;
     }
     m_ds->setDataset(m_grid->Dataset());
     qj::db::Field *selected = m_grid->SelectedField();
     if (!selected || selected->name().compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) != 0) {
-        close();
+        closeAtOnce();
         return;
     }
     auto columnOf = [&](const QString &name) { return m_grid->FindColumnByFieldName(name); };

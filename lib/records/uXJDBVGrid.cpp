@@ -1,7 +1,6 @@
 #include "uXJDBVGrid.h"
 
 #include "uXJFieldLookup.h"
-#include "uXJRctStr.h"
 
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uSetQueryDate.h"
@@ -80,7 +79,7 @@ void TVGridDataLink::updateData()
     Field *f = m_grid->SelectedField();
     m_modified = false;
     if (f && f->kind() != FieldKind::Boolean)
-        m_grid->storeText(*f, m_grid->m_editText);
+        f->setText(m_grid->m_editText);
 }
 
 // ---------------------------------------------------------------- TXJCustomDBVGrid
@@ -261,15 +260,6 @@ bool TXJCustomDBVGrid::editable(int fieldRow) const
     return c->Field() && !c->ReadOnly() && !c->Field()->isReadOnly();
 }
 
-void TXJCustomDBVGrid::storeText(Field &field, const QString &text)
-{
-    // Through the structure's set-text, so the field's lookups run as for any typed text.
-    if (auto *structure = dynamic_cast<TXJRctStr *>(field.dataset()))
-        structure->setText(field, text);
-    else
-        field.setValue(text.isEmpty() ? QVariant() : QVariant(text));
-}
-
 bool TXJCustomDBVGrid::postEditorText()
 {
     if (editorShowing())
@@ -431,15 +421,16 @@ void TXJCustomDBVGrid::deleteRecords()
             QStringLiteral("Confirm"),
             several ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?"), 2))
         return;
-    if (isEditing(ds))
-        ds->cancel();
     if (!m_selected.empty()) {
+        if (isEditing(ds))
+            ds->cancel();
         const std::vector<qj::db::Dataset::Bookmark> marks = m_selected;
         m_selected.clear();
         ds->removeRecords(marks);
     } else {
-        ds->remove();
+        ds->remove(); // a record not yet saved is only dropped; the cursor then stands on another
     }
+    m_dataLink.Modified(false); // text typed into the deleted record goes with it
     InvalidateGrid();
 }
 
@@ -591,7 +582,7 @@ void TXJCustomDBVGrid::imePadPressed()
         OnCellImeCode(this, m_imePad->ItemIndex(), code);
     if (Field *f = SelectedField(); f && StartEditModify()) {
         try {
-            storeText(*f, code);
+            f->setText(code);
             m_editText = f->asString();
             m_dataLink.Modified(false);
         } catch (const qj::db::DbError &e) {
@@ -754,6 +745,10 @@ void TXJCustomDBVGrid::mousePressEvent(QMouseEvent *event)
 void TXJCustomDBVGrid::focusOutEvent(QFocusEvent *event)
 {
     TXJCustomGrid::focusOutEvent(event);
+    // Another window coming forward (the grid's own delete question among them) is not leaving
+    // the grid: the record being inserted stays for the question to act on.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     QWidget *to = QApplication::focusWidget();
     if (to && (to == InplaceEditor() || isAncestorOf(to)))
         return;
@@ -908,6 +903,12 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     if (vgrid()->m_imePad->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         vgrid()->m_imePad->hide();
         vgrid()->imePadPressed();
+        return;
+    }
+    // Enter stores the typed value and moves on, as Tab does; the editor would only toggle.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & Qt::AltModifier) &&
+        vgrid()->KeyDown(event)) {
+        event->accept(); // used here: a window's key handler may have ignored it on its way
         return;
     }
     TXJInplaceEdit::keyPressEvent(event);

@@ -154,7 +154,7 @@ private:
     bool editorShowing() const { return InplaceEditor() && InplaceEditor()->isVisible(); }
     bool datasetCanModify() const;
     bool editable(int fieldRow) const;
-    /// Writes the editor's pending text through the structure's set-text (or the field).
+    /// Writes the editor's pending text through the field's set-text.
     bool postEditorText();
     /// Stores pending text and asks OnColExit; false when refused.
     bool allowColExit();
@@ -169,7 +169,6 @@ private:
     void deleteRecords();
     void toggleBoolean();
     void imePadPressed();
-    void storeText(qj::db::Field &field, const QString &text);
     void dataChanged();
 
     TXJDBVGridColumns m_columns;

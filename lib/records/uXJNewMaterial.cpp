@@ -143,6 +143,10 @@ void TFrmNewMaterial::DoBeforeShow()
     if (!dmDatabase)
         return;
     TblMaterial->OpenStructure(QStringLiteral("EMaterial"), false);
+    // A material is stored by its code: one without a code is refused, naming the code's title,
+    // whether or not the structure marks it required.
+    if (Field *code = fieldOf(*TblMaterial, "ItemCode"))
+        code->setRequired(true);
     // The grids show the rows the structure gives them, not every field of the table.
     const std::array<TXJDBVGrid *, 3> grids{DBVBase, Base2, dbvPlus};
     for (TXJDBVGrid *grid : grids) {
@@ -268,12 +272,7 @@ void TFrmNewMaterial::BtnSaveClick()
         Dataset &d = *m_target->dataset();
         if (!isEditing(d))
             d.edit();
-        const QString code = textOf(*TblMaterial, "ItemCode");
-        auto *structure = dynamic_cast<TXJRctStr *>(&d);
-        if (structure && structure->OnXJSetText)
-            structure->OnXJSetText(*m_target, code); // its lookups fill in the name and price
-        else
-            m_target->setValue(code);
+        m_target->setText(textOf(*TblMaterial, "ItemCode")); // its lookups fill in the name and price
     }
     close();
 }

@@ -27,6 +27,11 @@ const QString kRctTable = QStringLiteral("tRctStr");
 // A key no document has: opens a structure's table empty on a bill's own key.
 const QString kNoKey = QStringLiteral("zz90zz2121zzzzzzzz");
 
+void sayUnreadable(const QString &code, const QString &reason)
+{
+    ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, reason));
+}
+
 bool isNumeric(FieldKind kind)
 {
     return kind == FieldKind::Long || kind == FieldKind::Short || kind == FieldKind::Double ||
@@ -171,19 +176,46 @@ void TXJRctStr::Clear()
     GenMstSQL.clear();
 }
 
-bool TXJRctStr::LoadStructure(const QString &code)
+QString TXJRctStr::readStructure(const QString &code, bool &damaged)
 {
-    if (!dmDatabase)
-        return false;
     qj::db::Query &query = dmDatabase->ScratchQuery;
     query.close();
     query.open(QStringLiteral("select * from %1 where RctCode=?").arg(kRctTable), {code});
     try {
-        return ReadFromDataSet(query);
+        if (ReadFromDataSet(query))
+            return {};
     } catch (const StreamError &e) {
-        ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, e.reason()));
-        return false;
+        damaged = true;
+        return e.reason();
     }
+    return query.isEmpty() ? QStringLiteral("没有这个结构") : QStringLiteral("结构是空的");
+}
+
+bool TXJRctStr::LoadStructure(const QString &code)
+{
+    if (!dmDatabase)
+        return false;
+    bool damaged = false;
+    const QString why = readStructure(code, damaged);
+    if (damaged)
+        sayUnreadable(code, why);
+    return why.isEmpty();
+}
+
+bool TXJRctStr::LoadForUse(const QString &code)
+{
+    if (!dmDatabase)
+        return false;
+    bool damaged = false;
+    QString why = readStructure(code, damaged);
+    // Without its statement nothing can be opened on the structure.
+    if (why.isEmpty() && GetMstSQL().trimmed().isEmpty())
+        why = QStringLiteral("没有主表查询语句");
+    if (why.isEmpty())
+        return true;
+    Clear();
+    sayUnreadable(code, why);
+    return false;
 }
 
 void TXJRctStr::SaveStructure(const QString &code)
@@ -270,31 +302,28 @@ TMstSection *TXJRctStr::sectionOf(const QString &fieldName) const
 
 bool TXJRctStr::OpenEmpty(const QString &code, qj::db::Query &dataset)
 {
-    LoadStructure(code);
-    const QString master = GetMstSQL();
-    if (RctStrMode == 0) {
-        dataset.close();
-        if (!master.trimmed().isEmpty()) {
-            dataset.setSql(withCondition(master, QString(), 0));
-            dataset.setParams({});
-            dataset.open();
-        }
-    } else if (RctStrMode == 1) {
-        QString key;
+    dataset.close();
+    if (!LoadForUse(code))
+        return false;
+    const QString master = GetMstSQL(); // a mode without a master statement stops above
+    QString key;
+    if (RctStrMode == 1) {
         if (FindMstSection(MstSections, QStringLiteral("BillNo")) >= 0) {
             key = QStringLiteral("BillNo");
         } else {
-            dataset.close();
             dataset.open(master);
             for (int i = 0; i < dataset.fieldCount() && key.isEmpty(); ++i)
                 if (dataset.field(i).kind() == FieldKind::Text || dataset.field(i).kind() == FieldKind::Memo)
                     key = dataset.field(i).name();
+            dataset.close();
         }
-        dataset.close();
-        dataset.setSql(key.isEmpty() ? master : withCondition(master, key + QStringLiteral("=?")));
-        dataset.setParams(key.isEmpty() ? QVariantList() : QVariantList{kNoKey});
-        dataset.open();
     }
+    if (RctStrMode == 0)
+        dataset.setSql(withCondition(master, QString(), 0));
+    else
+        dataset.setSql(key.isEmpty() ? master : withCondition(master, key + QStringLiteral("=?")));
+    dataset.setParams(key.isEmpty() ? QVariantList() : QVariantList{kNoKey});
+    dataset.open();
     return true;
 }
 
@@ -302,29 +331,44 @@ void TXJRctStr::OpenStructure(const QString &code, bool numbered)
 {
     if (!dmDatabase)
         return;
-    if (code.isEmpty())
+    if (code.isEmpty()) {
         ShowFrameworkMessage(QStringLiteral("RctStr 不能为空"));
-    qj::db::Query &query = dmDatabase->RecordQuery;
-    OpenEmpty(code, query);
-    if (!query.isActive()) {
-        ShowFrameworkMessage(query.sql());
         return;
     }
+    qj::db::Query &query = dmDatabase->RecordQuery;
+    if (!OpenEmpty(code, query))
+        return;
     close();
     std::vector<qj::db::FieldDef> defs;
     for (int i = 0; i < query.fieldCount(); ++i)
         defs.push_back({query.field(i).name(), query.field(i).kind(), query.field(i).size()});
     ItemField = numbered ? QStringLiteral("itemindex") : ItemField;
     create(defs);
-    m_required.clear();
-    for (int i = 0; i < fieldCount() && i < MstSections.Count(); ++i) {
-        const TMstSection *section = MstSections[i];
-        field(i).setDisplayLabel(section->CFieldName);
-        if (!section->CanNull)
-            m_required.insert(field(i).name().toLower());
+    for (int i = 0; i < fieldCount(); ++i) {
+        Field &f = field(i);
+        if (i < MstSections.Count()) {
+            const TMstSection *section = MstSections[i];
+            f.setDisplayLabel(section->CFieldName);
+            f.setRequired(!section->CanNull);
+        }
+        // Every editor writes typed text through the field, so it reaches the owner's handler
+        // (and with it the lookups) from a grid, a vertical grid or an edit alike.
+        f.setOnSetText([this](Field &typed, const QString &text) {
+            if (OnXJSetText)
+                OnXJSetText(typed, text);
+            else
+                typed.setValue(text);
+        });
     }
-    m_handlersInstalled = true;
 }
+
+bool TXJRctStr::isRequired(const QString &fieldName) const
+{
+    const Field *f = findField(fieldName);
+    return f && f->isRequired();
+}
+
+bool TXJRctStr::hasSetTextHandler(const Field &f) const { return OnXJSetText && f.hasSetTextHandler(); }
 
 void TXJRctStr::OpenWithCondition(const qj::db::SqlCondition &condition, qj::db::Query &dataset, int top)
 {
@@ -384,18 +428,33 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     if (single) {
         if (recNo() < 0)
             throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
-        const bool exists =
-            !condition.isEmpty() &&
-            c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(MstTableName, condition.text),
-                     condition.values)
-                .isValid();
-        if (exists) {
+        qj::db::Query first(c);
+        if (!condition.isEmpty())
+            first.open(QStringLiteral("select * from %1 where %2 limit 1").arg(MstTableName, condition.text),
+                       condition.values);
+        if (first.isActive() && !first.isEmpty()) {
+            // Only the first row found is replaced. The structure knows no key of its table, so
+            // that row is named by everything it holds.
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
-            c.exec(QStringLiteral("update %1 set %2 where %3")
-                       .arg(MstTableName, sets.join(QLatin1Char(',')), condition.text),
-                   rowValues(recNo()) + condition.values);
+            QStringList where;
+            QVariantList whereValues;
+            for (int i = 0; i < first.fieldCount(); ++i) {
+                const Field &column = first.field(i);
+                const QString name = c.quoteIdentifier(column.name());
+                if (column.isNull()) {
+                    where << name + QStringLiteral(" is null");
+                } else {
+                    where << name + QStringLiteral("=?");
+                    whereValues << column.value();
+                }
+            }
+            if (c.exec(
+                    QStringLiteral("update %1 set %2 where %3")
+                        .arg(MstTableName, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and "))),
+                    rowValues(recNo()) + whereValues) == 0)
+                throw qj::db::DbError(QStringLiteral("表 %1 中要保存的记录已不存在").arg(MstTableName));
         } else {
             c.exec(insert, rowValues(recNo()));
         }
@@ -405,13 +464,7 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     }
 }
 
-void TXJRctStr::setText(Field &f, const QString &text)
-{
-    if (m_handlersInstalled && OnXJSetText)
-        OnXJSetText(f, text);
-    else
-        f.setValue(text);
-}
+void TXJRctStr::setText(Field &f, const QString &text) { f.setText(text); }
 
 void TXJRctStr::SetFieldText(Field &changed, const QString &text)
 {
@@ -495,10 +548,10 @@ void TXJRctStr::SetFieldText(Field &changed, const QString &text)
         }
         // The field just filled may be the key of further lookups; a field already on the way
         // (a loop of keys) is not entered again.
-        if (m_handlersInstalled && OnXJSetText &&
+        if (hasSetTextHandler(*target) &&
             target->name().compare(QLatin1String("ItemName"), Qt::CaseInsensitive) != 0 &&
             !m_settingFields.contains(target->name().toLower()))
-            OnXJSetText(*target, target->asString());
+            target->setText(target->asString());
         if (count > 0 && k + 1 >= count && count > 1)
             break;
     }
@@ -529,8 +582,8 @@ void TXJRctStr::ApplyDefaults()
             f.setValue(qj::clockToday());
         else
             f.setValue(def);
-        if (m_handlersInstalled && OnXJSetText)
-            OnXJSetText(f, f.asString());
+        if (hasSetTextHandler(f))
+            f.setText(f.asString());
     }
 }
 
@@ -618,7 +671,7 @@ void TXJRctStr::BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure)
             }
         }
         if (!section->CanNull)
-            s.m_required.insert(name.toLower());
+            f->setRequired(true);
     }
     columns.EndUpdate();
     if (columns.Count() > 0) {

@@ -194,6 +194,11 @@ public:
     /// and false; a blob that cannot be read is named with its code through the prompt seam and
     /// gives an empty structure and false too.
     bool LoadStructure(const QString &code);
+    /// Reads the structure of a code that a table or a search is to be opened on. A code without
+    /// a row, a row with nothing stored, a blob that cannot be read and a structure without a
+    /// master statement for the structure mode are each named in one message ("数据结构 … 读不出:
+    /// …"), and give an empty structure and false.
+    bool LoadForUse(const QString &code);
     /// Writes the structure into the row of a code; a code without a row is left alone.
     void SaveStructure(const QString &code);
     /// The structure from the RctData field of the dataset's current row; throws StreamError
@@ -207,6 +212,8 @@ public:
     TMstSection *sectionOf(const QString &fieldName) const;
 
     void OpenStructure(const QString &code, bool numbered);
+    /// Opens dataset on the code's master statement without rows; false, dataset closed and the
+    /// structure named in a message, when the structure cannot be used (LoadForUse).
     bool OpenEmpty(const QString &code, qj::db::Query &dataset);
     /// The master SQL narrowed by condition (bound values) and, when top > 0, at most top rows.
     void OpenWithCondition(const qj::db::SqlCondition &condition, qj::db::Query &dataset, int top = 0);
@@ -221,12 +228,14 @@ public:
     /// table, cascading).
     void SetFieldText(qj::db::Field &field, const QString &text);
     /// A field's text as typed by the operator: through OnXJSetText once OpenStructure has put it
-    /// in place, else straight into the field.
+    /// in place as the field's set-text handler, else straight into the field.
     void setText(qj::db::Field &field, const QString &text);
     void ApplyDefaults();
     void BuildGridColumns(TXJDBGrid &grid, TXJRctStr *structure = nullptr);
 
-    bool isRequired(const QString &fieldName) const { return m_required.contains(fieldName.toLower()); }
+    /// Whether the field is required (its section's CanNull is false): a post leaving it empty
+    /// is refused.
+    bool isRequired(const QString &fieldName) const;
 
 private:
     // A new record gets its defaults and line number, a removed one renumbers the rest. The
@@ -235,14 +244,17 @@ private:
     void datasetEvent(qj::db::Dataset &dataset, qj::db::DatasetEvent event) override;
     // It watches only itself, and takes itself off its list before it dies.
     void datasetDestroyed(qj::db::Dataset &) override {}
+    /// Reads the code's row into the structure: the reason it could not, or an empty text;
+    /// damaged tells a blob that was there but could not be read.
+    QString readStructure(const QString &code, bool &damaged);
     void afterInsert();
     void afterDelete();
     void renumber();
     State m_seenState = State::Inactive;
     int m_seenCount = 0;
+    /// Whether typed text of the field goes through OnXJSetText (installed by OpenStructure).
+    bool hasSetTextHandler(const qj::db::Field &f) const;
     QString m_storedMstSQL;
-    QSet<QString> m_required;
-    bool m_handlersInstalled = false;
     QSet<QString> m_settingFields; // fields whose lookups are running (stops a cycle of keys)
 };
 

@@ -17,6 +17,7 @@
 #include "uXJRctStr.h"
 #include "uXJStrFuncs.h"
 
+#include "lib/controls/CharacterLimit.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
@@ -93,7 +94,6 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
 {
     setObjectName(QStringLiteral("FrmSelect"));
     setWindowTitle(QStringLiteral("请选择资料"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(651, 406);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +141,9 @@ TFrmSelect::TFrmSelect(QWidget *control, TXJRctStr *controlStructure, const QStr
     {
         TXJDBGridColumns &columns = dbgCondition->Columns();
         columns.BeginUpdate();
+        // The designed columns replace the fields' own, which the bound grid made: a column
+        // added after those would be dropped at the grid's next layout.
+        columns.Clear();
         const struct {
             const char *field, *title;
             int width;
@@ -267,6 +270,8 @@ TFrmSelect::~TFrmSelect()
     dbgCondition->setDataSource(nullptr);
 }
 
+bool TFrmSelect::ReadStructure() { return MMTCondition->LoadForUse(m_code); }
+
 void TFrmSelect::ReadGeometry()
 {
     const QString section = QStringLiteral("选择窗口") + m_code;
@@ -319,7 +324,7 @@ void TFrmSelect::FormShow()
     qj::db::Field *selected = grid ? grid->SelectedField() : nullptr;
     BtnAddRct->setVisible(grid && IsInCommaList(kMaterialCodes.toLower(), m_code.toLower()) && selected &&
                           selected->name().compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0);
-    MMTCondition->LoadStructure(m_code);
+    // The structure was read by the opener (ReadStructure), before anything was shown.
     MMTCondition->emptyTable();
     for (int i = 0; i < MMTCondition->FindSections.Count(); ++i) {
         const TFindsection *f = MMTCondition->FindSections[i];
@@ -331,13 +336,19 @@ void TFrmSelect::FormShow()
     if (!MMTCondition->isEmpty()) {
         BtnPre->show();
         Notebook->setCurrentIndex(0);
-        dbgCondition->setFocus();
-        dbgCondition->setSelectedIndex(2);
+        focusValueCell();
     } else {
         BtnNextClick();
         BtnPre->hide();
     }
     BtnAdd->setVisible(IsInCommaList(kMaterialCodes, m_code));
+}
+
+void TFrmSelect::focusValueCell()
+{
+    dbgCondition->setFocus();
+    if (TXJColumn *value = dbgCondition->FindColumnByFieldName(QStringLiteral("FieldValue")))
+        dbgCondition->setSelectedIndex(value->Index());
 }
 
 void TFrmSelect::BtnNextClick()
@@ -352,6 +363,15 @@ void TFrmSelect::BtnNextClick()
                      MMTCondition->value(r, QStringLiteral("OperateChar")).toString(),
                      MMTCondition->value(r, QStringLiteral("FieldType")).toString(),
                      MMTCondition->value(r, QStringLiteral("FieldValue")).toString()});
+    // A number's field compared with text would find nothing, or everything, without a word.
+    if (const int bad = rowWithoutNumber(rows); bad >= 0) {
+        ShowFrameworkMessage(QStringLiteral("%1 的数据值须是数字: %2")
+                                 .arg(MMTCondition->value(bad, QStringLiteral("CFieldName")).toString(),
+                                      rows[bad].FieldValue.trimmed()));
+        MMTCondition->setRecNo(bad);
+        focusValueCell();
+        return;
+    }
     const qj::db::SqlCondition condition = buildSelectCondition(rows);
     int top = 0;
     TSysControl &settings = dmDatabase->SysControl;
@@ -475,7 +495,7 @@ void TFrmSelect::EdtFindChange()
     if (!field)
         return;
     if (field->size() > 0)
-        EdtFind->setMaxLength(field->size());
+        qj::controls::setCharacterLimit(EdtFind, field->size());
     const bool found = TblSelect->locate(m_searchField, text.trimmed(), true, true);
     QPalette p = EdtFind->palette();
     p.setColor(QPalette::Text, found ? Qt::black : Qt::blue);
@@ -631,16 +651,13 @@ std::optional<QString> ShowSelectDialog(const QString &resultField, const QStrin
 {
     if (!dmDatabase)
         return std::nullopt;
-    auto *dialog = new TFrmSelect(nullptr, nullptr, code, resultField);
-    dialog->ReadGeometry();
-    QPointer<TFrmSelect> alive(dialog);
-    QString value;
-    QObject::connect(dialog, &QDialog::accepted, [&value, dialog] { value = dialog->resultValue(); });
-    const int result = qj::ui::execDialog(*dialog);
-    if (alive && alive->isVisible())
-        alive->close();
-    if (result > 0 && !value.isEmpty())
-        return value;
+    TFrmSelect dialog(nullptr, nullptr, code, resultField);
+    if (!dialog.ReadStructure())
+        return std::nullopt;
+    dialog.ReadGeometry();
+    const int result = qj::ui::execDialog(dialog);
+    if (result > 0 && !dialog.resultValue().isEmpty())
+        return dialog.resultValue();
     return std::nullopt;
 }
 
@@ -652,11 +669,11 @@ void InstallSelectDialog()
     ShowSelectForFieldHook() = [](QWidget *control, TXJRctStr *structure, const QString &code) {
         if (!dmDatabase)
             return;
-        auto *dialog = new TFrmSelect(control, structure, code);
-        dialog->ReadGeometry();
-        qj::ui::execDialog(*dialog);
-        if (QPointer<TFrmSelect> alive(dialog); alive && alive->isVisible())
-            alive->close();
+        TFrmSelect dialog(control, structure, code);
+        if (!dialog.ReadStructure())
+            return;
+        dialog.ReadGeometry();
+        qj::ui::execDialog(dialog);
     };
 }
 

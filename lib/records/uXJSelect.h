@@ -38,6 +38,8 @@ TAddItemRct &AddItemRctHook();
 using TNewMaterial = std::function<void()>;
 TNewMaterial &NewMaterialHook();
 
+/// Its opener owns it (ShowSelectDialog, the field lookup) and frees it when its modal run ends, so
+/// no hook or signal is left pointing at a dialog that is gone.
 class TFrmSelect : public qj::controls::TFrmBase {
     Q_OBJECT
 public:
@@ -73,6 +75,9 @@ public:
     /// The search-field menu's items, column by column (14 items to the first column, then 15).
     QList<QStringList> menuColumns() const;
 
+    /// Reads the structure of the dialog's code; false, with one message naming it, when it
+    /// cannot be read or has no master statement: the dialog is then not to be shown.
+    bool ReadStructure();
     /// Reads the window's size and place for its code from "ConnectSQL.ini"; a value that is no
     /// positive number keeps the designed one.
     void ReadGeometry();
@@ -91,6 +96,8 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 
 private:
+    /// The focus on the condition grid's value cell of the current row.
+    void focusValueCell();
     void buildFindColumns();
     void selectByImeType();
     void writeInto(qj::db::Field &target, const QString &sourceField);

@@ -103,10 +103,10 @@ void SelectItemName(const QString &name, const QString &model, qj::db::Field *ta
         if (ShowNewMaterialHook())
             ShowNewMaterialHook()(target, QString(), name);
     } else {
-        auto *dialog = new TFrmSelectItemName(target, std::move(query));
-        qj::ui::execDialog(*dialog);
-        if (QPointer<TFrmSelectItemName> alive(dialog); alive && alive->isVisible())
-            alive->close();
+        // Kept here, not freed by its own close, so it is gone exactly when this run ends.
+        TFrmSelectItemName dialog(target, std::move(query));
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        qj::ui::execDialog(dialog);
     }
 }
 

@@ -62,10 +62,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual EngineKind kind() const = 0;
-    /// Opens the database and, with checkSystem, checks it is one of this system's and (unless
-    /// readOnly) that it takes writes; false with the reason.
-    virtual bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
-                      DbErrorKind *errorKind) = 0;
+    /// Opens the database and, given systemTables (non-empty), checks it holds each of them (a
+    /// database of this system; names compared without letter case) and (unless readOnly) that
+    /// it takes writes; false with the reason. Without systemTables nothing is checked.
+    virtual bool open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly,
+                      QString *error, DbErrorKind *errorKind) = 0;
     /// Prepares a statement written in the layer's SQL (positional "?"); throws DbError.
     virtual std::unique_ptr<BackendCursor> prepare(const QString &sql) = 0;
     /// Runs statements without values, separated by ";"; throws DbError.
@@ -86,6 +87,9 @@ public:
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
     /// The connection is about to go with all its statements: they need not be let go one by one.
     virtual void aboutToClose() {}
+    /// lifted: a statement may take any time to answer (the server's own maintenance, which
+    /// answers when it is done); otherwise a server silent for the connection's limit is lost.
+    virtual void liftAnswerLimit(bool) {}
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();

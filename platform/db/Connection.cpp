@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <thread>
 
 namespace qj::db {
@@ -83,16 +84,40 @@ bool Connection::openUnchecked(const DatabaseTarget &target, QString *error, DbE
     return open(target, false, false, error, kind);
 }
 
+namespace {
+
+QStringList &namedSystemTables()
+{
+    static QStringList tables;
+    return tables;
+}
+
+} // namespace
+
+void Connection::setSystemTables(const QStringList &tables) { namedSystemTables() = tables; }
+
+QStringList Connection::systemTables() { return namedSystemTables(); }
+
 bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
                       DbErrorKind *kind)
 {
     close();
     m_target = {};
+    const QStringList &tables = namedSystemTables();
+    if (checkSystem && tables.isEmpty()) {
+        // A program that never named its tables cannot tell its databases from others.
+        if (error)
+            *error = QStringLiteral("未指定本系统的数据表, 不能判断是否本系统的数据库: ") +
+                     (target.isServer() ? target.server : target.path);
+        if (kind)
+            *kind = DbErrorKind::NotOurs;
+        return false;
+    }
     std::unique_ptr<Backend> backend =
         target.isServer() ? detail::makePgBackend() : detail::makeSqliteBackend();
     backend->setBusyTimeout(m_busyTimeout);
     DbErrorKind why = DbErrorKind::Other;
-    if (!backend->open(target, checkSystem, readOnly, error, &why)) {
+    if (!backend->open(target, checkSystem ? &tables : nullptr, readOnly, error, &why)) {
         if (kind)
             *kind = why;
         return false;
@@ -178,6 +203,14 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 }
 
 qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInsertId() : 0; }
+
+void Connection::liftAnswerLimit(bool lifted)
+{
+    // Lifts nest: the limit comes back when the outermost lift ends.
+    m_answerLimitLifts = std::max(0, m_answerLimitLifts + (lifted ? 1 : -1));
+    if (m_backend)
+        m_backend->liftAnswerLimit(m_answerLimitLifts > 0);
+}
 
 int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }
 

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -63,6 +64,14 @@ public:
     /// Opens a database without asking whether it is one of this system's: for the tools that
     /// make a new one. A server database that does not exist fails as NotFound.
     bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
+
+    /// The tables whose presence makes a database one of this system's. The program knows its
+    /// schema and names them once, before it opens a database; every checked open (open(), the
+    /// check of a backup) then refuses a database that lacks one of them (NotOurs), the names
+    /// compared without letter case on both engines. Until they are named, a checked open
+    /// refuses every database.
+    static void setSystemTables(const QStringList &tables);
+    static QStringList systemTables();
     /// Closes the database; the connection keeps its target, so a transaction begun later
     /// reopens it.
     void close();
@@ -81,6 +90,14 @@ public:
     /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeout; }
+
+    /// A server that has answered nothing to a statement for tcp_user_timeout (of the connection
+    /// string; 15 s unless it says otherwise) is taken for hung or cut off: the statement fails as
+    /// a lost connection. Lifted (AnswerLimitLifted, which may nest), statements wait however long
+    /// the server takes to answer: for work that computes before it answers, a report over years
+    /// of loans or the server's own maintenance (a vacuum). A broken link is still found by
+    /// TCP's own limits meanwhile.
+    void liftAnswerLimit(bool lifted);
 
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
     /// written by older versions or brought in from elsewhere may hold -1 or text for true,
@@ -132,6 +149,24 @@ private:
     DatabaseTarget m_target;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
+    int m_answerLimitLifts = 0;
+};
+
+/// The connection's answer limit lifted for the life of this object (see
+/// Connection::liftAnswerLimit).
+class AnswerLimitLifted {
+public:
+    explicit AnswerLimitLifted(Connection &connection)
+        : m_connection(connection)
+    {
+        m_connection.liftAnswerLimit(true);
+    }
+    ~AnswerLimitLifted() { m_connection.liftAnswerLimit(false); }
+    AnswerLimitLifted(const AnswerLimitLifted &) = delete;
+    AnswerLimitLifted &operator=(const AnswerLimitLifted &) = delete;
+
+private:
+    Connection &m_connection;
 };
 
 /// Begins a transaction and rolls it back on destruction unless commit() was called, so any

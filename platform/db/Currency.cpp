@@ -67,6 +67,13 @@ QString Currency::toString(int decimals) const
     return s;
 }
 
+Currency Currency::roundedToCents() const
+{
+    const std::int64_t absUnits = m_units < 0 ? -m_units : m_units;
+    const std::int64_t cents = (absUnits + 50) / 100;
+    return fromUnits((m_units < 0 ? -cents : cents) * 100);
+}
+
 QString Currency::toString() const
 {
     QString s = toString(4);

@@ -29,6 +29,8 @@ public:
     QString toString() const;
     /// Fixed decimals, e.g. toString(2) == "1.05".
     QString toString(int decimals) const;
+    /// The amount to the cent, halves away from zero (as toString(2) shows it).
+    Currency roundedToCents() const;
 
     Currency operator+(Currency o) const { return fromUnits(m_units + o.m_units); }
     Currency operator-(Currency o) const { return fromUnits(m_units - o.m_units); }

@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include "Money.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -200,12 +202,21 @@ Field::Field(Dataset *dataset, int index, const QString &name, FieldKind kind, i
     , m_name(name)
     , m_kind(kind)
     , m_size(size)
+    , m_money(kind == FieldKind::Currency || (kind == FieldKind::Double && isMoneyName(name)))
 {
 }
 
 QVariant Field::value() const { return m_dataset->currentValue(m_index); }
 void Field::setValue(const QVariant &value) { m_dataset->setCurrentValue(m_index, value); }
 bool Field::isNull() const { return value().isNull(); }
+
+void Field::setText(QString text)
+{
+    if (m_onSetText)
+        m_onSetText(*this, text);
+    else
+        setValue(text);
+}
 
 QString Field::asString() const
 {
@@ -593,10 +604,24 @@ void Dataset::beginInsert(int at)
     notify(DatasetEvent::StateChanged);
 }
 
+void Dataset::checkRequired() const
+{
+    for (const auto &f : m_fields) {
+        if (!f->isRequired())
+            continue;
+        const QVariant &v = m_editBuffer.values[size_t(f->index())];
+        if (v.isNull() ||
+            ((f->kind() == FieldKind::Text || f->kind() == FieldKind::Memo) && v.toString().isEmpty()))
+            throw DbError(QStringLiteral("字段'%1'值不能为空").arg(f->displayLabel()));
+    }
+}
+
 void Dataset::post()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (m_state == State::Edit || m_state == State::Insert) {
         notify(DatasetEvent::UpdateRecord);
+        checkRequired(); // the record stays in edit, to be completed
+    }
     if (m_state == State::Edit) {
         Row &stored = m_rows[size_t(m_current)];
         applyUpdate(stored, m_editBuffer); // may throw: the edit stays open

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     int size() const { return m_size; }
     int index() const { return m_index; }
     Dataset *dataset() const { return m_dataset; }
+    /// Whether the field holds money, which shows and adds up to the cent: a Currency field, or
+    /// a Double one of a money name (isMoneyName).
+    bool isMoney() const { return m_money; }
 
     /// The value in the current record (null when the dataset is empty).
     QVariant value() const;
@@ -48,6 +52,15 @@ public:
     void setValue(const QVariant &value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }
+
+    /// What a field does with text the operator typed or chose (a record structure's lookups).
+    using SetTextHandler = std::function<void(Field &field, const QString &text)>;
+    /// Text the operator typed or chose: every editor writes it here, so a field's set-text
+    /// handler sees it whichever control it came from; without a handler it is the value. The
+    /// text is a copy: a handler that refreshes the editor it came from cannot change it midway.
+    void setText(QString text);
+    void setOnSetText(SetTextHandler handler) { m_onSetText = std::move(handler); }
+    bool hasSetTextHandler() const { return bool(m_onSetText); }
 
     QString asString() const;
     int asInteger() const;
@@ -66,6 +79,9 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// A required field refuses to be posted empty (null, or empty text).
+    bool isRequired() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
 
 private:
     Dataset *m_dataset;
@@ -73,10 +89,13 @@ private:
     QString m_name;
     FieldKind m_kind;
     int m_size;
+    bool m_money;
     QString m_displayLabel;
     int m_displayWidth = 0;
     bool m_visible = true;
     bool m_readOnly = false;
+    bool m_required = false;
+    SetTextHandler m_onSetText;
 };
 
 /// What a dataset tells its observers (the data sources of grids and edits).
@@ -271,6 +290,8 @@ private:
     /// The row of each bookmark (-1: none), in one pass over the records.
     std::vector<long> rowsOf(const std::vector<Bookmark> &bookmarks) const;
     void beginInsert(int at);
+    /// Throws DbError naming the first required field the record being posted leaves empty.
+    void checkRequired() const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index

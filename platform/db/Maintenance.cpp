@@ -284,8 +284,12 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         QStringList tables;
         for (const QString &table : connection.tableNames())
             tables << connection.quoteIdentifier(table);
-        if (!tables.isEmpty())
+        if (!tables.isEmpty()) {
+            // A large library's vacuum says nothing for longer than a hung server may: the
+            // server answers when it is done.
+            const AnswerLimitLifted vacuum(connection);
             connection.execScript(QStringLiteral("VACUUM ANALYZE ") + tables.join(QStringLiteral(", ")));
+        }
         tell(onStage, MaintenanceStage::Copied);
         tell(onStage, MaintenanceStage::Checked);
         tell(onStage, MaintenanceStage::Replaced);

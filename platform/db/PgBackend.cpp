@@ -22,6 +22,8 @@
 #include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace qj::db::detail {
@@ -44,9 +46,6 @@ enum : Oid {
     TimestampTzOid = 1184,
     NumericOid = 1700,
 };
-
-const char *const kSystemTables[] = {"systemuser", "usermodule", "bookinfo",
-                                     "readerinfo", "borrowinfo", "tablestructure"};
 
 DbError serverError(const PGresult *result, PGconn *conn, const QString &sql)
 {
@@ -138,6 +137,39 @@ ConnectOutcome failureOf(PGconn *conn)
     return out;
 }
 
+/// The value of a connection option as libpq took it (the connection string's, else libpq's
+/// default or what it worked out, such as the password file's path); empty when it has none.
+QByteArray optionOf(PGconn *conn, const char *keyword)
+{
+    QByteArray value;
+    if (PQconninfoOption *options = PQconninfo(conn)) {
+        for (PQconninfoOption *o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+                value = o->val;
+        PQconninfoFree(options);
+    }
+    return value;
+}
+
+/// Why libpq passed over the password file, when it did: it tells only on the standard error,
+/// which a program started from the desktop has nowhere to write, and the connection then fails
+/// for want of a password. Empty when the file is missing (no password file) or fit to be read.
+QString passwordFileFault(PGconn *conn)
+{
+    const QByteArray path = conn ? optionOf(conn, "passfile") : QByteArray();
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0)
+        return {};
+    const QString name = QString::fromLocal8Bit(path);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("密码文件 %1 不是普通文件, libpq 不读它").arg(name);
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        return QStringLiteral("密码文件 %1 的权限 %2 允许组或其他用户访问, libpq 不读它: 应只许其主人读写 "
+                              "(chmod 600 %1)")
+            .arg(name, QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
+    return {};
+}
+
 /// Connects as PQconnectdbParams does, but with the server's error codes kept: a refusal is
 /// told by its SQLSTATE, not by its text, which the server writes in its own language. libpq
 /// gives the code of a failed connection only inside a verbose message, and a connection's
@@ -149,13 +181,7 @@ ConnectOutcome connectTo(PGconn *&conn, const char *const *keys, const char *con
     if (!conn || PQstatus(conn) == CONNECTION_BAD)
         return failureOf(conn);
     PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
-    int timeout = 0;
-    if (PQconninfoOption *options = PQconninfo(conn)) {
-        for (PQconninfoOption *o = options; o->keyword; ++o)
-            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
-                timeout = std::atoi(o->val);
-        PQconninfoFree(options);
-    }
+    int timeout = optionOf(conn, "connect_timeout").toInt();
     if (timeout > 0 && timeout < 2)
         timeout = 2; // as libpq: one second may end before the attempt really began
     QByteArray attempt;
@@ -366,7 +392,7 @@ public:
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, bool, QString *error,
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool, QString *error,
               DbErrorKind *errorKind) override
     {
         auto fail = [&](DbErrorKind kind, const QString &why) {
@@ -376,31 +402,44 @@ public:
                 *errorKind = kind;
             return false;
         };
-        // An unreachable server fails within seconds rather than after the system's TCP
-        // timeout; a connection string that names its own timeout wins.
+        // A server that is unreachable or falls silent (hung, or behind a network that drops
+        // packets without a word) is a failed or lost connection within seconds, not after the
+        // system's TCP timeouts of many minutes: the connection is made within connect_timeout
+        // seconds; an idle link is probed after keepalives_idle seconds, every
+        // keepalives_interval, and given up after keepalives_count probes unanswered; data the
+        // server leaves unacknowledged, and a statement it leaves unanswered (awaitAnswer), give
+        // it up after tcp_user_timeout milliseconds. The connection string comes after these and
+        // wins with a value of its own. Text is always UTF-8 between the two.
         const QByteArray conninfo = target.server.toUtf8();
-        const char *keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-        const char *values[] = {"8", "kelpo", conninfo.constData(), nullptr};
+        const char *keys[] = {"connect_timeout",           "keepalives",
+                              "keepalives_idle",           "keepalives_interval",
+                              "keepalives_count",          "tcp_user_timeout",
+                              "fallback_application_name", "dbname",
+                              "client_encoding",           nullptr};
+        const char *values[] = {"8",    "1",    "5", "2", "3", "15000", "kelpo", conninfo.constData(),
+                                "UTF8", nullptr};
         const ConnectOutcome connected = connectTo(m_conn, keys, values);
-        if (!connected.ok)
+        if (!connected.ok) {
+            QString why = QStringLiteral("无法连接数据库服务器: ") + connected.message;
+            if (const QString fault = passwordFileFault(m_conn); !fault.isEmpty())
+                why += QStringLiteral("\n") + fault;
             return fail(connected.sqlstate == "3D000" ? DbErrorKind::NotFound : DbErrorKind::NotConnected,
-                        QStringLiteral("无法连接数据库服务器: ") + connected.message);
+                        why);
+        }
+        m_answerLimit = optionOf(m_conn, "tcp_user_timeout").toInt();
         try {
             startSession();
-            if (!checkSystem)
+            if (!systemTables)
                 return true;
-            QStringList names;
-            for (const char *t : kSystemTables)
-                names << QString::fromLatin1(t);
-            Result r(PQexec(
-                m_conn,
+            // The server keeps the tables' names in lower case, as db/ writes them without quotes;
+            // the names are the program's own, never outside input.
+            const QString sql =
                 QStringLiteral("select count(to_regclass(t)) from unnest(string_to_array('%1', ',')) t")
-                    .arg(names.join(QLatin1Char(',')))
-                    .toUtf8()
-                    .constData()));
+                    .arg(systemTables->join(QLatin1Char(',')).toLower());
+            Result r = exec(sql.toUtf8().constData());
             if (!r.ok())
-                throw serverError(r.r, m_conn, {});
-            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(std::size(kSystemTables)))
+                throw failure(r.r, sql);
+            if (QByteArray(PQgetvalue(r.r, 0, 0)).toInt() != int(systemTables->size()))
                 return fail(DbErrorKind::NotOurs,
                             QStringLiteral("不是本系统的数据库: %1 (%2)")
                                 .arg(QString::fromUtf8(PQdb(m_conn)), QString::fromUtf8(PQhost(m_conn))));
@@ -428,13 +467,13 @@ public:
         if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
             return 0;
         if (inTransaction)
-            Result(PQexec(m_conn, "SAVEPOINT qj_lastval"));
-        Result r(PQexec(m_conn, "select lastval()"));
+            exec("SAVEPOINT qj_lastval");
+        Result r = exec("select lastval()");
         const qint64 id = r.ok() ? QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong() : 0;
         if (inTransaction) {
             if (!r.ok())
-                Result(PQexec(m_conn, "ROLLBACK TO SAVEPOINT qj_lastval"));
-            Result(PQexec(m_conn, "RELEASE SAVEPOINT qj_lastval"));
+                exec("ROLLBACK TO SAVEPOINT qj_lastval");
+            exec("RELEASE SAVEPOINT qj_lastval");
         }
         return id;
     }
@@ -449,9 +488,9 @@ public:
     {
         m_inTransaction = false; // whatever the server answers, the transaction is over
         settle();
-        Result r(PQexec(m_conn, "COMMIT"));
+        Result r = exec("COMMIT");
         if (!r.ok())
-            throw serverError(r.r, m_conn, QStringLiteral("COMMIT"));
+            throw failure(r.r, QStringLiteral("COMMIT"));
         // A transaction in which a statement failed ends in a rollback, which COMMIT reports
         // without an error.
         if (qstrcmp(PQcmdStatus(r.r), "COMMIT") != 0)
@@ -463,7 +502,7 @@ public:
         m_inTransaction = false;
         settle();
         if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-            Result(PQexec(m_conn, "ROLLBACK"));
+            exec("ROLLBACK");
     }
 
     void setBusyTimeout(int milliseconds) override
@@ -471,15 +510,15 @@ public:
         m_busyTimeout = milliseconds;
         settle();
         if (m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
-            Result(PQexec(m_conn,
-                          QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData()));
+            exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds).toUtf8().constData());
     }
 
     QStringList tableNames() override
     {
-        Result r(PQexec(live(), "select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from "
-                                "pg_class c where c.relkind = 'r' "
-                                "and c.relnamespace = current_schema()::regnamespace order by c.oid"));
+        live();
+        Result r = exec("select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from "
+                        "pg_class c where c.relkind = 'r' "
+                        "and c.relnamespace = current_schema()::regnamespace order by c.oid");
         return firstColumn(r);
     }
 
@@ -487,10 +526,12 @@ public:
     {
         const QByteArray name = table.toLower().toUtf8();
         const char *values[] = {name.constData()};
-        Result r(PQexecParams(live(),
-                              "select attname from pg_attribute where attrelid = to_regclass($1) "
-                              "and attnum > 0 and not attisdropped order by attnum",
-                              1, nullptr, values, nullptr, nullptr, 0));
+        live();
+        Result r =
+            answer(PQsendQueryParams(m_conn,
+                                     "select attname from pg_attribute where attrelid = to_regclass($1) "
+                                     "and attnum > 0 and not attisdropped order by attnum",
+                                     1, nullptr, values, nullptr, nullptr, 0));
         return firstColumn(r);
     }
 
@@ -511,8 +552,6 @@ public:
         settle();
         return m_conn;
     }
-    /// The connection as it stands, for the streamed run reading its own results.
-    PGconn *reading() const { return m_conn; }
     /// One streamed run at a time holds the connection until its results are read.
     void streamStarted(PgCursor *cursor) { m_stream = cursor; }
     void streamEnded(const PgCursor *cursor)
@@ -535,10 +574,76 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK)
             throw DbError(DbErrorKind::NotConnected, QStringLiteral("无法连接数据库服务器: ") +
                                                          QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        m_silentFor = 0;
         ++m_session;
         startSession();
         return m_conn;
     }
+    /// Waits until the answer to what was sent has come whole. A server silent for the answer
+    /// limit (tcp_user_timeout of the connection string) is given up: the socket is shut, so that
+    /// libpq takes the connection for dropped, and the statement fails as at any drop; false then.
+    /// A silent server is a hung one or one behind a broken network: the answer of the slowest
+    /// report of a large library comes within seconds.
+    bool awaitAnswer()
+    {
+        QElapsedTimer silence;
+        silence.start();
+        while (PQisBusy(m_conn)) {
+            const int fd = PQsocket(m_conn);
+            if (fd < 0)
+                return true; // libpq has let the connection go: the result says why
+            const int left = m_answerLimit > 0 && !m_limitLifted
+                                 ? int(std::max<qint64>(0, m_answerLimit - silence.elapsed()))
+                                 : -1;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                m_silentFor = m_answerLimit;
+                ::shutdown(fd, SHUT_RDWR);
+                PQconsumeInput(m_conn); // reads the end of the connection
+                return false;
+            }
+            if (!PQconsumeInput(m_conn))
+                return true;
+            silence.restart();
+        }
+        return true;
+    }
+    /// The next result of what was sent, once it has come (nullptr when they are over).
+    PGresult *nextResult()
+    {
+        awaitAnswer();
+        return PQgetResult(m_conn);
+    }
+    /// The answer to what a PQsend… call (sent: what it returned) sent, as PQexec gives it: the
+    /// last result, or the first error.
+    Result answer(int sent)
+    {
+        Result last;
+        if (!sent)
+            return last;
+        while (PGresult *r = nextResult()) {
+            if (last.r && PQresultStatus(last.r) == PGRES_FATAL_ERROR)
+                PQclear(r); // the statements after a failed one did not run
+            else
+                last = Result(r);
+        }
+        return last;
+    }
+    Result exec(const char *sql) { return answer(PQsendQuery(m_conn, sql)); }
+    /// The error of a failed result (nullptr: of the connection), sorted into its kind.
+    DbError failure(const PGresult *result, const QString &sql) const
+    {
+        if (m_silentFor > 0 && PQstatus(m_conn) != CONNECTION_OK)
+            return DbError(DbErrorKind::NotConnected,
+                           QStringLiteral("数据库服务器 %1 毫秒没有应答, 连接已放弃 (tcp_user_timeout)")
+                               .arg(m_silentFor),
+                           sql);
+        return serverError(result, m_conn, sql);
+    }
+    void liftAnswerLimit(bool lifted) override { m_limitLifted = lifted; }
     /// Counts the sessions of this connection: a statement prepared in an earlier one is gone.
     quint64 session() const { return m_session; }
     QByteArray nextStatementName() { return "qj" + QByteArray::number(++m_statementCounter); }
@@ -558,9 +663,10 @@ public:
 
     void command(const QString &sql)
     {
-        Result r(PQexec(live(), sql.toUtf8().constData()));
+        live();
+        Result r = exec(sql.toUtf8().constData());
         if (!r.ok())
-            throw serverError(r.r, m_conn, sql);
+            throw failure(r.r, sql);
     }
 
 private:
@@ -574,8 +680,6 @@ private:
     /// the last digit, and how long a write waits for another workstation's rows.
     void startSession()
     {
-        if (PQsetClientEncoding(m_conn, "UTF8") != 0)
-            throw DbError(DbErrorKind::Other, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         // Statements are prepared once and run many times. After a few runs the server may keep
         // one plan for any values, estimated without them: for a month of a million loans it
         // guessed a fourteenth of the rows and looked each copy up one at a time (5.4 s against
@@ -593,16 +697,16 @@ private:
                            "SET lock_timeout = %1; SET plan_cache_mode = force_custom_plan; "
                            "SET work_mem = '64MB'; SET enable_memoize = off")
                 .arg(m_busyTimeout);
-        Result r(PQexec(m_conn, settings.toUtf8().constData()));
+        Result r = exec(settings.toUtf8().constData());
         if (!r.ok())
-            throw serverError(r.r, m_conn, settings);
+            throw failure(r.r, settings);
     }
 
     /// The first column of every row of a catalogue query; throws when it failed.
     QStringList firstColumn(const Result &r) const
     {
         if (!r.ok())
-            throw serverError(r.r, m_conn, {});
+            throw failure(r.r, {});
         QStringList out;
         for (int i = 0; i < PQntuples(r.r); ++i)
             out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
@@ -614,12 +718,12 @@ private:
         QHash<int, ColumnMeta> out;
         const QByteArray id = QByteArray::number(table);
         const char *values[] = {id.constData()};
-        Result r(
-            PQexecParams(m_conn,
-                         "select attnum, attname, col_description(attrelid, attnum), "
-                         "format_type(atttypid, atttypmod), attidentity <> '' "
-                         "from pg_attribute where attrelid = $1::oid and attnum > 0 and not attisdropped",
-                         1, nullptr, values, nullptr, nullptr, 0));
+        Result r = answer(PQsendQueryParams(
+            m_conn,
+            "select attnum, attname, col_description(attrelid, attnum), "
+            "format_type(atttypid, atttypmod), attidentity <> '' "
+            "from pg_attribute where attrelid = $1::oid and attnum > 0 and not attisdropped",
+            1, nullptr, values, nullptr, nullptr, 0));
         if (!r.ok())
             return out;
         for (int i = 0; i < PQntuples(r.r); ++i) {
@@ -643,6 +747,9 @@ private:
 
     PGconn *m_conn = nullptr;
     int m_busyTimeout = 3000;
+    int m_answerLimit = 0;      // milliseconds; 0: as long as the link lives
+    bool m_limitLifted = false; // the server's own maintenance, which answers when it is done
+    int m_silentFor = 0;        // the connection was given up after this silence
     quint64 m_statementCounter = 0;
     quint64 m_session = 0;
     bool m_inTransaction = false;
@@ -707,16 +814,16 @@ PgCursor::~PgCursor()
     // command until its rollback.
     if (m_prepared && m_session == m_backend.session() && !m_backend.closing() &&
         PQtransactionStatus(m_backend.forCommand()) == PQTRANS_IDLE)
-        Result(PQexec(m_backend.forCommand(), ("DEALLOCATE " + m_name).constData()));
+        m_backend.exec(("DEALLOCATE " + m_name).constData());
 }
 
 void PgCursor::prepare(bool typed)
 {
     m_name = m_backend.nextStatementName();
-    Result r(PQprepare(m_backend.forCommand(), m_name.constData(), m_text.constData(), m_parameters,
-                       typed ? m_clientTypes.data() : nullptr));
+    Result r = m_backend.answer(PQsendPrepare(m_backend.forCommand(), m_name.constData(), m_text.constData(),
+                                              m_parameters, typed ? m_clientTypes.data() : nullptr));
     if (!r.ok())
-        throw serverError(r.r, m_backend.forCommand(), m_sql);
+        throw m_backend.failure(r.r, m_sql);
     m_prepared = true;
     m_session = m_backend.session();
 }
@@ -843,7 +950,7 @@ void PgCursor::execute()
         described();
         PGconn *conn = m_backend.forCommand();
         if (!PQsendQueryPrepared(conn, m_name.constData(), m_parameters, values.data(), nullptr, nullptr, 0))
-            throw serverError(nullptr, conn, m_sql);
+            throw m_backend.failure(nullptr, m_sql);
         // A row at a time as the server sends them; refused, the result comes whole the same way.
         PQsetSingleRowMode(conn);
         m_streaming = true;
@@ -853,10 +960,10 @@ void PgCursor::execute()
         m_row = -1;
         return;
     }
-    m_result = Result(PQexecPrepared(m_backend.forCommand(), m_name.constData(), m_parameters, values.data(),
-                                     nullptr, nullptr, 0));
+    m_result = m_backend.answer(PQsendQueryPrepared(m_backend.forCommand(), m_name.constData(), m_parameters,
+                                                    values.data(), nullptr, nullptr, 0));
     if (!m_result.ok()) {
-        const DbError e = serverError(m_result.r, m_backend.forCommand(), m_sql);
+        const DbError e = m_backend.failure(m_result.r, m_sql);
         m_result = Result();
         throw e;
     }
@@ -873,9 +980,9 @@ const std::vector<PgCursor::Column> &PgCursor::described() const
         return m_columns;
     if (!m_prepared)
         throw DbError(DbErrorKind::Other, QStringLiteral("语句尚未准备"), m_sql);
-    Result r(PQdescribePrepared(m_backend.forCommand(), m_name.constData()));
+    Result r = m_backend.answer(PQsendDescribePrepared(m_backend.forCommand(), m_name.constData()));
     if (!r.ok())
-        throw serverError(r.r, m_backend.forCommand(), m_sql);
+        throw m_backend.failure(r.r, m_sql);
     describe(r.r);
     return m_columns;
 }
@@ -934,8 +1041,7 @@ bool PgCursor::step()
 
 bool PgCursor::nextStreamed()
 {
-    PGconn *conn = m_backend.reading();
-    Result r(PQgetResult(conn));
+    Result r(m_backend.nextResult());
     if (!r.r) {
         endStream();
         return false;
@@ -956,7 +1062,7 @@ bool PgCursor::nextStreamed()
         m_row = 0;
         return true;
     default: {
-        const DbError e = serverError(r.r, conn, m_sql);
+        const DbError e = m_backend.failure(r.r, m_sql);
         endStream();
         throw e;
     }
@@ -969,16 +1075,15 @@ void PgCursor::endStream()
         return;
     m_streaming = false;
     m_backend.streamEnded(this);
-    while (PGresult *r = PQgetResult(m_backend.reading()))
+    while (PGresult *r = m_backend.nextResult())
         PQclear(r);
 }
 
 void PgCursor::settle()
 {
-    PGconn *conn = m_backend.reading();
     m_streaming = false;
     m_rest.setColumns(int(m_columns.size()));
-    while (PGresult *raw = PQgetResult(conn)) {
+    while (PGresult *raw = m_backend.nextResult()) {
         const Result r(raw);
         switch (PQresultStatus(r.r)) {
         case PGRES_SINGLE_TUPLE:
@@ -992,7 +1097,7 @@ void PgCursor::settle()
             break;
         default:
             if (!m_pendingError)
-                m_pendingError = serverError(r.r, conn, m_sql);
+                m_pendingError = m_backend.failure(r.r, m_sql);
             break;
         }
     }

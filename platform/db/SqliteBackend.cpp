@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 
 #include <chrono>
 #include <condition_variable>
@@ -57,10 +56,6 @@ DbError lastError(sqlite3 *db, const QString &context = {})
     const int code = sqlite3_extended_errcode(db);
     return DbError(kindOfSqliteError(code, msg), msg, context, code);
 }
-
-// The tables every database of this system has; a file without them is not ours.
-const char *const kSystemTables[] = {"SystemUser", "UserModule", "Bookinfo",
-                                     "Readerinfo", "Borrowinfo", "TableStructure"};
 
 class SqliteCursor final : public BackendCursor {
 public:
@@ -311,7 +306,7 @@ public:
     EngineKind kind() const override { return EngineKind::SQLite; }
     sqlite3 *sqliteHandle() const override { return m_db; }
 
-    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly, QString *error,
               DbErrorKind *kind) override
     {
         const QString &path = target.path;
@@ -343,15 +338,15 @@ public:
         // the system again and again. 64 MB, taken only as pages are read.
         sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
-        if (!checkSystem)
+        if (!systemTables)
             return true;
         try {
             SqliteCursor check(
                 m_db,
                 QStringLiteral(
                     "select count(*) from sqlite_master where type='table' and name = ? collate nocase"));
-            for (const char *table : kSystemTables) {
-                check.bind({QString::fromLatin1(table)});
+            for (const QString &table : *systemTables) {
+                check.bind({table});
                 if (!check.step() || check.value(0, FieldKind::Long).toInt() != 1)
                     return fail(DbErrorKind::NotOurs, QStringLiteral("不是本系统的数据库: ") + path);
             }

@@ -1,8 +1,8 @@
 #include "platform/office/DbfReader.h"
 
-#include "platform/office/GbkText.h"
 #include "platform/office/MemoryStream.h"
 #include "platform/office/ReadError.h"
+#include "platform/text/GbkText.h"
 
 #include <QDate>
 #include <QtEndian>
@@ -109,7 +109,7 @@ QVariant fieldValue(DBFHandle dbf, int record, int index, const DbfField &field)
     };
     switch (field.type) {
     case 'C': {
-        const auto decoded = decodeGbk(text);
+        const auto decoded = qj::text::decodeGbk(text);
         if (!decoded)
             fail(QStringLiteral("第 %1 条记录，字段 %2：文字不是GBK编码").arg(record + 1).arg(field.name));
         return decoded->isEmpty() ? QVariant() : QVariant(*decoded);
@@ -181,7 +181,7 @@ DbfTable readDbf(const QByteArray &bytes)
         DbfField field;
         DBFGetFieldInfo(handle.dbf, i, name, &field.width, &field.decimals);
         field.type = DBFGetNativeFieldType(handle.dbf, i);
-        const auto decoded = decodeGbk(QByteArray(name).trimmed());
+        const auto decoded = qj::text::decodeGbk(QByteArray(name).trimmed());
         if (!decoded || decoded->isEmpty())
             fail(QStringLiteral("第 %1 个字段的名称无效").arg(i + 1));
         field.name = *decoded;

@@ -2,9 +2,9 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/office/BufferedDbfFile.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/Clock.h"
 
 #include <QDir>
@@ -78,11 +78,11 @@ void dbfDate(const QDate &d, char *buf)
 /// case aside), by a number in place of its end.
 QByteArray columnName(const QString &fieldName, QSet<QByteArray> &taken)
 {
-    const QByteArray full = encodeGbk(fieldName);
-    QByteArray name = gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE);
+    const QByteArray full = qj::text::encodeGbk(fieldName);
+    QByteArray name = qj::text::gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE);
     for (int n = 2; taken.contains(name.toUpper()); ++n) {
         const QByteArray suffix = '_' + QByteArray::number(n);
-        name = gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE - int(suffix.size())) + suffix;
+        name = qj::text::gbkPrefix(full, XBASE_FLDNAME_LEN_WRITE - int(suffix.size())) + suffix;
     }
     taken.insert(name.toUpper());
     return name;
@@ -178,9 +178,9 @@ void writeEmpty(DBFHandle dbf, int row, int field, const DbfColumn &c)
 
 void writeText(DBFHandle dbf, int row, int field, const DbfColumn &c, const QString &text, QByteArray &bytes)
 {
-    encodeGbk(text, bytes);
+    qj::text::encodeGbk(text, bytes);
     if (bytes.size() > c.width)
-        bytes.truncate(gbkPrefixLength(bytes, c.width));
+        bytes.truncate(qj::text::gbkPrefixLength(bytes, c.width));
     DBFWriteStringAttribute(dbf, row, field, bytes.constData());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/office/uXJADODB.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/office/DbfReader.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/SheetCells.h"
@@ -47,14 +48,14 @@ void TXJADOQuery::LoadFieldCaptions()
 QString TXJADOQuery::displayFormat(const QString &fieldName) const
 {
     const qj::db::Field *field = findField(fieldName);
-    return field && field->kind() == qj::db::FieldKind::Currency ? QStringLiteral("0.00") : QString();
+    return field && field->isMoney() ? QStringLiteral("0.00") : QString();
 }
 
 QString TXJADOQuery::displayText(int row, const QString &fieldName) const
 {
     const QVariant v = value(row, fieldName);
-    if (v.metaType() == QMetaType::fromType<qj::db::Currency>())
-        return v.value<qj::db::Currency>().toString(2);
+    if (const qj::db::Field *field = findField(fieldName); field && field->isMoney())
+        return qj::db::moneyText(v);
     return qj::db::coerceToKind(v, qj::db::FieldKind::Text).toString();
 }
 

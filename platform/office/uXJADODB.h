@@ -35,9 +35,9 @@ public:
     /// tDictDlt changes nothing.
     void LoadFieldCaptions();
 
-    /// "0.00" for Currency fields, empty for the others.
+    /// "0.00" for money fields (Field::isMoney), empty for the others.
     QString displayFormat(const QString &fieldName) const;
-    /// The value of a record's field as shown: Currency with two decimals, other kinds as text.
+    /// The value of a record's field as shown: money with two decimals, other kinds as text.
     QString displayText(int row, const QString &fieldName) const;
     bool isRequired(const QString &fieldName) const { return m_required.contains(fieldName.toLower()); }
 

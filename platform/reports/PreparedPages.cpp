@@ -996,10 +996,15 @@ std::optional<PreparedPages> decodePreparedPages(const QByteArray &bytes)
     return prepared;
 }
 
-bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages)
+bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages,
+                       QString *error)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && writePages(file, title, pages) && file.commit();
+    if (file.open(QIODevice::WriteOnly) && writePages(file, title, pages) && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 bool savePreparedPages(const QString &path, const PreparedPages &prepared)

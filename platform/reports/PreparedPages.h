@@ -39,8 +39,10 @@ int preparedHeaderPageCount(const QByteArray &bytes);
 /// fuzzer, which cannot forge a block's checksum, and for tests.
 std::optional<ReportPage> decodePreparedPage(const QByteArray &raw);
 
-/// Writes the pages to a file, replacing it only once the whole file is written.
-bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages);
+/// Writes the pages to a file, replacing it only once the whole file is written; false (with
+/// `error` set to why, when given) when it cannot be written.
+bool savePreparedPages(const QString &path, const QString &title, const std::vector<ReportPage> &pages,
+                       QString *error = nullptr);
 bool savePreparedPages(const QString &path, const PreparedPages &prepared);
 /// Reads a file of prepared pages; nullopt when it is missing or not one.
 std::optional<PreparedPages> loadPreparedPages(const QString &path);

@@ -40,7 +40,10 @@ std::vector<double> groupStarts(std::set<double> values)
 
 } // namespace
 
-bool TRMReport::savePrepared(const QString &path) const { return savePreparedPages(path, title(), m_pages); }
+bool TRMReport::savePrepared(const QString &path, QString *error) const
+{
+    return savePreparedPages(path, title(), m_pages, error);
+}
 
 bool TRMReport::loadPrepared(const QString &path, QString *title)
 {

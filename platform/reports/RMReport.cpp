@@ -1,6 +1,7 @@
 #include "platform/reports/RMReport.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/reports/PreparedPages.h"
 #include "platform/reports/ReportExpressions.h"
 #include "platform/reports/ReportLines.h"
@@ -106,7 +107,10 @@ QVariant TRMDBDataSet::value(int row, const QString &fieldName) const
     const qj::db::Field *field = m_dataset->findField(fieldName);
     if (!field)
         return {};
-    return m_dataset->value(row, field->index());
+    const QVariant value = m_dataset->value(row, field->index());
+    if (field->isMoney() && !value.isNull())
+        return QVariant::fromValue(qj::db::shownMoney(value));
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,8 +170,9 @@ QString TRMReport::valueText(const QVariant &value, const QString &format)
     if (!value.isValid() || value.isNull())
         return {};
     if (value.metaType() == QMetaType::fromType<qj::db::Currency>()) {
+        // Money: to the cent unless the template says otherwise.
         const auto c = value.value<qj::db::Currency>();
-        return format.isEmpty() ? c.toString() : formatNumber(c.toDouble(), format);
+        return format.isEmpty() ? c.toString(2) : formatNumber(c.toDouble(), format);
     }
     switch (value.metaType().id()) {
     case QMetaType::QDate: {
@@ -244,7 +249,10 @@ QString TRMReport::fieldText(const ReportObject &object, int row) const
         return variable(object.field);
     if (!m_dataSet->isOpen() || row < 0 || row >= dataset->recordCount())
         return {};
-    return valueText(dataset->valueRef(row, style.column), object.format);
+    const QVariant &value = dataset->valueRef(row, style.column);
+    if (dataset->field(style.column).isMoney() && !value.isNull())
+        return valueText(QVariant::fromValue(qj::db::shownMoney(value)), object.format);
+    return valueText(value, object.format);
 }
 
 QString TRMReport::expandText(const QString &text, int row, int page) const
@@ -463,6 +471,11 @@ bool TRMReport::beginRun()
         run.spans.emplace_back();
     run.rowsPerPage = m_template.rowsPerPage;
     run.footerTop = run.area.bottom() - (run.pageFooter ? run.pageFooter->height : 0);
+    if (run.pageFooter) {
+        run.footerBlank = run.pageFooter->height;
+        for (const ReportObject &o : run.pageFooter->objects)
+            run.footerBlank = std::clamp(o.rect.top(), 0.0, run.footerBlank);
+    }
     run.y = run.area.top();
     const ReportBand *data = run.spans.front().data;
     run.records = data && data->height > 0 && m_dataSet ? m_dataSet->recordCount() : 0;
@@ -488,16 +501,29 @@ bool TRMReport::finishSpan()
     if (!m_pages.empty()) {
         if (run.groupOpen && sb.groupFooter)
             placeFlowing(*sb.groupFooter, run.lastRow);
-        // Fixed rows: blank rows fill the last page up to its row count.
+        // Fixed rows: blank rows fill the last page up to its row count, short of the room the
+        // totals take under them: the totals print on the last page of rows, not on one of their own.
+        const double totals = sb.dataFooter ? sb.dataFooter->height : 0;
         if (run.rowsPerPage > 0 && sb.filler) {
-            for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0; ++run.rowsOnPage) {
+            for (; run.rowsOnPage < run.rowsPerPage && run.rowsOnPage > 0 &&
+                   run.y + sb.filler->height + totals <= dataBottom() + 0.001;
+                 ++run.rowsOnPage) {
                 placeBand(*sb.filler, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
                           run.lastRow, pagesLaidOut());
                 run.y += sb.filler->height;
             }
         }
-        if (sb.dataFooter)
+        if (sb.dataFooter && run.rowsPerPage > 0 && run.y + totals > dataBottom() + 0.001 &&
+            run.y + totals <= run.footerTop + run.footerBlank + 0.001) {
+            // A last page full of rows: the totals stand in the place of its page sums (the
+            // report's totals say more than the page's), or in the page footer's blank top.
+            placeBand(*sb.dataFooter, m_pages.back(), QPointF(run.area.left(), run.y), run.area.width(),
+                      run.lastRow, pagesLaidOut());
+            run.y += totals;
+            run.pageHasData = false;
+        } else if (sb.dataFooter) {
             placeFlowing(*sb.dataFooter, run.lastRow);
+        }
     }
     run.groupOpen = false;
     if (run.span + 1 >= int(run.spans.size()))

@@ -123,8 +123,9 @@ public:
     bool printToPdf(const QString &path) const;
 
     /// Keeps the prepared pages in a file ("*.QRP", PreparedPages.h) so that a report run once
-    /// can be previewed or printed again later without the data; false when it cannot be written.
-    bool savePrepared(const QString &path) const;
+    /// can be previewed or printed again later without the data; false (with `error` set to
+    /// why, when given) when it cannot be written.
+    bool savePrepared(const QString &path, QString *error = nullptr) const;
     /// Replaces the prepared pages by those of such a file (or of an older ".rmp"); false (pages
     /// untouched) when the file is missing or is not one. `title` receives the title of the report kept
     /// there.
@@ -164,7 +165,9 @@ public:
     /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
     QString expandText(const QString &text, int row, int page) const;
 
-    /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否").
+    /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否"); money
+    /// (a Currency value: the data set gives every money field's amounts so) with two decimals
+    /// when there is none.
     static QString valueText(const QVariant &value, const QString &format);
 
 private:
@@ -185,6 +188,7 @@ private:
         int spanPage = 0;        // pages of the current span so far
         bool spanStarts = false; // the next record opens a page (a new span)
         double footerTop = 0;
+        double footerBlank = 0; // the page footer's height above its first printed object
         double y = 0;
         int lastRow = 0;
         int row = 0;

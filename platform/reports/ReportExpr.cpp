@@ -1,6 +1,6 @@
 #include "platform/reports/ReportExpr.h"
 
-#include "platform/office/GbkBytes.h"
+#include "platform/text/GbkBytes.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,7 +13,7 @@ namespace qj::reports {
 // ---------------------------------------------------------------------------------------------
 // Values
 
-int gbkLength(const QString &text) { return int(qj::office::encodeGbk(text).size()); }
+int gbkLength(const QString &text) { return int(qj::text::encodeGbk(text).size()); }
 
 QString gbkLeft(const QString &text, int maxBytes)
 {
@@ -21,7 +21,7 @@ QString gbkLeft(const QString &text, int maxBytes)
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype step = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int bytes = int(qj::office::encodeGbk(text.mid(i, step)).size());
+        const int bytes = int(qj::text::encodeGbk(text.mid(i, step)).size());
         if (used + bytes > maxBytes)
             break;
         used += bytes;

@@ -291,17 +291,24 @@ std::optional<TQREvResult> ReportExpressions::systemValue(const QString &name, c
     if (fn == QLatin1String("title"))
         return TQREvResult::string(m_report.title());
     if (fn == QLatin1String("sum")) {
-        // The total over every record, however far the report has got.
+        // The total over every record, however far the report has got: of money, the amounts
+        // as printed, to the cent.
         double sum = 0;
+        qj::db::Currency money;
+        bool isMoney = false;
         const int n = data ? data->recordCount() : 0;
         for (int r = 0; r < n; ++r) {
             const QVariant v = data->value(r, raw);
-            sum += v.metaType() == QMetaType::fromType<qj::db::Currency>()
-                       ? v.value<qj::db::Currency>().toDouble()
-                       : v.toDouble();
+            if (v.metaType() == QMetaType::fromType<qj::db::Currency>()) {
+                money += v.value<qj::db::Currency>();
+                isMoney = true;
+            } else {
+                sum += v.toDouble();
+            }
         }
-        return TQREvResult::string(
-            m_report.valueText(sum, format.isEmpty() ? QStringLiteral("0.00") : format));
+        const QString shown = format.isEmpty() ? QStringLiteral("0.00") : format;
+        return TQREvResult::string(isMoney ? m_report.valueText(QVariant::fromValue(money), shown)
+                                           : m_report.valueText(sum, shown));
     }
     // A name the report does not know prints nothing, as it always has.
     return TQREvResult::string(QString());

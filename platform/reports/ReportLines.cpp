@@ -1,5 +1,6 @@
 #include "platform/reports/ReportLines.h"
 
+#include "platform/reports/PrintFonts.h"
 #include "platform/reports/ReportPage.h"
 #include "platform/reports/ReportTemplate.h"
 
@@ -17,6 +18,7 @@ constexpr double MeasureDpi = 720;
 
 QFont measuringFont(QFont font)
 {
+    font = printFont(font); // as the text is drawn
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     font.setPixelSize(std::max(1, int(points * MeasureDpi / 72 + 0.5)));
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -1,11 +1,16 @@
 #include "platform/reports/ReportPage.h"
 
+#include "platform/reports/PrintFonts.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <zint.h>
 
 namespace qj::reports {
@@ -37,6 +42,19 @@ QRectF toDevice(const QRectF &mm, double sx, double sy)
     return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy);
 }
 
+/// Whether the painter writes a PDF (a file, or a print job, which goes to the queue as one).
+bool writesPdf(const QPainter &painter)
+{
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+/// The font a text is drawn in on the painter's device: as reports print (a PDF's text reading
+/// back as printed).
+QFont drawingFont(const QPainter &painter, const QFont &font)
+{
+    return writesPdf(painter) ? pdfFont(font) : printFont(font);
+}
+
 QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
 {
     // Point sizes resolve against the device's logical resolution; scale them so the text keeps
@@ -44,7 +62,31 @@ QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
     const int logical = painter.device() ? painter.device()->logicalDpiY() : 72;
     if (logical > 0 && font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * dpiY / logical);
-    return font;
+    return drawingFont(painter, font);
+}
+
+/// Each line of the text cut after its last whole character that fits the width: a box too
+/// narrow for its text shows the text's beginning, never a character cut in half at its side
+/// (as the text export cuts it).
+QString wholeCharactersThatFit(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    QStringList lines = text.split(u'\n');
+    bool cut = false;
+    for (QString &line : lines) {
+        if (metrics.horizontalAdvance(line) <= width)
+            continue;
+        // The longest beginning that fits, found among the places where a character ends.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+        std::vector<qsizetype> ends;
+        for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
+            ends.push_back(end);
+        const auto fits = std::partition_point(ends.begin(), ends.end(), [&](qsizetype end) {
+            return metrics.horizontalAdvance(line.left(end)) <= width;
+        });
+        line.truncate(fits == ends.begin() ? 0 : *std::prev(fits));
+        cut = true;
+    }
+    return cut ? lines.join(u'\n') : text;
 }
 
 void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
@@ -168,6 +210,7 @@ void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &s
     for (const BarcodeShape::Text &t : shape.texts) {
         QFont font(fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : fontFamily);
         font.setPixelSize(std::max(1, int(t.size * sy + 0.5)));
+        font = drawingFont(painter, font);
         painter.setFont(font);
         const QPointF base(origin.x() + t.pos.x() * sx, origin.y() + t.pos.y() * sy);
         const QFontMetricsF fm(font, painter.device());
@@ -219,11 +262,12 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
                                  horizontal | Qt::AlignVCenter | Qt::TextDontClip, line);
                 y += lineHeight;
             }
+        } else if (item.wordWrap) {
+            painter.drawText(inner, int(item.align) | Qt::TextWordWrap, item.text);
         } else {
-            int flags = int(item.align);
-            if (item.wordWrap)
-                flags |= Qt::TextWordWrap;
-            painter.drawText(inner, flags, item.text);
+            painter.drawText(inner, int(item.align),
+                             wholeCharactersThatFit(
+                                 item.text, QFontMetricsF(painter.font(), painter.device()), inner.width()));
         }
         painter.restore();
         break;

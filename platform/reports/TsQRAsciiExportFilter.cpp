@@ -1,8 +1,8 @@
 #include "platform/reports/TsQRAsciiExportFilter.h"
 
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/ReportTemplate.h"
+#include "platform/text/GbkBytes.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -22,7 +22,7 @@ namespace {
 
 /// The box-drawing characters in GBK, encoded once.
 struct BoxGlyphs {
-    static QByteArray gbk(const char *utf8) { return qj::office::encodeGbk(QString::fromUtf8(utf8)); }
+    static QByteArray gbk(const char *utf8) { return qj::text::encodeGbk(QString::fromUtf8(utf8)); }
     const QByteArray cross = gbk("┼"), down = gbk("┬"), up = gbk("┴"), left = gbk("├"), topLeft = gbk("┌"),
                      bottomLeft = gbk("└"), right = gbk("┤"), topRight = gbk("┐"), bottomRight = gbk("┘"),
                      bar = gbk("│"), rule = gbk("─");
@@ -150,6 +150,12 @@ qsizetype widestLine(const QByteArray &text)
 
 } // namespace
 
+QString fileErrorText(const QString &fileName)
+{
+    return (QFileInfo::exists(fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
+           fileName + QStringLiteral("出错！");
+}
+
 double exportColumnWidth(double fontPoints) { return (fontPoints > 0 ? fontPoints : 9) * 25.4 / 72 / 1.7; }
 
 namespace {
@@ -163,7 +169,7 @@ void cellText(const QString &text, QByteArray &gbk)
         gbk = QByteArrayLiteral(" ");
         return;
     }
-    qj::office::encodeGbk(line, gbk);
+    qj::text::encodeGbk(line, gbk);
     if (line.contains(QChar(0xFFE5)))
         gbk += "   ";
 }
@@ -199,14 +205,23 @@ int cellLength(const PageItem &item, const QByteArray &gbk, int columns)
     return length;
 }
 
-/// The length the cell needs to hold the whole line with its sides. A cell without a right
-/// side keeps a blank after its text, as the next cell may start on its last column.
-int neededLength(const PageItem &item, const QByteArray &gbk)
+/// The length a cell needs to hold a line of that many bytes whole with its sides. A cell without
+/// a right side keeps a blank after its text, as the next cell may start on its last column.
+int neededLength(const PageItem &item, qsizetype bytes)
 {
     if (item.autoSize)
-        return int(gbk.size());
+        return int(bytes);
     const int sides = int(bool(item.frame & FrameLeft)) + int(bool(item.frame & FrameRight));
-    return int(gbk.size()) + sides + (item.frame & FrameRight ? 0 : 1);
+    return int(bytes) + sides + (item.frame & FrameRight ? 0 : 1);
+}
+
+/// The bytes of the longest line a box prints: as many ideographs as its width takes (two bytes
+/// each), or digits when more of those fit; at least the blank an empty line is written as.
+int printableBytes(const PageItem &item, const TextMeasure &measure)
+{
+    const double width = item.rect.width() + 1e-6;
+    const double ideograph = measure.width(QStringLiteral("中")), digit = measure.width(QStringLiteral("0"));
+    return std::max({1, ideograph > 0 ? 2 * int(width / ideograph) : 0, digit > 0 ? int(width / digit) : 0});
 }
 
 } // namespace
@@ -224,7 +239,7 @@ void makeCell(const PageItem &item, const QByteArray &gbk, int columns, int extr
     const qsizetype room = std::max(0, length - int(left) - int(right));
     const qsizetype rule = std::max(0, length + 1);
     // The text between the sides always takes the room: cut (whole characters only) or padded.
-    const qsizetype kept = gbk.size() > room ? qj::office::gbkPrefixLength(gbk, int(room)) : gbk.size();
+    const qsizetype kept = gbk.size() > room ? qj::text::gbkPrefixLength(gbk, int(room)) : gbk.size();
     qsizetype before = 0; // a shorter text is aligned; a cut one starts at the left
     if (gbk.size() < room) {
         const qsizetype missing = room - kept;
@@ -276,16 +291,12 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() = default;
 void TsQRAsciiExportFilter::Start(double, double, double fontPoints)
 {
     const QFileInfo target(m_fileName);
-    const auto failure = [&] {
-        return TextExportError((target.exists() ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
-                               m_fileName + QStringLiteral("出错！"));
-    };
     if (target.exists() && (!target.isFile() || !target.isWritable()))
-        throw failure();
+        throw TextExportError(fileErrorText(m_fileName));
     // The file takes its name only when complete: a failed export keeps the old file.
     m_file = std::make_unique<QSaveFile>(m_fileName);
     if (!m_file->open(QIODevice::WriteOnly))
-        throw failure();
+        throw TextExportError(fileErrorText(m_fileName));
     m_columnUnit = m_rowUnit = (fontPoints > 0 ? fontPoints : 9) * 254 / 72;
     NewPage();
     m_page.resize(0);
@@ -577,9 +588,7 @@ void TsQRAsciiExportFilter::Finish()
 {
     writePages();
     if (!m_file || !m_file->commit())
-        throw TextExportError(
-            (QFileInfo::exists(m_fileName) ? QStringLiteral("打开文件:") : QStringLiteral("生成文件:")) +
-            m_fileName + QStringLiteral("出错！"));
+        throw TextExportError(fileErrorText(m_fileName));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,11 +628,14 @@ void TextPagesExport::addPage(const ReportPage &page)
     const double unit = exportColumnWidth(m_fontPoints);
 
     // The character grid is coarser than the print (a column is 1.7 characters of the font's
-    // size, printed digits are narrower), so a line the page shows whole may not fit its cell.
-    // Such a cell is widened, and everything that starts right of its left edge moves right as
-    // far: the cells of one column, and the rules between them, stay in line from record to
-    // record, and a neighbour that shares the cell's right side (cells side by side overlap by
-    // their frame, so its left edge may round to either side of the cell's right) moves too.
+    // size, an ideograph takes two, printed digits are narrower), so a line the page shows whole
+    // may not fit its cell. Such a cell is widened, and everything that starts right of its left
+    // edge moves right as far: the cells of one column, and the rules between them, stay in line
+    // from record to record, and a neighbour that shares the cell's right side (cells side by side
+    // overlap by their frame, so its left edge may round to either side of the cell's right)
+    // moves too. A field or an expression, whose text changes from record to record, is widened
+    // to hold whatever its box prints, so a column is as wide on every page; a label to hold its
+    // own text.
     struct Placed {
         const PageItem *item;
         qsizetype lines;
@@ -646,14 +658,19 @@ void TextPagesExport::addPage(const ReportPage &page)
                  int(std::lround(item.rect.right() / unit)),
                  0,
                  texts};
+        const bool varies = item.source != PageItem::Source::Label && !item.autoSize;
+        if (varies)
+            p.missing = neededLength(item, printableBytes(item, measure)) -
+                        cellLength(item, QByteArrayLiteral("0"), p.right - p.left);
         for (const QString &line : std::as_const(m_lines)) {
             // Each line in GBK once, kept for its cell; the texts keep their room from page to page.
             if (texts == m_texts.size())
                 m_texts.emplace_back();
             QByteArray &gbk = m_texts[texts++];
             cellText(line, gbk);
-            p.missing =
-                std::max(p.missing, neededLength(item, gbk) - cellLength(item, gbk, p.right - p.left));
+            if (!varies)
+                p.missing = std::max(p.missing, neededLength(item, gbk.size()) -
+                                                    cellLength(item, gbk, p.right - p.left));
         }
         placed.push_back(std::move(p));
     }

@@ -31,6 +31,10 @@ private:
     QString m_text;
 };
 
+/// What an export says of a file it cannot open: "打开文件:" + name + "出错！" for a file that is
+/// there, "生成文件:" + name + "出错！" for one it was to create.
+QString fileErrorText(const QString &fileName);
+
 /// The export cell of one printed line of a text item: the line fitted to the cell's length
 /// (whole characters only), framed sides as "|" and rows of "-", lines joined by CR LF. GBK.
 /// The cell reaches from the character column of the item's left edge to that of its right

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -574,10 +575,15 @@ bool TfrmNetScapePreview::saveAs(const QString &path, int filter)
         qj::ui::message(this, QStringLiteral("提示"), error, qj::ui::PromptIcon::Warning);
         return false;
     }
-    if (m_report->savePrepared(withSuffix(path, QStringLiteral("QRP"))))
+    const QString target = withSuffix(path, QStringLiteral("QRP"));
+    QString why;
+    if (m_report->savePrepared(target, &why))
         return true;
-    qj::ui::message(this, QStringLiteral("提示"), QStringLiteral("保存报表失败！"),
-                    qj::ui::PromptIcon::Warning);
+    // The operator is told which file and why, to choose another folder or mend this one.
+    qj::ui::message(
+        this, QStringLiteral("提示"),
+        QStringLiteral("保存报表失败！\n文件：%1\n原因：%2").arg(QDir::toNativeSeparators(target), why),
+        qj::ui::PromptIcon::Warning);
     return false;
 }
 

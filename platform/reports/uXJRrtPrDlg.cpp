@@ -258,6 +258,14 @@ void TRptPrintForm::accept()
             (from < 1 || !wholeNumber(FromEdt->text(), &from) ? FromEdt : ToEdt)->setFocus();
             return;
         }
+        // A range past the report's end would print nothing: say so and keep the dialog.
+        if (m_report && from > m_report->pageCount()) {
+            qj::ui::message(this, QStringLiteral("提示"),
+                            QStringLiteral("打印范围内没有页：报表共 %1 页！").arg(m_report->pageCount()),
+                            qj::ui::PromptIcon::Warning);
+            FromEdt->setFocus();
+            return;
+        }
         FromPage = from;
         ToPage = to;
     }

@@ -30,7 +30,9 @@ QString dbErrorSentence(DbErrorKind kind)
     case DbErrorKind::Unreadable:
         return QStringLiteral("无法读取数据库文件，请检查文件的访问权限。");
     case DbErrorKind::NotConnected:
-        return QStringLiteral("数据库未连接，请重新设置数据连接。");
+        // A restart of the server or a failure of the network: nothing to set up again, the
+        // next use of the database connects anew.
+        return QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。");
     case DbErrorKind::Other:
         break;
     }
@@ -41,7 +43,9 @@ QString dbErrorText(const qj::db::DbError &error)
 {
     const QString sentence = dbErrorSentence(error.kind());
     const QString detail = error.message().trimmed();
-    if (detail.isEmpty() || detail == sentence)
+    // The words of a lost connection are the server's or the network's ("server closed the
+    // connection unexpectedly"), which tell the operator nothing to do: the log keeps them.
+    if (detail.isEmpty() || detail == sentence || error.kind() == qj::db::DbErrorKind::NotConnected)
         return sentence;
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
 }

@@ -11,7 +11,8 @@ namespace qj::ui {
 /// workstation.
 QString dbErrorSentence(qj::db::DbErrorKind kind);
 
-/// The text of the box: the sentence, then the engine's text on a line of its own.
+/// The text of the box: the sentence, then the engine's text on a line of its own (a lost
+/// connection: the sentence alone).
 QString dbErrorText(const qj::db::DbError &error);
 
 /// Writes the error with its statement to the program's log.

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDate>
 #include <QDir>
@@ -102,6 +103,8 @@ const Target kTargets[] = {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(FuzzCorpusBesideTheProgram);
 
 TEST(FuzzCorpusBesideTheProgram, everyInputIsReadOrRefusedAndTemplatesWriteBackTheSame)
 {

@@ -1,12 +1,19 @@
 // Any bytes as a backup file (.QJB) as the restore checks it and the data upgrade opens it: the
 // check answers a reason or none, the read-only open succeeds or says why, and a file that opens
 // answers reads or throws the engine's error; nothing more.
+#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Maintenance.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qj::db::Connection::setSystemTables(systemTables());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,11 +2,15 @@
 
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uDMDataBase.h"
+#include "lib/records/uXJDBVGrid.h"
 #include "lib/records/uXJFieldLookup.h"
 #include "lib/records/uXJNewMaterial.h"
 #include "lib/records/uXJSelect.h"
 #include "lib/records/uXJSelectItemName.h"
+#include "platform/ui/SilentAbort.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qj::test {
@@ -43,7 +47,15 @@ HostWindow::HostWindow(const QString &billNo)
     layout->addWidget(Grid);
 }
 
-HostWindow::~HostWindow() { Grid->setDataSource(nullptr); }
+HostWindow::~HostWindow()
+{
+    Grid->setDataSource(nullptr);
+    qj::records::ShowSelectForFieldHook() = {};
+    qj::records::SelectItemNameHook() = {};
+    qj::records::AddItemRctHook() = {};
+    qj::records::NewMaterialHook() = {};
+    qj::records::ShowNewMaterialHook() = {};
+}
 
 bool HostWindow::Save()
 {
@@ -56,6 +68,24 @@ bool HostWindow::Save()
         Document.post();
     }
     return Document.SaveRecords({QStringLiteral("BillNo=?"), {m_billNo}}, false);
+}
+
+void HostWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F5) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qj::guarded([this] { Save(); }, this);
+}
+
+void showOnItemCode(qj::records::TXJDBVGrid &grid, qj::db::DataSource &source)
+{
+    grid.setDataSource(&source);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    grid.setSelectedIndex(2); // 编号, after 单号 and 序
 }
 
 } // namespace qj::test

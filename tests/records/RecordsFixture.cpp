@@ -56,6 +56,20 @@ qj::records::TMstSection *addSection(qj::records::TXJRctStr &s, const QString &f
     return section;
 }
 
+qj::records::TFindsection *addFindSection(qj::records::TXJRctStr &s, const QString &field,
+                                          const QString &caption, const QString &table, const QString &op,
+                                          const QString &type, const QString &inputType)
+{
+    auto *find = s.FindSections.Add();
+    find->FieldName = field;
+    find->CFieldName = caption;
+    find->TableName = table;
+    find->OperateChar = op;
+    find->FieldType = type;
+    find->InPutType = inputType;
+    return find;
+}
+
 void RecordsDatabase::describeMaterial(qj::records::TXJRctStr &s)
 {
     s.Clear();
@@ -79,13 +93,8 @@ void RecordsDatabase::describeMaterial(qj::records::TXJRctStr &s)
     addSection(s, QStringLiteral("LevelCode"), QStringLiteral("类别"), QStringLiteral("tMaterial"));
     for (const char *code : {"PY", "WB", "WBH"})
         addSection(s, QLatin1String(code), QLatin1String(code), QStringLiteral("tMaterial"))->Visible = false;
-    auto *find = s.FindSections.Add();
-    find->FieldName = QStringLiteral("ItemName");
-    find->CFieldName = QStringLiteral("名称");
-    find->TableName = QStringLiteral("tMaterial");
-    find->OperateChar = QStringLiteral("包含于");
-    find->FieldType = QStringLiteral("Varchar");
-    find->InPutType = QStringLiteral("BPYWB");
+    addFindSection(s, QStringLiteral("ItemName"), QStringLiteral("名称"), QStringLiteral("tMaterial"),
+                   QStringLiteral("包含于"), QStringLiteral("Varchar"), QStringLiteral("BPYWB"));
 }
 
 void RecordsDatabase::describeStock(qj::records::TXJRctStr &s)

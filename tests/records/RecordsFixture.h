@@ -39,4 +39,9 @@ qj::records::TMstSection *addSection(qj::records::TXJRctStr &s, const QString &f
                                      const QString &table = {}, const QString &lookUp = {},
                                      const QString &lookupKey = {}, const QString &action = {});
 
+/// A search condition added to a structure.
+qj::records::TFindsection *addFindSection(qj::records::TXJRctStr &s, const QString &field,
+                                          const QString &caption, const QString &table, const QString &op,
+                                          const QString &type, const QString &inputType = {});
+
 } // namespace qj::test

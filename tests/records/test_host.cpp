@@ -1,5 +1,6 @@
 // The framework tried as an operator would in a stock document: a part typed by a name no
-// material has is registered on the spot, a known code brings its name and price, and the saved
+// material has is registered on the spot (from the data grid or the vertical grid), a known code
+// brings its name and price, a line without its required code is not saved, and the saved
 // document is what the database holds.
 #include "HostWindow.h"
 #include "RecordsFixture.h"
@@ -9,9 +10,12 @@
 #include "lib/records/uXJNewMaterial.h"
 #include "lib/records/uXJSelect.h"
 #include "lib/records/uXJSelectItemName.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,8 +79,73 @@ TEST(HostTrial, ANewPartIsRegisteredFromTheDocumentAndTheSavedDocumentAgrees)
                           {QStringLiteral("O'Neil 螺丝")})
                   .toInt(),
               1);
-    ShowNewMaterialHook() = {};
-    SelectItemNameHook() = {};
-    AddItemRctHook() = {};
-    NewMaterialHook() = {};
+}
+
+TEST(HostTrial, ALineWhoseRequiredCodeIsClearedIsNotSaved)
+{
+    qj::test::RecordsDatabase db;
+    db.storeStructures();
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    qj::test::HostWindow host(QStringLiteral("R001"));
+    host.show();
+    QApplication::setActiveWindow(&host);
+    host.Document.setRecNo(1);
+    host.Grid->setFocus();
+    host.Grid->setSelectedIndex(1); // 编号, its title navy
+    ASSERT_EQ(host.Grid->SelectedField()->name(), QStringLiteral("ItemCode"));
+    host.Grid->ShowEditor();
+    host.Grid->InplaceEditor()->selectAll();
+    QTest::keyClick(host.Grid->InplaceEditor(), Qt::Key_Delete);
+    QTest::keyClick(host.Grid->InplaceEditor(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("字段'编号'值不能为空")))
+        << prompt.lastMessage().toStdString();
+    EXPECT_EQ(
+        qj::test::columnText(db.connection(),
+                             QStringLiteral("select ItemCode from tStock where BillNo=? order by ItemIndex"),
+                             {QStringLiteral("R001")}),
+        QStringLiteral("M001,M002"));
+}
+
+TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
+{
+    qj::test::RecordsDatabase db;
+    db.storeStructures();
+    qj::test::ScriptedPrompt prompt;
+    qj::test::HostWindow host(QStringLiteral("R009"));
+    qj::db::DataSource source(&host.Document);
+    TXJDBVGrid vgrid;
+    qj::test::showOnItemCode(vgrid, source);
+    ASSERT_EQ(vgrid.SelectedField()->name(), QStringLiteral("ItemCode"));
+    QString shownName;
+    prompt.handle([&](const qj::ui::PromptRequest &r) {
+        auto *d = qobject_cast<TFrmNewMaterial *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return qj::ui::PromptAnswer{};
+        d->show();
+        QApplication::setActiveWindow(d);
+        shownName = d->TblMaterial->fieldByName(QStringLiteral("ItemName")).asString();
+        // The code typed into the dialog's first row, Enter, then F5.
+        d->DBVBase->setFocus();
+        d->DBVBase->setSelectedIndex(0);
+        QTest::keyClicks(d->DBVBase, QStringLiteral("z-1"));
+        QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(d->DBVBase->SelectedIndex(), 1); // one row on, to 零件号
+        QTest::keyClick(d, Qt::Key_F5);
+        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+    });
+    QTest::keyClicks(&vgrid, QStringLiteral("ZZZ"));
+    QTest::keyClick(vgrid.InplaceEditor(), Qt::Key_Tab);
+    EXPECT_EQ(shownName, QStringLiteral("ZZZ"));
+    qj::db::Dataset &line = host.Document;
+    EXPECT_EQ(line.fieldByName(QStringLiteral("ItemCode")).asString(), QStringLiteral("Z-1"));
+    EXPECT_EQ(line.fieldByName(QStringLiteral("ItemName")).asString(), QStringLiteral("ZZZ"));
+    EXPECT_EQ(db.connection()
+                  .scalar(QStringLiteral("select count(*) from tMaterialName where ItemName=?"),
+                          {QStringLiteral("ZZZ")})
+                  .toInt(),
+              1);
+    vgrid.setDataSource(nullptr);
 }

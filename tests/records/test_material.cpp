@@ -11,12 +11,14 @@
 #include "lib/records/uXJSelectItemName.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,14 +138,14 @@ TEST(NewMaterial, AFailedSaveKeepsNeitherTableAndTheDialogOpen)
     DictionaryFolder dictionary;
     QPointer<TFrmNewMaterial> d = new TFrmNewMaterial(nullptr, QString(), QString());
     d->show();
-    // No code at all: the name is written first, then the material's row is refused.
+    // No code at all: the material is refused, naming the code's row, and nothing is written.
     setText(*d->TblMaterial, "ItemName", QStringLiteral("无号件"));
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
     QTest::keyClick(d, Qt::Key_F5);
     ASSERT_FALSE(d.isNull());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_FALSE(prompt.lastMessage().isEmpty());
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("字段'编号'值不能为空"));
     EXPECT_EQ(nameCount(db, QStringLiteral("无号件")), 0);
     EXPECT_FALSE(db.connection().inTransaction());
     setText(*d->TblMaterial, "ItemCode", QStringLiteral("N1")); // corrected, it is stored
@@ -226,6 +228,8 @@ QStringList editFields(TFrmAddItemRct *d)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(QuantityDialog);
+
 TEST(QuantityDialog, AnEditPerColumnTheQuantityActive)
 {
     struct Case {
@@ -285,5 +289,17 @@ TEST(QuantityDialog, F2KeepsTheRowEscDropsIt)
     g.grid->setSelectedIndex(1);
     QPointer<TFrmAddItemRct> d = new TFrmAddItemRct(g.grid);
     d->show();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(d.isNull() || !d->isVisible());
+    // Shown modally as its opener shows it, it closes at once too.
+    ScriptedPrompt prompt;
+    prompt.handle([](const qj::ui::PromptRequest &r) {
+        QTimer::singleShot(2000, r.dialog, [d = r.dialog] {
+            ADD_FAILURE() << "the quantity was asked on another column";
+            d->show(); // a hidden window's reject would not end its modal loop
+            d->reject();
+        });
+        return qj::ui::PromptAnswer{r.dialog->exec(), {}, false};
+    });
+    EXPECT_EQ(ShowAddItemDialog(g.grid), QDialog::Rejected);
 }

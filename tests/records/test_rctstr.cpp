@@ -143,11 +143,41 @@ TEST(Structure, OpenStructureTakesCaptionsAndRequiredFlagsAndAnEmptyCodeIsTold)
     EXPECT_FALSE(o.s.isRequired(QStringLiteral("Qty")));
 
     qj::test::ScriptedPrompt prompt;
-    prompt.button(QMessageBox::Ok).button(QMessageBox::Ok);
+    prompt.button(QMessageBox::Ok);
     OpenStructure empty(QString{});
     EXPECT_FALSE(empty.s.isActive());
-    ASSERT_EQ(prompt.messages().size(), 2);
-    EXPECT_EQ(prompt.messages()[0], QStringLiteral("RctStr 不能为空"));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("RctStr 不能为空")});
+}
+
+TEST(Structure, AStructureThatCannotBeOpenedIsNamedInOneMessage)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    qj::db::Connection &c = db.connection();
+    c.exec(QStringLiteral("update tRctStr set RctData=null where RctCode=?"), {QStringLiteral("BWorker")});
+    c.exec(QStringLiteral("update tRctStr set RctData=? where RctCode=?"),
+           {QByteArrayLiteral("TPF0 damaged"), QStringLiteral("BMaterial")});
+    const struct {
+        const char *code;
+        int mode;
+        const char *message;
+    } cases[] = {
+        {"BWorker", 0, "数据结构 BWorker 读不出: 结构是空的"},
+        {"BMaterial", 0, "数据结构 BMaterial 读不出: 不是结构流(开头不对)"},
+        {"BSupplier", 0, "数据结构 BSupplier 读不出: 没有这个结构"},
+        {"BStock", 2, "数据结构 BStock 读不出: 没有主表查询语句"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code);
+        RctStrMode = k.mode;
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        OpenStructure o(QString::fromUtf8(k.code));
+        EXPECT_FALSE(o.s.isActive());
+        EXPECT_EQ(o.s.MstSections.Count(), 0);
+        EXPECT_EQ(prompt.messages(), QStringList{QString::fromUtf8(k.message)});
+    }
+    RctStrMode = 0;
 }
 
 TEST(Structure, LinesAreNumberedAndRenumberedAfterADelete)
@@ -158,6 +188,7 @@ TEST(Structure, LinesAreNumberedAndRenumberedAfterADelete)
     qj::setClock([] { return QDateTime(QDate(2013, 3, 18), QTime(9, 0)); });
     for (int i = 0; i < 5; ++i) {
         o.s.append();
+        o.s.fieldByName(QStringLiteral("ItemCode")).setValue(QStringLiteral("M001")); // required
         o.s.fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("行%1").arg(i + 1));
         o.s.post();
     }
@@ -319,6 +350,23 @@ TEST(Structure, SaveRecordsWritesAllOrNothing)
     o.s.fieldByName(QStringLiteral("BillNo")).setValue(QStringLiteral("R777"));
     EXPECT_TRUE(o.s.SaveRecords({QStringLiteral("BillNo=?"), {QStringLiteral("R777")}}, true));
     EXPECT_EQ(bill("R777"), QStringLiteral("M003"));
+}
+
+TEST(Structure, ASingleSaveReplacesOnlyTheFirstRowFound)
+{
+    RecordsDatabase db;
+    qj::db::Connection &c = db.connection();
+    c.exec(QStringLiteral("insert into tWorker (Code, Name) values ('W10', 'g:first'), ('W11', 'g:second')"));
+    TXJRctStr s; // the name alone: the table's key is not among its fields
+    s.MstTableName = QStringLiteral("tWorker");
+    s.create({{QStringLiteral("Name"), qj::db::FieldKind::Text, 30}});
+    s.append();
+    s.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("g:edited"));
+    EXPECT_TRUE(s.SaveRecords({QStringLiteral("Name like ?"), {QStringLiteral("g:%")}}, true));
+    const QString names = qj::test::columnText(
+        c, QStringLiteral("select Name from tWorker where Name like 'g:%' order by Name"));
+    EXPECT_TRUE(names == QStringLiteral("g:edited,g:second") || names == QStringLiteral("g:edited,g:first"))
+        << names.toStdString();
 }
 
 TEST(Structure, ExchangeSwapsTwoSections)

@@ -16,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QLabel>
@@ -67,6 +68,8 @@ void setCondition(TFrmSelect &d, int row, const QString &value)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(SearchCondition);
+
 TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
 {
     const QList<ConditionRow> example = {
@@ -106,6 +109,83 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
         EXPECT_EQ(one.text, QString::fromUtf8(k.text));
         EXPECT_EQ(one.values, QVariantList({k.bound}));
     }
+}
+
+TEST(SearchCondition, ANumbersValueThatIsNoNumberIsRefused)
+{
+    const struct {
+        const char *type, *op, *value;
+        bool refused;
+    } cases[] = {
+        {"Numeric", "大于", "abc", true},   {"", "等于", "x", true},
+        {"Numeric", "小于", "1,5", true},   {"Numeric", "大于", " 10 ", false},
+        {"Currency", "等于", "1.5", false}, {"Numeric", "包含于", "abc", false},
+        {"Varchar", "等于", "abc", false},  {"Datetime", "大于", "abc", false},
+        {"Boolean", "等于", "否", false},   {"Numeric", "大于", "", false},
+        {"Numeric", "相似", "abc", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.op + " " + c.value);
+        const QList<ConditionRow> rows = {{QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("等于"),
+                                           QStringLiteral("Numeric"), QStringLiteral("1")},
+                                          {QStringLiteral("t"), QStringLiteral("f"), QString::fromUtf8(c.op),
+                                           QString::fromUtf8(c.type), QString::fromUtf8(c.value)}};
+        EXPECT_EQ(rowWithoutNumber(rows), c.refused ? 1 : -1);
+    }
+}
+
+TEST(SearchDialog, ANumbersConditionThatIsNoNumberIsNamedAndNothingRuns)
+{
+    RecordsDatabase db;
+    TXJRctStr material;
+    RecordsDatabase::describeMaterial(material);
+    qj::test::addFindSection(material, QStringLiteral("Price"), QStringLiteral("单价"),
+                             QStringLiteral("tMaterial"), QStringLiteral("大于"), QStringLiteral("Numeric"));
+    material.SaveStructure(QStringLiteral("BMaterial"));
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [](TFrmSelect &d) {
+        setCondition(d, 1, QStringLiteral("abc"));
+        d.MMTCondition->setRecNo(0);
+        QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+        EXPECT_EQ(d.pageState(), 1);
+        EXPECT_FALSE(d.TblSelect->isActive());
+        EXPECT_EQ(d.MMTCondition->recNo(), 1);
+        ASSERT_TRUE(d.dbgCondition->SelectedField());
+        EXPECT_EQ(d.dbgCondition->SelectedField()->name(), QStringLiteral("FieldValue"));
+        setCondition(d, 1, QStringLiteral("12"));
+        QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+        EXPECT_EQ(d.pageState(), 2);
+        EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QStringLiteral("M004,M005"));
+        QTest::keyClick(d.EdtFind, Qt::Key_Escape);
+    });
+    prompt.button(QMessageBox::Ok);
+    ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("单价 的数据值须是数字: abc")});
+}
+
+TEST(SearchDialog, TheConditionPageShowsItsDesignedColumnsTheCursorOnTheFirstValue)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [](TFrmSelect &d) {
+        TXJDBGrid &g = *d.dbgCondition;
+        QStringList shown;
+        for (int i = 0; i < g.Columns().Count(); ++i)
+            if (g.Columns()[i]->Visible())
+                shown << g.Columns()[i]->Title()->Caption();
+        EXPECT_EQ(shown, QStringList({"字段名称", "比较符", "数据值"}));
+        EXPECT_TRUE(g.FindColumnByFieldName(QStringLiteral("CFieldName"))->ReadOnly());
+        EXPECT_TRUE(g.FindColumnByFieldName(QStringLiteral("OperateChar"))->ReadOnly());
+        EXPECT_EQ(g.FindColumnByFieldName(QStringLiteral("FieldValue"))->ButtonStyle(),
+                  TXJColumnButtonStyle::cbsEllipsis);
+        EXPECT_FALSE(g.FindColumnByFieldName(QStringLiteral("FieldValue"))->Glyph().isNull()); // its dots
+        ASSERT_TRUE(g.SelectedField());
+        EXPECT_EQ(g.SelectedField()->name(), QStringLiteral("FieldValue"));
+        EXPECT_EQ(d.MMTCondition->recNo(), 0);
+        QTest::keyClick(&g, Qt::Key_Escape);
+    });
+    ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
 }
 
 TEST(SearchDialog, ConditionsThenLocatingAsTypedGiveTheChosenValue)

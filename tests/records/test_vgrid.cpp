@@ -3,6 +3,7 @@
 #include "lib/records/uXJDBVGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ struct VGridBench {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(VerticalGrid);
+
 TEST(VerticalGrid, ShowsEachFieldAsARowUnderTheRecordsIndicator)
 {
     VGridBench b;
@@ -106,6 +109,19 @@ TEST(VerticalGrid, TabWalksTheEditableRowsThenTheRecords)
         if (c.wantInsert) {
             EXPECT_EQ(b.row(), QStringLiteral("Code"));
         }
+    }
+}
+
+TEST(VerticalGrid, TabOrEnterInTheCellEditorStoresTheValueAndMovesOn)
+{
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(key);
+        VGridBench b;
+        QTest::keyClicks(&b.grid, QStringLiteral("Z9"));
+        ASSERT_TRUE(b.grid.InplaceEditor()->isVisible());
+        b.press(key);
+        EXPECT_EQ(b.table.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("Z9"));
+        EXPECT_EQ(b.row(), QStringLiteral("Qty")); // Name is read-only: skipped
     }
 }
 
@@ -179,14 +195,16 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
 {
     struct Case {
         int selected;
+        bool inserted; // Insert on the second record first
         const char *question;
         QMessageBox::StandardButton answer;
-        int left;
+        const char *left;
     };
     const Case cases[] = {
-        {0, "Delete record?", QMessageBox::Ok, 2},
-        {2, "Delete all selected records?", QMessageBox::Ok, 1},
-        {2, "Delete all selected records?", QMessageBox::Cancel, 3},
+        {0, false, "Delete record?", QMessageBox::Ok, "P2,P3"},
+        {2, false, "Delete all selected records?", QMessageBox::Ok, "P3"},
+        {2, false, "Delete all selected records?", QMessageBox::Cancel, "P1,P2,P3"},
+        {0, true, "Delete record?", QMessageBox::Ok, "P1,P2,P3"}, // only the unsaved one goes
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.question);
@@ -196,11 +214,28 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
             b.table.setRecNo(i);
             b.grid.setCurrentRowSelected(true);
         }
+        QApplication::setActiveWindow(&b.grid); // the window in front, its grid focused
+        b.grid.setFocus();
+        if (c.inserted) {
+            b.table.setRecNo(1);
+            b.press(Qt::Key_Insert);
+            ASSERT_EQ(b.table.state(), Dataset::State::Insert);
+        }
         ScriptedPrompt prompt;
-        prompt.button(c.answer);
+        prompt.handle([&](const qj::ui::PromptRequest &) {
+            // The question is a window of its own: it takes the focus from the grid.
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            box.setFocus();
+            return qj::ui::PromptAnswer{int(c.answer), {}, true};
+        });
         b.press(Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(prompt.lastMessage(), QLatin1String(c.question));
-        EXPECT_EQ(b.table.recordCount(), c.left);
+        QStringList left;
+        for (int r = 0; r < b.table.recordCount(); ++r)
+            left << b.table.value(r, QStringLiteral("Code")).toString();
+        EXPECT_EQ(left.join(QLatin1Char(',')), QLatin1String(c.left));
     }
     VGridBench b(1); // without dmDelete nothing is asked or deleted
     b.grid.setDBGridMode(TDBGridMode(dmAppend));

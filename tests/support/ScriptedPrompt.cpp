@@ -1,5 +1,12 @@
 #include "ScriptedPrompt.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace qj::test {
@@ -39,6 +46,32 @@ ScriptedPrompt &ScriptedPrompt::handle(Handler handler)
 {
     m_script.push_back(std::move(handler));
     return *this;
+}
+
+ScriptedPrompt &ScriptedPrompt::run(std::function<void(QDialog &)> drive)
+{
+    return handle([drive = std::move(drive)](const PromptRequest &r) {
+        if (!r.dialog) {
+            ADD_FAILURE() << "not a modal window: " << r.title.toStdString() << " / " << r.text.toStdString();
+            return PromptAnswer{int(QMessageBox::Cancel), {}, false};
+        }
+        QPointer<QDialog> dialog = r.dialog;
+        QTimer::singleShot(0, dialog, [dialog, drive] {
+            drive(*dialog);
+            if (dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "the window was left open: " << dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        const int result = r.dialog->exec();
+        return PromptAnswer{result, {}, result == QDialog::Accepted};
+    });
+}
+
+void clickCloseBox(QWidget &window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
 }
 
 static int defaultButtonOf(const PromptRequest &r)

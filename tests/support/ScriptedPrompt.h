@@ -24,6 +24,10 @@ public:
     ScriptedPrompt &cancel();
     /// Answers the next request with a handler (e.g. to fill in and accept a modal window).
     ScriptedPrompt &handle(Handler handler);
+    /// Answers the next modal window by running it for real: its own modal loop, in which drive
+    /// acts on it and closes it (a key, a click, its close box), and its own lifetime after it.
+    /// A window drive leaves open fails the test and is rejected.
+    ScriptedPrompt &run(std::function<void(QDialog &)> drive);
     /// Answers every message box with its default (or first) button, without a script.
     void setAnswerAllWithDefault(bool on) { m_defaultAll = on; }
 
@@ -42,5 +46,8 @@ private:
     qj::ui::PromptResponder *m_previous = nullptr;
     bool m_defaultAll = false;
 };
+
+/// Closes a window as its title bar's close box does (the close request of the window system).
+void clickCloseBox(QWidget &window);
 
 } // namespace qj::test

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "FileOnlySuites.h"
+
 #include "platform/db/Statement.h"
 #include "platform/ui/AppPaths.h"
 
@@ -18,11 +20,23 @@ QStringList databaseScripts(bool withSeed)
     return files;
 }
 
-bool TestDatabase::onServer() { return !qEnvironmentVariableIsEmpty("KELPO_TEST_PGHOST"); }
+namespace {
+
+// The one place that reads the run's engine (KELPO_TEST_PGHOST): a test that asks, or that
+// makes a database on it, belongs to a suite that runs on both engines (FileOnlySuites.h).
+QString serverHost(const char *asked)
+{
+    checkMayUseRunEngine(asked);
+    return qEnvironmentVariable("KELPO_TEST_PGHOST");
+}
+
+} // namespace
+
+bool TestDatabase::onServer() { return !serverHost("TestDatabase::onServer").isEmpty(); }
 
 QString TestDatabase::serverConnection()
 {
-    return QStringLiteral("host=%1 user=postgres").arg(qEnvironmentVariable("KELPO_TEST_PGHOST"));
+    return QStringLiteral("host=%1 user=postgres").arg(serverHost("TestDatabase::serverConnection"));
 }
 
 namespace {
@@ -61,7 +75,7 @@ TestDatabase::TestDatabase(bool withSeed, Placement placement)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
     QByteArray ini = "[Server]\r\nPath=\r\n";
-    if (onServer() && placement == Placement::RunEngine) {
+    if (placement == Placement::RunEngine && !serverHost("a TestDatabase on the run's engine").isEmpty()) {
         static int counter = 0;
         m_serverDatabase = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         serverAdmin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")

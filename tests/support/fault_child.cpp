@@ -16,6 +16,7 @@
 #include "app/circulation/DeskEngine.h"
 #include "app/circulation/DeskQuestions.h"
 #include "app/circulation/FineDesk.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
@@ -167,6 +168,7 @@ int main(int argc, char **argv)
     const qj::db::DatabaseTarget target = args[2] == QLatin1String("--server")
                                               ? qj::db::DatabaseTarget::postgres(args[3])
                                               : qj::db::DatabaseTarget::file(args[3]);
+    qj::db::Connection::setSystemTables(systemTables());
     qj::db::Connection c;
     QString error;
     if (!c.open(target, &error)) {

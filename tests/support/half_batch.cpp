@@ -1,6 +1,7 @@
 // kelpo_half_batch: a workstation that dies in the middle of a save. It opens the database,
 // begins a transaction, runs the statements given, says "ready" and waits to be killed.
 //   kelpo_half_batch --file PATH | --server CONNINFO  STATEMENT...
+#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     const qj::db::DatabaseTarget target = args[1] == QLatin1String("--server")
                                               ? qj::db::DatabaseTarget::postgres(args[2])
                                               : qj::db::DatabaseTarget::file(args[2]);
+    qj::db::Connection::setSystemTables(systemTables());
     qj::db::Connection c;
     QString error;
     if (!c.open(target, &error)) {

@@ -27,7 +27,7 @@ protected:
         conn().exec(QStringLiteral(
             "insert into AcctInfo(CorpName,Tel,IfFine,IfExcced,Ifrepeat,PerFine,PerFine1,InDay)"
             " values('东湖图书馆','123',true,true,false,0.5,0.25,30)"));
-        LoadAcctInfo(conn());
+        LoadAcctInfo(conn(), ProgramSession());
     }
     void TearDown() override
     {

@@ -4,10 +4,12 @@
 #include "platform/db/DataSource.h"
 #include "tests/app/shell/ShellFixture.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -68,6 +70,62 @@ TEST_F(Binder, TypedTextReachesTheRecordOnlyAsFarAsTheColumnHoldsIt)
             EXPECT_TRUE(v.isNull()) << c.field;
         else
             EXPECT_EQ(v, c.expected) << c.field << " typed " << c.typed;
+    }
+}
+
+// A column's size counts characters, on the server as in the edits: a character outside the
+// basic plane (an emoji, a rare ideograph of a name) counts once, and is never cut in half
+// (which stored "?"). Readerinfo.Name holds 20, Remarks 200.
+TEST_F(Binder, ACharacterOutsideTheBasicPlaneCountsOnceAndIsNeverCutInHalf)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    const QString smiles20 = smile.repeated(20);
+    struct Case {
+        const char *rule;
+        QString field, before, typed, stored;
+    };
+    const Case cases[] = {
+        {"the last character of the name", QStringLiteral("Name"), {}, s19 + smile, s19 + smile},
+        {"twenty of them fill the name", QStringLiteral("Name"), {}, smiles20, smiles20},
+        {"one past the limit is left out", QStringLiteral("Name"), {}, s19 + smile + smile, s19 + smile},
+        {"typed into a full name", QStringLiteral("Name"), s19 + smile, smile, s19 + smile},
+        {"a memo cut to its column",
+         QStringLiteral("Remarks"),
+         {},
+         QString(199, QLatin1Char('x')) + smile + smile,
+         QString(199, QLatin1Char('x')) + smile},
+    };
+    for (const Case &c : cases) {
+        qj::db::Query q(conn());
+        q.open(QStringLiteral("select * from Readerinfo where Code='R1'"));
+        q.setUpdateTable(QStringLiteral("Readerinfo"), {QStringLiteral("Code")});
+        qj::db::DataSource source(&q);
+        TDataBinder binder(&source);
+        QLineEdit line;
+        QPlainTextEdit memo;
+        const bool isLine = c.field == QLatin1String("Name");
+        if (isLine)
+            binder.bind(&line, c.field);
+        else
+            binder.bind(&memo, c.field);
+        q.edit();
+        if (isLine) {
+            line.setText(c.before);
+            line.setFocus();
+            line.end(false);
+            QInputMethodEvent commit; // as the desktop's input method gives a character
+            commit.setCommitString(c.typed);
+            QApplication::sendEvent(&line, &commit);
+        } else {
+            memo.setPlainText(c.typed);
+        }
+        q.post();
+        EXPECT_EQ(conn()
+                      .scalar(QStringLiteral("select %1 from Readerinfo where Code='R1'").arg(c.field))
+                      .toString(),
+                  c.stored)
+            << c.rule;
     }
 }
 

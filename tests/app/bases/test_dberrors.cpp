@@ -7,12 +7,15 @@
 #include "platform/ui/SilentAbort.h"
 #include "tests/app/bases/TestWindows.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QPushButton>
 #include <QToolButton>
 
 using qj::db::DbError;
 using qj::db::DbErrorKind;
+
+KELPO_FILE_ONLY_SUITE(DbErrorBox);
 
 TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsBelowAndNoStatement)
 {
@@ -135,4 +138,56 @@ TEST_F(ShellTest, EveryDatabaseErrorShownIsLoggedWithItsStatementOnce)
         ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines[0].contains(c.logged)) << lines[0].toStdString();
     }
+}
+
+// After a drop (a server restart, a network failure) the operator reads that the connection was
+// lost and that trying again connects anew, in Chinese; the server's own words ("server closed
+// the connection unexpectedly") go to the log only, with the statement.
+TEST_F(ShellTest, ALostConnectionIsSaidInChineseAndTheServersWordsGoToTheLogOnly)
+{
+    const QString update = QStringLiteral("update Bookinfo set Times = 1 where Code = ?");
+    QString serverWords = QStringLiteral("server closed the connection unexpectedly");
+    std::function<void()> meetTheDrop = [&] {
+        throw DbError(DbErrorKind::NotConnected, serverWords, update);
+    };
+    qj::db::Connection other;
+    if (db->isServer()) { // a real drop: the session ended by another
+        ASSERT_TRUE(other.open(db->target()));
+        const int pid = conn().scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+        ASSERT_TRUE(other.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        serverWords = QStringLiteral("terminating connection");
+        meetTheDrop = [&] { conn().exec(update, {QStringLiteral("B1")}); };
+    }
+    QFile::remove(qj::ui::logFilePath());
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    EXPECT_FALSE(qj::guarded(meetTheDrop));
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。"));
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(serverWords)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1Char('[') + update + QLatin1Char(']'))) << logged.toStdString();
+    conn().exec(update, {QStringLiteral("B1")}); // the next try connects again
+}
+
+// A column name that is no plain name (from a damaged layout) is refused before anything runs;
+// the log gets the refusal together with the statement it would have made.
+TEST_F(ShellTest, AnInvalidFieldNameIsLoggedWithTheStatementItWouldHaveMade)
+{
+    QFile::remove(qj::ui::logFilePath());
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TestTypeEdit d;
+    d.EditMode = 2;
+    d.KeyField = QStringLiteral("Code or 1=1");
+    d.KeyValue = QStringLiteral("T1");
+    d.show();
+    ASSERT_FALSE(prompt.messages().isEmpty());
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral("无效的字段名: Code or 1=1 [select * from ReaderType where Code or 1=1=?]")))
+        << logged.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "lib/grid/DatasetTableModel.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/DataSource.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -27,6 +28,8 @@ std::unique_ptr<MemTable> twoBooks()
 struct Link : DataLink {};
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ModelLifetime);
 
 TEST(ModelLifetime, EveryModelAndSourceOverADatasetLetsGoWhenTheDatasetDies)
 {

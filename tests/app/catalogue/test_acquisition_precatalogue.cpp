@@ -15,8 +15,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace qj::test;
 
@@ -308,6 +311,9 @@ TEST_F(PreCatalogue, TheListSearchesWithoutBarcodeAndImportsMarc)
     addRecord(QStringLiteral("红楼梦"), QStringLiteral("I242"), QStringLiteral("1"));
     conn().exec(QStringLiteral("update BookinfoPre set Py='hlm'"));
     addRecord(QStringLiteral("边城"), QStringLiteral("I246"), QStringLiteral("1"));
+    // Without the import wizard wired (an earlier test of the program may have wired it).
+    const auto wizard = std::exchange(CatalogueImportHook, {});
+    const auto rewire = qScopeGuard([&] { CatalogueImportHook = wizard; });
     ScriptedPrompt prompt;
     TFrmBookPreData list;
     list.show();

@@ -40,7 +40,7 @@ TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("图书编目"));
     EXPECT_EQ(w.BtFind->text(), QStringLiteral(" 查询(&F)"));
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("7"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("310.4250"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("310.43"));
 
     enum Field { Code, Isbn, Sort };
     struct Case {
@@ -50,20 +50,20 @@ TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
         QStringList found;
         const char *price;
     } const cases[] = {
-        {"barcode part", Code, "00", {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}, "310.4250"},
-        {"title part", Code, "楼梦", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"exact call number", Code, "I242/1", {"B001"}, "59.7000"},
-        {"pinyin start", Code, "sg", {"B005"}, "39.5000"},
-        {"wubi start", Code, "xs", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"stroke start", Code, "hs", {"B006"}, "22.0000"},
-        {"a wildcard typed is text", Code, "%_", {"B007"}, "10.1250"},
-        {"a quote typed is text", Code, "'", {}, "0.0000"},
-        {"ISBN-13 bare", Isbn, "9787020002207", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"ISBN-13 hyphenated", Isbn, "978-7-0200-0220-7", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"ISBN-10 bare", Isbn, "702000220X", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"ISBN-10 hyphenated", Isbn, "7-0200-0220-x", {"B001", "B002", "B003", "B004"}, "238.8000"},
-        {"an ISBN with a letter is searched as typed", Isbn, "97870200A2207", {"B007"}, "10.1250"},
-        {"class part", Sort, "I24", {"B001", "B002", "B003", "B004", "B005", "B006"}, "300.3000"},
+        {"barcode part", Code, "00", {"B001", "B002", "B003", "B004", "B005", "B006", "B007"}, "310.43"},
+        {"title part", Code, "楼梦", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"exact call number", Code, "I242/1", {"B001"}, "59.70"},
+        {"pinyin start", Code, "sg", {"B005"}, "39.50"},
+        {"wubi start", Code, "xs", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"stroke start", Code, "hs", {"B006"}, "22.00"},
+        {"a wildcard typed is text", Code, "%_", {"B007"}, "10.13"},
+        {"a quote typed is text", Code, "'", {}, "0.00"},
+        {"ISBN-13 bare", Isbn, "9787020002207", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"ISBN-13 hyphenated", Isbn, "978-7-0200-0220-7", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"ISBN-10 bare", Isbn, "702000220X", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"ISBN-10 hyphenated", Isbn, "7-0200-0220-x", {"B001", "B002", "B003", "B004"}, "238.80"},
+        {"an ISBN with a letter is searched as typed", Isbn, "97870200A2207", {"B007"}, "10.13"},
+        {"class part", Sort, "I24", {"B001", "B002", "B003", "B004", "B005", "B006"}, "300.30"},
     };
     for (const Case &c : cases) {
         w.Editcode->clear();
@@ -145,7 +145,7 @@ TEST_F(BookList, ItOpensOnTheFirstThousandCopiesAndSearchesEveryCopy)
     EXPECT_EQ(w.EditQty->text(), QString());
     EXPECT_EQ(totalsShown(), QStringLiteral("1000"));
     EXPECT_EQ(w.ADOqData->recordCount(), 1000);
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("1303.4250")); // the seven, then 993 at 1
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("1303.43")); // the seven, then 993 at 1
     EXPECT_EQ(w.ADOqData->value(0, QStringLiteral("Code")).toString(), QStringLiteral("B001"));
     w.SbtFind->click();
     EXPECT_EQ(totalsShown(), QStringLiteral("1007"));
@@ -163,7 +163,7 @@ TEST_F(BookList, TheConditionDialogSearchesAndACancelledOneKeepsTheList)
     }));
     w.BtFind->click();
     EXPECT_EQ(codesOf(*w.ADOqData), (QStringList{"B001", "B002"}));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("119.4000"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("119.40"));
 
     prompt.handle(withDialog<TFrmBookCond>([](TFrmBookCond &d) { d.BtCancel->click(); }));
     w.BtFind->click();
@@ -212,7 +212,7 @@ TEST_F(BookList, AddAndEditReLocateTheSavedCopyAndACancelledAddStillTotals)
     w.BtAdd->click();
     EXPECT_EQ(w.currentValue(QStringLiteral("Code")), QStringLiteral("B008"));
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("8"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("335.4250"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("335.43"));
 
     // Editing another copy: the dialog gets its Id.
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("B006"));
@@ -224,14 +224,14 @@ TEST_F(BookList, AddAndEditReLocateTheSavedCopyAndACancelledAddStillTotals)
     }));
     w.BtEdit->click();
     EXPECT_EQ(w.currentValue(QStringLiteral("Code")), QStringLiteral("B006"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("336.4250"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("336.43"));
 
     // A cancelled add: the list is read again with its totals, where it stood.
     conn().exec(QStringLiteral("update Bookinfo set BookPrice=0 where Code='B008'"));
     prompt.handle(withDialog<TFrmBookDataEdit>([](TFrmBookDataEdit &d) { d.BtCancelExit->click(); }));
     w.BtAdd->click();
     EXPECT_EQ(w.currentValue(QStringLiteral("Code")), QStringLiteral("B006"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("311.4250"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("311.43"));
 }
 
 TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemInOnePass)
@@ -270,10 +270,10 @@ TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemIn
         QStringList firstTwo;
         int read; // rows read
     } steps[] = {
-        {"a search", search("X0"), 2, "40", "40.0000", {"X001", "X002"}, 30},
-        {"a title click", click, 1, "40", "40.0000", {"X001", "X005"}, 30},
-        {"a second title click", click, 1, "40", "40.0000", {"X004", "X008"}, 30},
-        {"a search while sorted", search("楼梦"), 2, "14", "248.8000", {"B001", "B002"}, 14},
+        {"a search", search("X0"), 2, "40", "40.00", {"X001", "X002"}, 30},
+        {"a title click", click, 1, "40", "40.00", {"X001", "X005"}, 30},
+        {"a second title click", click, 1, "40", "40.00", {"X004", "X008"}, 30},
+        {"a search while sorted", search("楼梦"), 2, "14", "248.80", {"B001", "B002"}, 14},
     };
     for (const Step &s : steps) {
         const QString shownBefore = w.EditQty->text();

@@ -334,7 +334,8 @@ TEST_F(BookEdit, TheFieldsPickersAndPopUps)
     auto d = open();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("图书信息"));
     // Text edits hold their column's size; prices take four decimals and no letters.
-    EXPECT_EQ(d->EditCode->maxLength(), 30);
+    QTest::keyClicks(d->EditCode, QString(40, QLatin1Char('x')));
+    EXPECT_EQ(d->EditCode->text().size(), 30);
     auto *price = d->findChild<QLineEdit *>(QStringLiteral("EditPrice"));
     QTest::keyClicks(price, QStringLiteral("12.34567a"));
     EXPECT_EQ(price->text(), QStringLiteral("12.3456"));

@@ -8,13 +8,15 @@
 #include "lib/records/uDMDataBase.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/DbfWriter.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/XlsxGrid.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -72,13 +74,15 @@ std::vector<ImportMapping> readerMapping()
 
 // ---------------------------------------------------------------- the template file
 
+KELPO_FILE_ONLY_SUITE(ImportTemplate);
+
 TEST(ImportTemplate, AKnownMappingIsWrittenByteForByte)
 {
     const std::vector<ImportMapping> rows{
         {QStringLiteral("Code"), QStringLiteral("读者编号"), QString(), QStringLiteral("编号"), QString()},
         {QStringLiteral("Remarks"), QStringLiteral("备注"), QStringLiteral("50%"), QString(),
          QStringLiteral("说\"明\"")}};
-    const QByteArray expected = qj::office::encodeGbk(
+    const QByteArray expected = qj::text::encodeGbk(
         QStringLiteral("\"FieldName\",\"CFieldName\",\"PreValue\",\"SFieldName\",\"DefaultValue\",\r\n"
                        "\"Code\",\"读者编号\",,\"编号\",,\r\n"
                        "\"Remarks\",\"备注\",\"50%%\",,\"说\"\"明\"\"\"\r\n"));
@@ -121,7 +125,7 @@ TEST(ImportTemplate, ReadingIsLenient)
     };
     for (const Case &c : cases) {
         std::vector<ImportMapping> rows;
-        EXPECT_TRUE(readImportTemplate(qj::office::encodeGbk(c.text), rows)) << c.name;
+        EXPECT_TRUE(readImportTemplate(qj::text::encodeGbk(c.text), rows)) << c.name;
         EXPECT_EQ(rows, c.rows) << c.name;
     }
 }
@@ -225,6 +229,26 @@ TEST_F(ShellTest, LeadingTextsDefaultsAndUnknownColumnsFillTheRow)
     EXPECT_EQ(q.fieldByName(QStringLiteral("Remarks")).asString().size(), 200);
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("Addr")).asString(), QStringLiteral("北京"));
+}
+
+// A column's size counts characters: an emoji or a rare ideograph counts once, and a value cut
+// to its column keeps it whole (cut in half, it was stored as "?"). Readerinfo.Name holds 20.
+TEST_F(ShellTest, AValueCutToItsColumnKeepsWholeCharacters)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString s19 = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    const QString smiles20 = smile.repeated(20);
+    auto rows = source({QStringLiteral("编号"), QStringLiteral("姓名")},
+                       {{"E1", s19 + smile + QStringLiteral("X")}, {"E2", smiles20}});
+    const ImportCounts counts = ImportRows(conn(), *rows,
+                                           readers({map(QStringLiteral("Code"), QStringLiteral("编号")),
+                                                    map(QStringLiteral("Name"), QStringLiteral("姓名"))}));
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.cut, 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E1'")).toString(),
+              s19 + smile);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select Name from Readerinfo where Code='E2'")).toString(),
+              smiles20);
 }
 
 TEST_F(ShellTest, AValueThatDoesNotFitRefusesTheWholeImport)
@@ -470,6 +494,48 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
         QStringLiteral("李四"));
 }
 
+// A sheet of some thousand columns (every second one under a shared heading) reaches the preview
+// as a narrow one does, within a second or two per thousand columns. Each column's width laid the
+// grid out again: a thousand columns took 19 s, ten thousand over an hour, with the clicks made
+// meanwhile carried out afterwards.
+TEST_F(ShellTest, AWideWorkbookReachesThePreviewInSeconds)
+{
+    ReaderList list(conn());
+    const int columns = 3000;
+    std::vector<qj::db::FieldDef> defs;
+    std::vector<qj::office::GridColumn> heads;
+    for (int i = 0; i < columns; ++i) {
+        const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
+        defs.push_back({name, qj::db::FieldKind::Text, 20});
+        heads.push_back({name, name, 60});
+    }
+    qj::db::MemTable table(defs);
+    for (int r = 0; r < 3; ++r) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << QStringLiteral("%1-%2").arg(r).arg(i);
+        table.appendRecord(row);
+    }
+    const QString file = QDir(db->dir()).filePath(QStringLiteral("宽表.xlsx"));
+    qj::office::writeGridWorkbook(file, table, heads);
+
+    qj::test::ScriptedPrompt prompt;
+    TFrmImportData w(list.profile());
+    w.show();
+    w.EdtFile->setText(file);
+    QElapsedTimer took;
+    took.start();
+    w.BtnNext->click();
+    const qint64 ms = took.elapsed();
+    ASSERT_EQ(w.Notebook->currentWidget(), w.PreData) << prompt.lastMessage().toStdString();
+    EXPECT_EQ(w.tblImportData().recordCount(), 3);
+    ASSERT_EQ(w.dbgImportdata->Columns().Count(), columns);
+    EXPECT_EQ(w.dbgImportdata->Columns().Items(columns - 1)->Width(), 130);
+    EXPECT_EQ(w.dbgImportdata->Leaves()[columns - 1].FLeaf->Host->Text,
+              QStringLiteral("第%1项").arg(columns / 2 - 1));
+    EXPECT_LT(ms, 2 * columns) << "two seconds per thousand columns";
+}
+
 TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAndIsLogged)
 {
     conn().exec(QStringLiteral("insert into Readerinfo (Code, Name) values (?, ?)"),
@@ -566,26 +632,46 @@ TEST_F(ShellTest, AWorkbookThatIsNoWorkbookKeepsTheWizardOnItsFirstPage)
 
 // ---------------------------------------------------------------- mode "Rct" and the second path
 
+namespace {
+
+// A document the caller holds in memory, in a grid of its window: mode "Rct" appends the rows to
+// it, not to a table.
+struct RctDocument {
+    qj::db::MemTable lines;
+    qj::db::DataSource source{&lines};
+    QWidget window;
+    TXJDBGrid *grid = new TXJDBGrid(&window);
+
+    explicit RctDocument(const std::vector<qj::db::FieldDef> &fields)
+        : lines(fields)
+    {
+        window.setObjectName(QStringLiteral("FrmDocument"));
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        for (const qj::db::FieldDef &f : fields)
+            grid->Columns().Add()->SetFieldName(f.name);
+        grid->setDataSource(&source);
+    }
+    ~RctDocument() { grid->setDataSource(nullptr); }
+    ImportProfile profile() const
+    {
+        ImportProfile p = ImportProfile::of(grid, QStringLiteral("Document"));
+        p.mode = QStringLiteral("Rct");
+        return p;
+    }
+};
+
+} // namespace
+
 TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
 {
-    // A document the caller holds in memory: the rows go to it, not to a table.
-    qj::db::MemTable lines({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
-                            {QStringLiteral("Name"), qj::db::FieldKind::Text, 20},
-                            {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    RctDocument doc({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                     {QStringLiteral("Name"), qj::db::FieldKind::Text, 20},
+                     {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    qj::db::MemTable &lines = doc.lines;
     lines.appendRecord({QStringLiteral("K0"), QStringLiteral("旧行"), 1});
-    qj::db::DataSource source(&lines);
-    QWidget window;
-    window.setObjectName(QStringLiteral("FrmDocument"));
-    auto *grid = new TXJDBGrid(&window);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    for (const char *c : {"Code", "Name", "Qty"})
-        grid->Columns().Add()->SetFieldName(QLatin1String(c));
-    grid->setDataSource(&source);
-    ImportProfile profile = ImportProfile::of(grid, QStringLiteral("Document"));
-    profile.mode = QStringLiteral("Rct");
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(profile);
+    TFrmImportData w(doc.profile());
     w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
                               {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
     w.tblImportData().appendRecord({QStringLiteral("7"), QStringLiteral("3")});
@@ -611,7 +697,32 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     EXPECT_EQ(lines.value(1, QStringLiteral("Qty")).toInt(), 3);
     EXPECT_EQ(lines.value(2, QStringLiteral("Code")).toString(), QStringLiteral("K8"));
     EXPECT_EQ(lines.value(2, QStringLiteral("Qty")).toInt(), 1); // blank: the default
-    grid->setDataSource(nullptr);
+}
+
+TEST_F(ShellTest, ModeRctStoppedByABadValueTellsWhatItAddedAndTheRowRefused)
+{
+    RctDocument doc({{QStringLiteral("Code"), qj::db::FieldKind::Text, 10},
+                     {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
+    qj::test::ScriptedPrompt prompt;
+    prompt.setAnswerAllWithDefault(true);
+    TFrmImportData w(doc.profile());
+    w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
+                              {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
+    for (const char *qty : {"2", "3", "三", "5"}) // the third quantity is no number
+        w.tblImportData().appendRecord(
+            {QStringLiteral("K%1").arg(w.tblImportData().recordCount() + 1), QString::fromUtf8(qty)});
+    w.RBtnDefault->setChecked(true);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+    setSource(w, QStringLiteral("Qty"), QStringLiteral("数量"));
+    w.BtnNext->click();
+    EXPECT_TRUE(w.Imported());
+    EXPECT_EQ(doc.lines.recordCount(), 2);
+    const QString notice = prompt.lastMessage();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("已添加 2 行。\n第 3 行没有导入：")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("\n其后的 1 行也没有导入。"))) << notice.toStdString();
 }
 
 TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)

@@ -304,7 +304,7 @@ TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCo
     EXPECT_FALSE(w.BtExcel->isEnabled());
     EXPECT_EQ(codesOf(*w.ADOqData), (QStringList{"M001", "M002", "M003", "M004"}));
     EXPECT_EQ(w.EditQty->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("37.5000"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("37.50"));
 
     struct Case {
         const char *name;

@@ -5,6 +5,7 @@
 #include "DeskFixture.h"
 
 #include "app/shell/uCodes.h"
+#include "tests/support/SessionDrop.h"
 
 using qj::circ::DeskMode;
 using qj::test::DeskKind;
@@ -378,6 +379,59 @@ TEST_P(EachDeskEntry, ALoadedReaderShowsTheReaderPanelAndTheLimitsOfTheType)
     auto r = desk(DeskMode::Return);
     r->loadReader(QStringLiteral("R002"));
     EXPECT_TRUE(r->reader().allowance.isEmpty()) << "return mode leaves the allowance empty";
+}
+
+// A reader that could not be read (a dropped server session, a table that cannot be read) is no
+// reader: the reader before lends nothing to the code typed, and nothing is saved until a reader
+// has been read. The stopped reader R003 read on a dropped session is the case met at the desk.
+TEST_P(EachDeskEntry, AReaderThatCouldNotBeReadLeavesTheDeskWithoutAReader)
+{
+    struct Stage {
+        const char *read;
+        const char *reader;
+        QString table; // taken away while the reader is read; none: the session drops
+    };
+    const Stage stages[] = {
+        {"the reader's row, on a dropped session", "R003", {}},
+        {"the reader's type", "R001", QStringLiteral("ReaderType")},
+        {"the working list", "R001", profile().loanTable},
+    };
+    auto &keeper = db->connection();
+    for (const Stage &s : stages) {
+        SCOPED_TRACE(s.read);
+        qj::db::Connection deskConnection;
+        ASSERT_TRUE(deskConnection.open(db->target()));
+        qj::test::SessionDrop drop(*db, deskConnection);
+        qj::circ::DeskEngine d(deskConnection, profile(), session, questions);
+        d.loadReader(QStringLiteral("R002"));
+        ASSERT_EQ(d.reader().name, QStringLiteral("李四"));
+
+        if (s.table.isEmpty())
+            drop.dropNow();
+        else
+            keeper.execScript(QStringLiteral("alter table %1 rename to qj_away").arg(s.table));
+        EXPECT_THROW(d.loadReader(QString::fromLatin1(s.reader)), qj::db::DbError);
+        if (!s.table.isEmpty())
+            keeper.execScript(QStringLiteral("alter table qj_away rename to %1").arg(s.table));
+        EXPECT_TRUE(d.reader().code.isEmpty());
+        EXPECT_TRUE(d.reader().name.isEmpty());
+        EXPECT_FALSE(d.list().isActive());
+        EXPECT_EQ(d.maxOnLoan(), 0);
+        {
+            ScriptedPrompt prompt;
+            prompt.button(Btn::Ok).button(Btn::Ok);
+            EXPECT_FALSE(d.enterCode(QStringLiteral("B001")));
+            EXPECT_FALSE(d.canSave());
+            EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请先输入读者编号!"),
+                                                      QStringLiteral("请输入读者编号,否则不能存盘!")}));
+        }
+        ASSERT_EQ(d.loadReader(QStringLiteral("R001")), qj::circ::DeskEngine::ReaderLoad::Loaded);
+        EXPECT_EQ(d.maxOnLoan(), 2) << "the next reader read has the limits of its own type";
+    }
+    EXPECT_EQ(scalar(onDesk(QStringLiteral("select count(*) from %loans where Rcode in ('R001','R003')"
+                                           " and State='未还'")))
+                  .toInt(),
+              0);
 }
 
 // ---- Renewing ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/shell/uDMData.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
+#include "tests/support/SessionDrop.h"
 
 #include <QDir>
 #include <QImage>
@@ -89,6 +90,43 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
         db->connection().scalar(QStringLiteral("select BookQty from Readerinfo where Code='R002'")).toInt(),
         4);
     EXPECT_TRUE(desk.close());
+}
+
+// A server restarted while the desk held a reader: the reader typed next could not be read, so
+// the desk has none; the copy entered is refused and nothing is lent until a reader is read.
+TEST_F(DeskWindow, AReaderThatCouldNotBeReadIsNoReaderUntilOneIsRead)
+{
+    qj::test::SessionDrop drop(*db, dataModule->ADOConnection1);
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    type(desk.EditRCode, QStringLiteral("R001"));
+    ASSERT_EQ(desk.EditRName->text(), QStringLiteral("张三"));
+
+    drop.dropNow();
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        type(desk.EditRCode, QStringLiteral("R003")); // stopped, but never read
+        EXPECT_EQ(prompt.messages().size(), 1) << "the error box";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desk.focusWidget(), desk.EditRCode) << "the code is entered again";
+    for (QLineEdit *e : {desk.EditRCode, desk.EditRName, desk.EditRsort, desk.EditCeQty, desk.EditBeQty})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 0);
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok).button(Btn::Ok);
+        type(desk.EditBCode, QStringLiteral("B001"));
+        QTest::keyClick(desk.EditBCode, Qt::Key_F2);
+        EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请先输入读者编号!"),
+                                                  QStringLiteral("请输入读者编号,否则不能存盘!")}));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Borrowinfo where Code='B001'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select BookQty from Readerinfo where Code='R003'")).toInt(), 0);
+    type(desk.EditRCode, QStringLiteral("R001"));
+    EXPECT_EQ(desk.EditRName->text(), QStringLiteral("张三"));
 }
 
 TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)

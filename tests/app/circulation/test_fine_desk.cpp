@@ -6,6 +6,7 @@
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SessionDrop.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -366,6 +367,31 @@ TEST_P(EachFineDesk, AFinePickedForOneReaderIsNeverChargedToAnother)
     EXPECT_TRUE(listed(*desk).isEmpty());
     EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0));
     EXPECT_EQ(stored(QStringLiteral("X001"), QStringLiteral("R002")), std::make_pair(QStringLiteral("1"), 0));
+}
+
+// A reader that could not be read (the server restarted) leaves no reader on the desk: nothing of
+// the reader before, nor of the fine picked for them, stays to be charged.
+TEST_P(EachFineDesk, AReaderThatCouldNotBeReadLeavesNoReaderOnTheDesk)
+{
+    qj::test::SessionDrop drop(*db, data->ADOConnection1);
+    auto desk = openFor(QStringLiteral("R001"));
+    pick(*desk, QStringLiteral("X001"));
+    drop.dropNow();
+    {
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        type(desk->EditCode, QStringLiteral("R002"));
+        EXPECT_EQ(prompt.messages().size(), 1) << "the error box";
+    }
+    EXPECT_FALSE(desk->desk().hasReader());
+    EXPECT_EQ(desk->SelectedLoanId, 0);
+    for (QLineEdit *e : {desk->EditCode, desk->EditName, desk->EditBCode, desk->EditExceedFund})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    desk->BtSave->click();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("会员卡号必须填写！")});
+    EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0));
 }
 
 TEST_P(EachFineDesk, ADatabaseErrorRollsTheChargeBack)

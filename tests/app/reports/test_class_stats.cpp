@@ -68,7 +68,7 @@ TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
     w.show();
     EXPECT_EQ(rows(w, holdingCounts), QStringLiteral("I:4/85.5 T:2/55 (22 rows)"));
     EXPECT_EQ(footer(w, QStringLiteral("BookQty")), QStringLiteral("6"));
-    EXPECT_EQ(footer(w, QStringLiteral("BookSum")), QStringLiteral("140.5"));
+    EXPECT_EQ(footer(w, QStringLiteral("BookSum")), QStringLiteral("140.50"));
 
     const struct {
         const char *state, *classCode;
@@ -95,7 +95,7 @@ TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
     w.CmbState->setEditText(QString());
     w.BtFind->click();
     EXPECT_EQ(footer(w, QStringLiteral("BookQty")), QStringLiteral("3"));
-    EXPECT_EQ(footer(w, QStringLiteral("BookSum")), QStringLiteral("75.5"));
+    EXPECT_EQ(footer(w, QStringLiteral("BookSum")), QStringLiteral("75.50"));
 
     TFrmQryMagzDataS magz;
     magz.OpenWithCondition();

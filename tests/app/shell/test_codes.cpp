@@ -1,8 +1,11 @@
 // Coded values and date rules.
 #include "app/shell/uCodes.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+KELPO_FILE_ONLY_SUITE(Codes);
 
 TEST(Codes, LoanAndDeskStates)
 {

@@ -1,6 +1,8 @@
 // The data module finds its database from ConSQL.ini beside the program and never creates one.
 #include "app/shell/uDMData.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/ProgramLog.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,6 +28,8 @@ struct ProgramDir {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DataPathRule);
 
 TEST(DataPathRule, OnlyASharedPathLeavesTheLocalFile)
 {
@@ -123,6 +127,8 @@ TEST(DataModuleCreate, AMissingOrForeignFileFailsAndNothingIsCreated)
     EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
 }
 
+KELPO_FILE_ONLY_SUITE(DataTargetRule);
+
 TEST(DataTargetRule, EngineChoosesTheServerAndItsConnectionString)
 {
     qj::setProgramDir(QStringLiteral("/opt/kelpo"));
@@ -191,4 +197,32 @@ TEST(DataModuleCreate, AServerThatCannotServeTheLibraryFailsAsABadFileDoes)
         EXPECT_EQ(prompt.lastMessage(), QStringLiteral("连接失败,请重新设置数据连接！"));
         EXPECT_FALSE(dm.ADOConnection1.isOpen());
     }
+}
+
+// libpq passes over a password file that its group or others may read, and says so only on the
+// standard error, which a program started from the desktop has not: the connection then fails
+// for want of a password. The log names the file and its permissions beside libpq's reason.
+TEST(DataModuleCreate, APasswordFileOthersMayReadIsNamedInTheLog)
+{
+    QTemporaryDir dir;
+    ProgramDir p(dir.path());
+    const QString passfile = dir.filePath(QStringLiteral("pgpass"));
+    QFile pass(passfile);
+    ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
+    pass.write("*:*:*:librarian:secret\n");
+    pass.close();
+    ASSERT_TRUE(
+        pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QFile ini(QDir(dir.path()).filePath(QStringLiteral("ConSQL.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Server]\r\nPath=\r\nEngine=PostgreSQL\r\nConnection=host=" + dir.path().toUtf8() +
+              "/nowhere user=librarian dbname=kelpo passfile=" + passfile.toUtf8() + "\r\n");
+    ini.close();
+    TDMData dm;
+    EXPECT_EQ(dm.open(), TDMData::CreateResult::ConnectFailed);
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("密码文件 %1 的权限 0644").arg(passfile)))
+        << logged.toStdString();
 }

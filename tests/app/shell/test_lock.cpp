@@ -3,6 +3,8 @@
 #include "uKeyPassword.h"
 #include "uShortCut.h"
 
+#include "tests/support/FileOnlySuites.h"
+
 #include <QLabel>
 
 using qj::test::ScriptedPrompt;
@@ -108,6 +110,8 @@ TEST_F(LockTest, lockScreenRunsTheLockModally)
     });
     LockScreen();
 }
+
+KELPO_FILE_ONLY_SUITE(ShortCutWindow);
 
 TEST(ShortCutWindow, listsTheShortcutKeysAndEscClosesIt)
 {

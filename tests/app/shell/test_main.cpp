@@ -8,6 +8,7 @@
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXjHint.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -114,7 +115,7 @@ TEST_F(MainWindowTest, theFirstLoginCreatesExactlyOneSettingsRowWithTheDefaultsI
     // The second start reads the same values from the row the first one wrote.
     ProgramSession().clear();
     ProgramSession().newItemDays = 0;
-    LoadAcctInfo(conn());
+    LoadAcctInfo(conn(), ProgramSession());
     EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
     EXPECT_EQ(ProgramSession().newItemDays, 30);
     EXPECT_EQ(ProgramSession().libraryName, AppTitle);
@@ -365,6 +366,8 @@ TEST_F(MainWindowTest, theMenusCarryTheirCaptionsAndShortcuts)
     EXPECT_EQ(main->popupMenu1()->actions().first(), main->findAction(QStringLiteral("NDayIn")));
     EXPECT_EQ(main->popupMenu2()->actions().size(), 2);
 }
+
+KELPO_FILE_ONLY_SUITE(DateLine);
 
 TEST(DateLine, theStatusBarDateLineNamesTheDayOfTheBusinessDate)
 {

@@ -2,6 +2,7 @@
 // ISBN routines and LookupNameCodes over the generated "Ime.DCT".
 #include "app/shell/uPublic.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -65,6 +66,8 @@ void PrintTo(const NameCodes &c, std::ostream *os)
 }
 
 // ---- Values -----------------------------------------------------------------------------------
+
+KELPO_FILE_ONLY_SUITE(Public);
 
 TEST(Public, AppTitleAndDefaults)
 {
@@ -200,6 +203,8 @@ TEST(Public, FormatIsbn)
 // ---- LookupNameCodes --------------------------------------------------------------------------
 
 using LookupNameCodesTest = ProgramDirFixture;
+
+KELPO_FILE_ONLY_SUITE(LookupNameCodesTest);
 
 TEST_F(LookupNameCodesTest, GeneratedDictionaryHasEveryGb2312Character)
 {

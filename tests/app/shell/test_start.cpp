@@ -5,6 +5,7 @@
 
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -17,6 +18,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+KELPO_FILE_ONLY_SUITE(ProgramStart);
 
 TEST(ProgramStart, CaptionsStayTheWindowsOwnAndEveryCalendarSpeaksChinese)
 {
@@ -84,6 +87,8 @@ ProbeResult runOpenProbe(const QString &programDir, QString *skipReason)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DatabaseAccess);
 
 TEST(DatabaseAccess, ADatabaseThisUserCannotWriteOrReadIsRefusedAtStartWithTheReasonLogged)
 {

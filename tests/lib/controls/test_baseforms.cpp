@@ -3,6 +3,7 @@
 #include "lib/controls/uBase.h"
 #include "lib/controls/uFormDress.h"
 #include "lib/controls/udlgBase.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -81,6 +82,8 @@ QColor background(const QLabel *label) { return label->palette().color(label->ba
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(TFrmBase);
+
 TEST(TFrmBase, EscOnAChildControlClosesTheForm)
 {
     HookForm form;
@@ -124,6 +127,8 @@ TEST(TFrmBase, EveryShowRunsTheHooksAroundTheDressing)
     EXPECT_EQ(form.font().pointSize(), 9);
 }
 
+KELPO_FILE_ONLY_SUITE(TFrmDlgBase);
+
 TEST(TFrmDlgBase, HasTheTopBarWithItsCloseButton)
 {
     auto *dlg = new TFrmDlgBase;
@@ -163,6 +168,8 @@ TEST(TFrmDlgBase, ClosingByButtonEscOrCloseBoxFreesTheDialog)
         delete dlg.data();
     }
 }
+
+KELPO_FILE_ONLY_SUITE(DressForm);
 
 TEST(DressForm, LanguageModeZeroLeavesEveryCaption)
 {

@@ -2,6 +2,7 @@
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJPanel.h"
 #include "lib/controls/uXJStdCtrls.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,6 +38,8 @@ bool clickAt(TXjButton &button, QMenu &menu, int x)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TXjButton);
 
 TEST(TXjButton, WhereTheButtonIsPressedDecidesBetweenClickAndMenu)
 {
@@ -111,6 +114,20 @@ TEST(TXjButton, ANewButtonIsSmallFlatAndHasNoDropDownPart)
     EXPECT_EQ(button.DropDownPartWidth(), 9);
 }
 
+namespace {
+
+/// A glyph embossed on a button face of D4D0C8, highlight FFFFFE and shadow 808080.
+QImage embossed(const QImage &glyph)
+{
+    QPalette pal;
+    pal.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));
+    pal.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFE));
+    pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    return EmbossedGlyph(QPixmap::fromImage(glyph), pal).toImage();
+}
+
+} // namespace
+
 TEST(TXjButton, TheDisabledGlyphIsItsShapeEmbossed)
 {
     // A 4 x 4 glyph: silver background with one black pixel at (1,1) and one white at (2,2).
@@ -118,16 +135,26 @@ TEST(TXjButton, TheDisabledGlyphIsItsShapeEmbossed)
     img.fill(qRgb(0xC0, 0xC0, 0xC0));
     img.setPixel(1, 1, qRgb(0, 0, 0));
     img.setPixel(2, 2, qRgb(0xFF, 0xFF, 0xFF));
-    QPalette pal;
-    pal.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));
-    pal.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFE));
-    pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
-    const QImage out = EmbossedGlyph(QPixmap::fromImage(img), pal).toImage();
+    const QImage out = embossed(img);
     EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0x80, 0x80, 0x80)); // the shape, in shadow
     EXPECT_EQ(QColor(out.pixel(2, 2)), QColor(0xFF, 0xFF, 0xFE)); // its highlight, down-right
     EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8)); // the rest: button face
     EXPECT_EQ(QColor(out.pixel(3, 3)), QColor(0xD4, 0xD0, 0xC8)); // white is no shape
 }
+
+TEST(TXjButton, ATransparentGlyphsBlackOutlineIsPartOfItsEmbossedShape)
+{
+    // A 4 x 4 glyph, transparent (black with no alpha) but for an opaque black pixel at (1,1).
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    img.setPixel(1, 1, qRgba(0, 0, 0, 0xFF));
+    const QImage out = embossed(img);
+    EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(QColor(out.pixel(2, 2)), QColor(0xFF, 0xFF, 0xFE));
+    EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8)) << "the transparent rest: button face";
+}
+
+KELPO_FILE_ONLY_SUITE(TXJCheckBox);
 
 TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
 {
@@ -165,6 +192,8 @@ TEST(TXJCheckBox, ArrowsAndEnterMoveOnPlusAndCtrlTick)
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_FALSE(box->isChecked());
 }
+
+KELPO_FILE_ONLY_SUITE(TXJPanel);
 
 TEST(TXJPanel, NestedPanelsContinueOnePicturePattern)
 {
@@ -288,6 +317,8 @@ TEST(TXjButton, TheLayoutPlacesTheGlyphBesideTheCaption)
     }
 }
 
+KELPO_FILE_ONLY_SUITE(LanguageMode);
+
 TEST(LanguageMode, ModeTwoConvertsAStandardControlsCaptionOnce)
 {
     LanguageMode = 2;
@@ -346,6 +377,8 @@ TEST(TXJPanel, ADrawingIsStretchedOverThePanelAndTiledIntoNestedPanels)
     outer.SetPictureDrawing({});
     EXPECT_FALSE(outer.PictureIsDrawing());
 }
+
+KELPO_FILE_ONLY_SUITE(TXJPopupMenu);
 
 TEST(TXJPopupMenu, SlidesOpenDownward)
 {

@@ -3,6 +3,7 @@
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/controls/uXjDate.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -27,6 +28,8 @@ struct FixedToday {
 QString ymd(const TxjDate &d) { return QStringLiteral("%1-%2-%3").arg(d.Year()).arg(d.Month()).arg(d.Day()); }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TxjDate);
 
 TEST(TxjDate, MovesClampOrRunOverAsTheMoveSays)
 {
@@ -84,6 +87,8 @@ TEST(TxjDate, AsTextWritesYearMonthAndDayWithoutLeadingZerosInTheProgramsOrder)
     EXPECT_EQ(DateOrderOf(QStringLiteral("M/d/yy")), TDateOrder::doMDY);
 }
 
+KELPO_FILE_ONLY_SUITE(TXJCalendarDate);
+
 TEST(TXJCalendarDate, TheFirstOfTheMonthStandsInTheColumnOfItsWeekday)
 {
     struct Case {
@@ -135,6 +140,8 @@ TEST(TXJCalendarDate, KeepingThePageMovesIntoTheNeighboursCellsWithoutRebuilding
         EXPECT_EQ(d.CellKind(d.CurrentCell()), c.keepPage ? 1 : 0);
     }
 }
+
+KELPO_FILE_ONLY_SUITE(TXJCalendar);
 
 TEST(TXJCalendar, OptionsWithoutMonthSwitchKeepThePageUnderTheArrowKeys)
 {
@@ -266,6 +273,8 @@ TEST(TXJCalendar, TheLayoutAndNamesFollowTheSizeAndTheLocale)
     EXPECT_FALSE(cal.RegionRect(TCalendarRegion::Weeks).isNull());
 }
 
+KELPO_FILE_ONLY_SUITE(TXJCalendarColors);
+
 TEST(TXJCalendarColors, AssigningCopiesFourColoursAndRefusesAnythingElse)
 {
     TXJCalendarColors a, b;
@@ -282,6 +291,8 @@ TEST(TXJCalendarColors, AssigningCopiesFourColoursAndRefusesAnythingElse)
         EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("错误提示"));
     }
 }
+
+KELPO_FILE_ONLY_SUITE(TXJDatePad);
 
 TEST(TXJDatePad, APadOpenedInTheBottomRightCornerStaysOnScreen)
 {

@@ -1,6 +1,7 @@
 // The combo boxes' keys, focus colour and pictures, and the wizard tree's geometry and clicks.
 #include "lib/controls/uXJComboBoxs.h"
 #include "lib/controls/uXJWizardTree.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
+
+KELPO_FILE_ONLY_SUITE(TXJComboBox);
 
 TEST(TXJComboBox, PicturesAreNumberedByPositionAndTheTextStandsAfterThem)
 {
@@ -60,6 +63,8 @@ TEST(TXJComboBox, KeypadPlusOpensAndClosesTheListAndATypedPlusIsDropped)
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(box->palette().color(QPalette::Base), box->Color());
 }
+
+KELPO_FILE_ONLY_SUITE(TXJWizardTree);
 
 TEST(TXJWizardTree, TheDefaultStepsStandAtTheMarginAndThePagesIndented)
 {

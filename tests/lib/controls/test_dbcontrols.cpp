@@ -6,11 +6,13 @@
 #include "lib/controls/uXJLabelEdit.h"
 #include "lib/controls/uXJLookupHooks.h"
 #include "platform/db/Query.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -162,6 +164,41 @@ TEST_F(DataControls, TextPastTheFieldsSizeIsNotTyped)
     EXPECT_EQ(edit->text().size(), 30);
 }
 
+// The field's size counts characters: one outside the basic plane (an emoji) takes one place of
+// Code's thirty, typed or pasted, and is never cut in half.
+TEST_F(DataControls, TheFieldsSizeCountsCharactersNotHalvesOfThem)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString x29(29, QLatin1Char('x'));
+    struct Case {
+        const char *rule;
+        QString before;
+        int cursor; // -1: at the end
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {"the thirtieth character", x29, -1, smile, x29 + smile},
+        {"pasted past the limit: its end is left out", QString(27, QLatin1Char('x')), -1,
+         smile + smile + smile + smile, QString(27, QLatin1Char('x')) + smile + smile + smile},
+        {"typed into a full field, in the middle", x29 + smile, 3, QStringLiteral("y"), x29 + smile},
+    };
+    edit->SetDataField(QStringLiteral("Code"));
+    show();
+    query.edit(); // the input method's text reaches an edit whose record is being edited
+    for (const Case &c : cases) {
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent replace;
+        replace.setCommitString(c.before);
+        QApplication::sendEvent(edit, &replace);
+        edit->setCursorPosition(c.cursor < 0 ? int(edit->text().size()) : c.cursor);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(edit, &commit);
+        EXPECT_EQ(edit->text(), c.shown) << c.rule;
+    }
+}
+
 TEST_F(DataControls, ALookupEditShowsTheCodeWhileFocusedAndTheNameOtherwise)
 {
     edit->LookupField() = {QStringLiteral("Code"), QStringLiteral("Name"), true};
@@ -258,6 +295,8 @@ TEST_F(DataControls, AComboBoxPriceRefusesTextTheFieldCannotHold)
     query.cancel();
 }
 
+KELPO_FILE_ONLY_SUITE(TXJDBComboBox);
+
 TEST(TXJDBComboBox, TheSimpleStyleCannotReplaceAFixedDataSource)
 {
     TXJDBComboBox combo;
@@ -269,6 +308,8 @@ TEST(TXJDBComboBox, TheSimpleStyleCannotReplaceAFixedDataSource)
         EXPECT_EQ(e.message(), QStringLiteral("不能替换！！"));
     }
 }
+
+KELPO_FILE_ONLY_SUITE(TXJDBLabelEdit);
 
 TEST(TXJDBLabelEdit, TheLabelStandsLeftOfItsControlAndFollowsIt)
 {

@@ -10,6 +10,7 @@
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -51,6 +52,8 @@ struct EditForm {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TXJEdit);
 
 TEST(TXJEdit, TheDataTypeGivesTheButtonItsGlyph)
 {
@@ -235,6 +238,8 @@ TEST(TXJEdit, TheFindTypeDoesNothingUntilTheLookupsAreInstalled)
     EXPECT_EQ(form.edit->text(), QStringLiteral("原文"));
 }
 
+KELPO_FILE_ONLY_SUITE(TXJCustomEdit);
+
 TEST(TXJCustomEdit, TheCandidatePadFollowsTheTypingAndLeavesTheFocusWithTheEdit)
 {
     EditForm form(TEditDataType::edtText);
@@ -282,6 +287,8 @@ TEST(TXJCustomEdit, ThePasswordCharacterHidesTheText)
     form.edit->Setpasswordchar(QChar());
     EXPECT_EQ(form.edit->echoMode(), QLineEdit::Normal);
 }
+
+KELPO_FILE_ONLY_SUITE(TXJCustomLinkEdit);
 
 TEST(TXJCustomLinkEdit, TheMouseEnteringAnEnabledEditIsToldToItsNeighbours)
 {

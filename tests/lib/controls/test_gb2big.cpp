@@ -1,6 +1,7 @@
 // The GB2312-to-BIG5 table and GbToBig5.
 #include "lib/controls/uFormDress.h"
 #include "lib/controls/uXJGB2BIG.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ struct Example {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(GB2BIG);
 
 TEST(GB2BIG, TableHas24158EntriesOfTwoBytes) { EXPECT_EQ(TXJGB2BIG::shared().table().size(), 48316); }
 
@@ -65,6 +68,8 @@ TEST(GB2BIG, EveryEntryIsBlankOrABig5Code)
     EXPECT_GT(mappedHanzi, 6400);
     EXPECT_GT(mapped, mappedHanzi); // symbols map too
 }
+
+KELPO_FILE_ONLY_SUITE(GbToBig5);
 
 TEST(GbToBig5, ConvertsTheExamplesAndCopiesAscii)
 {
@@ -108,6 +113,8 @@ TEST(GbToBig5, UnicodeTextComesBackTraditional)
 {
     EXPECT_EQ(GbToBig5Text(TXJGB2BIG::shared(), QStringLiteral("中国图书馆")), QStringLiteral("中國圖書館"));
 }
+
+KELPO_FILE_ONLY_SUITE(CaptionTranslation);
 
 TEST(CaptionTranslation, LanguageModeZeroLeavesCaptionsAndModeThreeConverts)
 {

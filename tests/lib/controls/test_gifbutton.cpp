@@ -2,6 +2,7 @@
 // transparent key pixel and the timer's floor.
 #include "lib/controls/uEffectBmp.h"
 #include "lib/controls/uXJGifButton.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,6 +22,8 @@ QImage filled(int w, int h, const QColor &c, QImage::Format format = QImage::For
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(EffectBmpBlend);
 
 TEST(EffectBmpBlend, everyChannelIsTheRoundedMixAndOtherSizesAreLeftAlone)
 {
@@ -111,6 +114,8 @@ struct ButtonOnParent {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(GifButtonFade);
+
 TEST(GifButtonFade, itFadesInAndOutInTenOrElevenTicksAndReversesHalfway)
 {
     ButtonOnParent b;
@@ -151,6 +156,8 @@ TEST(GifButtonFade, theTimerNeverRunsFasterThanEvery10MsButKeepsTheStoredInterva
     }
 }
 
+KELPO_FILE_ONLY_SUITE(GifButtonMouse);
+
 TEST(GifButtonMouse, theDownPictureShowsWhilePressedAndOnlyAReleaseInsideClicks)
 {
     ButtonOnParent b;
@@ -168,6 +175,8 @@ TEST(GifButtonMouse, theDownPictureShowsWhilePressedAndOnlyAReleaseInsideClicks)
     EXPECT_EQ(b.clicks, 1);
     EXPECT_EQ(b.button->FadeLevel(), 1.0);
 }
+
+KELPO_FILE_ONLY_SUITE(GifButtonPaint);
 
 TEST(GifButtonPaint, theKeyPixelShowsTheParentAndMissingPicturesDrawNothing)
 {

@@ -1,5 +1,6 @@
 // The drawing routines.
 #include "lib/controls/uXJGraphics.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QPainter>
 
@@ -32,6 +33,8 @@ QImage frame(bool down)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(DrawButtonFrame);
+
 TEST(DrawButtonFrame, RaisedHasLightTopLeftAndShadowBottomRight)
 {
     const QImage img = frame(false);
@@ -55,6 +58,8 @@ TEST(DrawButtonFrame, SunkenHasShadowTopLeftAndLightBottomRight)
     EXPECT_EQ(img.pixelColor(10, 5), pal.color(QPalette::Button));
 }
 
+KELPO_FILE_ONLY_SUITE(PaintFlatFrame);
+
 TEST(PaintFlatFrame, FillsABandTwoPixelsWide)
 {
     QImage img(10, 10, QImage::Format_RGB32);
@@ -66,6 +71,8 @@ TEST(PaintFlatFrame, FillsABandTwoPixelsWide)
     EXPECT_EQ(img.pixelColor(8, 8), QColor(200, 200, 200));
     EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::red));
 }
+
+KELPO_FILE_ONLY_SUITE(StretchDrawBitmap);
 
 TEST(StretchDrawBitmap, AllSizesZeroDrawsTheWholeBitmapAtItsOwnSize)
 {
@@ -114,6 +121,8 @@ TEST(StretchDrawBitmap, MonochromeBitmapKeysWhite)
     EXPECT_EQ(canvas.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(canvas.pixelColor(1, 0), QColor(Qt::red));
 }
+
+KELPO_FILE_ONLY_SUITE(DrawTextRect);
 
 TEST(DrawTextRect, DrawsTheFirstCharactersInTheRectangle)
 {

@@ -1,6 +1,7 @@
 // The message dialog, its wrappers and the small routines of uXJStdUtils.
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/controls/uXjMsgDlg.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDialog>
@@ -75,6 +76,8 @@ ScriptedPrompt::Handler press(Seen &seen, int button)
 int screenLimit() { return int(QGuiApplication::primaryScreen()->geometry().width() * 0.6); }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TXJMsgdlg);
 
 TEST(TXJMsgdlg, ANewDialogHasNoSoundNoIconTheFirstButtonAsDefaultAndSongType9)
 {
@@ -229,6 +232,8 @@ TEST(TXJMsgdlg, TheCloseBoxReturnsThePreviousPress)
     EXPECT_EQ(dlg.Execute(), 1); // closed: the press before
 }
 
+KELPO_FILE_ONLY_SUITE(MsgDlgOK);
+
 TEST(MsgDlgOK, ShowsOneOkButtonWithTheIconAndTitle)
 {
     Seen seen;
@@ -239,6 +244,8 @@ TEST(MsgDlgOK, ShowsOneOkButtonWithTheIconAndTitle)
     EXPECT_EQ(seen.captions, QStringList{QStringLiteral("确定")});
     EXPECT_TRUE(seen.imageShown);
 }
+
+KELPO_FILE_ONLY_SUITE(MsgDlgOKCancel);
 
 TEST(MsgDlgOKCancel, KindTwoMakesCancelTheDefaultSoEnterAnswersNo)
 {
@@ -256,6 +263,8 @@ TEST(MsgDlgOKCancel, KindTwoMakesCancelTheDefaultSoEnterAnswersNo)
     EXPECT_EQ(r.defaultButton, QMessageBox::Cancel);
     EXPECT_EQ(prompt.requests()[1].defaultButton, QMessageBox::Ok);
 }
+
+KELPO_FILE_ONLY_SUITE(SystemBoxes);
 
 TEST(SystemBoxes, AnswersAreThePlatformsNumbers)
 {
@@ -280,6 +289,8 @@ TEST(SystemBoxes, AnswersAreThePlatformsNumbers)
     EXPECT_EQ(prompt.requests().size(), 5u);
 }
 
+KELPO_FILE_ONLY_SUITE(GetGBKTextWidth);
+
 TEST(GetGBKTextWidth, MeasuresAsciiAloneAndAGbkCharacterAsOnePiece)
 {
     const QFontMetrics fm(QFont(QStringLiteral("宋体"), 9));
@@ -292,6 +303,8 @@ TEST(GetGBKTextWidth, MeasuresAsciiAloneAndAGbkCharacterAsOnePiece)
     EXPECT_GT(GetGBKTextWidth(fm, broken), fm.horizontalAdvance(QLatin1Char('A')));
     EXPECT_EQ(GetGBKTextWidth(fm, QByteArray()), 0);
 }
+
+KELPO_FILE_ONLY_SUITE(FontRoutines);
 
 TEST(FontRoutines, LineHeightIsHeightPlusAnEighthRoundedHalfToEven)
 {
@@ -333,6 +346,8 @@ public:
     }
 };
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(BroadcastToParent);
 
 TEST(BroadcastToParent, StopsAtTheFirstControlThatAnswers)
 {

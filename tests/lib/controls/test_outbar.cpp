@@ -1,9 +1,11 @@
 // The outlook bar: tab stacking, page layout, scroll arrows and auto-scroll, clicks, hover and
-// the loading rule.
+// the loading rule; a new bar's open panel and the captions under large pictures.
 #include "lib/controls/uXJOutBar.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,8 @@ struct Bar {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(OutBarLayout);
+
 TEST(OutBarLayout, theOpenPanelsTabStaysOnTopOfItsPageAndTheOthersGoBelow)
 {
     Bar b;
@@ -102,6 +106,8 @@ TEST(OutBarLayout, rowsOfLargeAndSmallPicturesAndTheArrowsForWhatDoesNotFit)
     EXPECT_EQ(small.ImageRect, QRect(small.ItemRect.left() + 2, small.ItemRect.top() + 2, 20, 20));
 }
 
+KELPO_FILE_ONLY_SUITE(OutBarScroll);
+
 TEST(OutBarScroll, holdingTheDownArrowScrollsAButtonATickAndOneMoreOnRelease)
 {
     Bar b;
@@ -128,6 +134,8 @@ TEST(OutBarScroll, holdingTheDownArrowScrollsAButtonATickAndOneMoreOnRelease)
     EXPECT_EQ(b.bar.LastVisible(), 9);
     EXPECT_TRUE(b.clicked.isEmpty()) << "arrows click nothing";
 }
+
+KELPO_FILE_ONLY_SUITE(OutBarMouse);
 
 TEST(OutBarMouse, aTabOpensItsPanelAndAButtonFiresWhereverTheMouseIsReleased)
 {
@@ -157,6 +165,8 @@ TEST(OutBarMouse, hoverLightsTabsAndButtonsAndAnIndexBeyondTheLastIsClampedOnMov
     b.mouse(QEvent::MouseMove, QPoint(5, 5));
     EXPECT_EQ(b.bar.PanelIndex(), 2);
 }
+
+KELPO_FILE_ONLY_SUITE(OutBarLoading);
 
 TEST(OutBarLoading, laterVersionsAndServicePanelsGoAtRunTimeAndStayAtDesignTime)
 {
@@ -189,4 +199,57 @@ TEST(OutBarLoading, laterVersionsAndServicePanelsGoAtRunTimeAndStayAtDesignTime)
             EXPECT_EQ(bar.Panels()[0].Buttons.size(), 1u);
         }
     }
+}
+
+TEST(OutBarLayout, aNewBarOpensItsFirstPanel)
+{
+    TXJOutBar bar;
+    for (const char *text : {"图书", "期刊"}) {
+        TSWOutPanel panel;
+        panel.Text = QString::fromUtf8(text);
+        bar.Panels().push_back(panel);
+    }
+    bar.resize(150, 200);
+    bar.ensurePolished();
+    EXPECT_EQ(bar.PanelIndex(), 0);
+    EXPECT_EQ(bar.PageRect().top(), bar.Panels()[0].TabRect.bottom() + 2) << "its page under the first tab";
+    EXPECT_EQ(bar.Panels()[1].TabRect.bottom(), 200 - 3) << "the second tab at the bottom";
+}
+
+KELPO_FILE_ONLY_SUITE(OutBarPaint);
+
+TEST(OutBarPaint, aCaptionUnderALargePictureIsDrawnWhole)
+{
+    Bar b;
+    QFont font = b.bar.font();
+    font.setPixelSize(12); // 宋体 of 9 points
+    b.bar.setFont(font);
+    TSWOutButton &button = b.bar.Panels()[0].Buttons[0];
+    button.Text = QStringLiteral("还书");
+    b.bar.Changed();
+    const QColor page(0x80, 0x80, 0x80);
+    // The rows the caption's strokes take, between its picture and the next row's picture.
+    auto inkRows = [&](const QImage &image, int left, int right, int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (image.pixelColor(x, y) != page) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const QImage bar = b.bar.grab().toImage();
+    const QRect row = button.ItemRect;
+    const int drawn = inkRows(bar, row.left(), row.right(), button.ImageRect.bottom() + 1,
+                              b.bar.Panels()[0].Buttons[1].ImageRect.top());
+
+    QImage free(row.width(), 100, QImage::Format_RGB32);
+    free.fill(page);
+    QPainter p(&free);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(free.rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, button.Text);
+    p.end();
+    EXPECT_EQ(drawn, inkRows(free, 0, free.width(), 0, free.height()));
 }

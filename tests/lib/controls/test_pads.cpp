@@ -2,6 +2,7 @@
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/controls/uXjIMEPad.h"
 #include "lib/controls/uXjNumPad.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,6 +29,8 @@ QString run(TXJNumPad &pad, const QString &keys)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TXJNumPad);
 
 TEST(TXJNumPad, KeysCalculateAsTheCalculatorRulesSay)
 {
@@ -143,6 +146,8 @@ TEST(TXJNumPad, APadOpenedInTheBottomRightCornerStaysOnScreen)
     pad->ShowAt(owner.width() + 50, owner.height());
     EXPECT_TRUE(screen.contains(pad->frameGeometry())) << pad->x() << "," << pad->y();
 }
+
+KELPO_FILE_ONLY_SUITE(TXjIMEPad);
 
 TEST(TXjIMEPad, ShowsAtMostEightRowsSizedToTheWidestCandidate)
 {

@@ -2,6 +2,7 @@
 // group box and the text edit with its button.
 #include "lib/controls/uXJEdits.h"
 #include "lib/controls/uXJStdCtrls.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,6 +49,8 @@ QPoint checkArea(TXJListBox *list, int row)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ListBoxTest);
 
 TEST(ListBoxTest, EveryWayOfTickingTogglesTheFocusedItemAndReportsIt)
 {
@@ -159,6 +162,8 @@ TEST(ListBoxTest, EnterMovesToTheNextControl)
     EXPECT_TRUE(form.after->hasFocus());
 }
 
+KELPO_FILE_ONLY_SUITE(LabelTest);
+
 TEST(LabelTest, ALinkLabelIsBoldAndUnderlinedUnderTheMouseAndSunkenWhenClicked)
 {
     Form form;
@@ -190,6 +195,8 @@ TEST(LabelTest, FrameLinesAreDrawnOnTheChosenSidesOnly)
     EXPECT_NE(img.pixel(59, 10), text);
 }
 
+KELPO_FILE_ONLY_SUITE(GroupBoxTest);
+
 TEST(GroupBoxTest, EnterAndRightMoveOnLeftMovesBack)
 {
     const std::pair<Qt::Key, bool> cases[] = {
@@ -220,6 +227,8 @@ TXJEdit *editWithButton(Form &form)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(EditTest);
 
 TEST(EditTest, ValidCharsLetOnlyTheirCharactersInAndEnterAndEscAreNeverTyped)
 {

@@ -4,6 +4,7 @@
 #include "uXJStrFuncs.h"
 
 #include "platform/ui/AppPaths.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDate>
 #include <QFile>
@@ -34,6 +35,8 @@ void writeAll(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(Utilities);
 
 TEST(Utilities, replaceAllTextFoldsAsciiLettersOnlyAndNeverLoops)
 {

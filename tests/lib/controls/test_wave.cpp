@@ -1,6 +1,7 @@
 // The wave and its player: bytes round trip, options, sync, async, loop, no-stop and bad bytes,
 // through a sound output that records what would play; one real-device test.
 #include "lib/controls/uepWave.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -94,6 +95,8 @@ struct WithOutput : ::testing::Test {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(Wave);
+
 TEST(Wave, itsBytesRoundTripThroughStreamsAndFilesAndEachChangeIsSignalled)
 {
     TepWave w;
@@ -125,6 +128,8 @@ TEST(Wave, itsBytesRoundTripThroughStreamsAndFilesAndEachChangeIsSignalled)
     EXPECT_EQ(TepWave::DurationMs(QByteArray("not a wave")), -1);
 }
 
+KELPO_FILE_ONLY_SUITE(WavePlayer);
+
 TEST(WavePlayer, theOptionsGiveTheSoundFlags)
 {
     TepWavePlayer p;
@@ -146,6 +151,8 @@ TEST(WavePlayer, theOptionsGiveTheSoundFlags)
         EXPECT_EQ(p.SoundFlags(), c.flags) << int(c.options);
     }
 }
+
+KELPO_FILE_ONLY_SUITE(WithOutput);
 
 TEST_F(WithOutput, aDisabledPlayerOrBadBytesPlayNothingButBothEventsFire)
 {
@@ -227,6 +234,8 @@ TEST_F(WithOutput, noStopPlaysNothingWhileAnotherSoundPlays)
     EXPECT_EQ(output.played.size(), 2);
     second.Stop();
 }
+
+KELPO_FILE_ONLY_SUITE(WavePlayerDevice);
 
 TEST(WavePlayerDevice, aShortWavePlaysOnTheDesktopsSoundSystem)
 {

@@ -1,15 +1,20 @@
 // Flat hints: placement by the pointer's quarter, size and wrapping, plain text, the pauses the
 // filter keeps, the show-hint event and the filter's end.
 #include "lib/controls/uXjHint.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 using namespace qj::controls;
+
+KELPO_FILE_ONLY_SUITE(FlatHintPlace);
 
 TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
 {
@@ -40,13 +45,11 @@ TEST(FlatHintPlace, theQuarterOfThePointerChoosesPlacementStripAndArrow)
         const QRect strip = TFlatHintWindow::StripFor(size, arrow);
         EXPECT_EQ(strip.width(), 14) << c.where;
         EXPECT_EQ(strip.left() == 1, c.stripLeft) << c.where;
-        TFlatHintWindow w;
-        w.resize(size);
-        w.ActivateHint(c.pointer, QStringLiteral("提示"));
-        w.resize(size); // the arrow point for the table's size
-        EXPECT_EQ(w.ArrowPoint(), c.arrowPoint) << c.where;
+        EXPECT_EQ(TFlatHintWindow::ArrowPointFor(size, arrow), c.arrowPoint) << c.where;
     }
 }
+
+KELPO_FILE_ONLY_SUITE(FlatHintPaint);
 
 TEST(FlatHintPaint, theStripTheTextAreaTheFrameAndTheArrowHaveTheirColours)
 {
@@ -60,6 +63,8 @@ TEST(FlatHintPaint, theStripTheTextAreaTheFrameAndTheArrowHaveTheirColours)
     EXPECT_EQ(image.pixelColor(w.ArrowPoint()), d.ColorArrow) << "the arrow's tip";
     w.hide();
 }
+
+KELPO_FILE_ONLY_SUITE(FlatHintSize);
 
 TEST(FlatHintSize, textWrapsWithinTheWidthAndIsShownAsTyped)
 {
@@ -88,6 +93,19 @@ TEST(FlatHintSize, textWrapsWithinTheWidthAndIsShownAsTyped)
 
 namespace {
 
+/// A move of the mouse, with no button held, over a widget, delivered to its window as the
+/// platform delivers one. Not QTest's: on a real display it moves the screen's pointer, whose
+/// events come later (and none when the pointer is there already), and it sends a move with the
+/// buttons an earlier double click left held straight to the widget.
+void moveOver(QWidget *widget, const QPoint &pos)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint local = widget->mapTo(widget->window(), pos);
+    QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+}
+
 class RecordsToolTips : public QWidget {
 public:
     using QWidget::QWidget;
@@ -103,6 +121,8 @@ protected:
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XjHint);
 
 TEST(XjHint, theFilterTimesHintsAndHidesThemOnAPress)
 {
@@ -120,13 +140,13 @@ TEST(XjHint, theFilterTimesHintsAndHidesThemOnAPress)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QTest::mouseMove(first, QPoint(20, 20));
+    moveOver(first, QPoint(20, 20));
     EXPECT_EQ(hint->PendingPause(), 500) << "the first hint waits 500 ms";
     ASSERT_TRUE(QTest::qWaitFor([&] { return hint->HintWindow() && hint->HintWindow()->isVisible(); }, 3000));
     EXPECT_EQ(hint->HintWindow()->Hint(), QStringLiteral("第一"));
     EXPECT_EQ(hint->HidePause(), 5000);
 
-    QTest::mouseMove(second, QPoint(20, 20));
+    moveOver(second, QPoint(20, 20));
     EXPECT_FALSE(hint->HintWindow()->isVisible());
     EXPECT_EQ(hint->PendingPause(), 25) << "between hints";
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->HintWindow()->isVisible(); }, 3000));
@@ -154,13 +174,13 @@ TEST(XjHint, theShowHintEventMayChangeTheTextOrRefuseTheHint)
         text = QStringLiteral("改过的");
         canShow = true;
     };
-    QTest::mouseMove(target, QPoint(30, 30));
+    moveOver(target, QPoint(30, 30));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hint->HintWindow() && hint->HintWindow()->isVisible(); }, 3000));
     EXPECT_EQ(seen, target);
     EXPECT_EQ(hint->HintWindow()->Hint(), QStringLiteral("改过的"));
 
     hint->OnShowHint = [](QString &, bool &canShow, THintInfo &) { canShow = false; };
-    QTest::mouseMove(&window, QPoint(-5, -5));
+    moveOver(&window, QPoint(-5, -5));
     QWheelEvent wheel(QPointF(30, 30), QPointF(30, 30), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase,
                       false);
     QApplication::sendEvent(target, &wheel);

@@ -2,6 +2,7 @@
 #include "lib/controls/uXJXPControl.h"
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXJXPStyle.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,8 @@ QMouseEvent mouse(QEvent::Type type)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPControlEvents);
 
 TEST(XPControlEvents, eachEventSetsTheStateAndRepaintsAsTheTableSays)
 {
@@ -152,6 +155,8 @@ TEST(XPControlEvents, aDoubleClickOnAButtonClicksItTwice)
     }
     EXPECT_EQ(clicks, 2);
 }
+
+KELPO_FILE_ONLY_SUITE(XPControlPaint);
 
 TEST(XPControlPaint, aTrueXPButtonAtRestHasItsOutlineSurfaceAndBottomLine)
 {

@@ -3,6 +3,7 @@
 #include "lib/controls/uXJXPControl.h"
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXJXPStyle.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,8 @@ namespace {
 QString str(const QColor &c) { return c.name(); }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPColourFunctions);
 
 TEST(XPColourFunctions, lightenDarkenGreyAndContrastFollowTheirRules)
 {
@@ -100,6 +103,8 @@ struct PaletteCase {
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(XPWorkPalette);
+
 TEST(XPWorkPalette, theFourColumnsComeFromPropertiesOrSystemColoursByColourDepth)
 {
     PaletteCase c;
@@ -164,6 +169,8 @@ TEST(XPWorkPalette, aTrueXPStyleSwitchedOnPutsTheControlColoursBack)
     EXPECT_EQ(menu.BtnRoundArc, 5);
 }
 
+KELPO_FILE_ONLY_SUITE(XPMeasure);
+
 TEST(XPMeasure, itemsAreMeasuredByTheirTextStripAndKind)
 {
     QWidget owner;
@@ -223,6 +230,8 @@ QImage drawItem(const TXJXPMenu &menu, TXPMenuItemDraw item, int depth = 32)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPDrawItem);
 
 TEST(XPDrawItem, aCheckedItemWithoutIconHasAFramedBoxAndABlackTick)
 {
@@ -336,6 +345,8 @@ struct Form {
 };
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(XPWalk);
 
 TEST(XPWalk, activationDressesMenusPopUpsAndBarsButNotWhatTag999Keeps)
 {
@@ -499,4 +510,40 @@ TEST(XPWalk, theComponentsEndPutsEveryControlsLookBack)
     }
     EXPECT_EQ(button->style(), QApplication::style());
     EXPECT_EQ(memo->frameShape(), QFrame::Box);
+}
+
+KELPO_FILE_ONLY_SUITE(XPPopUp);
+
+TEST(XPPopUp, aPopUpKeepsItsBorderApartFromItsBodyWithTheFlatBorderAndWithout)
+{
+    Form plain;
+    plain.popup->adjustSize();
+    const QImage platform = plain.popup->grab().toImage();
+    const QColor platformEdge = platform.pixelColor(0, platform.height() / 2);
+    struct Case {
+        const char *rule;
+        bool flat;
+        QColor left; // the left edge's colour, half-way down
+    };
+    const Case cases[] = {
+        {"without FlatMenu the platform's frame stays", false, platformEdge},
+        {"with FlatMenu the flat border", true, QColor()},
+    };
+    for (const Case &c : cases) {
+        Form f;
+        TXJXPMenu menu(&f.window);
+        menu.SetFlatMenu(c.flat);
+        menu.SetActive(true);
+        f.popup->adjustSize();
+        const QImage image = f.popup->grab().toImage();
+        const TXPWorkPalette w = menu.WorkPalette(QApplication::palette(), image.depth());
+        const int W = image.width(), H = image.height();
+        ASSERT_EQ(str(image.pixelColor(W - 6, H / 2)), str(w.WorkColor)) << c.rule << ": the body";
+        const QColor left = c.left.isValid() ? c.left : w.WorkFlatBorderColor;
+        EXPECT_EQ(str(image.pixelColor(0, H / 2)), str(left)) << c.rule;
+        for (const QPoint &edge :
+             {QPoint(0, H / 2), QPoint(W - 1, H / 2), QPoint(W / 2, 0), QPoint(W / 2, H - 1)})
+            EXPECT_NE(str(image.pixelColor(edge)), str(w.WorkColor))
+                << c.rule << " at " << edge.x() << "," << edge.y();
+    }
 }

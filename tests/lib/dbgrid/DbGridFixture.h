@@ -6,6 +6,7 @@
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -175,6 +176,8 @@ protected:
     }
     void TearDown() override { qj::setClock({}); }
 };
+
+KELPO_FILE_ONLY_SUITE(CellEditor);
 
 /// The grid over book copies in a real database, written through to Bookinfo on post.
 class BookGrid : public CellEditor {

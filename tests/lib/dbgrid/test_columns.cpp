@@ -1,6 +1,8 @@
 // Columns, their defaults, and the title tree built from captions with "_".
 #include "lib/grid/uXJDBGridColumns.h"
+#include "tests/support/FileOnlySuites.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,8 @@ QString treeText(const THeadTreeNode *node)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(TitleTree);
 
 TEST(TitleTree, CaptionsWithUnderscoresShareHeadingBands)
 {
@@ -124,6 +128,31 @@ TEST(TitleTree, ABandIsAsWideAsItsColumnsPlusTheLinesBetween)
     EXPECT_EQ(root.Child->Width, 70 + 90 + 50 + 2);
 }
 
+// A workbook of ten thousand columns gets its title row in one step per column: a leaf appended
+// to the end of the row, a band put over a run, the search for the next run going on from the
+// last. (Each step walked the whole row, and each search started again at its first column.)
+TEST(TitleTree, AWideRowIsBuiltInOneStepPerColumn)
+{
+    PlainHost host;
+    TXJDBGridColumns columns(&host);
+    const int n = 20000;
+    columns.BeginUpdate();
+    for (int i = 0; i < n; ++i)
+        columns.Add()->Title()->SetCaption(QStringLiteral("表%1_%2").arg(i / 2).arg(i % 2 ? "乙" : "甲"));
+    columns.EndUpdate();
+    THeadTreeNode root(QStringLiteral("根接点"), 10, 0);
+    std::vector<TXJLeafCol> leaves;
+    QElapsedTimer took;
+    took.start();
+    BuildTitleTree(&root, leaves, columns, 20);
+    const qint64 ms = took.elapsed();
+    ASSERT_EQ(root.ChildCount(), n / 2);
+    const THeadTreeNode *last = root.Children().back();
+    EXPECT_EQ(last->Text, QStringLiteral("表%1").arg(n / 2 - 1));
+    EXPECT_EQ(treeText(last), QStringLiteral("甲,乙"));
+    EXPECT_LT(ms, 1000) << "twenty thousand columns";
+}
+
 TEST(TitleTree, HeightsStackBandsOverLeavesAndALoneCaptionFillsTheTitle)
 {
     PlainHost host;
@@ -190,6 +219,8 @@ protected:
         table.fieldByName(QStringLiteral("Barcode")).setDisplayLabel(QStringLiteral("条码"));
     }
 };
+
+KELPO_FILE_ONLY_SUITE(Columns);
 
 TEST_F(Columns, UnassignedPropertiesFollowTheFieldAndTheGrid)
 {

@@ -1,5 +1,6 @@
 // The data source and data link: what a grid hears from its dataset.
 #include "platform/db/DataSource.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ MemTable *makeBooks(int count)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DataLink);
 
 TEST(DataLink, TheWindowFollowsTheCursorAsLittleAsItMust)
 {
@@ -165,6 +168,8 @@ TEST(DataLink, DisabledControlsHearOneChangeWhenEnabledAgain)
     t->enableControls();
     EXPECT_EQ(link.heard, QStringList{QStringLiteral("changed")});
 }
+
+KELPO_FILE_ONLY_SUITE(DataSource);
 
 TEST(DataSource, TellsActivityStateAndLayoutAndMovesItsLinksToAnotherDataset)
 {

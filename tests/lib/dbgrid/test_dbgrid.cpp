@@ -2,9 +2,12 @@
 #include "DbGridFixture.h"
 
 #include "lib/grid/uXJDBGridTitleMenu.h"
+#include "tests/support/FileOnlySuites.h"
 
 using namespace qj::db;
 using qj::test::ScriptedPrompt;
+
+KELPO_FILE_ONLY_SUITE(DbGrid);
 
 TEST_F(DbGrid, LaysOutIndicatorTitlesAndOneRowPerRecordInView)
 {

@@ -2,6 +2,7 @@
 #include "TestGrid.h"
 
 #include "lib/controls/uBase.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ std::string rectText(const TGridRect &r)
 } // namespace
 
 // ----- fresh defaults and property rules -----
+
+KELPO_FILE_ONLY_SUITE(Grid);
 
 TEST(Grid, AFreshGridHasFiveByFiveCellsWithTabStops)
 {
@@ -261,6 +264,8 @@ TEST(Grid, MouseCoordAndCellRect)
 
 // ----- keys -----
 
+KELPO_FILE_ONLY_SUITE(GridKeys);
+
 TEST(GridKeys, TheKeyTable)
 {
     Shown s(20, 50);
@@ -412,6 +417,8 @@ TEST(GridKeys, EscIsLeftToTheForm)
 
 // ----- the editor and "+" -----
 
+KELPO_FILE_ONLY_SUITE(GridEditor);
+
 TEST(GridEditor, KeypadPlusNeverOpensTheEditorNorReachesTheText)
 {
     Shown s(5, 5);
@@ -507,6 +514,8 @@ TEST(GridEditor, F2TurnsEditorModeOn)
 }
 
 // ----- mouse -----
+
+KELPO_FILE_ONLY_SUITE(GridMouse);
 
 TEST(GridMouse, ColumnSizingZoneIsSevenPixelsAroundTheLine)
 {
@@ -659,6 +668,8 @@ TEST(GridMouse, TheWheelMovesTheCurrentRow)
 
 // ----- scroll bars -----
 
+KELPO_FILE_ONLY_SUITE(GridScrollBars);
+
 TEST(GridScrollBars, PositionRunsFromZeroTo127ProportionalToTheTopRow)
 {
     Shown s(5, 1001);
@@ -715,6 +726,8 @@ TEST(GridScrollBars, ASingleColumnScrollsByPixels)
 }
 
 // ----- moving, deleting, inserting -----
+
+KELPO_FILE_ONLY_SUITE(GridStructure);
 
 TEST(GridStructure, DeleteColumnMovesItToTheEndAndDropsIt)
 {

@@ -2,11 +2,15 @@
 // scrolled, with a range selected. Written to <build>/screenshots/grid_20x50.png.
 #include "TestGrid.h"
 
+#include "tests/support/FileOnlySuites.h"
+
 #include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+KELPO_FILE_ONLY_SUITE(GridScreenshot);
 
 TEST(GridScreenshot, ScrolledGridWithARangeSelected)
 {

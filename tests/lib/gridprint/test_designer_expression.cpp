@@ -5,6 +5,7 @@
 #include "platform/reports/RMExprEditor.h"
 #include "platform/reports/RMReport.h"
 #include "tests/support/DesignerTemplate.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ using qj::reports::designertest::selectedObject;
 using qj::reports::designertest::writeOneBandTemplate;
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DesignerExpressionEditor);
 
 TEST(DesignerExpressionEditor, aFunctionPickedInTheEditorAndItsArgumentTypedIsStoredAsShown)
 {

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QTemporaryDir>
 
@@ -92,6 +93,8 @@ ReportTemplate frame()
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(GridSpans);
 
 TEST(GridSpans, eachSpanPrintsTheRecordsOnItsOwnPagesWithTheFixedColumnRepeated)
 {

@@ -5,6 +5,7 @@
 #include "lib/gridprint/uXJShape.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExpr.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,8 @@ struct PaperCase {
     int number;
     double width, length;
 };
+
+KELPO_FILE_ONLY_SUITE(PGPage);
 
 TEST(PGPage, PaperSizesTakeTheTableDimensionsAndKeepTheirNumbers)
 {
@@ -73,6 +76,8 @@ TEST(PGPage, WidthAndLengthAreSetOnlyOnCustomPaper)
     EXPECT_EQ(QSizeF(page.Width(), page.Length()), QSizeF(100, 150));
 }
 
+KELPO_FILE_ONLY_SUITE(PrintCustomGrid);
+
 TEST(PrintCustomGrid, StartsWithTheDocumentedSettings)
 {
     FramePrinter p;
@@ -106,6 +111,8 @@ TEST(PrintCustomGrid, StartsWithTheDocumentedSettings)
     EXPECT_EQ(p.Page().PaperSize(), TQRPaperSize::A4);
     EXPECT_EQ(p.Report(), nullptr);
 }
+
+KELPO_FILE_ONLY_SUITE(ExprLines);
 
 TEST(ExprLines, MarkersSplitALineIntoTrimmedParts)
 {
@@ -208,6 +215,8 @@ protected:
     }
     int charWidth() const { return QFontMetrics(panel.font()).horizontalAdvance(QLatin1Char('H')); }
 };
+
+KELPO_FILE_ONLY_SUITE(Panels);
 
 TEST_F(Panels, ControlsGiveTheirTextsAsTextLines)
 {
@@ -313,6 +322,8 @@ TEST_F(Panels, PanelControlsPrintIntoTheBandBelowItsHeight)
     EXPECT_EQ(untouched.height, ReportBand().height);
 }
 
+KELPO_FILE_ONLY_SUITE(RowsPerPage);
+
 TEST(RowsPerPage, TheEstimateFollowsPaperMarginsAndLines)
 {
     FramePrinter p;
@@ -335,6 +346,8 @@ TEST(RowsPerPage, TheEstimateFollowsPaperMarginsAndLines)
     p.Page().SetLength(20);
     EXPECT_LT(p.RowsPerPage(), 0); // a page smaller than its margins
 }
+
+KELPO_FILE_ONLY_SUITE(FontList);
 
 TEST(FontList, NamesEachInstalledFontOnceInOrder)
 {

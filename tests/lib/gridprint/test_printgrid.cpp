@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/reports/uXJRptPrev.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ void bandOf(TXJPrintGrid &grid, double px)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(PrintGrid);
 
 TEST(PrintGrid, columnsBeyondTheBandContinueOnSpanPagesThatRepeatTheFixedColumn)
 {
@@ -151,7 +154,7 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     ASSERT_TRUE(grid.Prepare());
     const QStringList page = texts(grid.Report()->pages()[0]);
     EXPECT_TRUE(page.contains("合计"));
-    EXPECT_TRUE(page.contains("15"));
+    EXPECT_TRUE(page.contains("15.00")); // money, to the cent
 
     // Groups: a group band per kind, its sums after it.
     grid.TitleGroup.clear();
@@ -165,9 +168,9 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     const auto at = [&](const QString &s) { return grouped.indexOf(s); };
     ASSERT_GE(at("类别：甲"), 0);
     EXPECT_LT(at("类别：甲"), at("B1"));
-    EXPECT_LT(at("B2"), at("3"));
-    EXPECT_LT(at("3"), at("类别：乙"));
-    EXPECT_LT(at("B5"), at("12"));
+    EXPECT_LT(at("B2"), at("3.00"));
+    EXPECT_LT(at("3.00"), at("类别：乙"));
+    EXPECT_LT(at("B5"), at("12.00"));
     EXPECT_EQ(grouped.count("价格"), 2); // the titles under each group title
 }
 
@@ -198,6 +201,43 @@ TEST(PrintGrid, fixedRowsWithPageSumsAndAtLeastOneRowPerPage)
     grid.SetPageHeadExpr({"'a'", "'b'", "'c'", "'d'", "'e'", "'f'"});
     ASSERT_TRUE(grid.BuildReport());
     EXPECT_EQ(grid.RowsPerPage, 1);
+}
+
+TEST(PrintGrid, fixedRowsPrintTheTotalsOnTheLastPageOfRows)
+{
+    // Four rows a page. The totals stand under the last page's rows: in the room its blank rows
+    // leave, or, on a last page full of rows, in the place of its page sums (or of the footer's
+    // blank top when there are none); never on a page of their own.
+    struct Case {
+        const char *rule;
+        int records;
+        bool pageSums;
+        bool lastPageSum;
+    };
+    const Case cases[] = {
+        {"a last page with blank rows", 6, true, true},
+        {"a last page full of rows", 8, true, false},
+        {"no page sums, a last page full of rows", 8, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        Wide wide(c.records, 2);
+        TXJPrintGrid grid;
+        grid.SetDataSet(&wide.table, wide.columns);
+        grid.SumOnEachPage = true;
+        grid.RowsPerPage = 4;
+        if (c.pageSums)
+            grid.SumPageColumn = QStringList{"C1,COUNT"};
+        grid.SumTotalColumn = QStringList{"C2,'共'+COUNT"};
+        ASSERT_TRUE(grid.BuildReport());
+        ASSERT_TRUE(grid.Prepare());
+        ASSERT_EQ(grid.Report()->pageCount(), 2);
+        const QStringList first = texts(grid.Report()->pages()[0]), last = texts(grid.Report()->pages()[1]);
+        EXPECT_EQ(first.contains("4"), c.pageSums);
+        EXPECT_TRUE(last.contains(QStringLiteral("r%1c1").arg(c.records)));
+        EXPECT_TRUE(last.contains(QStringLiteral("共%1").arg(c.records)));
+        EXPECT_EQ(last.contains(QString::number(c.records - 4)), c.lastPageSum);
+    }
 }
 
 TEST(PrintGrid, pageCountAsksForTheFirstPassButSpanPageCountDoesNot)

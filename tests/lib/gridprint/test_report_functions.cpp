@@ -2,6 +2,7 @@
 // their registration at start and the editor that lists them.
 #include "lib/gridprint/uXJPrintGrid.h"
 #include "platform/reports/RMExprEditor.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ void expectTexts(const std::vector<TextCase> &cases)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(ReportFunctions);
+
 TEST(ReportFunctions, rmbdxWritesTheChequeLayout)
 {
     expectTexts({
@@ -57,6 +60,11 @@ TEST(ReportFunctions, rmbdxWritesTheChequeLayout)
         {"RMB(1234.5)", "￥1,234.50"},
         {"RMB(-0.5)", "￥-0.50"},
         {"RMB(1.005)", "￥1.01"},
+        // Rounded once, from the value as written: 0.495 fen is none, 1.495 fen one.
+        {"RMBDX(0.00495)", " 仟 佰 拾 万 仟 佰 拾 元￥角零分"},
+        {"RMBDX(0.01495)", " 仟 佰 拾 万 仟 佰 拾 元￥角壹分"},
+        {"RMB(0.00495)", "￥0.00"},
+        {"RMB(-0.01495)", "￥-0.01"},
     });
     EXPECT_EQ(eval(QStringLiteral("RMBDX('abc')")).kind, Kind::Error);
     EXPECT_EQ(eval(QStringLiteral("RMB('abc')")).strResult, QStringLiteral("数据类型必须为整数或浮点数"));
@@ -211,6 +219,10 @@ TEST(ReportFunctions, pageFunctionsTakeTheRunningReportsValues)
         QStringLiteral("第 3 页 共 7 页 (2/4)"));
     // Without a grid printer a report is span 1 of 1.
     EXPECT_EQ(evaluateExpression(QStringLiteral("SPANPAGECOUNT")).intResult, 1);
+    // They take no arguments: any is the expression error, as a wrong count is elsewhere.
+    for (const char *call :
+         {"PAGENUM(1)", "PAGECOUNT(1)", "SPANPAGENUM('a')", "SPANPAGECOUNT(1, 2)", "TRIM()"})
+        EXPECT_EQ(evaluateExpression(QString::fromLatin1(call), &run).kind, Kind::Error) << call;
 }
 
 TEST(ReportFunctions, theEditorListsTheFunctionsAndInsertsACall)

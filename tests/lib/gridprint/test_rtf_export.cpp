@@ -4,6 +4,7 @@
 #include "RtfFixture.h"
 
 #include "lib/gridprint/uXJGridReport.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QLabel>
@@ -177,6 +178,8 @@ TEST_F(RtfExport, SpecialCharactersAndDoubleByteTrailBytesSurvive)
     EXPECT_EQ(rtfText(QStringLiteral("聖")), QByteArray("\\'c2\\'7d"));
 }
 
+KELPO_FILE_ONLY_SUITE(RtfCells);
+
 TEST(RtfCells, TextsAreFittedToTheirCellsByAlignment)
 {
     struct Case {
@@ -263,11 +266,13 @@ TEST_F(RtfExport, AFailedWriteKeepsTheOldFileAndWakesTheControls)
     EXPECT_EQ(old.readAll(), QByteArray("old document"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("grid.rtf")}));
 
+    // A new file that cannot be made is named as one to make, not as one to open.
+    const QString unmade = dir.filePath(QStringLiteral("no/such/folder/x.rtf"));
     try {
-        printer.ExportRTF(dir.filePath(QStringLiteral("no/such/folder/x.rtf")));
+        printer.ExportRTF(unmade);
         ADD_FAILURE() << "no error";
     } catch (const TRTFExportError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("no/such/folder/x.rtf")));
+        EXPECT_EQ(e.text().toStdString(), QStringLiteral("生成文件:%1出错！").arg(unmade).toStdString());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -103,3 +104,5 @@ protected:
                 grid->setSelectedIndex(i);
     }
 };
+
+KELPO_FILE_ONLY_SUITE(GridTools);

@@ -230,7 +230,7 @@ TEST_F(DatasetPrinter, everyPageCarriesTheHeadTheRecordsAndTheFooterAsTheyReachT
     // Brackets in a value print as written; the second book, its price and date.
     EXPECT_EQ(pages[0].items[11].text, QStringLiteral("B002"));
     EXPECT_EQ(pages[0].items[12].text, QStringLiteral("[Name] 与 #Page"));
-    EXPECT_EQ(pages[0].items[13].text, QStringLiteral("25"));
+    EXPECT_EQ(pages[0].items[13].text, QStringLiteral("25.00")); // money, to the cent
     EXPECT_EQ(pages[0].items[14].text, QStringLiteral("2013-03-03"));
 }
 
@@ -252,6 +252,29 @@ TEST_F(DatasetPrinter, anEmptyDatasetPrintsOnePageOfHeadAndFooterAndEveryFieldWi
                                   QStringLiteral("新书通报"), QStringLiteral("条码"), QStringLiteral("书名"),
                                   QStringLiteral("定价"), QStringLiteral("登记日期"),
                                   QStringLiteral("制表: 流通部")}));
+}
+
+TEST_F(DatasetPrinter, withoutAColumnListEveryFieldFitsAPortraitA4ByHowWideItsDataPrints)
+{
+    // Six fields whose display widths together are far wider than the paper: they share its
+    // width by how wide their data prints.
+    addBooks(3);
+    books.open(QStringLiteral(
+        "select Code, Name, Writer, Publisher, BookPrice, RegDate from Bookinfo order by Code"));
+    TXJDatasetToPrinter p = printer();
+    p.Columns.clear();
+    p.PageWidth = 210;
+    p.PageHeight = 297;
+    const ReportTemplate t = p.Layout();
+    const ReportBand &data = *t.band(BandKind::MasterData);
+    ASSERT_EQ(data.objects.size(), 6u);
+    // Side by side from the margin to the paper's printable width, none off the paper.
+    EXPECT_NEAR(data.objects.front().rect.left(), 0, 0.01);
+    EXPECT_NEAR(data.objects.back().rect.right(), t.page.printable().width(), 0.01);
+    for (size_t i = 1; i < data.objects.size(); ++i)
+        EXPECT_NEAR(data.objects[i].rect.left(), data.objects[i - 1].rect.right(), 0.01);
+    // The titles ("图书馆学概论 第1卷") print wider than the codes ("B001").
+    EXPECT_GT(data.objects[1].rect.width(), data.objects[0].rect.width());
 }
 
 TEST_F(DatasetPrinter, aCancelledPrintDialogPrintsNothingAndThePreviewShowsThePages)

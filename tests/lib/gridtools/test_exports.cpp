@@ -12,6 +12,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,8 @@ protected:
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(ExportNames);
+
 TEST(ExportNames, QuotingAndExtensionsFollowTheirRules)
 {
     EXPECT_EQ(QuoteValue(QStringLiteral("say \"hi\""), u'"'), QStringLiteral("\"say \"\"hi\"\"\""));
@@ -89,6 +92,8 @@ TEST(ExportNames, QuotingAndExtensionsFollowTheirRules)
     ChangeExt(n, QStringLiteral("mem"));
     EXPECT_EQ(n, QStringLiteral("/tmp/a.b/list.mem"));
 }
+
+KELPO_FILE_ONLY_SUITE(Exports);
 
 TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
 {

@@ -9,8 +9,12 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChartView>
@@ -402,4 +406,40 @@ TEST_F(GridTools, AGridWithoutNumbersEndsWayOneAndWayTwoWithTheirMessages)
     });
     EXPECT_EQ(prompt.messages(),
               (QStringList{QStringLiteral("请设置Y坐标字段"), QStringLiteral("请选择比较字段")}));
+}
+
+TEST_F(GridTools, APrintedChartsTextReadsBackAsTheCharactersShown)
+{
+    // 人, 文 and 页 share their glyphs with radicals in the Chinese fonts: a PDF of the chart
+    // must still read back as the ideographs.
+    fillBooks();
+    addBook(QStringLiteral("B101"), QStringLiteral("人民文学"), "12.00", 80, false);
+    addBook(QStringLiteral("B102"), QStringLiteral("第2页"), "8.00", 40, false);
+    open();
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ScriptedPrompt prompt;
+    runChart(grid, prompt, 0, [&](TFrmdbGridChart &w) {
+        w.lbx1X->setCurrentRow(rowOf(w.lbx1X, QStringLiteral("书名")));
+        w.lbx1Y->SetChecked(rowOf(w.lbx1Y, QStringLiteral("定价")), true);
+        w.BtnOK1->click();
+        w.show(); // laid out at its size, as the operator sees it
+        QCoreApplication::processEvents();
+        const QFont titleOnScreen = w.dbchart->chart()->titleFont();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        w.PrintChart(printer);
+        EXPECT_EQ(w.dbchart->chart()->titleFont(), titleOnScreen);
+    });
+    QProcess read;
+    read.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    for (const QString &shown :
+         {QStringLiteral("图形分析"), QStringLiteral("人民文学"), QStringLiteral("第2页")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in: " << text.toStdString();
 }

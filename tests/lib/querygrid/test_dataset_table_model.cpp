@@ -1,6 +1,7 @@
 // The one table model of the grids: how each display shows a value, the footer sums as an
 // option, and a dataset that dies while a view still shows the model.
 #include "lib/grid/DatasetTableModel.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -15,19 +16,20 @@ namespace {
 
 std::unique_ptr<MemTable> oneLoan()
 {
-    auto table =
-        std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Fine"), FieldKind::Currency, 0},
-                                                         {QStringLiteral("Days"), FieldKind::Double, 0},
-                                                         {QStringLiteral("Note"), FieldKind::Memo, 0},
-                                                         {QStringLiteral("Lent"), FieldKind::Date, 0},
-                                                         {QStringLiteral("Paid"), FieldKind::Boolean, 0},
-                                                         {QStringLiteral("Times"), FieldKind::AutoNumber, 0},
-                                                         {QStringLiteral("Code"), FieldKind::Text, 20}});
+    auto table = std::make_unique<MemTable>(
+        std::vector<FieldDef>{{QStringLiteral("Fine"), FieldKind::Currency, 0},
+                              {QStringLiteral("Days"), FieldKind::Double, 0},
+                              {QStringLiteral("Note"), FieldKind::Memo, 0},
+                              {QStringLiteral("Lent"), FieldKind::Date, 0},
+                              {QStringLiteral("Paid"), FieldKind::Boolean, 0},
+                              {QStringLiteral("Times"), FieldKind::AutoNumber, 0},
+                              {QStringLiteral("Code"), FieldKind::Text, 20},
+                              {QStringLiteral("BookPrice"), FieldKind::Double, 0}});
     table->appendRecord({QVariant::fromValue(Currency::fromString(QStringLiteral("1.50"))), 2.25,
-                         QStringLiteral("第一行\n第二行"), QDate(2013, 3, 1), true, 7,
-                         QStringLiteral("B001")});
+                         QStringLiteral("第一行\n第二行"), QDate(2013, 3, 1), true, 7, QStringLiteral("B001"),
+                         0.125});
     table->appendRecord({QVariant::fromValue(Currency::fromString(QStringLiteral("0.25"))), 1.0, QString(),
-                         QDate(2013, 3, 2), false, 8, QStringLiteral("B002")});
+                         QDate(2013, 3, 2), false, 8, QStringLiteral("B002"), 1.005});
     table->first();
     return table;
 }
@@ -46,6 +48,8 @@ bool rightAligned(const DatasetTableModel &model, const QString &field)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(DatasetTableModel);
+
 TEST(DatasetTableModel, EachDisplayShowsValuesInItsOwnWay)
 {
     auto table = oneLoan();
@@ -57,7 +61,8 @@ TEST(DatasetTableModel, EachDisplayShowsValuesInItsOwnWay)
         const char *field, *query, *list;
         bool queryRight, listRight;
     } cases[] = {
-        {"Fine", "1.50", "1.5", true, true},
+        {"Fine", "1.50", "1.50", true, true}, // money, to the cent
+        {"BookPrice", "0.13", "0.13", true, true},
         {"Days", "2.25", "2.25", true, true},
         {"Note", "第一行", "第一行\n第二行", false, false},
         {"Lent", "2013-03-01", "2013-03-01", false, false},
@@ -83,17 +88,19 @@ TEST(DatasetTableModel, FooterSumsAreOffUntilFieldsAreNamedAndFollowEdits)
     DatasetTableModel model;
     model.setColumns({{QStringLiteral("Code"), QStringLiteral("条码"), 80},
                       {QStringLiteral("Fine"), QStringLiteral("罚款"), 60},
-                      {QStringLiteral("Days"), QStringLiteral("天数"), 60}});
+                      {QStringLiteral("Days"), QStringLiteral("天数"), 60},
+                      {QStringLiteral("BookPrice"), QStringLiteral("价格"), 60}});
     model.setDataset(table.get());
     const auto footer = [&](int column) {
         return model.headerData(column, Qt::Horizontal, DatasetTableModel::FooterRole).toString();
     };
     EXPECT_EQ(footer(1), QString());
 
-    model.setSumFields({QStringLiteral("fine"), QStringLiteral("Code")});
+    model.setSumFields({QStringLiteral("fine"), QStringLiteral("Code"), QStringLiteral("BookPrice")});
     EXPECT_EQ(footer(0), QString()); // text does not add up
     EXPECT_EQ(footer(1), QStringLiteral("1.75"));
-    EXPECT_EQ(footer(2), QString()); // not named
+    EXPECT_EQ(footer(2), QString());              // not named
+    EXPECT_EQ(footer(3), QStringLiteral("1.14")); // the prices shown, 0.13 and 1.01, added
 
     table->first();
     table->edit();

@@ -8,6 +8,7 @@
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -92,6 +93,8 @@ protected:
     DataSource source;
     QDialog window;
 };
+
+KELPO_FILE_ONLY_SUITE(GridExportTest);
 
 TEST_F(GridExportTest, ADataGridExportsItsShownColumnsAndEveryRecordToANewWorkbook)
 {

@@ -1,6 +1,7 @@
 // The query grid over an in-memory table of loans: footer sums, default columns, title-click
 // sorting, the cursor following the highlight, and the columns as export and print take them.
 #include "lib/grid/uXJQueryGrid.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -55,6 +56,8 @@ protected:
                     {QStringLiteral("IsPay"), FieldKind::Boolean, 0}}};
     TXJQueryGrid grid;
 };
+
+KELPO_FILE_ONLY_SUITE(QueryGridTest);
 
 TEST_F(QueryGridTest, TheFooterSumsTheNamedNumberColumnsOverAllRecords)
 {

@@ -2,8 +2,9 @@
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "platform/text/GbkBytes.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +43,17 @@ protected:
         return texts;
     }
 
+    /// The pages saved as a text file from the preview, the file's GBK bytes.
+    static QByteArray exportedText(const TRMReport &report)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("pages.txt"));
+        qj::reports::exportPagesAsText(report.pages(), file);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
     static bool prints(const ReportPage &page, const QString &text)
     {
         for (const PageItem &item : page.items)
@@ -55,6 +67,8 @@ protected:
                     {QStringLiteral("Times"), FieldKind::Long, 0}}};
     TXJQueryGrid grid;
 };
+
+KELPO_FILE_ONLY_SUITE(QueryGridPrintTest);
 
 TEST_F(QueryGridPrintTest, TheHeaderLinesStandInTheirPlacesOnEveryPage)
 {
@@ -112,6 +126,30 @@ TEST_F(QueryGridPrintTest, TitlesRepeatOnEveryPageAndTheSumsFollowTheLastRecord)
     EXPECT_TRUE(printer.PrintToPdf(dir.filePath(QStringLiteral("query.pdf"))));
 }
 
+TEST_F(QueryGridPrintTest, MoneyPrintsAndExportsToTheCentWithTheSumOfTheAmountsPrinted)
+{
+    // A price total per class, as the holdings window shows it: a Double column of a money name.
+    MemTable sums{{{QStringLiteral("Sortcode"), FieldKind::Text, 20},
+                   {QStringLiteral("BookSum"), FieldKind::Double, 0}}};
+    sums.appendRecord({QStringLiteral("I"), 0.125});
+    sums.appendRecord({QStringLiteral("T"), 1.005});
+    sums.appendRecord({QStringLiteral("Z"), 227.9});
+    TXJQueryGrid sumsGrid;
+    sumsGrid.setDataset(&sums);
+    sumsGrid.setColumns({{QStringLiteral("Sortcode"), QStringLiteral("分类编号"), 90},
+                         {QStringLiteral("BookSum"), QStringLiteral("金额"), 130}});
+    sumsGrid.setSumFields({QStringLiteral("BookSum")});
+    TXJQueryGridPrinter printer(&sumsGrid);
+    const TRMReport &report = printer.Prepare();
+    ASSERT_EQ(report.pageCount(), 1);
+    for (const char *amount : {"0.13", "1.01", "227.90", "229.04"})
+        EXPECT_TRUE(prints(report.pages()[0], QString::fromLatin1(amount))) << amount;
+
+    const QByteArray text = exportedText(report);
+    for (const char *amount : {" 0.13", " 1.01", " 227.90", " 229.04"})
+        EXPECT_TRUE(text.contains(amount)) << amount;
+}
+
 TEST_F(QueryGridPrintTest, AnEmptyResultPrintsTheHeaderAndTitlesAndAWideGridTurnsThePage)
 {
     fill(0);
@@ -163,12 +201,7 @@ TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)
     printer.setLeftLine(5, QStringLiteral("借书日期: 从2012-01-01 到 2012-01-31"));
     const TRMReport &report = printer.Prepare();
     ASSERT_EQ(report.pageCount(), 1);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("loans.txt"));
-    qj::reports::exportPagesAsText(report.pages(), file);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = exportedText(report);
     const QString text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
     for (const PageItem &item : report.pages()[0].items) {
         if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) {
@@ -177,8 +210,8 @@ TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)
     }
 
     // The grid's lines, all as wide in a monospace view (GBK bytes); never two rules in a row.
-    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│"));
-    const QByteArray rule = qj::office::encodeGbk(QStringLiteral("─"));
+    const QByteArray bar = qj::text::encodeGbk(QStringLiteral("│"));
+    const QByteArray rule = qj::text::encodeGbk(QStringLiteral("─"));
     QList<QByteArray> grid;
     for (const QByteArray &line : bytes.split('\n'))
         if (line.contains(bar) || line.contains(rule))

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -335,6 +336,34 @@ TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
     }
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
+}
+
+// The program names the tables that make a database its own; the layer asks for each of them,
+// in whatever letter case they are named, on both engines.
+TEST(ConnectionOpen, ADatabaseIsThisSystemsByTheTablesTheProgramNames)
+{
+    qj::test::TestDatabase db(false);
+    const QStringList program = Connection::systemTables();
+    const auto restore = qScopeGuard([&] { Connection::setSystemTables(program); });
+    const std::tuple<const char *, QStringList, QString> cases[] = {
+        // name, tables named, the refusal's reason (empty: opens)
+        {"the program's tables", program, {}},
+        {"in another letter case", {"SYSTEMUSER", "bookinfo", "BorrowInfo"}, {}},
+        {"one the database lacks", program + QStringList{"NoSuchTable"},
+         QStringLiteral("不是本系统的数据库")},
+        {"none named", {}, QStringLiteral("未指定本系统的数据表")},
+    };
+    for (const auto &[name, tables, refusal] : cases) {
+        Connection::setSystemTables(tables);
+        Connection c;
+        QString why;
+        DbErrorKind kind = DbErrorKind::Other;
+        EXPECT_EQ(c.open(db.target(), &why, &kind), refusal.isEmpty()) << name << ": " << why.toStdString();
+        if (!refusal.isEmpty()) {
+            EXPECT_EQ(kind, DbErrorKind::NotOurs) << name;
+            EXPECT_TRUE(why.startsWith(refusal)) << name << ": " << why.toStdString();
+        }
+    }
 }
 
 TEST(ConnectionOpen, TheWriteCheckLeavesNoTraceInTheFile)

@@ -1,6 +1,7 @@
 // The data layer over a real database made from db/schema.sql.
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 
 using namespace qj::db;
 
+KELPO_FILE_ONLY_SUITE(Currency);
+
 TEST(Currency, IsExactFixedPoint)
 {
     EXPECT_EQ(Currency::fromString(QStringLiteral("0.35")) * 3, Currency::fromString(QStringLiteral("1.05")));
@@ -25,6 +28,8 @@ TEST(Currency, IsExactFixedPoint)
     Currency::fromString(QStringLiteral("1.2.3"), &ok);
     EXPECT_FALSE(ok);
 }
+
+KELPO_FILE_ONLY_SUITE(FieldKinds);
 
 TEST(FieldKinds, FollowTheDeclaredColumnTypes)
 {
@@ -439,6 +444,8 @@ TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
     sqlite3_close(holder);
     EXPECT_TRUE(c.open(db.databasePath()));
 }
+
+KELPO_FILE_ONLY_SUITE(DatasetDeath);
 
 TEST(DatasetDeath, EveryObserverStillAttachedHearsOfTheDeathOnce)
 {

@@ -1,10 +1,13 @@
 // The layer's SQL as the server reads it: only placeholders and the GBK order change, and never
 // inside a string literal or a comment.
 #include "platform/db/PgDialect.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 
 using qj::db::toServerSql;
+
+KELPO_FILE_ONLY_SUITE(ServerSql);
 
 TEST(ServerSql, PlaceholdersAndGbkOrderAreTurnedOutsideLiterals)
 {

@@ -2,6 +2,7 @@
 // the same records go, in the same order, and the cursor ends where it would; a delete refused
 // midway leaves those before it done.
 #include "platform/db/Dataset.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <algorithm>
 #include <functional>
@@ -58,6 +59,8 @@ Outcome outcomeOf(NotedTable &t, const std::function<void()> &remove)
     o.bof = t.bof();
     return o;
 }
+
+KELPO_FILE_ONLY_SUITE(RemoveRecords);
 
 TEST(RemoveRecords, DoesWhatGoingToEachRecordAndDeletingItDoes)
 {

@@ -6,8 +6,11 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
@@ -259,6 +262,84 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
     EXPECT_EQ(times("B2"), 0) << "nothing of the transaction is kept";
     runInTransaction(c(), [&] { c().exec(update, {QStringLiteral("B2")}); });
     EXPECT_EQ(times("B2"), 1);
+}
+
+// A server that stops answering without closing the connection (a hung server, a network that
+// drops packets) ends the statement as a lost connection once it has been silent for the
+// connection string's tcp_user_timeout (here 3 s; the program's own is 15 s), where the program
+// froze for as long as TCP waits; the next statement runs on a new session. A connection made
+// while the server is silent fails within its connect_timeout. The stopped processes always go on
+// at the end, the test passed or not.
+TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
+{
+    const QString target = db->target().server;
+    Connection silent;
+    ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000"))));
+    const int pid = silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    std::atomic<bool> stopped{false}, over{false};
+    std::thread stopper([&] {
+        // The server process is stopped while it runs the statement, and goes on after 20 s at
+        // the latest, when the statement waits for it still.
+        if (waitUntil(pid, QStringLiteral("state = 'active' and query like '%pg_sleep%'")))
+            stopped = ::kill(pid, SIGSTOP) == 0;
+        for (int i = 0; i < 200 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(pid, SIGCONT);
+    });
+    const auto resume = qScopeGuard([&] {
+        over = true;
+        stopper.join();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        silent.scalar(QStringLiteral("select pg_sleep(1.5)"));
+        ADD_FAILURE() << "the statement ended without an error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+    }
+    EXPECT_TRUE(stopped) << "the server process was not stopped during the statement";
+    EXPECT_LT(waited.elapsed(), 8000) << "the statement waited past its limit";
+    EXPECT_NE(silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt(), pid) << "a new session";
+
+    // The whole server silent: a new connection is given up after connect_timeout.
+    QFile pidFile(qEnvironmentVariable("KELPO_TEST_PGHOST") + QStringLiteral("/data/postmaster.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const int postmaster = pidFile.readLine().trimmed().toInt();
+    ASSERT_GT(postmaster, 0);
+    ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
+    const auto goOn = qScopeGuard([&] { ::kill(postmaster, SIGCONT); });
+    waited.restart();
+    Connection late;
+    QString why;
+    DbErrorKind kind = DbErrorKind::Other;
+    EXPECT_FALSE(
+        late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")), &why, &kind));
+    EXPECT_EQ(kind, DbErrorKind::NotConnected) << why.toStdString();
+    EXPECT_LT(waited.elapsed(), 6000) << "the connection waited past its limit";
+}
+
+// A report that computes for longer than the answer limit lifts it while it runs (lifts nest:
+// the limit is back when the outermost ends); without the lift the same wait is a lost
+// connection.
+TEST_F(Server, AStatementUnderALiftedAnswerLimitWaitsForItsAnswer)
+{
+    Connection c;
+    ASSERT_TRUE(
+        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500"))));
+    {
+        const AnswerLimitLifted report(c);
+        {
+            const AnswerLimitLifted inner(c);
+        }
+        EXPECT_NO_THROW(c.scalar(QStringLiteral("select pg_sleep(1)")));
+    }
+    try {
+        c.scalar(QStringLiteral("select pg_sleep(1)"));
+        ADD_FAILURE() << "the limit was not back after the lift";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+    }
 }
 
 // Asking a statement for its columns reads the prepared statement's description: the

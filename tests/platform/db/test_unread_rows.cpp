@@ -1,6 +1,7 @@
 // Records still to be read: a dataset of many of them keeps each one's bookmark and place through
 // edits, deletes and sorts, and reads a record only when something reads it.
 #include "platform/db/Dataset.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ private:
 };
 
 int valueAt(const Dataset &d, int row) { return d.value(row, 0).toInt(); }
+
+KELPO_FILE_ONLY_SUITE(UnreadRows);
 
 TEST(UnreadRows, KeepTheirBookmarksAndPlacesThroughInsertsDeletesAndSorts)
 {

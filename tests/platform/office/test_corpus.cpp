@@ -6,11 +6,14 @@
 #include "platform/office/ReadError.h"
 #include "platform/office/WorkbookReader.h"
 #include "tests/platform/office/OfficeFixtures.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 
 #include <functional>
 #include <gtest/gtest.h>
+
+KELPO_FILE_ONLY_SUITE(FuzzCorpus);
 
 TEST(FuzzCorpus, everyInputIsReadOrRefused)
 {

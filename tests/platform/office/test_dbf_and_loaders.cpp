@@ -5,6 +5,7 @@
 #include "platform/office/ReadError.h"
 #include "platform/office/uXJADODB.h"
 #include "tests/platform/office/OfficeFixtures.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -81,6 +82,8 @@ QString dbfError(const QByteArray &bytes)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(Dbf);
 
 TEST(Dbf, eachKindReadsAsItsValueAndDeletedRecordsStayOut)
 {

@@ -4,6 +4,7 @@
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -52,6 +53,8 @@ protected:
     QStringList opened;
     bool launcherWorks = true;
 };
+
+KELPO_FILE_ONLY_SUITE(ExportFileTest);
 
 TEST_F(ExportFileTest, EachExportIsANewFileNamedAfterTheWindowAndTheTimeAndIsOpened)
 {

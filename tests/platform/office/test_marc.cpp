@@ -1,9 +1,10 @@
 // ISO 2709 records as yaz-marcdump writes them (tests/data/marc), whole, laid out per line,
 // and damaged in the ways real files are.
-#include "platform/office/GbkText.h"
 #include "platform/office/MarcReader.h"
 #include "platform/office/ReadError.h"
+#include "platform/text/GbkText.h"
 #include "tests/platform/office/OfficeFixtures.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 
@@ -12,6 +13,7 @@
 
 using namespace qj::office;
 using qj::test::dataFile;
+using qj::text::decodeGbk;
 
 namespace {
 
@@ -54,6 +56,8 @@ QString errorOf(const QByteArray &file)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(MarcReader);
 
 TEST(MarcReader, recordsEndAtTheirTerminatorWithOrWithoutLineBreaks)
 {

@@ -6,11 +6,12 @@
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/office/DbfWriter.h"
 #include "platform/office/DocxTable.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/ZipArchive.h"
+#include "platform/text/GbkBytes.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,8 @@ QStringList folderFiles(const QString &dir) { return QDir(dir).entryList(QDir::F
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(ZipWriterTest);
+
 TEST(ZipWriterTest, EntriesWrittenWholeOrStreamedAreReadBackByUnzip)
 {
     QTemporaryDir dir;
@@ -68,6 +71,8 @@ TEST(ZipWriterTest, AFolderThatCannotBeWrittenIsReportedNotCrashed)
 {
     EXPECT_THROW(qj::office::ZipWriter(QStringLiteral("/nonexistent-folder/x.zip")), qj::office::OfficeError);
 }
+
+KELPO_FILE_ONLY_SUITE(ReplaceFileTest);
 
 TEST(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
@@ -108,6 +113,8 @@ TEST(ReplaceFileTest, ANewFileGetsTheUsersPermissionsAndAReplacedOneKeepsItsOwn)
     EXPECT_EQ(mode(kept), 0640u);
 }
 
+KELPO_FILE_ONLY_SUITE(GbkBytesTest);
+
 TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
 {
     const QString samples[] = {QStringLiteral("红楼梦 Dream"),
@@ -117,18 +124,17 @@ TEST(GbkBytesTest, TextIsEncodedAsTheGbkCodecEncodesIt)
                                QString(),
                                QStringLiteral("😀 x")};
     for (const QString &s : samples)
-        EXPECT_EQ(qj::office::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s))
-            << s.toStdString();
+        EXPECT_EQ(qj::text::encodeGbk(s), QTextCodec::codecForName("GBK")->fromUnicode(s)) << s.toStdString();
 }
 
 TEST(GbkBytesTest, APrefixNeverCutsADoubleByteCharacter)
 {
-    const QByteArray gbk = qj::office::encodeGbk(QStringLiteral("ab红楼梦"));
+    const QByteArray gbk = qj::text::encodeGbk(QStringLiteral("ab红楼梦"));
     ASSERT_EQ(gbk.size(), 8);
     const std::pair<int, const char *> cases[] = {{8, "ab红楼梦"}, {7, "ab红楼"}, {6, "ab红楼"},
                                                   {3, "ab"},       {2, "ab"},     {0, ""}};
     for (const auto &[max, expected] : cases)
-        EXPECT_EQ(fromGbk(qj::office::gbkPrefix(gbk, max)), QString::fromUtf8(expected)) << max;
+        EXPECT_EQ(fromGbk(qj::text::gbkPrefix(gbk, max)), QString::fromUtf8(expected)) << max;
 }
 
 // ---------------------------------------------------------------- dBase tables
@@ -183,6 +189,8 @@ DbfTable readDbf(const QString &path)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(DbfWriterTest);
 
 TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
 {
@@ -393,6 +401,8 @@ QByteArray tableThrough(const QString &path, SAHooks *hooks)
 
 } // namespace
 
+KELPO_FILE_ONLY_SUITE(BufferedDbfFileTest);
+
 TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesItself)
 {
     QTemporaryDir dir;
@@ -404,6 +414,8 @@ TEST(BufferedDbfFileTest, ATableWrittenThroughTheBufferIsTheTableShapelibWritesI
 }
 
 // ---------------------------------------------------------------- word-processor documents
+
+KELPO_FILE_ONLY_SUITE(DocxTableTest);
 
 TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBelow)
 {

@@ -6,6 +6,7 @@
 #include "platform/office/XlsReader.h"
 #include "platform/office/XlsxReader.h"
 #include "tests/platform/office/OfficeFixtures.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QTemporaryDir>
 
@@ -93,6 +94,8 @@ QString readError(const QByteArray &bytes, qint64 limit = MaxWorkbookPartSize)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(Workbook);
 
 TEST(Workbook, theSameContentSavedAsXlsxAndXlsReadsTheSame)
 {

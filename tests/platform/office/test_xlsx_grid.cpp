@@ -4,6 +4,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,8 @@ protected:
 
     QTemporaryDir dir;
 };
+
+KELPO_FILE_ONLY_SUITE(XlsxGridTest);
 
 TEST_F(XlsxGridTest, EveryValueKeepsItsTypeAndFormatAndNothingIsAFormula)
 {
@@ -253,6 +256,8 @@ TEST_F(XlsxGridTest, AFileThatCannotBeWrittenSaysWhy)
     EXPECT_FALSE(t.controlsDisabled());
 }
 
+KELPO_FILE_ONLY_SUITE(ExcelColumnNameTest);
+
 TEST(ExcelColumnNameTest, LettersOfTheFirstHundredAndFiftySixColumns)
 {
     const std::pair<int, const char *> cases[] = {{1, "A"},   {2, "B"},   {26, "Z"},   {27, "AA"},
@@ -261,6 +266,8 @@ TEST(ExcelColumnNameTest, LettersOfTheFirstHundredAndFiftySixColumns)
     for (const auto &[column, letters] : cases)
         EXPECT_EQ(qj::office::ExcelColumnName(column), QString::fromLatin1(letters)) << column;
 }
+
+KELPO_FILE_ONLY_SUITE(CountTextLinesTest);
 
 TEST(CountTextLinesTest, LinesAreSeparatedByAnyLineBreak)
 {

@@ -5,6 +5,7 @@
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMExprEditor.h"
 #include "platform/reports/RMReport.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ QStringList texts(const ReportPage &page)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportDesigner);
 
 TEST(ReportDesigner, editsGroupExpressionsSpansAndRowsPerPageThatTheSavedTemplateLaysOut)
 {

@@ -3,6 +3,7 @@
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
 #include "tests/support/DesignerTemplate.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ int bandIndex(TRMDesigner &designer, BandKind kind)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportDesignerTyping);
 
 TEST(ReportDesignerTyping, returnInTheTextFieldKeepsTheObjectSelected)
 {

@@ -12,7 +12,9 @@
 #include "platform/reports/uXJQrprogress.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/reports/uXJRrtPrDlg.h"
+#include "tests/platform/reports/PrintingFixture.h"
 #include "tests/support/EarlierQrpLayout.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -42,93 +44,11 @@
 using namespace qj::reports;
 using qj::db::FieldKind;
 using qj::db::MemTable;
+using qj::reports::testsupport::NumberedReport;
+using qj::reports::testsupport::RecordingPrinter;
 using qj::reports::testsupport::streamQrpFile;
 
 namespace {
-
-/// A printer that keeps what it was sent: per job its copies and the pages' numbers in order.
-class RecordingPrinter final : public ReportPrinter {
-public:
-    struct Job {
-        int copies = 1;
-        std::vector<int> pages;
-        bool ended = false;
-    };
-    bool copies = true;
-    bool none = false; // a machine without printers
-    std::vector<Job> jobs;
-
-    RecordingPrinter() { m_previous = setReportPrinter(this); }
-    ~RecordingPrinter() override { setReportPrinter(m_previous); }
-
-    QStringList printerNames() const override
-    {
-        if (none)
-            return {};
-        return {QStringLiteral("前台激光"), QStringLiteral("书库针式")};
-    }
-    QString defaultPrinter() const override { return none ? QString() : QStringLiteral("书库针式"); }
-    PrinterDetails details(const QString &printer) const override
-    {
-        return {printer == QStringLiteral("书库针式") ? QStringLiteral("针式 24 针")
-                                                      : QStringLiteral("激光 A4"),
-                QStringLiteral("借阅台"), QString(), true, false};
-    }
-    bool takesCopies(const QString &) const override { return copies; }
-    void showProperties(const QString &, QWidget *) override {}
-    bool begin(const QString &, const QString &, int n) override
-    {
-        jobs.push_back(Job{n, {}, false});
-        return true;
-    }
-    bool printPage(const ReportPage &page) override
-    {
-        for (const PageItem &item : page.items)
-            if (item.text.startsWith(QStringLiteral("第")) && item.text.endsWith(QStringLiteral("页")))
-                jobs.back().pages.push_back(item.text.mid(1, item.text.size() - 2).toInt());
-        return true;
-    }
-    bool end() override
-    {
-        jobs.back().ended = true;
-        return true;
-    }
-    void abort() override { jobs.pop_back(); }
-
-private:
-    ReportPrinter *m_previous = nullptr;
-};
-
-/// A list of `rows` numbered lines, ten to a page, each page headed "第n页".
-struct NumberedReport {
-    MemTable table;
-    TRMDBDataSet dataSet{&table};
-    TRMReport report;
-
-    explicit NumberedReport(int rows)
-    {
-        table.create({{QStringLiteral("Name"), FieldKind::Text, 20}});
-        for (int i = 1; i <= rows; ++i)
-            table.appendRecord({QStringLiteral("图书%1").arg(i)});
-        ReportTemplate t;
-        t.title = QStringLiteral("图书清单");
-        ReportBand &header = t.ensureBand(BandKind::PageHeader);
-        header.height = 10;
-        ReportObject page;
-        page.rect = QRectF(0, 0, 40, 8);
-        page.text = QStringLiteral("第[#Page]页");
-        header.objects.push_back(page);
-        ReportBand &data = t.ensureBand(BandKind::MasterData);
-        data.height = 26; // ten rows in the 263 mm under the heading
-        ReportObject name;
-        name.kind = ObjectKind::Field;
-        name.field = QStringLiteral("Name");
-        name.rect = QRectF(0, 0, 60, 8);
-        data.objects.push_back(name);
-        report.setDataSet(&dataSet);
-        report.setTemplate(t, QStringLiteral("图书清单.rmf"));
-    }
-};
 
 std::vector<int> range(int from, int to, int times = 1)
 {
@@ -283,6 +203,8 @@ void expectSamePage(const ReportPage &read, const ReportPage &written)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportPrinting);
 
 TEST(ReportPrinting, theChosenPagesReachThePrinterInTheOrderAsked)
 {
@@ -462,17 +384,25 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     RecordingPrinter printer;
     NumberedReport numbered(50);
     ASSERT_TRUE(numbered.report.prepare());
+    ASSERT_EQ(numbered.report.pageCount(), 5);
     struct Case {
         const char *rule;
         int button; // 1 all, 2 current, 3 range
         QString from, to;
         bool accepted;
         int fromPage, toPage;
+        const char *refusal; // the message of a range refused
     };
+    const char *const notNumbers = "打印范围须是两个页码（整数），前一个不大于后一个！";
     const std::vector<Case> cases = {
-        {"all pages", 1, "1", "5", true, 0, 0},     {"the current page", 2, "1", "5", true, -1, -1},
-        {"a range", 3, "2", "4", true, 2, 4},       {"an empty end", 3, "2", "", false, 0, 0},
-        {"a fraction", 3, "2", "3.5", false, 0, 0}, {"backwards", 3, "4", "2", false, 0, 0},
+        {"all pages", 1, "1", "5", true, 0, 0, ""},
+        {"the current page", 2, "1", "5", true, -1, -1, ""},
+        {"a range", 3, "2", "4", true, 2, 4, ""},
+        {"a range running past the end", 3, "4", "9", true, 4, 9, ""},
+        {"an empty end", 3, "2", "", false, 0, 0, notNumbers},
+        {"a fraction", 3, "2", "3.5", false, 0, 0, notNumbers},
+        {"backwards", 3, "4", "2", false, 0, 0, notNumbers},
+        {"a range past the end", 3, "7", "9", false, 0, 0, "打印范围内没有页：报表共 5 页！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -486,6 +416,7 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
         (c.button == 1 ? dialog.RB1 : c.button == 2 ? dialog.RB2 : dialog.RB3)->setChecked(true);
         dialog.Button1->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(prompt.messages().value(0).toStdString(), c.refusal);
         if (c.accepted) {
             EXPECT_EQ(dialog.FromPage, c.fromPage);
             EXPECT_EQ(dialog.ToPage, c.toPage);
@@ -497,6 +428,8 @@ TEST(ReportPrinting, thePrintDialogReadsItsRangeAsTheOperatorMeantIt)
     QTest::keyClicks(dialog.FromEdt, QStringLiteral("2a"));
     EXPECT_EQ(dialog.FromEdt->text(), QString());
 }
+
+KELPO_FILE_ONLY_SUITE(PreparedPagesFile);
 
 TEST(PreparedPagesFile, mergeAndCopyKeepThePageCountInTheHeader)
 {
@@ -889,6 +822,8 @@ TEST(PreparedPagesFile, everyInputOfTheFuzzCorpusReadsOrIsRefused)
     EXPECT_GT(read, 0);
 }
 
+KELPO_FILE_ONLY_SUITE(ReportPreviewRun);
+
 TEST(ReportPreviewRun, theFirstPageShowsBeforeTheLastAndStopEndsTheRun)
 {
     NumberedReport numbered(20000);
@@ -1003,6 +938,18 @@ TEST(ReportPreviewRun, saveWritesTheKindOfTheChosenFilterAndSuggestsTheReportsNa
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("清单.TXT"))).contains(QByteArray("\r\n")));
     EXPECT_EQ(preparedHeaderPageCount(fileBytes(dir.filePath(QStringLiteral("清单2.QRP")))), 3);
 
+    // Prepared pages that cannot be written: the message names the file and says why.
+    {
+        qj::test::ScriptedPrompt prompt;
+        prompt.button(QMessageBox::Ok);
+        const QString missing = dir.filePath(QStringLiteral("没有的文件夹/清单5"));
+        EXPECT_FALSE(preview.saveAs(missing, 0));
+        const QString shown = prompt.messages().value(0);
+        const QString named =
+            QStringLiteral("保存报表失败！\n文件：%1.QRP\n原因：").arg(QDir::toNativeSeparators(missing));
+        EXPECT_TRUE(shown.startsWith(named) && shown.size() > named.size()) << shown.toStdString();
+    }
+
     // A report without a file of its own (a grid printed at run time) is named by its title.
     TRMReport untitled;
     ReportTemplate t = numbered.report.reportTemplate();
@@ -1063,51 +1010,6 @@ TEST(ReportPreviewRun, zoomItemsAndButtonsFollowEachOther)
     EXPECT_TRUE(preview.MenuPage->isChecked());
     preview.MenuWidth->trigger();
     EXPECT_TRUE(preview.btnPageWidth->isChecked());
-}
-
-TEST(ReportPrintingScreens, zzScreens)
-{
-    if (qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
-        GTEST_SKIP() << "KELPO_SCREENS names the folder for screenshots";
-    const QString out = qEnvironmentVariable("KELPO_SCREENS");
-    RecordingPrinter printer;
-    NumberedReport numbered(60);
-
-    TfrmNetScapePreview preview(&numbered.report);
-    preview.setWindowState(Qt::WindowNoState);
-    preview.resize(1000, 700);
-    preview.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isBusy(); }, 10000));
-    preview.setCurrentPage(1);
-    preview.ProcMenu->popup(preview.tbLine->mapToGlobal(QPoint(0, preview.tbLine->height())));
-    QTest::qWait(100);
-    QImage shot = preview.grab().toImage();
-    {
-        QPainter p(&shot);
-        p.drawPixmap(preview.mapFromGlobal(preview.ProcMenu->pos()), preview.ProcMenu->grab());
-    }
-    shot.save(out + QStringLiteral("/preview-zoom-menu.png"));
-    preview.ProcMenu->hide();
-
-    TRptPrintForm dialog;
-    dialog.setReport(&numbered.report);
-    dialog.E1->setValue(3);
-    dialog.chkCollate->setChecked(true);
-    dialog.show();
-    QTest::qWait(50);
-    dialog.grab().save(out + QStringLiteral("/print-dialog.png"));
-
-    PrintRun run(QStringLiteral("书库针式"), numbered.report.title(),
-                 planPrint(numbered.report, PrintChoice{QString(), 1, 0, 0, true}, 1));
-    for (int i = 0; i < 3; ++i)
-        run.step();
-    TPrintProgressForm progress(run);
-    progress.Gauge->setValue(run.progress());
-    progress.Info->setText(QString::number(run.progress()) + QStringLiteral("% "));
-    progress.Timer1->stop();
-    progress.QWidget::show();
-    QTest::qWait(50);
-    progress.grab().save(out + QStringLiteral("/print-progress.png"));
 }
 
 TEST(PreparedPagesFile, writesTheFuzzSeedsWhenAsked)

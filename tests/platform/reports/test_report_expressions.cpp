@@ -5,6 +5,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportExpr.h"
 #include "platform/reports/ReportExpressions.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QTemporaryDir>
 
@@ -66,6 +67,8 @@ QStringList texts(const ReportPage &page)
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportExpressions);
 
 TEST(ReportExpressions, operatorsKindsAndErrors)
 {
@@ -134,8 +137,47 @@ TEST(ReportExpressions, aggregatesGatherPerRecordAndResetByPageOrReport)
     ASSERT_EQ(report.pageCount(), 2);
     EXPECT_EQ(texts(report.pages()[0]),
               QStringList({"累计 1.05", "累计 3.1", "累计 6.15", "累计 10.2", "10.20"}));
-    EXPECT_EQ(texts(report.pages()[1]), QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6",
+    EXPECT_EQ(texts(report.pages()[1]), QStringList({"累计 15.25", "累计 21.3", "累计 28.35", "7", "6.00",
                                                      "4.050", "书7书1", "28.35", "18.15"}));
+}
+
+TEST(ReportExpressions, moneyPrintsToTheCentAndAddsUpAsPrinted)
+{
+    // Prices kept in a Double column (money by name), fines in a Currency one, days plain.
+    MemTable table({{QStringLiteral("BookPrice"), FieldKind::Double, 0},
+                    {QStringLiteral("ExceedFund"), FieldKind::Currency, 0},
+                    {QStringLiteral("ExceedDay"), FieldKind::Double, 0}});
+    table.appendRecord(
+        {0.125, QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("0.125"))), 2.5});
+    table.appendRecord(
+        {1.005, QVariant::fromValue(qj::db::Currency::fromString(QStringLiteral("1.005"))), 1.25});
+    TRMDBDataSet data(&table);
+    TRMReport report;
+    report.setDataSet(&data);
+    const auto field = [](const char *name) {
+        ReportObject o;
+        o.kind = ObjectKind::Field;
+        o.field = QString::fromLatin1(name);
+        return o;
+    };
+    ReportObject sum;
+    sum.kind = ObjectKind::Text;
+    sum.text = QStringLiteral("[#Sum(BookPrice)]");
+    report.setTemplate(listTemplate(
+        {
+            {BandKind::MasterData, field("BookPrice")},
+            {BandKind::MasterData, field("ExceedFund")},
+            {BandKind::MasterData, field("ExceedDay")},
+            {BandKind::Summary, sum},
+            {BandKind::Summary, expression(QStringLiteral("SUM(BookPrice)"))},
+            {BandKind::Summary, expression(QStringLiteral("SUM(ExceedFund)"))},
+            {BandKind::Summary, expression(QStringLiteral("SUM(ExceedDay)"))},
+        },
+        100));
+    ASSERT_TRUE(report.prepare());
+    // The sums are of the amounts printed: 0.13 + 1.01.
+    EXPECT_EQ(texts(report.pages()[0]),
+              QStringList({"0.13", "0.13", "2.5", "1.01", "1.01", "1.25", "1.14", "1.14", "1.14", "3.75"}));
 }
 
 TEST(ReportExpressions, bracketTextsRunThroughTheEvaluatorAndPrintTheirErrors)
@@ -153,7 +195,7 @@ TEST(ReportExpressions, bracketTextsRunThroughTheEvaluatorAndPrintTheirErrors)
     report.setTemplate(listTemplate({{BandKind::MasterData, text}}));
     ASSERT_TRUE(report.prepare());
     EXPECT_EQ(texts(report.pages()[0]),
-              QStringList({"书 1.25 2.5 图书馆! 1/1 1.25 |表达式错误：表达式不完整 [] [x"}));
+              QStringList({"书 1.25 2.50 图书馆! 1/1 1.25 |表达式错误：表达式不完整 [] [x"}));
 }
 
 TEST(ReportExpressions, theExpressionObjectKeepsItsKeysInTheTemplateFile)

@@ -2,6 +2,7 @@
 // it: that quick answer must always be the one measuring the shaped text gives, in fonts that
 // kern their Latin letters and in fonts that take their ideographs from another font.
 #include "platform/reports/ReportLines.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -42,6 +43,8 @@ QStringList probeTexts()
 }
 
 } // namespace
+
+KELPO_FILE_ONLY_SUITE(ReportLines);
 
 TEST(ReportLines, theQuickAnswerWhetherATextFitsIsTheMeasuredOne)
 {

@@ -6,6 +6,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Clock.h"
+#include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,12 +17,14 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qj::reports;
 using qj::db::FieldKind;
@@ -86,6 +89,32 @@ bool runTool(const QString &tool, const QStringList &args, QByteArray *out = nul
     return true;
 }
 
+/// A template whose page header holds the texts one under another, 10 mm apart.
+ReportTemplate stackedTexts(std::vector<ReportObject> texts)
+{
+    ReportTemplate t;
+    ReportBand &band = t.ensureBand(BandKind::PageHeader);
+    band.height = 0;
+    for (ReportObject &o : texts) {
+        o.rect.moveTop(band.height);
+        band.objects.push_back(o);
+        band.height += 10;
+    }
+    return t;
+}
+
+/// What pdftotext reads from the report's pages printed to PDF; nullopt without the tool.
+std::optional<QByteArray> pdfText(const TRMReport &report)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    EXPECT_TRUE(report.printToPdf(pdf));
+    QByteArray text;
+    if (!runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text))
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 TEST(ReportEngine, aTemplatePreparesAndPrintsToPdfWithItsBarcodes)
@@ -136,6 +165,85 @@ TEST(ReportEngine, aTemplatePreparesAndPrintsToPdfWithItsBarcodes)
         for (int x = int(mm.left() * px); x < int(mm.right() * px); ++x)
             dark += qGray(png.pixel(x, y)) < 100;
     EXPECT_GT(dark, 100);
+}
+
+TEST(ReportEngine, aPdfsTextReadsBackAsTheCharactersPrinted)
+{
+    // Ideographs whose glyph a radical shares (页, 人, 民, 文, 言, 马, 金, 青, 小) and digits after
+    // a letter (a call number) are searched for in the PDF as they were printed, in the report's
+    // Chinese face, bold, and in a Latin font that takes its Chinese from another face.
+    struct Line {
+        const char *family;
+        bool bold;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"宋体", false, "第2页 共6页 人民文学出版社"},
+        {"宋体", false, "言马金青小 索书号 I247.5/12 第3卷"},
+        {"宋体", true, "人民文学 I24"},
+        {"Arial", false, "定价 12.50 元 文学"},
+    };
+    std::vector<ReportObject> texts;
+    for (const Line &line : lines) {
+        ReportObject o;
+        o.rect = QRectF(0, 0, 180, 8);
+        o.text = QString::fromUtf8(line.text);
+        o.fontFamily = QString::fromUtf8(line.family);
+        o.fontSize = 12;
+        o.bold = line.bold;
+        texts.push_back(o);
+    }
+    TRMReport report;
+    report.setTemplate(stackedTexts(texts));
+    ASSERT_TRUE(report.prepare());
+
+    // The spine labels: the call number's class in bold.
+    MemTable marks;
+    marks.create({{QStringLiteral("Scode1"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode2"), FieldKind::Text, 20},
+                  {QStringLiteral("Scode3"), FieldKind::Text, 20},
+                  {QStringLiteral("BarCode"), FieldKind::Text, 20}});
+    marks.appendRecord({QStringLiteral("I24"), QStringLiteral("37"), QStringLiteral("上册"), QString()});
+    TRMDBDataSet dataSet(&marks);
+    TRMReport labels;
+    labels.setDataSet(&dataSet);
+    ASSERT_TRUE(labels.load(shippedTemplate(QStringLiteral("PrintLab.rmf"))));
+    ASSERT_TRUE(labels.prepare());
+
+    const std::optional<QByteArray> text = pdfText(report), labelText = pdfText(labels);
+    if (!text || !labelText)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto compact = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString read = compact(QString::fromUtf8(*text));
+    for (const Line &line : lines)
+        EXPECT_TRUE(read.contains(compact(QString::fromUtf8(line.text)))) << line.text << "\n"
+                                                                          << text->toStdString();
+    EXPECT_EQ(compact(QString::fromUtf8(*labelText)).toStdString(), "I2437上册");
+}
+
+TEST(ReportEngine, aBoxTooNarrowForItsTextPrintsTheWholeCharactersThatFit)
+{
+    // A 23 mm box takes five ideographs of 12 points (4.23 mm each) and part of a sixth: what is
+    // printed (and so what the PDF holds) ends at the fifth, however the box aligns its text.
+    std::vector<ReportObject> texts;
+    for (const Qt::Alignment align : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        ReportObject o;
+        o.rect = QRectF(0, 0, 23, 8);
+        o.text = QStringLiteral("图书馆学概论基础");
+        o.fontSize = 12;
+        o.align = align | Qt::AlignVCenter;
+        o.frame = FrameAll;
+        texts.push_back(o);
+    }
+    TRMReport report;
+    report.setTemplate(stackedTexts(texts));
+    ASSERT_TRUE(report.prepare());
+    const std::optional<QByteArray> text = pdfText(report);
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QStringList lines = QString::fromUtf8(*text).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(lines.join(u'|').toStdString(), "图书馆学概|图书馆学概|图书馆学概");
 }
 
 TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
@@ -387,6 +495,8 @@ TEST(ReportEngine, anAutoSizedTextShowsWholeAtEveryZoom)
         }
     }
 }
+
+KELPO_FILE_ONLY_SUITE(ReportPreview);
 
 TEST(ReportPreview, showsThePreparedPagesUnderTheReportsTitle)
 {

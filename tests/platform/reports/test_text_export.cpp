@@ -3,10 +3,11 @@
 // the files the export cannot write.
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
-#include "platform/office/GbkBytes.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/ReportLines.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
+#include "platform/text/GbkBytes.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,8 @@ TEST(ReportLines, exportCellsFitTheirTextBetweenTheFrames)
     EXPECT_EQ(fromGbk(exportCell(item, QStringLiteral("￥5"), unit)), QStringLiteral("￥5   "));
 }
 
+KELPO_FILE_ONLY_SUITE(TextExport);
+
 TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
 {
     MemTable books;
@@ -199,8 +202,8 @@ TEST(TextExport, aRuledTableExportsWithBoxDrawingCharacters)
     // character takes two columns): a rule over an odd number of columns ends in a half-width
     // "-", there being no half-width box-drawing character.
     const QList<QByteArray> lines = bytes.split('\n');
-    const QByteArray bar = qj::office::encodeGbk(QStringLiteral("│")),
-                     rule = qj::office::encodeGbk(QStringLiteral("─"));
+    const QByteArray bar = qj::text::encodeGbk(QStringLiteral("│")),
+                     rule = qj::text::encodeGbk(QStringLiteral("─"));
     for (const QByteArray &line : lines) {
         if (line.contains(bar) || line.contains(rule)) {
             EXPECT_EQ(line.size(), lines.front().size()) << fromGbk(line).toStdString();
@@ -388,8 +391,8 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
 {
     // Pages of framed cells as a grid printer lays them out: cells side by side overlap by their
     // frame, rows meet at their frames. The export keeps every printed text whole (the character
-    // grid is coarser than the print: a cell too short for its line is widened, and the columns
-    // right of it move as far), and frames that meet are one rule.
+    // grid is coarser than the print: a field's cell is widened to hold what its box prints, and
+    // the columns right of it move as far), and frames that meet are one rule.
     struct Cell {
         double width;
         const char *text;
@@ -412,23 +415,23 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
          {{{16, "条码", FrameAll, Qt::AlignLeft, F}, {12, "读者", FrameAll, Qt::AlignLeft, F}},
           {{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "张三", FrameAll, Qt::AlignLeft, F}},
           {{16, "B0002", FrameAll, Qt::AlignLeft, F}, {12, "李四", FrameAll, Qt::AlignLeft, F}}},
-         "  ┌───-┬──-┐\r\n"
-         "  │条码   │读者 │\r\n"
-         "  ├───-┼──-┤\r\n"
-         "  │B0001  │张三 │\r\n"
-         "  ├───-┼──-┤\r\n"
-         "  │B0002  │李四 │\r\n"
-         "  └───-┴──-┘\r\n"},
+         "  ┌─────-┬───┐\r\n"
+         "  │条码       │读者  │\r\n"
+         "  ├─────-┼───┤\r\n"
+         "  │B0001      │张三  │\r\n"
+         "  ├─────-┼───┤\r\n"
+         "  │B0002      │李四  │\r\n"
+         "  └─────-┴───┘\r\n"},
         {"a date wider than its cell on the character grid stays whole",
          5,
          6.88,
          {{{18.79, "借书日期", FrameAll, Qt::AlignHCenter, F}, {11.64, "次", FrameAll, Qt::AlignHCenter, F}},
           {{18.79, "2012-01-01", FrameAll, Qt::AlignLeft, F}, {11.64, "12", FrameAll, Qt::AlignRight, F}}},
-         "  ┌─────-┬──┐\r\n"
-         "  │借书日期   │次  │\r\n"
-         "  ├─────-┼──┤\r\n"
-         "  │2012-01-01 │  12│\r\n"
-         "  └─────-┴──┘\r\n"},
+         "  ┌──────-┬───┐\r\n"
+         "  │ 借书日期    │ 次   │\r\n"
+         "  ├──────-┼───┤\r\n"
+         "  │2012-01-01   │    12│\r\n"
+         "  └──────-┴───┘\r\n"},
         {"a narrow empty column keeps its rows in line",
          5,
          6.88,
@@ -438,21 +441,21 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
           {{12, "1", FrameAll, Qt::AlignLeft, F},
            {1, "", FrameAll, Qt::AlignLeft, F},
            {12, "2", FrameAll, Qt::AlignLeft, F}}},
-         "  ┌──-┬─┬──┐\r\n"
-         "  │甲   │  │乙  │\r\n"
-         "  ├──-┼─┼──┤\r\n"
-         "  │1    │  │2   │\r\n"
-         "  └──-┴─┴──┘\r\n"},
+         "  ┌───-┬─┬───┐\r\n"
+         "  │甲     │  │乙    │\r\n"
+         "  ├───-┼─┼───┤\r\n"
+         "  │1      │  │2     │\r\n"
+         "  └───-┴─┴───┘\r\n"},
         {"a row of sums keeps its right side under the column's",
          5,
          6.88,
          {{{16, "B0001", FrameAll, Qt::AlignLeft, F}, {12, "3", FrameAll, Qt::AlignRight, F}},
           {{16, " ", FrameAll, Qt::AlignLeft, E}, {12, "15", FrameAll, Qt::AlignRight, E}}},
-         "  ┌───-┬──-┐\r\n"
-         "  │B0001  │    3│\r\n"
-         "  ├───-┼──-┤\r\n"
-         "  │       │   15│\r\n"
-         "  └───-┴──-┘\r\n"},
+         "  ┌─────-┬───┐\r\n"
+         "  │B0001      │     3│\r\n"
+         "  ├─────-┼───┤\r\n"
+         "  │           │    15│\r\n"
+         "  └─────-┴───┘\r\n"},
         {"cells framed at the sides and below under framed titles",
          5,
          4.5,
@@ -461,13 +464,13 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
            {12, "张三", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F}},
           {{16, "B0002", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F},
            {12, "李四", FrameLeft | FrameRight | FrameBottom, Qt::AlignLeft, F}}},
-         "  ┌───-┬──-┐\r\n"
-         "  │条码   │读者 │\r\n"
-         "  ├───-┼──-┤\r\n"
-         "  │B0001  │张三 │\r\n"
-         "  ├───-┼──-┤\r\n"
-         "  │B0002  │李四 │\r\n"
-         "  └───-┴──-┘\r\n"},
+         "  ┌─────-┬───┐\r\n"
+         "  │  条码     │读者  │\r\n"
+         "  ├─────-┼───┤\r\n"
+         "  │B0001      │张三  │\r\n"
+         "  ├─────-┼───┤\r\n"
+         "  │B0002      │李四  │\r\n"
+         "  └─────-┴───┘\r\n"},
         {"columns whose edges round apart meet at one side",
          15,
          6.88,
@@ -475,9 +478,9 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
            {26.46, "列2", FrameAll, Qt::AlignLeft, F},
            {26.46, "列3", FrameAll, Qt::AlignLeft, F},
            {26.46, "列4", FrameAll, Qt::AlignLeft, F}}},
-         "       ┌──────-┬──────-┬───────┬──────┐\r\n"
-         "       │列1          │列2          │列3           │列4         │\r\n"
-         "       └──────-┴──────-┴───────┴──────┘\r\n"},
+         "       ┌────────-┬────────┬────────-┬────────┐\r\n"
+         "       │列1              │列2             │列3              │列4             │\r\n"
+         "       └────────-┴────────┴────────-┴────────┘\r\n"},
     };
     const double overlap = 25.4 / 96; // one pixel
     for (const Case &c : cases) {
@@ -505,6 +508,52 @@ TEST(TextExport, framedCellsExportAsTheGridThePageShows)
         const QString text = fromGbk(readFile(file));
         EXPECT_EQ(text.toStdString(), std::string(c.text) + " \r\n \r\n") << c.name;
     }
+}
+
+TEST(TextExport, aColumnIsAsWideOnEveryPageWhateverItsTexts)
+{
+    // Two pages of the same framed columns, the first with values as long as the boxes print, the
+    // second with short ones: a field's cell holds whatever its box prints, so every column is as
+    // wide on both pages and the long values stay whole.
+    struct Column {
+        double width;
+        const char *title, *longValue, *shortValue;
+    };
+    const Column columns[] = {{16, "书名", "人民文学出", "甲"}, {18.79, "日期", "2012-01-01", "1"}};
+    const double overlap = 25.4 / 96;
+    std::vector<ReportPage> pages(2);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        pages[p].size = QSizeF(120, 60);
+        double x = 5;
+        for (const Column &c : columns) {
+            for (int row = 0; row < 3; ++row) {
+                PageItem item;
+                item.rect = QRectF(x, 10 + 6.88 * row, c.width + overlap, 6.88 + overlap);
+                item.text = QString::fromUtf8(row == 0 ? c.title : p == 0 ? c.longValue : c.shortValue);
+                item.source = row == 0 ? PageItem::Source::Label : PageItem::Source::Field;
+                item.font = songti();
+                item.frame = FrameAll;
+                item.align = Qt::AlignLeft | Qt::AlignVCenter;
+                pages[p].items.push_back(item);
+            }
+            x += c.width;
+        }
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pages.txt"));
+    exportPagesAsText(pages, file);
+    const QStringList written =
+        fromGbk(readFile(file)).split(QStringLiteral(" \r\n \r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 2);
+    const QStringList first = written[0].split(QStringLiteral("\r\n")),
+                      second = written[1].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(first.size(), second.size());
+    for (qsizetype i = 0; i < first.size(); i += 2) // the rules
+        EXPECT_EQ(first[i].toStdString(), second[i].toStdString());
+    for (qsizetype i = 1; i < first.size(); i += 2) // the cells' lines, as long on both pages
+        EXPECT_EQ(qj::office::encodeGbk(first[i]).size(), qj::office::encodeGbk(second[i]).size()) << i;
+    EXPECT_TRUE(written[0].contains(QStringLiteral("人民文学出"))) << written[0].toStdString();
+    EXPECT_TRUE(written[0].contains(QStringLiteral("2012-01-01"))) << written[0].toStdString();
 }
 
 TEST(TextExport, linesCloserThanTheFiltersRowsKeepARowEach)

@@ -1,10 +1,13 @@
 // A field's date in the usual form is written directly (a list prints one on every row): it must
 // read as the calendar's own formatting writes it, from the first year to the last.
 #include "platform/reports/RMReport.h"
+#include "tests/support/FileOnlySuites.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
+
+KELPO_FILE_ONLY_SUITE(ReportValueText);
 
 TEST(ReportValueText, datesInTheUsualFormReadAsTheCalendarWritesThem)
 {

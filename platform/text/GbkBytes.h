@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qj::office {
+namespace qj::text {
 
 /// The text in GBK; a character GBK has no code for becomes "?" (the same bytes as the
 /// platform's GBK codec gives).
@@ -18,4 +18,4 @@ QByteArray gbkPrefix(const QByteArray &gbk, int maxBytes);
 /// The length of that start.
 int gbkPrefixLength(const QByteArray &gbk, int maxBytes);
 
-} // namespace qj::office
+} // namespace qj::text

@@ -1,8 +1,8 @@
-#include "platform/office/GbkText.h"
+#include "platform/text/GbkText.h"
 
 #include <QTextCodec>
 
-namespace qj::office {
+namespace qj::text {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::optional<QString> decodeGbk(const QByteArray &bytes)
     return text;
 }
 
-} // namespace qj::office
+} // namespace qj::text

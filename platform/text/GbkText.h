@@ -7,10 +7,10 @@
 
 #include <optional>
 
-namespace qj::office {
+namespace qj::text {
 
 /// The bytes decoded as GB18030 (a superset of GBK); nullopt when a byte sequence is not a
 /// character of it (a cut double-byte character, a stray high byte).
 std::optional<QString> decodeGbk(const QByteArray &bytes);
 
-} // namespace qj::office
+} // namespace qj::text

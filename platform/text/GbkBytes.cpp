@@ -1,10 +1,10 @@
-#include "platform/office/GbkBytes.h"
+#include "platform/text/GbkBytes.h"
 
 #include <QTextCodec>
 
 #include <vector>
 
-namespace qj::office {
+namespace qj::text {
 
 namespace {
 
@@ -99,4 +99,4 @@ int gbkPrefixLength(const QByteArray &gbk, int maxBytes)
     return end;
 }
 
-} // namespace qj::office
+} // namespace qj::text
