@@ -109,10 +109,12 @@ void printPlan(qj::db::Connection &connection, const QString &sql, const QVarian
                 .constData());
 }
 
-int untilListRests(TMDIBaseData &list)
+int untilTotalsShown(TMDIBaseData &list)
 {
     const int before = list.ADOqData->statementsRun();
     for (int quiet = 0; quiet < 2;) {
+        if (list.ADOqData->isActive() && list.ADOqData->recordCountKnown())
+            break;
         const int run = list.ADOqData->statementsRun();
         QCoreApplication::processEvents();
         quiet = list.ADOqData->statementsRun() == run ? quiet + 1 : 0;

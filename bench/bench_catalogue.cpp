@@ -158,12 +158,13 @@ void ListOpened(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["statements"] = statements;
 }
-void tenAtBothSizes(benchmark::internal::Benchmark *b)
+template <int Iterations>
+void atBothSizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
 }
 [[maybe_unused]] const int listOpened =
-    qj::bench::onBothEngines("ListOpened", g_engine, ListOpened, tenAtBothSizes);
+    qj::bench::onBothEngines("ListOpened", g_engine, ListOpened, atBothSizes<10>);
 
 void RawListOpened(benchmark::State &state)
 {
@@ -173,7 +174,7 @@ void RawListOpened(benchmark::State &state)
     rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
 }
 [[maybe_unused]] const int rawListOpened =
-    qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, tenAtBothSizes);
+    qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, atBothSizes<10>);
 
 // ---- searches of an open list -----------------------------------------------------------------
 
@@ -239,8 +240,8 @@ void ListSearch(benchmark::State &state)
     int statements = 0;
     for (auto _ : state) {
         const int before = w.ADOqData->statementsRun();
-        w.SbtFindClick();             // the first page read
-        qj::bench::untilListRests(w); // the rows found counted, their prices summed
+        w.SbtFindClick();               // the first page read
+        qj::bench::untilTotalsShown(w); // the rows found counted, their prices summed
         statements = w.ADOqData->statementsRun() - before;
         benchmark::DoNotOptimize(w.EditPrice->text());
     }
@@ -287,24 +288,20 @@ void FoundSetTitleClick(benchmark::State &state)
     w.show();
     w.Editcode->setText(kCommonWord);
     w.SbtFindClick();
-    qj::bench::untilListRests(w);
+    qj::bench::untilTotalsShown(w);
     int statements = 0;
     for (auto _ : state) {
         const int before = w.ADOqData->statementsRun();
         clickTitle(w);
-        qj::bench::untilListRests(w);
+        qj::bench::untilTotalsShown(w);
         statements = w.ADOqData->statementsRun() - before;
         benchmark::DoNotOptimize(w.currentValue(QStringLiteral("Code")));
     }
     state.counters["rows"] = shownRows(w);
     state.counters["statements"] = statements;
 }
-void fiveAtBothSizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
-}
 [[maybe_unused]] const int foundSetTitleClick =
-    qj::bench::onBothEngines("FoundSetTitleClick", g_engine, FoundSetTitleClick, fiveAtBothSizes);
+    qj::bench::onBothEngines("FoundSetTitleClick", g_engine, FoundSetTitleClick, atBothSizes<5>);
 
 /// Baseline: the found rows sorted by title, the first page read.
 void RawFoundSetOrderBy(benchmark::State &state)
@@ -326,7 +323,7 @@ void RawFoundSetOrderBy(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 [[maybe_unused]] const int rawFoundSetOrderBy =
-    qj::bench::onBothEngines("RawFoundSetOrderBy", g_engine, RawFoundSetOrderBy, fiveAtBothSizes);
+    qj::bench::onBothEngines("RawFoundSetOrderBy", g_engine, RawFoundSetOrderBy, atBothSizes<5>);
 
 /// The quick search for the common word, the list unsorted (0) or sorted by title (1): from the
 /// click to the rows and their totals shown.
@@ -336,17 +333,17 @@ void SearchWhileSorted(benchmark::State &state)
     dataModule();
     TFrmBookData w;
     w.show();
-    qj::bench::untilListRests(w);
+    qj::bench::untilTotalsShown(w);
     if (state.range(0) == 1) {
         clickTitle(w);
-        qj::bench::untilListRests(w);
+        qj::bench::untilTotalsShown(w);
     }
     w.Editcode->setText(kCommonWord);
     int statements = 0;
     for (auto _ : state) {
         const int before = w.ADOqData->statementsRun();
         w.SbtFindClick();
-        qj::bench::untilListRests(w);
+        qj::bench::untilTotalsShown(w);
         statements = w.ADOqData->statementsRun() - before;
         benchmark::DoNotOptimize(w.EditPrice->text());
     }

@@ -127,8 +127,8 @@ void MagzListSearch(benchmark::State &state)
     w.show();
     w.Editcode->setText(typed(int(state.range(0))));
     for (auto _ : state) {
-        w.SbtFindClick();             // the first page read
-        qj::bench::untilListRests(w); // the issues found counted, their prices summed
+        w.SbtFindClick();               // the first page read
+        qj::bench::untilTotalsShown(w); // the issues found counted, their prices summed
         benchmark::DoNotOptimize(w.EditPrice->text());
     }
     state.counters["rows"] = w.EditQty->text().toInt();
