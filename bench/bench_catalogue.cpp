@@ -228,15 +228,9 @@ qj::db::SqlCondition conditionOf(Search search)
     return {};
 }
 
-void ListSearch(benchmark::State &state)
+/// Times the search typed in the window, to its rows and totals shown, and counts what it shows.
+void timeSearch(benchmark::State &state, TFrmBookData &w)
 {
-    sizeFrom(state, 1);
-    dataModule();
-    const auto search = Search(state.range(0));
-    TFrmBookData w;
-    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
-    w.show();
-    fill(w, search);
     int statements = 0;
     for (auto _ : state) {
         const int before = w.ADOqData->statementsRun();
@@ -247,6 +241,18 @@ void ListSearch(benchmark::State &state)
     }
     state.counters["rows"] = shownRows(w);
     state.counters["statements"] = statements;
+}
+
+void ListSearch(benchmark::State &state)
+{
+    sizeFrom(state, 1);
+    dataModule();
+    const auto search = Search(state.range(0));
+    TFrmBookData w;
+    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
+    w.show();
+    fill(w, search);
+    timeSearch(state, w);
 }
 
 void RawListSearch(benchmark::State &state)
@@ -339,16 +345,7 @@ void SearchWhileSorted(benchmark::State &state)
         qj::bench::untilTotalsShown(w);
     }
     w.Editcode->setText(kCommonWord);
-    int statements = 0;
-    for (auto _ : state) {
-        const int before = w.ADOqData->statementsRun();
-        w.SbtFindClick();
-        qj::bench::untilTotalsShown(w);
-        statements = w.ADOqData->statementsRun() - before;
-        benchmark::DoNotOptimize(w.EditPrice->text());
-    }
-    state.counters["rows"] = shownRows(w);
-    state.counters["statements"] = statements;
+    timeSearch(state, w);
 }
 
 /// Baseline: the first page in the list's order (by Id, or by title), the rows counted and summed.
