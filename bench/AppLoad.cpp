@@ -2,11 +2,14 @@
 
 #include "RefLoad.h"
 
+#include "app/bases/uMDIBaseData.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +107,19 @@ void printPlan(qj::db::Connection &connection, const QString &sql, const QVarian
             (server ? plan.field(0).asString() : plan.fieldByName(QStringLiteral("detail")).asString())
                 .toUtf8()
                 .constData());
+}
+
+int untilTotalsShown(TMDIBaseData &list)
+{
+    const int before = list.ADOqData->statementsRun();
+    for (int quiet = 0; quiet < 2;) {
+        if (list.ADOqData->isActive() && list.ADOqData->recordCountKnown())
+            break;
+        const int run = list.ADOqData->statementsRun();
+        QCoreApplication::processEvents();
+        quiet = list.ADOqData->statementsRun() == run ? quiet + 1 : 0;
+    }
+    return list.ADOqData->statementsRun() - before;
 }
 
 } // namespace qj::bench

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TDMData;
+class TMDIBaseData;
 
 namespace qj::bench {
 
@@ -31,5 +32,12 @@ TDMData &openDataModule(const qj::db::DatabaseTarget &target);
 /// Prints the engine's plan of sql with its values to stderr, a line each: SQLite's `explain
 /// query plan`, the server's `explain` (with `analyze`, run, when analyze is true).
 void printPlan(qj::db::Connection &connection, const QString &sql, const QVariantList &values, bool analyze);
+
+/// Lets a list window do what it does in idle time after a step until its totals are shown (its
+/// count known) or, for a list without them, until it rests (no statement run in two rounds of
+/// events in a row): a list's totals come after its first page. The rows a whole list reads ahead
+/// after its totals, which no one waits for, are left out. Answers the statements the list ran
+/// meanwhile.
+int untilTotalsShown(TMDIBaseData &list);
 
 } // namespace qj::bench

@@ -1,10 +1,11 @@
 #include "RawPq.h"
 
+#include "RawSql.h"
+
 #include "platform/db/DbError.h"
 #include "platform/db/PgDialect.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -136,20 +137,9 @@ QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantLis
 
 int pqListQuery(const QString &conninfo, const QString &sql, const QString &order, const QVariantList &values)
 {
-    static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch cap = limit.match(order);
-    const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
-    const int rows =
-        pqScalar(conninfo, QStringLiteral("select count(*) from (") + counted + QStringLiteral(") q"), values)
-            .toInt();
-    const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
-    pqRows(conninfo, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
-    const QVariant sum = pqScalar(
-        conninfo, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"),
-        values);
-    benchmark::DoNotOptimize(sum);
-    return rows;
+    const ListStatements s = listStatements(sql, order);
+    pqRows(conninfo, s.page, values);
+    return pqScalar(conninfo, s.totals, values).toInt();
 }
 
 } // namespace qj::bench

@@ -22,8 +22,8 @@ int pqRows(const QString &conninfo, const QString &sql, const QVariantList &valu
 int pqCells(const QString &conninfo, const QString &sql, const QVariantList &values = {});
 /// The first column of the first row, null when there is none.
 QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantList &values = {});
-/// What a list does for its statement, as rawListQuery does it on the file: count (up to the
-/// order's limit when it has one), read the first page in order, sum the prices.
+/// What a catalogue list shows for its statement, as rawListQuery does it on the file: the first
+/// page in order, then the rows counted and their prices summed (up to the order's limit).
 int pqListQuery(const QString &conninfo, const QString &select, const QString &order,
                 const QVariantList &values);
 

@@ -1,5 +1,7 @@
 #include "RawSql.h"
 
+#include "platform/db/Money.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QString>
@@ -89,23 +91,29 @@ void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values)
     sqlite3_finalize(s);
 }
 
-int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+ListStatements listStatements(const QString &sql, const QString &order)
 {
-    // A list of "the first N" counts up to N.
+    // A list of "the first N" counts and sums those N: its order picks them.
     static const QRegularExpression limit(QStringLiteral("\\blimit\\s+\\d+\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch cap = limit.match(order);
-    const QString counted = cap.hasMatch() ? sql + QLatin1Char(' ') + cap.captured() : sql;
-    const int rows =
-        rawScalar(db, QStringLiteral("select count(*) from (") + counted + QStringLiteral(")"), values)
-            .toInt();
     // The first page: the order without the list's own limit, then the page's.
     const QString pageOrder = cap.hasMatch() ? order.left(int(cap.capturedStart())) : order;
-    rawRows(db, sql + pageOrder + QStringLiteral(" limit 100 offset 0"), values);
-    const QVariant sum = rawScalar(
-        db, QStringLiteral("select sum(BookPrice) from (") + sql + order + QStringLiteral(") q"), values);
-    benchmark::DoNotOptimize(sum);
-    return rows;
+    // The rows counted and their prices summed to the cent in one pass, as the list shows them;
+    // the order only where it picks them.
+    const QString totalled = cap.hasMatch() ? sql + order : sql;
+    const QString priceTotal = qj::db::sqlAmountOfCents(
+        QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice"))));
+    return {sql + pageOrder + QStringLiteral(" limit 100 offset 0"),
+            QStringLiteral("select count(*), ") + priceTotal + QStringLiteral(" from (") + totalled +
+                QStringLiteral(") q")};
+}
+
+int rawListQuery(sqlite3 *db, const QString &sql, const QString &order, const QVariantList &values)
+{
+    const ListStatements s = listStatements(sql, order);
+    rawRows(db, s.page, values);
+    return rawScalar(db, s.totals, values).toInt();
 }
 
 void appendGbk(iconv_t cd, const std::string &utf8, std::string &outBytes)

@@ -25,9 +25,14 @@ int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// Runs a statement to its end.
 void rawExec(sqlite3 *db, const QString &sql, const QVariantList &values = {});
-/// What a catalogue list does for its statement (select + where): count the rows (without the
-/// order, as the list does, up to the order's limit when it has one), read the first page in
-/// order, sum the prices. Answers the count.
+/// What a catalogue list reads for its statement (select + where) and order: the first page in
+/// that order, then one statement counting the rows and summing their prices (the rows of the
+/// order's own limit when it has one).
+struct ListStatements {
+    QString page, totals;
+};
+ListStatements listStatements(const QString &select, const QString &order);
+/// The list's statements through the SQLite C API. Answers the count.
 int rawListQuery(sqlite3 *db, const QString &select, const QString &order, const QVariantList &values);
 
 /// UTF-8 to GBK with iconv, appended to out (a character GBK lacks becomes "?").

@@ -1,13 +1,18 @@
 // The book catalogue over the reference load (100,000 copies), its titles given their spell
 // codes and a classification of 5,302 classes in three levels added: the list opened (first
 // 1000 rows) and all rows with their totals; quick searches by title part, spell-code start,
-// ISBN and class; the class tree shown and a class opened; 100 copies of one title catalogued
-// with "保存增加(&A)" and copying. Each case runs beside the same statements through the SQLite C
-// API, read into the same C++ types. Goals: within 1.5x of the raw statements; opening under
-// 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the
-// tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list, its
-// searches and cataloguing run at the load's size and at ten times it (the last argument: 1 or
-// 10): opening and cataloguing flat (at most 1.3x), searches no worse than their raw statement.
+// ISBN and class; a title click on a found set and a search while the list is sorted; the class
+// tree shown and a class opened; 100 copies of one title catalogued with "保存增加(&A)" and
+// copying. The list's cases are timed to the moment the operator has the rows and the totals
+// under them ("共计", "价格合计"), the window's idle-time work included, and count the rows the
+// list holds (rows, the "共计" shown) and the statements it ran; each runs beside the same work
+// through the SQLite C API: the first page read in the list's order and the rows counted and
+// their prices summed, read into the same C++ types. Goals: within 1.3x of the raw statements;
+// opening under 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under
+// 20 ms), the tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list,
+// its searches and cataloguing run at the load's size and at ten times it (the last argument: 1
+// or 10): opening, the ISBN and cataloguing flat (at most 1.3x), searches no worse than their raw
+// statement; a search while sorted by title as quick as the same search unsorted.
 // The list and its searches run on the server too (cases named .../server/...), on the server
 // copy of the same database, beside the same statements through libpq; read real time there.
 #include "AppLoad.h"
@@ -22,6 +27,7 @@
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
@@ -36,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -103,7 +110,8 @@ void rawExec(const QString &sql, const QVariantList &values = {})
     qj::bench::rawExec(rawDb(), sql, values);
 }
 
-/// What the list does for a statement: count its rows, read the first page, sum the prices.
+/// What the list shows for a statement: its first page in the order given, then its rows
+/// counted and their prices summed. Answers the count.
 void rawListQuery(benchmark::State &state, const QString &where, const QString &order,
                   const QVariantList &values)
 {
@@ -120,6 +128,9 @@ void rawListQuery(benchmark::State &state, const QString &where, const QString &
     state.counters["rows"] = rows;
 }
 
+/// The rows the list shows it holds ("共计").
+int shownRows(const TFrmBookData &w) { return w.EditQty->text().toInt(); }
+
 const QString kOrder = QStringLiteral(" order by Id");
 
 // ---- opening the list -------------------------------------------------------------------------
@@ -128,33 +139,42 @@ void ListOpened(benchmark::State &state)
 {
     sizeFrom(state);
     dataModule();
+    int statements = 0, rows = 0;
     for (auto _ : state) {
-        TFrmBookData w;
-        w.show(); // layout, the first 1000 rows counted, the first page read, the prices summed
-        benchmark::DoNotOptimize(w.EditPrice->text());
-        state.counters["rows"] = w.EditQty->text().toInt();
+        auto w = std::make_unique<TFrmBookData>();
+        w->setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
+        w->show();                   // layout, the first page of the first 1000 rows
+        // The rows counted and their prices summed, shown after the page; the list goes on reading
+        // the rest of its thousand in idle time, which the operator does not wait for.
+        while (w->EditQty->text().isEmpty())
+            QCoreApplication::processEvents();
+        statements = w->ADOqData->statementsRun();
+        rows = shownRows(*w);
+        benchmark::DoNotOptimize(w->EditPrice->text());
         state.PauseTiming();
-        w.hide();
+        w.reset(); // closing it is not opening it
         state.ResumeTiming();
     }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
 }
-void tenAtBothSizes(benchmark::internal::Benchmark *b)
+template <int Iterations>
+void atBothSizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+    b->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
 }
 [[maybe_unused]] const int listOpened =
-    qj::bench::onBothEngines("ListOpened", g_engine, ListOpened, tenAtBothSizes);
+    qj::bench::onBothEngines("ListOpened", g_engine, ListOpened, atBothSizes<10>);
 
 void RawListOpened(benchmark::State &state)
 {
     sizeFrom(state);
     dataModule();
-    // The first thousand: the copies are counted, then the first page read and the thousand summed.
+    // The first thousand: the first page read, the thousand counted and summed.
     rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
-    state.counters["rows"] = 1000; // every copy counted, as the list counts, then capped
 }
 [[maybe_unused]] const int rawListOpened =
-    qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, tenAtBothSizes);
+    qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, atBothSizes<10>);
 
 // ---- searches of an open list -----------------------------------------------------------------
 
@@ -208,19 +228,31 @@ qj::db::SqlCondition conditionOf(Search search)
     return {};
 }
 
+/// Times the search typed in the window, to its rows and totals shown, and counts what it shows.
+void timeSearch(benchmark::State &state, TFrmBookData &w)
+{
+    int statements = 0;
+    for (auto _ : state) {
+        const int before = w.ADOqData->statementsRun();
+        w.SbtFindClick();               // the first page read
+        qj::bench::untilTotalsShown(w); // the rows found counted, their prices summed
+        statements = w.ADOqData->statementsRun() - before;
+        benchmark::DoNotOptimize(w.EditPrice->text());
+    }
+    state.counters["rows"] = shownRows(w);
+    state.counters["statements"] = statements;
+}
+
 void ListSearch(benchmark::State &state)
 {
     sizeFrom(state, 1);
     dataModule();
     const auto search = Search(state.range(0));
     TFrmBookData w;
+    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     fill(w, search);
-    for (auto _ : state) {
-        w.SbtFindClick(); // counted, first page read, prices summed
-        benchmark::DoNotOptimize(w.EditPrice->text());
-    }
-    state.counters["rows"] = w.EditQty->text().toInt();
+    timeSearch(state, w);
 }
 
 void RawListSearch(benchmark::State &state)
@@ -240,6 +272,98 @@ void searchCases(benchmark::internal::Benchmark *b)
     qj::bench::onBothEngines("ListSearch", g_engine, ListSearch, searchCases);
 [[maybe_unused]] const int rawListSearch =
     qj::bench::onBothEngines("RawListSearch", g_engine, RawListSearch, searchCases);
+
+// ---- a found set sorted by title --------------------------------------------------------------
+
+// A word of many titles: 2,767 copies at the load's size, 27,731 at ten times it.
+const QString kCommonWord = QStringLiteral("数据库");
+const QString kByTitle = QStringLiteral(" order by Name COLLATE GBK nulls first, Id");
+
+void clickTitle(TFrmBookData &w)
+{
+    w.DBGrid1->OnTitleClick(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+}
+
+/// A title click on the copies a search found: they show sorted by title (ascending and
+/// descending in turn), their totals unchanged.
+void FoundSetTitleClick(benchmark::State &state)
+{
+    sizeFrom(state);
+    dataModule();
+    TFrmBookData w;
+    w.show();
+    w.Editcode->setText(kCommonWord);
+    w.SbtFindClick();
+    qj::bench::untilTotalsShown(w);
+    int statements = 0;
+    for (auto _ : state) {
+        const int before = w.ADOqData->statementsRun();
+        clickTitle(w);
+        qj::bench::untilTotalsShown(w);
+        statements = w.ADOqData->statementsRun() - before;
+        benchmark::DoNotOptimize(w.currentValue(QStringLiteral("Code")));
+    }
+    state.counters["rows"] = shownRows(w);
+    state.counters["statements"] = statements;
+}
+[[maybe_unused]] const int foundSetTitleClick =
+    qj::bench::onBothEngines("FoundSetTitleClick", g_engine, FoundSetTitleClick, atBothSizes<5>);
+
+/// Baseline: the found rows sorted by title, the first page read.
+void RawFoundSetOrderBy(benchmark::State &state)
+{
+    sizeFrom(state);
+    dataModule();
+    const qj::db::SqlCondition c = CodeOrNameCondition(kCommonWord);
+    const QString sql =
+        QStringLiteral("select * from Bookinfo") + c.whereClause() + kByTitle + QStringLiteral(" limit 100");
+    int rows = 0;
+    if (g_engine == Engine::Server) {
+        const QString server = dataModule().ADOConnection1.target().server;
+        for (auto _ : state)
+            rows = qj::bench::pqRows(server, sql, c.values);
+    } else {
+        for (auto _ : state)
+            rows = rawRows(sql, c.values);
+    }
+    state.counters["rows"] = rows;
+}
+[[maybe_unused]] const int rawFoundSetOrderBy =
+    qj::bench::onBothEngines("RawFoundSetOrderBy", g_engine, RawFoundSetOrderBy, atBothSizes<5>);
+
+/// The quick search for the common word, the list unsorted (0) or sorted by title (1): from the
+/// click to the rows and their totals shown.
+void SearchWhileSorted(benchmark::State &state)
+{
+    sizeFrom(state, 1);
+    dataModule();
+    TFrmBookData w;
+    w.show();
+    qj::bench::untilTotalsShown(w);
+    if (state.range(0) == 1) {
+        clickTitle(w);
+        qj::bench::untilTotalsShown(w);
+    }
+    w.Editcode->setText(kCommonWord);
+    timeSearch(state, w);
+}
+
+/// Baseline: the first page in the list's order (by Id, or by title), the rows counted and summed.
+void RawSearchWhileSorted(benchmark::State &state)
+{
+    sizeFrom(state, 1);
+    dataModule();
+    const qj::db::SqlCondition c = CodeOrNameCondition(kCommonWord);
+    rawListQuery(state, c.whereClause(), state.range(0) == 1 ? kByTitle : kOrder, c.values);
+}
+void sortedOrNot(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(5);
+}
+[[maybe_unused]] const int searchWhileSorted =
+    qj::bench::onBothEngines("SearchWhileSorted", g_engine, SearchWhileSorted, sortedOrNot);
+[[maybe_unused]] const int rawSearchWhileSorted =
+    qj::bench::onBothEngines("RawSearchWhileSorted", g_engine, RawSearchWhileSorted, sortedOrNot);
 
 // ---- the class tree ---------------------------------------------------------------------------
 

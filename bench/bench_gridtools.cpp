@@ -2,7 +2,7 @@
 // times it (the argument: 1 or 10), each beside a baseline at the same size in the same run
 // (exports at most linear from one size to the other, 11x):
 // - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
-//   and writes the same GBK lines (goal: within 1.5x);
+//   and writes the same GBK lines (goal: within 1.5x); both read the rows inside the clock;
 // - the dBase export beside shapelib's own write loop over the same values, converted inside the
 //   clock with the same encoder and written through the same buffered file calls, so that it
 //   writes the same table byte for byte (goal: within 1.3x); the same loop on shapelib's own
@@ -164,7 +164,10 @@ void ExportText(benchmark::State &state)
     sizeFrom(state);
     TXJDBGrid &g = grid();
     TXJDatasetToText text;
-    measure(state, [&] { ExportGridToText(text, &g, QString::fromStdString(out("grid.txt"))); });
+    measure(state, [&] {
+        copies().open(selectSql()); // read inside the clock, as its baseline reads
+        ExportGridToText(text, &g, QString::fromStdString(out("grid.txt")));
+    });
 }
 BENCHMARK(ExportText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -173,7 +176,10 @@ void ExportHtml(benchmark::State &state)
     sizeFrom(state);
     TXJDBGrid &g = grid();
     TXJDataSetToHTML html;
-    measure(state, [&] { ExportGridToHTML(html, &g, QString::fromStdString(out("grid.htm"))); });
+    measure(state, [&] {
+        copies().open(selectSql()); // read inside the clock, as its baseline reads
+        ExportGridToHTML(html, &g, QString::fromStdString(out("grid.htm")));
+    });
 }
 BENCHMARK(ExportHtml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 

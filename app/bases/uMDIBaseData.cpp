@@ -547,8 +547,9 @@ void TMDIBaseData::DBGrid1TitleClick(TXJColumn *column)
     column->Title()->SetCaption(withoutMark(caption) + (ascending ? kUp : kDown));
     // The heading bands are made when the grid is laid out: a new caption shows after one.
     DBGrid1->LayoutChanged();
+    // The rows are the same, only their order changed: the totals shown stand (a count not yet
+    // learnt is still learnt in idle time).
     startIdleFetch();
-    AfterQuery();
 }
 
 void TMDIBaseData::markSortedTitle()

@@ -155,8 +155,9 @@ public:
         (void)text;
         return {};
     }
-    /// Runs after every query of the list (totals). With the profile's totalsAfterCount it runs
-    /// again once a count not known at the query is learnt (ADOqData->recordCountKnown()).
+    /// Runs after every query of the list (totals), not after a title click (the same rows).
+    /// With the profile's totalsAfterCount it runs again once a count not known at the query is
+    /// learnt (ADOqData->recordCountKnown()).
     virtual void AfterQuery() {}
 
     // ---- handlers ----

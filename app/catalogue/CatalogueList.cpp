@@ -29,6 +29,11 @@ QLineEdit *totalEdit(QWidget *parent, const char *name, int width)
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
+// "价格合计": the prices as the list shows them, added to the cent; learnt with the list's count,
+// in the same pass over the rows.
+const QString kPriceTotal = qj::db::sqlAmountOfCents(
+    QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice"))));
+
 } // namespace
 
 TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
@@ -51,6 +56,7 @@ TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
     p.quickHint = m_catalogue.quickHint;
     p.totalsAfterCount = true;
     setProfile(p);
+    ADOqData->setTotals({kPriceTotal});
 
     // Quick search: the class field and its picker go between the base's Editcode and "查询".
     m_quickFieldsAt = Panel2Layout->indexOf(SbtFind);
@@ -128,17 +134,14 @@ bool TCatalogueList::CanDelete()
 void TCatalogueList::AfterQuery()
 {
     // A list longer than its first page shows its totals once its count is learnt (idle time
-    // after the page): both scan the rows found, neither holds the page back.
+    // after the page): one pass over the rows found gives both, and does not hold the page back.
     if (!ADOqData->isActive() || !ADOqData->recordCountKnown()) {
         EditQty->clear();
         EditPrice->clear();
         return;
     }
     EditQty->setText(QString::number(ADOqData->recordCount()));
-    // The prices as the list shows them, added to the cent.
-    const QVariant sum = ADOqData->aggregate(qj::db::sqlAmountOfCents(
-        QStringLiteral("coalesce(sum(%1),0)").arg(qj::db::sqlCents(QStringLiteral("BookPrice")))));
-    EditPrice->setText(qj::db::moneyText(sum));
+    EditPrice->setText(qj::db::moneyText(ADOqData->aggregate(kPriceTotal)));
 }
 
 void TCatalogueList::SbtFindClick() { OpenWhere(QuickSearchCondition()); }

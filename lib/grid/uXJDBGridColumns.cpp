@@ -757,7 +757,25 @@ void BuildTitleTree(THeadTreeNode *root, std::vector<TXJLeafCol> &leaves, const 
     }
 }
 
-static int calcHeights(THeadTreeNode *node, const QFontMetrics &fm, int margin)
+/// The height of a caption wrapped at a width in the title font (fontKey names the font and its
+/// metrics). A grid lays its titles out again each time its rows are read anew (every search of a
+/// list), and wrapping the captions is most of that: a caption measured once at a width is not
+/// measured again.
+static int wrappedHeight(const QString &fontKey, const QFontMetrics &fm, int width, const QString &text)
+{
+    static QHash<QString, int> measured;
+    const QString key = fontKey + QString::number(width) + QChar(0x1f) + text;
+    const auto known = measured.constFind(key);
+    if (known != measured.constEnd())
+        return *known;
+    if (measured.size() > 4096) // widths change as columns are sized: keep the recent ones
+        measured.clear();
+    const int h = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+    measured.insert(key, h);
+    return h;
+}
+
+static int calcHeights(THeadTreeNode *node, const QString &fontKey, const QFontMetrics &fm, int margin)
 {
     const std::vector<THeadTreeNode *> children = node->Children();
     if (children.empty())
@@ -766,12 +784,10 @@ static int calcHeights(THeadTreeNode *node, const QFontMetrics &fm, int margin)
     int height = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         THeadTreeNode *c = children[i];
-        sub[i] = calcHeights(c, fm, margin);
+        sub[i] = calcHeights(c, fontKey, fm, margin);
         int measure = sub[i];
-        if (!c->Text.isEmpty()) {
-            const int w = std::max(1, c->Width - c->Indent - 4);
-            measure += fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, c->Text).height() + margin;
-        }
+        if (!c->Text.isEmpty())
+            measure += wrappedHeight(fontKey, fm, std::max(1, c->Width - c->Indent - 4), c->Text) + margin;
         height = std::max(height, measure);
     }
     for (size_t i = 0; i < children.size(); ++i)
@@ -781,7 +797,9 @@ static int calcHeights(THeadTreeNode *node, const QFontMetrics &fm, int margin)
 
 int CalcTitleHeights(THeadTreeNode *root, const QFont &titleFont, int titleMargin)
 {
-    root->Height = calcHeights(root, QFontMetrics(titleFont), titleMargin);
+    const QFontMetrics fm(titleFont);
+    const QString fontKey = titleFont.key() + QChar(0x1f) + QString::number(fm.height()) + QChar(0x1f);
+    root->Height = calcHeights(root, fontKey, fm, titleMargin);
     return root->Height;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Query.h"
+#include "Statement.h"
 
 #include <QRegularExpression>
 
@@ -113,8 +114,39 @@ QString LazyQuery::chunkSql() const
     return sql + QStringLiteral(" limit ? offset ?");
 }
 
+void LazyQuery::setTotals(const QStringList &aggregates)
+{
+    m_totals = aggregates;
+    m_totalValues.clear();
+}
+
+QString LazyQuery::totalledRows() const { return m_cap >= 0 ? m_sql : withoutOrder(m_sql); }
+
+QVariant LazyQuery::learnTotals(bool withCount)
+{
+    QStringList columns = m_totals;
+    if (withCount)
+        columns.prepend(QStringLiteral("count(*)"));
+    ++m_statements;
+    Statement st(m_connection, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" from (") + totalledRows() + QStringLiteral(") q"));
+    st.bind(m_params);
+    std::vector<QVariant> values(size_t(columns.size()));
+    if (st.step())
+        for (int c = 0; c < columns.size(); ++c)
+            values[size_t(c)] = st.value(c);
+    const QVariant first = values.empty() ? QVariant() : values.front();
+    if (withCount)
+        values.erase(values.begin());
+    m_totalValues = std::move(values);
+    return first;
+}
+
 int LazyQuery::countRows()
 {
+    // A list showing totals with its count learns both in one pass over its rows.
+    if (!m_totals.isEmpty() && m_countSql.isEmpty())
+        return learnTotals(true).toInt();
     ++m_statements;
     if (!m_countSql.isEmpty() && m_cap < 0)
         return m_connection.scalar(m_countSql, m_params).toInt();
@@ -144,7 +176,7 @@ void LazyQuery::open(const QString &sql, const QVariantList &params)
     openRows();
 }
 
-void LazyQuery::openRows()
+void LazyQuery::openRows(int knownCount)
 {
     // The first chunk also gives the fields (names and kinds) of the result. A chunk that is not
     // full is the whole result; a full one leaves the count to be learnt when something needs
@@ -163,6 +195,10 @@ void LazyQuery::openRows()
     setFieldDefs(defs);
     setUnreadRows(got);
     setCountOpen(got == first && got != m_cap);
+    if (got == first && knownCount >= got && got != m_cap) {
+        addUnreadRows(knownCount - got);
+        setCountOpen(false);
+    }
     m_prefix = 0;
     m_fetched = 0;
     m_nextChunk = m_firstChunk;
@@ -252,6 +288,7 @@ void LazyQuery::close()
 {
     if (isActive())
         setActive(false);
+    m_totalValues.clear();
     m_prefix = 0;
     m_fetched = 0;
     m_pending.clear();
@@ -279,7 +316,12 @@ void LazyQuery::orderBy(const QString &field, bool descending, const QString &ti
         first();
         return;
     }
-    reopen();
+    // The same rows in another order: their count and totals, when known, hold as they were.
+    const int count = recordCountKnown() ? knownRecordCount() : -1;
+    std::vector<QVariant> totals = m_totalValues;
+    close();
+    m_totalValues = std::move(totals);
+    openRows(count);
 }
 
 void LazyQuery::clearOrder()
@@ -453,9 +495,15 @@ void LazyQuery::fetchAll()
 QVariant LazyQuery::aggregate(const QString &expression) const
 {
     auto *self = const_cast<LazyQuery *>(this);
+    const int total = int(m_totals.indexOf(expression));
+    if (total >= 0) {
+        if (m_totalValues.empty())
+            self->learnTotals(false);
+        return size_t(total) < m_totalValues.size() ? m_totalValues[size_t(total)] : QVariant();
+    }
     ++self->m_statements;
-    return m_connection.scalar(QStringLiteral("select ") + expression + QStringLiteral(" from (") + m_sql +
-                                   QStringLiteral(") q"),
+    return m_connection.scalar(QStringLiteral("select ") + expression + QStringLiteral(" from (") +
+                                   totalledRows() + QStringLiteral(") q"),
                                m_params);
 }
 

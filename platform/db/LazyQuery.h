@@ -42,6 +42,11 @@ public:
     /// alone. It holds for every later open until set again; empty (the default): the list's
     /// own statement is counted.
     void setCountSql(const QString &sql) { m_countSql = sql; }
+    /// The aggregates a window shows with the list's count ("sum(BookPrice)"; program text, never
+    /// typed text): the count statement computes them in the same pass over the rows, and they
+    /// are kept while the rows stay the same (a sort keeps them; an open or a reopen does not).
+    /// With a count statement of its own (setCountSql) they are learnt by one statement of theirs.
+    void setTotals(const QStringList &aggregates);
 
     /// Reads the first chunk of the statement (the count is learnt later). Throws DbError.
     void open(const QString &sql, const QVariantList &params = {});
@@ -70,7 +75,8 @@ public:
     void fetchAll();
 
     /// One aggregate over all rows of the statement, computed by the database without reading
-    /// the rows (e.g. "sum(BookPrice)"); expression is program text, never typed text.
+    /// the rows (e.g. "sum(BookPrice)"); expression is program text, never typed text. One of
+    /// setTotals() is answered from the pass that learnt them, when it has been made.
     QVariant aggregate(const QString &expression) const;
 
     /// The statements run so far by this query (counts, chunks, aggregates): tests check that
@@ -87,7 +93,13 @@ protected:
 private:
     QString chunkSql() const;
     QString baseWithoutLimit() const;
+    /// The statement's rows for a count or an aggregate: without its order, unless its own limit
+    /// takes the first rows of that order.
+    QString totalledRows() const;
     int countRows();
+    /// One statement computing the totals (after the count when withCount), kept as learnt.
+    /// Answers its first value.
+    QVariant learnTotals(bool withCount);
     /// Reads count rows from offset of the shown order into the records not yet filled; the
     /// rows a shorter result leaves out (deleted meanwhile by another copy) are filled empty.
     void readInto(int offset, int count);
@@ -106,7 +118,8 @@ private:
     void completeSorted();
     void advancePrefix();
     void fillEmpty(int from, int to);
-    void openRows();
+    /// Reads the first chunk; a count known of the same rows (knownCount >= 0) is kept.
+    void openRows(int knownCount = -1);
 
     Connection &m_connection;
     std::unique_ptr<Query> m_reader;
@@ -114,6 +127,8 @@ private:
     QVariantList m_params;
     int m_cap = -1; // the statement's own "limit n"; -1 none
     QString m_countSql;
+    QStringList m_totals;
+    std::vector<QVariant> m_totalValues; // of m_totals, once learnt for the rows of this open
     QString m_orderField;
     bool m_orderDescending = false;
     QString m_tieField;

@@ -1,13 +1,13 @@
 // The embedded engine: one SQLite database file per library, the single workstation's default.
 #include "Backend.h"
 #include "Currency.h"
+#include "GbkCollation.h"
 #include "Maintenance.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 
 #include <chrono>
 #include <condition_variable>
@@ -55,20 +55,6 @@ DbError lastError(sqlite3 *db, const QString &context = {})
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     const int code = sqlite3_extended_errcode(db);
     return DbError(kindOfSqliteError(code, msg), msg, context, code);
-}
-
-// Text compared as GBK bytes: the order of the national code table, which puts Chinese in
-// pinyin order for the common characters, as the library's staff expect of sorted lists.
-int gbkCompare(void *, int len1, const void *s1, int len2, const void *s2)
-{
-    static QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    const QByteArray a = gbk->fromUnicode(QString::fromUtf8(static_cast<const char *>(s1), len1));
-    const QByteArray b = gbk->fromUnicode(QString::fromUtf8(static_cast<const char *>(s2), len2));
-    const int n = std::min(a.size(), b.size());
-    const int c = std::memcmp(a.constData(), b.constData(), size_t(n));
-    if (c != 0)
-        return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 class SqliteCursor final : public BackendCursor {

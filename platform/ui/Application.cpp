@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace qj {
 
 bool guarded(const std::function<void()> &f, QWidget *parent)
@@ -28,6 +32,13 @@ namespace ui {
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+#ifdef __GLIBC__
+    // Memory freed at the top of the heap stays with the program up to 64 MB. By default the C
+    // library hands it back to the system as soon as 128 KB lie free there, so every list that
+    // is read again (a search, a refresh) gave its rows' memory back and took it anew, page by
+    // page: that cost a small search several times its statement.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -5,7 +5,8 @@
 namespace qj::ui {
 
 /// The application object: catches what an event handler throws (a silent abort quietly, any
-/// other exception in an error box, as the platform's message loop does).
+/// other exception in an error box, as the platform's message loop does); it keeps memory the
+/// program frees for its next use rather than returning it to the system at once.
 class Application : public QApplication {
     Q_OBJECT
 public:

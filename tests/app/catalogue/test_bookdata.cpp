@@ -1,12 +1,14 @@
 // The book list: the first thousand rows, the quick search by each of its fields (the ISBN in
-// all its forms) with the totals after every query, the fields keeping one another exclusive,
-// the class picker, the condition dialog, and add, edit and delete re-locating by Id.
+// all its forms) with the totals after every query (kept by a title click), the fields keeping
+// one another exclusive, the class picker, the condition dialog, and add, edit and delete
+// re-locating by Id.
 #include "CatalogueTestBase.h"
 
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uSortSet.h"
+#include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QComboBox>
@@ -230,4 +232,64 @@ TEST_F(BookList, AddAndEditReLocateTheSavedCopyAndACancelledAddStillTotals)
     w.BtAdd->click();
     EXPECT_EQ(w.currentValue(QStringLiteral("Code")), QStringLiteral("B006"));
     EXPECT_EQ(w.EditPrice->text(), QStringLiteral("311.43"));
+}
+
+TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemInOnePass)
+{
+    // Forty copies more than the first chunk of thirty shows: X001 to X040, their titles in turn
+    // 阿Q正传, 八月, 红楼梦 and 中国历史 (GBK order), at 1 yuan each.
+    const QStringList titles{QStringLiteral("中国历史"), QStringLiteral("阿Q正传"), QStringLiteral("八月"),
+                             QStringLiteral("红楼梦")};
+    conn().exec(QStringLiteral("begin"));
+    for (int i = 1; i <= 40; ++i)
+        conn().exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) values(?,?,1)"),
+                    {QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), titles[i % 4]});
+    conn().exec(QStringLiteral("commit"));
+    TFrmBookData w;
+    w.ADOqData->setChunkSizes(30, 60);
+    w.show();
+    const auto idle = [] {
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+    };
+    idle();
+    TXJColumn *name = w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name"));
+    ASSERT_TRUE(name);
+    const auto search = [&w](const char *typed) {
+        return [&w, typed] {
+            w.Editcode->setText(QString::fromUtf8(typed));
+            QTest::keyClick(w.Editcode, Qt::Key_Return);
+        };
+    };
+    const auto click = [&w, name] { w.DBGrid1->OnTitleClick(name); };
+    const struct Step {
+        const char *name;
+        std::function<void()> act;
+        int statements; // the first chunk, then the count and the price total in one pass
+        QString qty, price;
+        QStringList firstTwo;
+        int read; // rows read
+    } steps[] = {
+        {"a search", search("X0"), 2, "40", "40.00", {"X001", "X002"}, 30},
+        {"a title click", click, 1, "40", "40.00", {"X001", "X005"}, 30},
+        {"a second title click", click, 1, "40", "40.00", {"X004", "X008"}, 30},
+        {"a search while sorted", search("楼梦"), 2, "14", "248.80", {"B001", "B002"}, 14},
+    };
+    for (const Step &s : steps) {
+        const QString shownBefore = w.EditQty->text();
+        const int before = w.ADOqData->statementsRun();
+        s.act();
+        if (s.statements == 1) { // the same copies in another order: their totals stay on screen
+            EXPECT_EQ(w.EditQty->text(), shownBefore) << s.name;
+        }
+        idle();
+        EXPECT_EQ(w.ADOqData->statementsRun() - before, s.statements) << s.name;
+        EXPECT_EQ(w.EditQty->text(), s.qty) << s.name;
+        EXPECT_EQ(w.EditPrice->text(), s.price) << s.name;
+        EXPECT_EQ(w.ADOqData->fetchedCount(), s.read) << s.name;
+        EXPECT_EQ((QStringList{w.ADOqData->value(0, QStringLiteral("Code")).toString(),
+                               w.ADOqData->value(1, QStringLiteral("Code")).toString()}),
+                  s.firstTwo)
+            << s.name;
+    }
 }

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -174,6 +176,41 @@ TEST_F(DataLayer, CursorBookmarksLocateAndGbkSort)
     t.remove();
     EXPECT_EQ(t.recordCount(), 2);
     EXPECT_FALSE(t.bookmarkValid(t.bookmarkAt(5)));
+}
+
+TEST_F(DataLayer, TheFilesGbkCollationOrdersTextAsItsGbkBytes)
+{
+    if (qj::test::TestDatabase::onServer())
+        GTEST_SKIP() << "the server compares the texts' GB18030 bytes itself";
+    // ASCII and its case, Chinese of both levels and their prefixes, symbols, kana and Greek that
+    // GBK holds, the euro sign, characters GBK lacks (Hangul, beyond the basic plane), the empty
+    // text; ties keep the order they were given in.
+    const QStringList texts{
+        QStringLiteral("中国人"),   QStringLiteral("a"),       QStringLiteral("中国"),
+        QStringLiteral(""),         QStringLiteral("B"),       QStringLiteral("ab"),
+        QStringLiteral("A"),        QStringLiteral("阿Q正传"), QStringLiteral("八月"),
+        QStringLiteral("红楼梦"),   QStringLiteral("边城"),    QStringLiteral("三国演义"),
+        QStringLiteral("50%_折扣"), QStringLiteral("中"),      QStringLiteral("a中"),
+        QStringLiteral("中a"),      QStringLiteral("亍"),      QStringLiteral("丌"),
+        QStringLiteral("あ"),       QStringLiteral("Ω"),       QStringLiteral("€"),
+        QStringLiteral("「书」"),   QStringLiteral("Ａ"),      QStringLiteral("한국어"),
+        QStringLiteral("?"),        QStringLiteral("😀书"),     QStringLiteral("书😀"),
+        QStringLiteral("书"),       QStringLiteral("é"),       QStringLiteral("~"),
+    };
+    c.exec(QStringLiteral("create temp table texts(s text)"));
+    for (const QString &t : texts)
+        c.exec(QStringLiteral("insert into texts(s) values(?)"), {t});
+    Query q(c);
+    q.open(QStringLiteral("select s from texts order by s COLLATE GBK, rowid"));
+    QStringList sorted;
+    for (int r = 0; r < q.recordCount(); ++r)
+        sorted << q.value(r, 0).toString();
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QStringList expected = texts;
+    std::stable_sort(expected.begin(), expected.end(), [gbk](const QString &a, const QString &b) {
+        return gbk->fromUnicode(a) < gbk->fromUnicode(b);
+    });
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST_F(DataLayer, CancelledInsertLeavesNoRecord)
