@@ -125,6 +125,28 @@ TEST(VerticalGrid, TabOrEnterInTheCellEditorStoresTheValueAndMovesOn)
     }
 }
 
+TEST(VerticalGrid, TextTheFieldRefusesStaysInTheEditorToBeCorrected)
+{
+    VGridBench b;
+    b.grid.setSelectedIndex(2); // Qty, a whole number
+    QTest::keyClicks(&b.grid, QStringLiteral("abc"));
+    ASSERT_TRUE(b.grid.InplaceEditor()->isVisible());
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    b.press(Qt::Key_Tab);
+    EXPECT_EQ(prompt.requests().size(), 1u);
+    EXPECT_EQ(b.row(), QStringLiteral("Qty")); // nothing moved
+    ASSERT_TRUE(b.grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(b.grid.InplaceEditor()->text(), QStringLiteral("abc"));
+    EXPECT_EQ(b.table.fieldByName(QStringLiteral("Qty")).asInteger(), 1);
+    // Corrected where it was typed, it is stored and the grid moves on.
+    b.grid.InplaceEditor()->selectAll();
+    QTest::keyClicks(b.grid.InplaceEditor(), QStringLiteral("7"));
+    b.press(Qt::Key_Tab);
+    EXPECT_EQ(b.table.fieldByName(QStringLiteral("Qty")).asInteger(), 7);
+    EXPECT_EQ(b.row(), QStringLiteral("Stopped"));
+}
+
 TEST(VerticalGrid, TabStopsWhereItStartedWhenNoOtherRowTakesInput)
 {
     VGridBench b(1);
