@@ -10,8 +10,9 @@
 namespace qj::db {
 
 /// Whether a column of this name holds money: the prices, order sums, deposits and fines kept in
-/// Double columns (BookPrice, AvePrice, BookSum, DepoSum, PerFine1) beside the Currency ones, and a
-/// total that a statement computes under one of these names, which has no declared type at all.
+/// Double columns (BookPrice, AvePrice, BookSum, DepoSum, PerFine1) beside the Currency ones
+/// (ExceedFund, Finesum, PerFine), and a total that a statement computes under one of these names,
+/// which has no declared type at all.
 bool isMoneyName(const QString &columnName);
 /// The amount as shown: the value to the ten-thousandth (as a Currency column keeps it), then to
 /// the cent, halves away from zero. Null, and anything that is no number, is 0.
