@@ -29,16 +29,38 @@ ColumnLayout ColumnLayout::load(qj::db::Connection &connection, const QString &t
     ColumnLayout layout;
     layout.m_tableCode = tableCode;
     qj::db::Query q(connection);
-    if (rows == Rows::Visible)
-        q.open(QStringLiteral("select * from TableStructure where TableCode=? and IsVisible=true "
-                              "order by TableOrder"),
-               {tableCode});
-    else
-        q.open(QStringLiteral("select * from TableStructure where TableCode=? order by TableOrder"),
-               {tableCode});
-    for (q.first(); !q.eof(); q.next())
-        layout.m_columns.push_back(readRow(q));
+    q.open(QStringLiteral("select * from TableStructure where TableCode=? order by TableOrder, Id"),
+           {tableCode});
+    layout.takeRows(q, rows);
     return layout;
+}
+
+ColumnLayout ColumnLayout::ofModule(qj::db::Connection &connection, const QString &moduleCode, Rows rows)
+{
+    ColumnLayout layout;
+    qj::db::Query q(connection);
+    q.open(QStringLiteral("select m.TableCode as LayoutCode, s.* from ModuleTable m "
+                          "left join TableStructure s on s.TableCode = m.TableCode "
+                          "where m.ModuleCode=? order by s.TableOrder, s.Id"),
+           {moduleCode});
+    if (q.isEmpty())
+        return layout;
+    layout.m_tableCode = q.fieldByName(QStringLiteral("LayoutCode")).asString();
+    layout.takeRows(q, rows);
+    return layout;
+}
+
+void ColumnLayout::takeRows(qj::db::Query &q, Rows rows)
+{
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.fieldByName(QStringLiteral("Id")).isNull())
+            continue;
+        LayoutColumn c = readRow(q);
+        if (c.isKey && m_keyField.isEmpty())
+            m_keyField = c.field;
+        if (c.visible || rows == Rows::All)
+            m_columns.push_back(std::move(c));
+    }
 }
 
 QStringList ColumnLayout::fieldNames() const
@@ -55,20 +77,6 @@ const LayoutColumn *ColumnLayout::find(const QString &fieldName) const
         if (c.field.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
-}
-
-QString layoutCodeOfModule(qj::db::Connection &connection, const QString &moduleCode)
-{
-    qj::db::Query q(connection);
-    q.open(QStringLiteral("select TableCode from ModuleTable where ModuleCode=?"), {moduleCode});
-    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("TableCode")).asString();
-}
-
-QString layoutKeyField(qj::db::Connection &connection, const QString &tableCode)
-{
-    qj::db::Query q(connection);
-    q.open(QStringLiteral("select * from TableStructure where TableCode=? and IsKey=true "), {tableCode});
-    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("ColumnsCode")).asString();
 }
 
 QStringList applyLayout(qj::db::Dataset &dataset, const ColumnLayout &layout)

@@ -17,6 +17,7 @@ class TXJCustomDBGrid;
 
 namespace qj::db {
 class Dataset;
+class Query;
 }
 
 /// One TableStructure row.
@@ -40,8 +41,16 @@ public:
     /// rows of the code (word-list windows).
     static ColumnLayout load(qj::db::Connection &connection, const QString &tableCode,
                              Rows rows = Rows::Visible);
+    /// The layout of a window, its code found through ModuleTable by the window's component
+    /// name, in the one statement a window's opening spends on it. tableCode() is empty when
+    /// the window has no ModuleTable row.
+    static ColumnLayout ofModule(qj::db::Connection &connection, const QString &moduleCode,
+                                 Rows rows = Rows::Visible);
 
     QString tableCode() const { return m_tableCode; }
+    /// The key field: ColumnsCode of the first IsKey row by TableOrder, shown or not; empty
+    /// when no row is marked.
+    QString keyField() const { return m_keyField; }
     const std::vector<LayoutColumn> &columns() const { return m_columns; }
     bool isEmpty() const { return m_columns.empty(); }
     /// The fields of the columns, in layout order.
@@ -52,16 +61,14 @@ public:
     const LayoutColumn *find(const QString &fieldName) const;
 
 private:
+    /// Takes the rows the query read (TableStructure's columns, in TableOrder order); a row
+    /// without an Id (a window whose code has no rows, through the outer join) is none.
+    void takeRows(qj::db::Query &q, Rows rows);
+
     QString m_tableCode;
+    QString m_keyField;
     std::vector<LayoutColumn> m_columns;
 };
-
-/// The layout code of a window (ModuleTable.TableCode by the window's component name); empty
-/// when the window has no ModuleTable row.
-QString layoutCodeOfModule(qj::db::Connection &connection, const QString &moduleCode);
-
-/// The key field of a layout: ColumnsCode of its IsKey row; empty when none is marked.
-QString layoutKeyField(qj::db::Connection &connection, const QString &tableCode);
 
 /// Gives each field of the dataset named by the layout its title, width and shown state, and
 /// hides the fields the layout does not name. Answers the column order (field names, layout

@@ -252,13 +252,13 @@ void TMDIBaseData::InitForm()
     if (m_layoutRead)
         return;
     m_layoutRead = true;
-    TableCode = layoutCodeOfModule(connection(), objectName());
+    const ColumnLayout layout = ColumnLayout::ofModule(connection(), objectName());
+    TableCode = layout.tableCode();
     if (TableCode.isEmpty())
         qj::abortSilently(); // no layout: no columns, no data
-    const QString key = layoutKeyField(connection(), TableCode);
-    if (!key.isEmpty())
-        KeyField = key;
-    buildColumns();
+    if (!layout.keyField().isEmpty())
+        KeyField = layout.keyField();
+    buildColumns(layout);
     DBGrid1->setFocus(); // the keys move in the list; the quick search is a click away
     const QString first =
         m_profile.initialSql.isEmpty() ? m_profile.selectSql + m_profile.orderSql : m_profile.initialSql;
@@ -266,9 +266,9 @@ void TMDIBaseData::InitForm()
         OpenData(first);
 }
 
-void TMDIBaseData::buildColumns()
+void TMDIBaseData::buildColumns(const ColumnLayout &layout)
 {
-    applyLayout(*DBGrid1, ColumnLayout::load(connection(), TableCode));
+    applyLayout(*DBGrid1, layout);
     markSortedTitle();
 }
 
@@ -515,7 +515,7 @@ void TMDIBaseData::N2Click()
 {
     if (!EditTableColumns(TableCode))
         qj::abortSilently();
-    buildColumns();
+    buildColumns(ColumnLayout::load(connection(), TableCode));
 }
 
 // ---- sorting ----------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class ColumnLayout;
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -204,7 +205,7 @@ protected:
     qj::db::Connection &connection() const;
 
     /// Rebuilds the grid's columns from the layout's shown rows.
-    void buildColumns();
+    void buildColumns(const ColumnLayout &layout);
     void FormKeyDown(QKeyEvent *event) override; // Esc closes, F1 help
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

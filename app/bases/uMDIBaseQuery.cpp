@@ -157,11 +157,11 @@ void TMDIBaseQuery::InitForm()
 
 void TMDIBaseQuery::applyLayoutColumns()
 {
-    TableCode = layoutCodeOfModule(DMData->ADOConnection1, objectName());
+    const ColumnLayout layout = ColumnLayout::ofModule(DMData->ADOConnection1, objectName());
+    TableCode = layout.tableCode();
     if (TableCode.isEmpty())
         return; // no layout: the window's own columns (or every field) stay
     std::vector<TXJQueryColumn> columns = m_profile.columns;
-    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
     for (TXJQueryColumn &c : columns)
         if (const LayoutColumn *row = layout.find(c.field)) {
             c.title = row->title;

@@ -382,8 +382,8 @@ int TMDIBase::currentRow() const
 
 void TMDIBase::SetupGridColumns(const QString &code)
 {
-    KeyColumn = layoutKeyField(DMData->ADOConnection1, code);
     const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, code);
+    KeyColumn = layout.keyField();
     std::vector<DatasetColumn> columns;
     for (const LayoutColumn &c : layout.columns())
         columns.push_back({c.field, c.title, c.width});

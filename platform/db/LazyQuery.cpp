@@ -208,7 +208,7 @@ void LazyQuery::openRows(int knownCount)
     for (int r = 0; r < got; ++r) {
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < fieldCount(); ++c)
-            values[size_t(c)] = m_reader->value(r, c);
+            values[size_t(c)] = m_reader->valueRef(r, c);
         fillRecord(r, std::move(values));
         ++m_fetched;
     }
@@ -246,7 +246,7 @@ int LazyQuery::readChunk(int offset, int count, bool appending)
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < columns; ++c)
             values[size_t(c)] =
-                sameKinds ? m_reader->value(r, c) : coerceToKind(m_reader->value(r, c), field(c).kind());
+                sameKinds ? m_reader->valueRef(r, c) : coerceToKind(m_reader->valueRef(r, c), field(c).kind());
         fillRecord(offset + r, std::move(values));
         ++m_fetched;
     }

@@ -91,16 +91,29 @@ TEST_F(LayoutTest, aDatasetTakesTitlesWidthsAndOrderFromItsOwnRowsOnly)
         EXPECT_EQ(f.displayWidth(), e.width) << e.field;
         EXPECT_EQ(f.isVisible(), e.visible) << e.field;
     }
-    EXPECT_EQ(layoutKeyField(conn(), QStringLiteral("TstBook")), QStringLiteral("Code"));
+    EXPECT_EQ(layout.keyField(), QStringLiteral("Code"));
     EXPECT_EQ(ColumnLayout::load(conn(), QStringLiteral("TstBook"), ColumnLayout::Rows::All).fieldNames(),
               (QStringList{"CodeSet", "Code", "Name", "Writer"}));
 }
 
-TEST_F(LayoutTest, aWindowFindsItsLayoutCodeThroughModuleTable)
+TEST_F(LayoutTest, aWindowFindsItsLayoutThroughModuleTable)
 {
-    EXPECT_FALSE(layoutCodeOfModule(conn(), QStringLiteral("FrmBookData")).isEmpty());
-    EXPECT_TRUE(layoutCodeOfModule(conn(), QStringLiteral("FrmNoSuchWindow")).isEmpty());
-    EXPECT_TRUE(layoutCodeOfModule(conn(), QStringLiteral("x' or ''='")).isEmpty());
+    const ColumnLayout book = ColumnLayout::ofModule(conn(), QStringLiteral("FrmBookData"));
+    const ColumnLayout direct = ColumnLayout::load(conn(), book.tableCode());
+    EXPECT_FALSE(book.tableCode().isEmpty());
+    EXPECT_FALSE(book.isEmpty());
+    EXPECT_EQ(book.fieldNames(), direct.fieldNames());
+    EXPECT_EQ(book.keyField(), direct.keyField());
+    EXPECT_FALSE(book.keyField().isEmpty());
+    EXPECT_TRUE(ColumnLayout::ofModule(conn(), QStringLiteral("FrmNoSuchWindow")).tableCode().isEmpty());
+    EXPECT_TRUE(ColumnLayout::ofModule(conn(), QStringLiteral("x' or ''='")).tableCode().isEmpty());
+
+    // A window whose code has no columns yet: its code, no columns, no key.
+    conn().exec(QStringLiteral("insert into ModuleTable(ModuleCode, TableCode) values('FrmBare', 'NoRows')"));
+    const ColumnLayout bare = ColumnLayout::ofModule(conn(), QStringLiteral("FrmBare"));
+    EXPECT_EQ(bare.tableCode(), QStringLiteral("NoRows"));
+    EXPECT_TRUE(bare.isEmpty());
+    EXPECT_TRUE(bare.keyField().isEmpty());
 }
 
 TEST_F(LayoutTest, savedWidthsAndOrderComeBackInTheSameOrder)
