@@ -1,12 +1,13 @@
 // The reports on the reference load (100,000 copies, 10,000 readers, 200,000 loans), each class
 // split into ten sub-classes: loan statistics per class for a month and for the whole period and
 // one drill-down; holdings with and without a state; reader and item rankings for a month and
-// the whole period; a month's borrow query; the overdue list. Each is timed from its condition
-// to the rows in the window's dataset, beside the same statement with the same values stepped
-// through the SQLite C API with every column read. Goals: within 1.5x of the raw statement; a
-// month's statistics under 200 ms, holdings under 300 ms, the whole period's statistics and the
-// item ranking under 2 s. Each runs at the load's size and at ten times it (the second argument:
-// 1 or 10): a month's figures flat (at most 1.3x), the whole period's at most linear (11x).
+// the whole period, and the month's items lent at least once; a month's borrow query; the
+// overdue list. Each is timed from its condition to the rows in the window's dataset, beside
+// the same statement with the same values stepped through the SQLite C API with every column
+// read. Goals: within 1.5x of the raw statement; a month's statistics under 200 ms, holdings
+// under 300 ms, the whole period's statistics and the item ranking under 2 s. Each runs at the
+// load's size and at ten times it (the second argument: 1 or 10): a month's figures flat (at
+// most 1.3x), the whole period's at most linear (11x).
 // Each statement's query plan is printed once per size, to stderr.
 //
 // The same on the server (cases named .../server/...): the reports on the server copy of the
@@ -225,6 +226,11 @@ void ItemRankingMonth(benchmark::State &s)
 {
     ranking<TFrmQryBorrowOrder1>(s, "item ranking, a month", kMonthFrom, kMonthTo, qj::rpt::atLeastLoans(0));
 }
+void ItemRankingMonthLent(benchmark::State &s)
+{
+    ranking<TFrmQryBorrowOrder1>(s, "item ranking, a month, lent at least once", kMonthFrom, kMonthTo,
+                                 qj::rpt::atLeastLoans(1));
+}
 void ItemRankingWholePeriod(benchmark::State &s)
 {
     ranking<TFrmQryBorrowOrder1>(s, "item ranking, whole period", kAllFrom, kAllTo, qj::rpt::atLeastLoans(0));
@@ -266,6 +272,7 @@ REPORT_BENCH(HoldingsInStock);
 REPORT_BENCH(ReaderRankingMonth);
 REPORT_BENCH(ReaderRankingWholePeriod);
 REPORT_BENCH(ItemRankingMonth);
+REPORT_BENCH(ItemRankingMonthLent);
 REPORT_BENCH(ItemRankingWholePeriod);
 REPORT_BENCH(BorrowQueryMonth);
 REPORT_BENCH(OverdueList);

@@ -81,7 +81,15 @@ Statement itemRanking(const ReportTwin &twin, const SqlCondition &period, const 
                    condition);
 }
 
-SqlCondition atLeastLoans(int count) { return {QStringLiteral("coalesce(b.BorrowQty,0) >= ?"), {count}}; }
+SqlCondition atLeastLoans(int count)
+{
+    // From one loan up a row without loans never qualifies: said without coalesce, the condition
+    // turns the outer join into an inner one, and a month's ranking reads the month's loans and
+    // their copies, not the whole catalogue. The same rows, in the same order.
+    if (count >= 1)
+        return {QStringLiteral("b.BorrowQty >= ?"), {count}};
+    return {QStringLiteral("coalesce(b.BorrowQty,0) >= ?"), {count}};
+}
 
 SqlCondition atLeastOverdue(const ReportTwin &twin, int count)
 {

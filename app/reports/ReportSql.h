@@ -39,7 +39,9 @@ Statement readerRanking(const ReportTwin &twin, const qj::db::SqlCondition &peri
 /// Every catalogue item with the number of its loans in the period, most lent first.
 Statement itemRanking(const ReportTwin &twin, const qj::db::SqlCondition &period,
                       const qj::db::SqlCondition &condition);
-/// "coalesce(b.BorrowQty,0) >= ?": at least this many loans in the period (none counts as 0).
+/// At least this many loans in the period (none counts as 0): "coalesce(b.BorrowQty,0) >= ?",
+/// or "b.BorrowQty >= ?" from one loan up, which lets the database start from the period's loans
+/// instead of every reader or copy.
 qj::db::SqlCondition atLeastLoans(int count);
 /// "coalesce(a.Overdue,0) >= ?" (Overdue1 for periodicals): at least this many overdue returns.
 qj::db::SqlCondition atLeastOverdue(const ReportTwin &twin, int count);

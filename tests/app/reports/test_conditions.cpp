@@ -291,11 +291,11 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
          {0, 0},
          QStringLiteral("借阅本数>=0 逾期本数>=0"),
          {"R002", "R001", "R003"}},
-        {"at least three loans in the period",
+        {"at least three loans in the period: readers without loans left out in the join",
          false,
          "3",
          nullptr,
-         counts,
+         QStringLiteral("b.BorrowQty >= ? and coalesce(a.Overdue,0) >= ?"),
          {3, 0},
          QStringLiteral("借阅本数>=3 逾期本数>=0"),
          {"R003"}},
@@ -349,7 +349,7 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
     TFrmBorrowOrderCond1 items;
     confirm<TFrmBorrowOrderCond1>(items,
                                   [](TFrmBorrowOrderCond1 &d) { d.EditQty->setText(QStringLiteral("2")); });
-    EXPECT_EQ(items.Condition, (SqlCondition{QStringLiteral("coalesce(b.BorrowQty,0) >= ?"), {2}}));
+    EXPECT_EQ(items.Condition, (SqlCondition{QStringLiteral("b.BorrowQty >= ?"), {2}}));
     EXPECT_EQ(items.countLine(), QStringLiteral("借阅次数>=2"));
     EXPECT_EQ(ranked(qj::rpt::itemRanking(ReportTwin::books(), items.DateCondition, items.Condition),
                      QStringLiteral("Code")),
