@@ -12,7 +12,9 @@
 // 20 ms), the tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list,
 // its searches and cataloguing run at the load's size and at ten times it (the last argument: 1
 // or 10): opening, the ISBN and cataloguing flat (at most 1.3x), searches no worse than their raw
-// statement; a search while sorted by title as quick as the same search unsorted.
+// statement; a search while sorted by title as quick as the same search unsorted (and every
+// copy found while sorted, more rows than a sorted page keeps to give its totals with it, no
+// slower than its raw statements).
 // The list and its searches run on the server too (cases named .../server/...), on the server
 // copy of the same database, beside the same statements through libpq; read real time there.
 #include "AppLoad.h"
@@ -331,9 +333,9 @@ void RawFoundSetOrderBy(benchmark::State &state)
 [[maybe_unused]] const int rawFoundSetOrderBy =
     qj::bench::onBothEngines("RawFoundSetOrderBy", g_engine, RawFoundSetOrderBy, atBothSizes<5>);
 
-/// The quick search for the common word, the list unsorted (0) or sorted by title (1): from the
-/// click to the rows and their totals shown.
-void SearchWhileSorted(benchmark::State &state)
+/// The quick search for a text (empty: every copy), the list unsorted (0) or sorted by title (1):
+/// from the click to the rows and their totals shown.
+void searchTyped(benchmark::State &state, const QString &text)
 {
     sizeFrom(state, 1);
     dataModule();
@@ -344,18 +346,28 @@ void SearchWhileSorted(benchmark::State &state)
         clickTitle(w);
         qj::bench::untilTotalsShown(w);
     }
-    w.Editcode->setText(kCommonWord);
+    w.Editcode->setText(text);
     timeSearch(state, w);
 }
 
 /// Baseline: the first page in the list's order (by Id, or by title), the rows counted and summed.
-void RawSearchWhileSorted(benchmark::State &state)
+void rawSearchTyped(benchmark::State &state, const qj::db::SqlCondition &c)
 {
     sizeFrom(state, 1);
     dataModule();
-    const qj::db::SqlCondition c = CodeOrNameCondition(kCommonWord);
     rawListQuery(state, c.whereClause(), state.range(0) == 1 ? kByTitle : kOrder, c.values);
 }
+
+void SearchWhileSorted(benchmark::State &state) { searchTyped(state, kCommonWord); }
+void RawSearchWhileSorted(benchmark::State &state)
+{
+    rawSearchTyped(state, CodeOrNameCondition(kCommonWord));
+}
+/// Every copy found (the quick-search box left empty): more rows than a sorted list keeps to
+/// give its page and totals in one statement.
+void AllWhileSorted(benchmark::State &state) { searchTyped(state, {}); }
+void RawAllWhileSorted(benchmark::State &state) { rawSearchTyped(state, {}); }
+
 void sortedOrNot(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->ArgsProduct({{0, 1}, {1, 10}})->Iterations(5);
@@ -364,6 +376,10 @@ void sortedOrNot(benchmark::internal::Benchmark *b)
     qj::bench::onBothEngines("SearchWhileSorted", g_engine, SearchWhileSorted, sortedOrNot);
 [[maybe_unused]] const int rawSearchWhileSorted =
     qj::bench::onBothEngines("RawSearchWhileSorted", g_engine, RawSearchWhileSorted, sortedOrNot);
+[[maybe_unused]] const int allWhileSorted =
+    qj::bench::onBothEngines("AllWhileSorted", g_engine, AllWhileSorted, sortedOrNot);
+[[maybe_unused]] const int rawAllWhileSorted =
+    qj::bench::onBothEngines("RawAllWhileSorted", g_engine, RawAllWhileSorted, sortedOrNot);
 
 // ---- the class tree ---------------------------------------------------------------------------
 

@@ -105,13 +105,42 @@ QString LazyQuery::chunkSql() const
     // Nulls first ascending and last descending, as SQLite orders them anyway; said in the
     // statement, so the server (which orders them the other way) needs no computed key: a
     // case expression over the column made its sort of a million rows twice as slow.
-    QString sql = QStringLiteral("select * from (") + rows + QStringLiteral(") q order by ") + m_orderField;
+    return QStringLiteral("select * from (") + rows + QStringLiteral(") q") + orderClause() +
+           QStringLiteral(" limit ? offset ?");
+}
+
+QString LazyQuery::orderClause() const
+{
+    QString sql = QStringLiteral(" order by ") + m_orderField;
     if (m_orderIsText)
         sql += QStringLiteral(" COLLATE GBK");
     sql += m_orderDescending ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first");
     if (!m_tieField.isEmpty() && m_tieField.compare(m_orderField, Qt::CaseInsensitive) != 0)
         sql += QStringLiteral(", ") + m_tieField;
-    return sql + QStringLiteral(" limit ? offset ?");
+    return sql;
+}
+
+QString LazyQuery::pageWithTotalsSql() const
+{
+    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (m_orderField.isEmpty() || m_totals.isEmpty() || m_cap >= 0 || !m_countSql.isEmpty() ||
+        !where.match(outerLevel(m_sql)).hasMatch())
+        return {};
+    // The first page of a sorted list needs every one of its rows, and its count and totals
+    // another pass over them all: a search for a common word while sorted read the table twice.
+    // Kept once (up to the cap), the rows a search found give the page, the count and the
+    // totals. Keeping rows costs more than reading them (about 2 microseconds a row on the
+    // file), so a list read whole, unfiltered, is not kept. The totals' row leads, so a search
+    // that finds nothing still gives its count and totals.
+    const QString rows = m_tieField.isEmpty() ? m_sql : withoutOrder(m_sql);
+    QStringList totals{QStringLiteral("count(*) as lq_rows")};
+    for (int i = 0; i < m_totals.size(); ++i)
+        totals << m_totals[i] + QStringLiteral(" as lq_total%1").arg(i);
+    return QStringLiteral("with k as materialized (select * from (") + rows +
+           QStringLiteral(") q limit ?) select p.*, t.* from (select ") + totals.join(QStringLiteral(", ")) +
+           QStringLiteral(" from k) t left join (select * from k") + orderClause() +
+           QStringLiteral(" limit ?) p on 1=1") + orderClause();
 }
 
 void LazyQuery::setTotals(const QStringList &aggregates)
@@ -182,13 +211,38 @@ void LazyQuery::openRows(int knownCount)
     // full is the whole result; a full one leaves the count to be learnt when something needs
     // it (the first page of a million rows shows without counting them).
     const int first = m_cap >= 0 ? std::min(m_firstChunk, m_cap) : m_firstChunk;
-    QVariantList p = m_params;
-    p << qint64(first) << qint64(0);
-    ++m_statements;
-    m_reader->open(chunkSql(), p);
-    const int got = std::min(m_reader->recordCount(), first);
+    int got = 0;
+    int extraColumns = 0; // the count and the totals after the list's own columns
+    std::vector<QVariant> totals;
+    const QString withTotals = knownCount < 0 ? pageWithTotalsSql() : QString();
+    if (!withTotals.isEmpty()) {
+        QVariantList p = m_params;
+        p << qint64(kPageWithTotalsCap + 1) << qint64(first);
+        ++m_statements;
+        m_reader->open(withTotals, p);
+        extraColumns = 1 + int(m_totals.size());
+        const int columns = m_reader->fieldCount() - extraColumns;
+        const int rows = m_reader->isEmpty() ? -1 : m_reader->value(0, columns).toInt();
+        if (rows >= 0 && rows <= kPageWithTotalsCap) {
+            knownCount = rows;
+            got = std::min({m_reader->recordCount(), first, rows});
+            for (int i = 1; i < extraColumns; ++i)
+                totals.push_back(m_reader->value(0, columns + i));
+        } else {
+            // More rows than are kept: the page and the count each by a statement of theirs.
+            m_reader->close();
+            extraColumns = 0;
+        }
+    }
+    if (extraColumns == 0) {
+        QVariantList p = m_params;
+        p << qint64(first) << qint64(0);
+        ++m_statements;
+        m_reader->open(chunkSql(), p);
+        got = std::min(m_reader->recordCount(), first);
+    }
     std::vector<FieldDef> defs;
-    for (int c = 0; c < m_reader->fieldCount(); ++c) {
+    for (int c = 0; c < m_reader->fieldCount() - extraColumns; ++c) {
         const Field &f = m_reader->field(c);
         defs.push_back({f.name(), f.kind(), f.size()});
     }
@@ -213,6 +267,8 @@ void LazyQuery::openRows(int knownCount)
         ++m_fetched;
     }
     m_reader->close();
+    if (!totals.empty())
+        m_totalValues = std::move(totals);
     advancePrefix();
     if (m_firstChunk < m_largestChunk)
         m_nextChunk = std::min(m_largestChunk, m_firstChunk * 2);

@@ -92,6 +92,12 @@ protected:
 
 private:
     QString chunkSql() const;
+    /// " order by ..." of a sorted list, over the names of its own columns.
+    QString orderClause() const;
+    /// A sorted search (a statement with a WHERE) with totals whose count is not known: the
+    /// first page, the count and the totals in one statement over at most kPageWithTotalsCap
+    /// rows; empty for any other list.
+    QString pageWithTotalsSql() const;
     QString baseWithoutLimit() const;
     /// The statement's rows for a count or an aggregate: without its order, unless its own limit
     /// takes the first rows of that order.
@@ -120,6 +126,10 @@ private:
     void fillEmpty(int from, int to);
     /// Reads the first chunk; a count known of the same rows (knownCount >= 0) is kept.
     void openRows(int knownCount = -1);
+
+    /// The most rows a sorted list's first statement keeps to give its page, count and totals
+    /// together (a few megabytes); a list with more reads them by separate statements.
+    static constexpr int kPageWithTotalsCap = 50000;
 
     Connection &m_connection;
     std::unique_ptr<Query> m_reader;

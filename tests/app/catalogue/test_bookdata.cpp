@@ -266,20 +266,24 @@ TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemIn
         const char *name;
         std::function<void()> act;
         int statements; // the first chunk, then the count and the price total in one pass
+        bool sameCopies; // in another order: their totals stay on screen
         QString qty, price;
         QStringList firstTwo;
         int read; // rows read
     } steps[] = {
-        {"a search", search("X0"), 2, "40", "40.00", {"X001", "X002"}, 30},
-        {"a title click", click, 1, "40", "40.00", {"X001", "X005"}, 30},
-        {"a second title click", click, 1, "40", "40.00", {"X004", "X008"}, 30},
-        {"a search while sorted", search("楼梦"), 2, "14", "248.80", {"B001", "B002"}, 14},
+        {"a search", search("X0"), 2, false, "40", "40.00", {"X001", "X002"}, 30},
+        {"a title click", click, 1, true, "40", "40.00", {"X001", "X005"}, 30},
+        {"a second title click", click, 1, true, "40", "40.00", {"X004", "X008"}, 30},
+        // Sorted, the first page needs every copy found: the same statement counts and totals them.
+        {"a search while sorted", search("楼梦"), 1, false, "14", "248.80", {"B001", "B002"}, 14},
+        {"a search while sorted finding more than a page", search("X0"), 1, false, "40", "40.00",
+         {"X004", "X008"}, 30},
     };
     for (const Step &s : steps) {
         const QString shownBefore = w.EditQty->text();
         const int before = w.ADOqData->statementsRun();
         s.act();
-        if (s.statements == 1) { // the same copies in another order: their totals stay on screen
+        if (s.sameCopies) {
             EXPECT_EQ(w.EditQty->text(), shownBefore) << s.name;
         }
         idle();

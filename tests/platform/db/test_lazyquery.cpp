@@ -270,6 +270,61 @@ TEST_F(LazyList, AnAggregateCoversEveryRowWithoutReadingThem)
     EXPECT_EQ(q.fetchedCount(), read);
 }
 
+TEST_F(LazyList, ASortedSearchGetsItsPageCountAndTotalsInOneStatement)
+{
+    const QString search = QStringLiteral("select * from Bookinfo where Code like ? order by Id");
+    const auto expected = [&](const QString &pattern, QStringList *sorted, QVariant *total) {
+        Query plain(c);
+        plain.open(search, {pattern});
+        plain.sortBy({QStringLiteral("Name")}, {false});
+        *sorted = codes(plain);
+        *total = c.scalar(QStringLiteral("select sum(BookPrice) from Bookinfo where Code like ?"), {pattern});
+        return std::vector<FieldKind>{plain.field(0).kind(), plain.fieldByName(QStringLiteral("BookPrice")).kind()};
+    };
+    LazyQuery q(c);
+    q.setChunkSizes(10, 40);
+    q.setTotals({QStringLiteral("sum(BookPrice)")});
+    q.open(all);
+    q.orderBy(QStringLiteral("Name"), false, QStringLiteral("Id"));
+
+    // Found while sorted: the first page, its count and its totals come together.
+    struct Case {
+        const char *codes;
+        int found;
+    };
+    for (const Case &k : {Case{"B01%", 100}, Case{"B000%", 10}, Case{"B0%", 300}, Case{"none%", 0}}) {
+        const QString pattern = QString::fromLatin1(k.codes);
+        QStringList sorted;
+        QVariant total;
+        const std::vector<FieldKind> kinds = expected(pattern, &sorted, &total);
+        const int before = q.statementsRun();
+        q.open(search, {pattern});
+        EXPECT_EQ(q.statementsRun() - before, 1) << k.codes;
+        EXPECT_TRUE(q.recordCountKnown()) << k.codes;
+        EXPECT_EQ(q.recordCount(), k.found) << k.codes;
+        EXPECT_EQ(q.aggregate(QStringLiteral("sum(BookPrice)")), total) << k.codes;
+        EXPECT_EQ(q.statementsRun() - before, 1) << k.codes;
+        if (k.found > 0) {
+            EXPECT_EQ(q.field(0).kind(), kinds[0]) << k.codes;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("BookPrice")).kind(), kinds[1]) << k.codes;
+            EXPECT_EQ(q.fetchedCount(), std::min(k.found, 10)) << k.codes;
+        }
+        EXPECT_EQ(codes(q), sorted) << k.codes;
+    }
+
+    // More rows found than are kept for it: the page, the count and the totals by statements of
+    // their own, the page the first of them all (the last inserted has the first title).
+    c.exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) with recursive n(i) as "
+                          "(select 1 union all select i+1 from n where i < 50010) "
+                          "select 'X' || cast(i as varchar(10)), cast(70000 - i as varchar(10)), 1.5 from n"));
+    q.open(search, {QStringLiteral("X%")});
+    EXPECT_FALSE(q.recordCountKnown());
+    EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("X50010"));
+    EXPECT_EQ(q.value(9, QStringLiteral("Code")).toString(), QStringLiteral("X50001"));
+    EXPECT_EQ(q.recordCount(), 50010);
+    EXPECT_DOUBLE_EQ(q.aggregate(QStringLiteral("sum(BookPrice)")).toDouble(), 75015.0);
+}
+
 TEST_F(LazyList, AnotherCopyCanSaveBetweenChunksAndRowsItDeletedShowEmpty)
 {
     LazyQuery q(c);
