@@ -5,7 +5,8 @@
 // program on the same database can always save.
 //
 // An open reads the first chunk and nothing else: the count of a million-row list is not taken
-// at open. The grid paints and scrolls through the records known (knownRecordCount()), which
+// at open. (A sorted search with totals is the exception: its first page needs every row it
+// finds anyway, so the same statement counts and totals them; see setTotals.) The grid paints and scrolls through the records known (knownRecordCount()), which
 // grow as chunks are read (fetchNextChunk(), idle time; DataChanged tells the grid); the count is
 // learnt when the last chunk comes back short, or with one count in the database the first
 // time anything asks recordCount() (going to the last record, a jump past the records known, a
@@ -45,6 +46,7 @@ public:
     /// The aggregates a window shows with the list's count ("sum(BookPrice)"; program text, never
     /// typed text): the count statement computes them in the same pass over the rows, and they
     /// are kept while the rows stay the same (a sort keeps them; an open or a reopen does not).
+    /// A sorted search learns them, and its count, with its first page.
     /// With a count statement of its own (setCountSql) they are learnt by one statement of theirs.
     void setTotals(const QStringList &aggregates);
 
