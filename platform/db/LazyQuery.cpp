@@ -97,20 +97,24 @@ QString LazyQuery::chunkSql() const
 {
     if (m_orderField.isEmpty())
         return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
+    return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q") + orderClause() +
+           QStringLiteral(" limit ? offset ?");
+}
+
+QString LazyQuery::sortedRows() const
+{
     // The list's own statement, with its own limit, is the derived table that gets sorted. Its
     // own order only matters when it picks the rows (a limit of its own) or breaks the ties: with
     // neither, it is left out, as the server would otherwise read a million rows in that order
     // (serially, by the key's index) before sorting them by the column.
-    const QString rows = m_cap < 0 && !m_tieField.isEmpty() ? withoutOrder(m_sql) : m_sql;
-    // Nulls first ascending and last descending, as SQLite orders them anyway; said in the
-    // statement, so the server (which orders them the other way) needs no computed key: a
-    // case expression over the column made its sort of a million rows twice as slow.
-    return QStringLiteral("select * from (") + rows + QStringLiteral(") q") + orderClause() +
-           QStringLiteral(" limit ? offset ?");
+    return m_cap < 0 && !m_tieField.isEmpty() ? withoutOrder(m_sql) : m_sql;
 }
 
 QString LazyQuery::orderClause() const
 {
+    // Nulls first ascending and last descending, as SQLite orders them anyway; said in the
+    // statement, so the server (which orders them the other way) needs no computed key: a
+    // case expression over the column made its sort of a million rows twice as slow.
     QString sql = QStringLiteral(" order by ") + m_orderField;
     if (m_orderIsText)
         sql += QStringLiteral(" COLLATE GBK");
@@ -133,11 +137,10 @@ QString LazyQuery::pageWithTotalsSql() const
     // totals. Keeping rows costs more than reading them (about 2 microseconds a row on the
     // file), so a list read whole, unfiltered, is not kept. The totals' row leads, so a search
     // that finds nothing still gives its count and totals.
-    const QString rows = m_tieField.isEmpty() ? m_sql : withoutOrder(m_sql);
     QStringList totals{QStringLiteral("count(*) as lq_rows")};
     for (int i = 0; i < m_totals.size(); ++i)
         totals << m_totals[i] + QStringLiteral(" as lq_total%1").arg(i);
-    return QStringLiteral("with k as materialized (select * from (") + rows +
+    return QStringLiteral("with k as materialized (select * from (") + sortedRows() +
            QStringLiteral(") q limit ?) select p.*, t.* from (select ") + totals.join(QStringLiteral(", ")) +
            QStringLiteral(" from k) t left join (select * from k") + orderClause() +
            QStringLiteral(" limit ?) p on 1=1") + orderClause();

@@ -6,10 +6,11 @@
 //
 // An open reads the first chunk and nothing else: the count of a million-row list is not taken
 // at open. (A sorted search with totals is the exception: its first page needs every row it
-// finds anyway, so the same statement counts and totals them; see setTotals.) The grid paints and scrolls through the records known (knownRecordCount()), which
-// grow as chunks are read (fetchNextChunk(), idle time; DataChanged tells the grid); the count is
-// learnt when the last chunk comes back short, or with one count in the database the first
-// time anything asks recordCount() (going to the last record, a jump past the records known, a
+// finds anyway, so the same statement counts and totals them; see setTotals.) The grid paints
+// and scrolls through the records known (knownRecordCount()), which grow as chunks are read
+// (fetchNextChunk(), idle time; DataChanged tells the grid); the count is learnt when the last
+// chunk comes back short, or with one count in the database the first time anything asks
+// recordCount() (going to the last record, a jump past the records known, a
 // report, an export, a window's "共计" shown after the first page). Once the count is known, a
 // record not yet read is read the first time anything reads its values.
 //
@@ -94,6 +95,8 @@ protected:
 
 private:
     QString chunkSql() const;
+    /// The statement whose rows a sorted list sorts (the derived table of its chunks).
+    QString sortedRows() const;
     /// " order by ..." of a sorted list, over the names of its own columns.
     QString orderClause() const;
     /// A sorted search (a statement with a WHERE) with totals whose count is not known: the
