@@ -1,7 +1,5 @@
 #include "RawPq.h"
 
-#include "RawSql.h"
-
 #include "platform/db/DbError.h"
 #include "platform/db/PgDialect.h"
 
@@ -91,14 +89,14 @@ PGconn *pqConnection(const QString &conninfo)
     return c;
 }
 
-int pqRows(const QString &conninfo, const QString &sql, const QVariantList &values)
+RawTable pqTable(const QString &conninfo, const QString &sql, const QVariantList &values)
 {
     PGresult *r = run(conninfo, sql, values);
     const int rows = PQntuples(r), columns = PQnfields(r);
     std::vector<Oid> types;
     for (int c = 0; c < columns; ++c)
         types.push_back(PQftype(r, c));
-    std::vector<std::vector<QVariant>> read;
+    RawTable read;
     read.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
         std::vector<QVariant> values;
@@ -108,8 +106,14 @@ int pqRows(const QString &conninfo, const QString &sql, const QVariantList &valu
         read.push_back(std::move(values));
     }
     PQclear(r);
+    return read;
+}
+
+int pqRows(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    const RawTable read = pqTable(conninfo, sql, values);
     benchmark::DoNotOptimize(read.data());
-    return rows;
+    return int(read.size());
 }
 
 int pqCells(const QString &conninfo, const QString &sql, const QVariantList &values)

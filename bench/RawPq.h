@@ -4,6 +4,8 @@
 // to windows. The statement is the layer's SQL turned into the server's by the layer's own
 // dialect (placeholders, collation), its values bound as text and typed by the server from
 // where they stand, as the layer binds them.
+#include "RawSql.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,6 +17,8 @@ namespace qj::bench {
 /// A libpq connection per connection string, opened on first use and kept for the run.
 PGconn *pqConnection(const QString &conninfo);
 
+/// Every row of a statement, read into the C++ types of its columns.
+RawTable pqTable(const QString &conninfo, const QString &sql, const QVariantList &values = {});
 /// Reads every row of a statement; answers how many.
 int pqRows(const QString &conninfo, const QString &sql, const QVariantList &values = {});
 /// Reads every row of a statement taking each cell's text as it came, as the file's raw read

@@ -62,15 +62,20 @@ sqlite3_stmt *prepared(sqlite3 *db, const QString &sql, const QVariantList &valu
 }
 } // namespace
 
-int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+RawTable rawTable(sqlite3 *db, const QString &sql, const QVariantList &values)
 {
     sqlite3_stmt *s = prepared(db, sql, values);
     const int columns = sqlite3_column_count(s);
-    std::vector<std::vector<QVariant>> rows;
+    RawTable rows;
     while (sqlite3_step(s) == SQLITE_ROW)
         rows.push_back(rawRow(s, columns));
     sqlite3_finalize(s);
-    return int(rows.size());
+    return rows;
+}
+
+int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    return int(rawTable(db, sql, values).size());
 }
 
 QVariant rawScalar(sqlite3 *db, const QString &sql, const QVariantList &values)

@@ -19,6 +19,10 @@ std::vector<QVariant> rawRow(sqlite3_stmt *statement, int columns);
 
 /// Binds the values in order: integers, doubles, dates as 'yyyy-MM-dd', the rest as text.
 void rawBind(sqlite3_stmt *statement, const QVariantList &values);
+/// Rows read into the C++ types of their columns, a vector of values per row.
+using RawTable = std::vector<std::vector<QVariant>>;
+/// Every row of a statement, read into the C++ types of its columns.
+RawTable rawTable(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// Reads every row of a statement into the C++ types of its columns; answers how many.
 int rawRows(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 /// The first column of the first row (an integer or a double), null when there is none.

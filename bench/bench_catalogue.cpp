@@ -1,20 +1,21 @@
-// The book catalogue over the reference load (100,000 copies), its titles given their spell
-// codes and a classification of 5,302 classes in three levels added: the list opened (first
-// 1000 rows) and all rows with their totals; quick searches by title part, spell-code start,
-// ISBN and class; a title click on a found set and a search while the list is sorted; the class
-// tree shown and a class opened; 100 copies of one title catalogued with "保存增加(&A)" and
-// copying. The list's cases are timed to the moment the operator has the rows and the totals
-// under them ("共计", "价格合计"), the window's idle-time work included, and count the rows the
-// list holds (rows, the "共计" shown) and the statements it ran; each runs beside the same work
-// through the SQLite C API: the first page read in the list's order and the rows counted and
-// their prices summed, read into the same C++ types. Goals: within 1.3x of the raw statements;
-// opening under 100 ms, all rows with totals under 1 s, a quick search under 300 ms (ISBN under
-// 20 ms), the tree under 200 ms, opening a class under 20 ms, the 100 copies under 2 s. The list,
-// its searches and cataloguing run at the load's size and at ten times it (the last argument: 1
-// or 10): opening, the ISBN and cataloguing flat (at most 1.3x), searches no worse than their raw
-// statement; a search while sorted by title as quick as the same search unsorted (and every
-// copy found while sorted, more rows than a sorted page keeps to give its totals with it, no
-// slower than its raw statements).
+// The book catalogue over the reference load (100,000 copies), its titles given their spell codes
+// and a classification of 5,302 classes in three levels added: the list opened (first 1000 rows)
+// and all rows with their totals; quick searches by title part, spell-code start, ISBN and class; a
+// title click on a found set and a search while the list is sorted; the class tree shown and a
+// class opened; 100 copies of one title catalogued with "保存增加(&A)" and copying. The list's cases
+// are timed to the moment the operator has the rows and the totals under them ("共计", "价格合计"), the
+// window's idle-time work included, and count the rows the list holds (rows, the "共计" shown) and
+// the statements it ran; each runs beside the same work through the SQLite C API: the first page
+// read in the list's order and the rows counted and their prices summed, read into the same C++
+// types; the opening runs beside a second twin too, those statements' rows shown in a plain Qt
+// window of the list's widgets (a table view over a model of the rows), the floor any window
+// showing them pays. Goals: within 1.3x of the raw statements; opening under 100 ms, all rows with
+// totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the tree under 200 ms, opening
+// a class under 20 ms, the 100 copies under 2 s. The list, its searches and cataloguing run at the
+// load's size and at ten times it (the last argument: 1 or 10): opening, the ISBN and cataloguing
+// flat (at most 1.3x), searches no worse than their raw statement; a search while sorted by title
+// as quick as the same search unsorted (and every copy found while sorted, more rows than a sorted
+// page keeps to give its totals with it, no slower than its raw statements).
 // The list and its searches run on the server too (cases named .../server/...), on the server
 // copy of the same database, beside the same statements through libpq; read real time there.
 #include "AppLoad.h"
@@ -34,14 +35,21 @@
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -177,6 +185,134 @@ void RawListOpened(benchmark::State &state)
 }
 [[maybe_unused]] const int rawListOpened =
     qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, atBothSizes<10>);
+
+/// The first page's rows for a plain table view, in as many columns as the list shows.
+class PageModel : public QAbstractTableModel {
+public:
+    PageModel(qj::bench::RawTable rows, int columns, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_rows(std::move(rows))
+        , m_columns(m_rows.empty() ? 0 : std::min(columns, int(m_rows.front().size())))
+    {
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? m_rows[size_t(index.row())][size_t(index.column())] : QVariant();
+    }
+
+private:
+    qj::bench::RawTable m_rows;
+    int m_columns;
+};
+
+/// The catalogue list's widgets as plain Qt builds them, with no layer of ours: its title, a
+/// tool bar of eight buttons (one hidden), the quick-search row, a table view and the totals row.
+struct PlainList {
+    std::unique_ptr<QDialog> window = std::make_unique<QDialog>();
+    QTableView *table = nullptr;
+    QLineEdit *count = nullptr;
+    QLineEdit *price = nullptr;
+
+    PlainList()
+    {
+        QDialog *w = window.get();
+        w->resize(900, 560);
+        auto *layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *top = new QWidget(w);
+        auto *topLayout = new QVBoxLayout(top);
+        auto *title = new QLabel(QStringLiteral("图书编目"), top);
+        QFont titleFont(QStringLiteral("宋体"), 14);
+        titleFont.setBold(true);
+        title->setFont(titleFont);
+        title->setAlignment(Qt::AlignCenter);
+        topLayout->addWidget(title);
+        auto *tools = new QWidget(top);
+        auto *toolsLayout = new QHBoxLayout(tools);
+        for (const char *caption : {" 帮助(F1)", " 新增(&A)", " 修改(&M)", " 删除(&D)", " 查询(&F)",
+                                    "打印(&P)", "界面(&I)", "关闭(E)"}) {
+            auto *b = new QToolButton(tools);
+            b->setText(QString::fromUtf8(caption));
+            b->setToolTip(QString::fromUtf8(caption));
+            toolsLayout->addWidget(b);
+        }
+        toolsLayout->itemAt(0)->widget()->setVisible(false);
+        toolsLayout->addStretch(1);
+        topLayout->addWidget(tools);
+        layout->addWidget(top);
+        auto *quick = new QWidget(w);
+        auto *quickLayout = new QHBoxLayout(quick);
+        for (const char *label : {"条码/书名：", "ISBN号：", "分类号:"}) {
+            quickLayout->addWidget(new QLabel(QString::fromUtf8(label), quick));
+            quickLayout->addWidget(new QLineEdit(quick));
+        }
+        quickLayout->addWidget(new QToolButton(quick));
+        quickLayout->addWidget(new QToolButton(quick));
+        quickLayout->addStretch(1);
+        layout->addWidget(quick);
+        table = new QTableView(w);
+        layout->addWidget(table, 1);
+        auto *totals = new QWidget(w);
+        auto *totalsLayout = new QHBoxLayout(totals);
+        count = new QLineEdit(totals);
+        price = new QLineEdit(totals);
+        totalsLayout->addWidget(new QLabel(QStringLiteral("共计:"), totals));
+        totalsLayout->addWidget(count);
+        totalsLayout->addWidget(new QLabel(QStringLiteral("本"), totals));
+        totalsLayout->addWidget(new QLabel(QStringLiteral("价格合计:"), totals));
+        totalsLayout->addWidget(price);
+        totalsLayout->addWidget(new QLabel(QStringLiteral("元"), totals));
+        totalsLayout->addStretch(1);
+        totalsLayout->addWidget(new QToolButton(totals));
+        layout->addWidget(totals);
+    }
+};
+
+/// The floor any window showing these rows pays: the raw statements' rows in a plain Qt window of
+/// the list's widgets, timed as the list is, from making the window to its totals shown.
+void RawWindowListOpened(benchmark::State &state)
+{
+    sizeFrom(state);
+    dataModule();
+    const qj::bench::ListStatements s = qj::bench::listStatements(QStringLiteral("select * from Bookinfo"),
+                                                                  kOrder + QStringLiteral(" limit 1000"));
+    const QString server = dataModule().ADOConnection1.target().server;
+    const auto table = [&](const QString &sql) {
+        return g_engine == Engine::Server ? qj::bench::pqTable(server, sql)
+                                          : qj::bench::rawTable(rawDb(), sql);
+    };
+    // The list's layout shows 29 of the 35 columns.
+    const int shown =
+        dataModule()
+            .ADOConnection1
+            .scalar(QStringLiteral("select count(*) from TableStructure where TableCode=? and IsVisible=?"),
+                    {QStringLiteral("BookData"), true})
+            .toInt();
+    int rows = 0;
+    for (auto _ : state) {
+        PlainList w;
+        w.window->setUpdatesEnabled(false); // painting left out, as for the list
+        w.window->show();
+        w.table->setModel(new PageModel(table(s.page), shown, w.window.get()));
+        QCoreApplication::processEvents();
+        const qj::bench::RawTable totals = table(s.totals);
+        w.count->setText(totals.front().front().toString());
+        w.price->setText(QString::number(totals.front().back().toDouble(), 'f', 2));
+        rows = w.count->text().toInt();
+        state.PauseTiming();
+        w.window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+[[maybe_unused]] const int rawWindowListOpened =
+    qj::bench::onBothEngines("RawWindowListOpened", g_engine, RawWindowListOpened, atBothSizes<10>);
 
 // ---- searches of an open list -----------------------------------------------------------------
 
