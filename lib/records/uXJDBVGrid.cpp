@@ -183,10 +183,12 @@ void TXJCustomDBVGrid::LayoutChanged()
 
 void TXJCustomDBVGrid::dataChanged()
 {
-    if (m_dataLink.Modified())
-        return; // the editor keeps the text being typed
-    InvalidateEditor();
+    // Every row shows the record as it now is, also while the text typed into the editor is
+    // being stored: that is when a look-up fills the other fields. Only the editor keeps what is
+    // being typed until it is stored.
     InvalidateGrid();
+    if (!m_dataLink.Modified())
+        InvalidateEditor();
 }
 
 void TXJCustomDBVGrid::setSelectedIndex(int index)
