@@ -7,6 +7,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/ProgramLog.h"
 
 namespace qj::records {
 
@@ -193,6 +194,9 @@ QString TXJRctStr::readStructure(const QString &code, bool &damaged)
             return {};
     } catch (const StreamError &e) {
         damaged = true;
+        // The operator reads the reason; the decoder's own words are kept in the log.
+        qj::ui::writeLog(QStringLiteral("数据结构 %1 读不出: %2").arg(code, e.reason()) +
+                         (e.detail().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.detail())));
         return e.reason();
     }
     return query.isEmpty() ? QStringLiteral("没有这个结构") : QStringLiteral("结构是空的");
