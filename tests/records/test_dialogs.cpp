@@ -267,7 +267,6 @@ TEST(DialogsForReal, EachDialogClosedEachWayLeavesTheWindowToUse)
 TEST(DialogsForReal, ASearchWhoseStructureCannotBeReadIsNamedOnceAndOpensNothing)
 {
     RecordsDatabase db;
-    db.database().useAsProgramDir(); // a damaged structure is logged there
     db.storeStructures();
     TXJRctStr withoutStatement;
     RecordsDatabase::describeWorker(withoutStatement);

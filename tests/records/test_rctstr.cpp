@@ -152,7 +152,6 @@ TEST(Structure, OpenStructureTakesCaptionsAndRequiredFlagsAndAnEmptyCodeIsTold)
 TEST(Structure, AStructureThatCannotBeOpenedIsNamedInOneMessage)
 {
     RecordsDatabase db;
-    db.database().useAsProgramDir(); // a damaged structure is logged there
     db.storeStructures();
     qj::db::Connection &c = db.connection();
     c.exec(QStringLiteral("update tRctStr set RctData=null where RctCode=?"), {QStringLiteral("BWorker")});

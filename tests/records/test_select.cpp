@@ -406,7 +406,6 @@ TEST(SearchDialog, ACancelledValueCellKeepsItsValueAndTheGeometryIgnoresNonNumbe
 {
     RecordsDatabase db;
     db.storeStructures();
-    db.database().useAsProgramDir();
     const QString ini = qj::programDir() + QStringLiteral("/ConnectSQL.ini");
     qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"),
                                 QStringLiteral("abc"));

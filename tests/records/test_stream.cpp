@@ -213,7 +213,6 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
         {"unknown property", encodeImages({badProperty}), "NoSuchProperty", false},
         {"wrong kind", encodeImages({badKind}), "MstTableName", false},
     };
-    db.database().useAsProgramDir(); // the log is written there
     // An empty blob may come back as null (no structure, no message) on an engine: read directly.
     try {
         decodeImages(QByteArray());
