@@ -3,6 +3,9 @@
 #include "lib/controls/uXJStdUtils.h"
 #include "platform/db/DbError.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+
 using qj::db::Field;
 using qj::db::FieldKind;
 
@@ -109,4 +112,48 @@ bool FieldGrid::postEditorText()
             InplaceEditor()->selectAll();
         return false;
     }
+}
+
+TSWGridOptions FieldGrid::baseOptionsFor(TXJDBGridOptions o)
+{
+    TSWGridOptions g;
+    if (o & dgEditing)
+        g |= goEditing;
+    if (o & dgAlwaysShowEditor)
+        g |= goAlwaysShowEditor;
+    if (o & dgColumnResize)
+        g |= goColSizing | goColMoving;
+    if (o & dgColLines)
+        g |= goFixedVertLine | goVertLine;
+    if (o & dgRowLines)
+        g |= goFixedHorzLine | goHorzLine;
+    if (o & dgTabs)
+        g |= goTabs;
+    if (o & dgRowSelect)
+        g |= goRowSelect;
+    if (o & dgReceiptMode)
+        g |= goReceiptMode;
+    return g;
+}
+
+void FieldGrid::leaveOnFocusOut(const QFocusEvent &event, bool nowhereLeaves)
+{
+    // Another window coming forward (a message box, the grid's own delete question among them)
+    // is not leaving the grid: the record being inserted stays for it to act on.
+    if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+        return;
+    QWidget *to = QApplication::focusWidget();
+    if (to ? to == InplaceEditor() || isAncestorOf(to) : !nowhereLeaves)
+        return;
+    qj::db::Dataset *ds = Dataset();
+    if (!ds || !linkActive())
+        return;
+    // Leaving the grid: an untouched new record goes, typed text is written into the record.
+    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() &&
+        !fieldLink().Modified()) {
+        ds->cancel();
+        return;
+    }
+    if (!postEditorText())
+        setFocus(Qt::OtherFocusReason);
 }

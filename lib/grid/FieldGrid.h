@@ -10,6 +10,8 @@
 
 #include <QFont>
 
+class QFocusEvent;
+
 enum TXJDBGridOption : quint32 {
     dgEditing = 1u << 0,
     dgAlwaysShowEditor = 1u << 1,
@@ -73,6 +75,10 @@ public:
     qj::db::Field *SelectedField() const;
     TXJColumn *FindColumnByFieldName(const QString &name) const;
 
+    /// The base grid's options for the grid's own: editing, an editor always shown, the lines,
+    /// Tab, receipt mode, column sizing and moving (dgColumnResize) and whole-row selection.
+    static TSWGridOptions baseOptionsFor(TXJDBGridOptions options);
+
     // ColumnHost
     QFont hostFont() const override { return font(); }
     QFont hostTitleFont() const override { return m_titleFont; }
@@ -98,6 +104,13 @@ protected:
     /// Keeps the editor's text; it is pending once it differs from the field's.
     void SetEditText(int col, int row, const QString &value) override;
     int GetEditLimit() override;
+
+    /// After the focus went out of the grid: when it went to another control of the window (not
+    /// to another window, a popup, or the grid's own editor and children), the grid was left: an
+    /// untouched new record goes (dgCancelOnExit) and typed text is stored; when it cannot be,
+    /// the grid takes the focus back. nowhereLeaves: a focus that went to no control at all is
+    /// a leaving too.
+    void leaveOnFocusOut(const QFocusEvent &event, bool nowhereLeaves);
 
     bool linkActive() const { return fieldLink().active(); }
     bool editorShowing() const { return InplaceEditor() && InplaceEditor()->IsVisible(); }

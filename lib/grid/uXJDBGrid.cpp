@@ -25,28 +25,6 @@ namespace {
 const QColor kLight3D(0xE3, 0xE3, 0xE3);
 const QColor kReceiptFixed(0xF0, 0xF0, 0xF0);
 
-TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
-{
-    TSWGridOptions g;
-    if (o & dgEditing)
-        g |= goEditing;
-    if (o & dgAlwaysShowEditor)
-        g |= goAlwaysShowEditor;
-    if (o & dgColumnResize)
-        g |= goColSizing | goColMoving;
-    if (o & dgColLines)
-        g |= goFixedVertLine | goVertLine;
-    if (o & dgRowLines)
-        g |= goFixedHorzLine | goHorzLine;
-    if (o & dgTabs)
-        g |= goTabs;
-    if (o & dgRowSelect)
-        g |= goRowSelect;
-    if (o & dgReceiptMode)
-        g |= goReceiptMode;
-    return g;
-}
-
 /// A raised inner edge around a heading that keeps its own fill colour.
 void drawRaisedEdge(QPainter &p, const QRect &r, const QPalette &pal, bool left = true, bool top = true)
 {

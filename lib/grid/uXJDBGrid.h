@@ -247,7 +247,6 @@ private:
     void tabMove(bool back);
     void vertScrollAction(int action);
     void positionScrollBar();
-    bool dataCellSelected(int col, int row) const;
     bool isFrozenColumn(int rawCol) const;
     int titleHeight() const;
     bool datasetCanModify() const;

@@ -570,22 +570,7 @@ void TXJCustomDBGrid::focusOutEvent(QFocusEvent *event)
     // Losing the focus leaves the editor, its list and the pad as they are.
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateRow(Row());
-    // Another window coming forward (a message box among them) is not leaving the grid.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    QWidget *to = QApplication::focusWidget();
-    const bool leaving = to && to != this && !isAncestorOf(to) && (!InplaceEditor() || to != InplaceEditor());
-    qj::db::Dataset *ds = Dataset();
-    if (!leaving || !linkActive() || !ds)
-        return;
-    // Leaving the grid: an untouched new record goes, typed text is written into the record.
-    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() &&
-        !m_dataLink.Modified()) {
-        ds->cancel();
-        return;
-    }
-    if (!postEditorText())
-        setFocus(Qt::OtherFocusReason);
+    leaveOnFocusOut(*event, false);
 }
 
 bool TXJCustomDBGrid::event(QEvent *event)

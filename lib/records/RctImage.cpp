@@ -59,7 +59,10 @@ QCborMap imageToCbor(const ComponentImage &image)
     return map;
 }
 
-[[noreturn]] void bad(const QString &why) { throw StreamError(why); }
+[[noreturn]] void bad(const QString &why, const QString &decoderSays = {})
+{
+    throw StreamError(why, decoderSays);
+}
 
 QString requireText(const QCborMap &map, const QString &key, const QString &where)
 {
@@ -134,7 +137,7 @@ QString readText(QCborStreamReader &reader)
         r = reader.readString();
     }
     if (r.status == QCborStreamReader::Error)
-        bad(QStringLiteral("结构流的签名读不出"));
+        bad(QStringLiteral("结构流的签名读不出"), reader.lastError().toString());
     return out;
 }
 
@@ -194,9 +197,10 @@ QList<ComponentImage> decodeImages(const QByteArray &bytes)
         images.append(imageFromCbor(value, int(images.size())));
     }
     if (reader.lastError() != QCborError::NoError)
-        bad(QStringLiteral("结构流已损坏: %1").arg(reader.lastError().toString()));
+        bad(QStringLiteral("结构流已损坏"), reader.lastError().toString());
     if (!reader.leaveContainer() || reader.lastError() != QCborError::NoError)
-        bad(QStringLiteral("结构流不完整(缺少结束标记)"));
+        bad(QStringLiteral("结构流不完整(缺少结束标记)"),
+            reader.lastError() != QCborError::NoError ? reader.lastError().toString() : QString());
     return images;
 }
 

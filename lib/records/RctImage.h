@@ -28,18 +28,22 @@ struct ComponentImage {
 };
 
 /// A blob that is no stream of this layout (empty, cut short, of another format or version,
-/// or holding values of kinds a component cannot have). what() says what is wrong.
+/// or holding values of kinds a component cannot have). reason() (and what()) says what is wrong
+/// in the operator's words; detail() holds the decoder's own, where it gave any, for the log.
 class StreamError : public std::runtime_error {
 public:
-    explicit StreamError(const QString &reason)
+    explicit StreamError(const QString &reason, const QString &detail = {})
         : std::runtime_error(reason.toStdString())
         , m_reason(reason)
+        , m_detail(detail)
     {
     }
     QString reason() const { return m_reason; }
+    QString detail() const { return m_detail; }
 
 private:
     QString m_reason;
+    QString m_detail;
 };
 
 inline constexpr char kStreamSignature[] = "XJStream";

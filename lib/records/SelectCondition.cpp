@@ -1,5 +1,10 @@
 #include "SelectCondition.h"
 
+#include <QDateTime>
+
+#include <cmath>
+#include <optional>
+
 namespace qj::records {
 
 QStringList selectOperators()
@@ -11,11 +16,20 @@ QStringList selectOperators()
 
 namespace {
 
-bool comparesText(const QString &fieldType)
+bool isDateType(const QString &fieldType)
 {
-    const QString type = fieldType.toLower();
-    return type == QLatin1String("datetime") || type == QLatin1String("varchar") ||
-           type == QLatin1String("char") || type == QLatin1String("boolean");
+    return fieldType.compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0;
+}
+
+bool isTextType(const QString &fieldType)
+{
+    return fieldType.compare(QLatin1String("varchar"), Qt::CaseInsensitive) == 0 ||
+           fieldType.compare(QLatin1String("char"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBooleanType(const QString &fieldType)
+{
+    return fieldType.compare(QLatin1String("boolean"), Qt::CaseInsensitive) == 0;
 }
 
 bool isLikeForm(const QString &operateChar)
@@ -24,21 +38,62 @@ bool isLikeForm(const QString &operateChar)
            operateChar == QStringLiteral("包含于");
 }
 
+// A number or a date typed with an input method in full-width mode: its digits, signs, point,
+// colon and blanks as their ASCII twins, trimmed.
+QString halfWidth(const QString &typed)
+{
+    QString out = typed;
+    for (QChar &ch : out) {
+        const char16_t u = ch.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            ch = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0B || u == 0xFF0D || u == 0xFF0E || u == 0xFF1A)
+            ch = QChar(u - 0xFEE0);
+        else if (u == 0x3000)
+            ch = QLatin1Char(' ');
+    }
+    return out.trimmed();
+}
+
+// A finite number; inf and nan are no amounts a column holds.
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// A date as the system writes it (年-月-日), with or without a time of day.
+bool readsAsDate(const QString &text)
+{
+    if (QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid())
+        return true;
+    for (const char *form : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"})
+        if (QDateTime::fromString(text, QLatin1String(form)).isValid())
+            return true;
+    return false;
+}
+
 } // namespace
 
-int rowWithoutNumber(const QList<ConditionRow> &rows)
+UnreadableValue firstUnreadableValue(const QList<ConditionRow> &rows)
 {
     for (int i = 0; i < rows.size(); ++i) {
         const ConditionRow &row = rows[i];
-        if (row.FieldValue.isEmpty() || comparesText(row.FieldType) || isLikeForm(row.OperateChar) ||
-            !selectOperators().contains(row.OperateChar))
+        if (row.FieldValue.isEmpty() || isTextType(row.FieldType) || isBooleanType(row.FieldType) ||
+            isLikeForm(row.OperateChar) || !selectOperators().contains(row.OperateChar))
             continue;
-        bool isNumber = false;
-        row.FieldValue.trimmed().toDouble(&isNumber);
-        if (!isNumber)
-            return i;
+        const QString value = halfWidth(row.FieldValue);
+        if (isDateType(row.FieldType)) {
+            if (!readsAsDate(value))
+                return {i, UnreadableValue::Date};
+        } else if (!readNumber(value)) {
+            return {i, UnreadableValue::Number};
+        }
     }
-    return -1;
+    return {};
 }
 
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
@@ -48,18 +103,17 @@ qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
     for (const ConditionRow &row : rows) {
         if (row.FieldValue.isEmpty())
             continue;
-        const QString typed = row.FieldValue.trimmed();
-        const QString type = row.FieldType.toLower();
+        const bool textual = isTextType(row.FieldType);
+        const bool boolean = isBooleanType(row.FieldType);
+        const QString typed = textual || boolean ? row.FieldValue.trimmed() : halfWidth(row.FieldValue);
         QVariant value;
-        if (type == QLatin1String("datetime") || type == QLatin1String("varchar") ||
-            type == QLatin1String("char")) {
+        if (textual || isDateType(row.FieldType)) {
             value = typed;
-        } else if (type == QLatin1String("boolean")) {
+        } else if (boolean) {
             value = row.FieldValue == QStringLiteral("是");
         } else {
-            bool isNumber = false;
-            const double number = typed.toDouble(&isNumber);
-            value = isNumber ? QVariant(number) : QVariant(typed);
+            const std::optional<double> number = readNumber(typed);
+            value = number ? QVariant(*number) : QVariant(typed);
         }
         static const struct {
             const char *op;

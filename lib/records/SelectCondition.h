@@ -15,14 +15,25 @@ struct ConditionRow {
     QString FieldValue;  // rows with an empty value are left out
 };
 
-/// " T.F op ?" for the first filled row and " and T.F op ?" for each further one. Text and
-/// dates are bound as text, "是" / anything else as true / false for a Boolean, other types as
-/// the number typed (as text when it is none). An operator outside the nine is left out.
+/// " T.F op ?" for the first filled row and " and T.F op ?" for each further one. Text is bound
+/// as typed, "是" / anything else as true / false for a Boolean, a date as its text and other
+/// types as the number typed (as text when it is none). In a number's or a date's value
+/// full-width digits, signs, point and colon count as their ASCII twins. An operator outside
+/// the nine is left out.
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows);
 
-/// The first filled row that compares a number (a type other than text, date and Boolean, with
-/// an operator other than the like forms) but holds none; -1 when every such value is a number.
-int rowWithoutNumber(const QList<ConditionRow> &rows);
+/// A filled row whose value its comparison cannot read.
+struct UnreadableValue {
+    enum Want { Nothing, Number, Date };
+    int row = -1;
+    Want want = Nothing;
+};
+
+/// The first filled row that compares (an operator other than the like forms) a number (a type
+/// other than text, date and Boolean) but holds no finite number, or a date ("Datetime") but
+/// holds no date (年-月-日, optionally with 时:分 or 时:分:秒). row is -1 when every value can
+/// be read.
+UnreadableValue firstUnreadableValue(const QList<ConditionRow> &rows);
 
 /// The nine operators, in the order the structures offer them.
 QStringList selectOperators();

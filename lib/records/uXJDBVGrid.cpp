@@ -7,7 +7,6 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Clock.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -21,22 +20,11 @@ using qj::db::FieldKind;
 
 namespace {
 
-TSWGridOptions baseOptionsFor(TXJDBGridOptions o)
+// A record on its side has no columns to size or move, and its Up and Down read dgRowSelect
+// themselves (a record, not a row): the base grid takes the rest.
+TSWGridOptions vgridBaseOptions(TXJDBGridOptions o)
 {
-    TSWGridOptions g;
-    if (o & dgEditing)
-        g |= goEditing;
-    if (o & dgAlwaysShowEditor)
-        g |= goAlwaysShowEditor;
-    if (o & dgColLines)
-        g |= goFixedVertLine | goVertLine;
-    if (o & dgRowLines)
-        g |= goFixedHorzLine | goHorzLine;
-    if (o & dgTabs)
-        g |= goTabs;
-    if (o & dgReceiptMode)
-        g |= goReceiptMode;
-    return g;
+    return FieldGrid::baseOptionsFor(o & ~TXJDBGridOptions(dgColumnResize | dgRowSelect));
 }
 
 bool isEditing(const qj::db::Dataset *ds)
@@ -86,7 +74,7 @@ TXJCustomDBVGrid::TXJCustomDBVGrid(QWidget *parent)
 {
     m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                 dgConfirmDelete | dgCancelOnExit;
-    TXJCustomGrid::setOptions(baseOptionsFor(m_options));
+    TXJCustomGrid::setOptions(vgridBaseOptions(m_options));
     setScrollBars(TScrollStyle::ssNone);
     setColor(QColor(Qt::white));
     setDefaultColWidth(120);
@@ -110,7 +98,7 @@ void TXJCustomDBVGrid::setOptions(TXJDBGridOptions options)
     m_options = options;
     if (!(options & dgMultiSelect))
         m_selected.clear();
-    TXJCustomGrid::setOptions(baseOptionsFor(options));
+    TXJCustomGrid::setOptions(vgridBaseOptions(options));
     LayoutChanged();
 }
 
@@ -183,10 +171,12 @@ void TXJCustomDBVGrid::LayoutChanged()
 
 void TXJCustomDBVGrid::dataChanged()
 {
-    if (m_dataLink.Modified())
-        return; // the editor keeps the text being typed
-    InvalidateEditor();
+    // Every row shows the record as it now is, also while the text typed into the editor is
+    // being stored: that is when a look-up fills the other fields. Only the editor keeps what is
+    // being typed until it is stored.
     InvalidateGrid();
+    if (!m_dataLink.Modified())
+        InvalidateEditor();
 }
 
 void TXJCustomDBVGrid::setSelectedIndex(int index)
@@ -670,24 +660,7 @@ void TXJCustomDBVGrid::mousePressEvent(QMouseEvent *event)
 void TXJCustomDBVGrid::focusOutEvent(QFocusEvent *event)
 {
     TXJCustomGrid::focusOutEvent(event);
-    // Another window coming forward (the grid's own delete question among them) is not leaving
-    // the grid: the record being inserted stays for the question to act on.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    QWidget *to = QApplication::focusWidget();
-    if (to && (to == InplaceEditor() || isAncestorOf(to)))
-        return;
-    // Leaving the grid stores the typed value; an untouched new record is dropped instead.
-    qj::db::Dataset *ds = Dataset();
-    if (!ds || !linkActive())
-        return;
-    if ((m_options & dgCancelOnExit) && ds->state() == qj::db::Dataset::State::Insert && !ds->isModified() &&
-        !m_dataLink.Modified()) {
-        ds->cancel();
-        return;
-    }
-    if (!postEditorText())
-        setFocus();
+    leaveOnFocusOut(*event, true);
 }
 
 // ---------------------------------------------------------------- TDBVGridInplaceEdit

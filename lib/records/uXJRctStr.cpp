@@ -7,6 +7,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/ProgramLog.h"
 
 namespace qj::records {
 
@@ -30,6 +31,13 @@ const QString kNoKey = QStringLiteral("zz90zz2121zzzzzzzz");
 void sayUnreadable(const QString &code, const QString &reason)
 {
     ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, reason));
+}
+
+// A row's address as the engine names it: the file's rowid, the server's ctid (where the row's
+// version lies). Read and used inside one transaction, it names one row of a table without a key.
+QString rowAddress(const qj::db::Connection &c)
+{
+    return c.isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");
 }
 
 bool isNumeric(FieldKind kind)
@@ -186,6 +194,9 @@ QString TXJRctStr::readStructure(const QString &code, bool &damaged)
             return {};
     } catch (const StreamError &e) {
         damaged = true;
+        // The operator reads the reason; the decoder's own words are kept in the log.
+        qj::ui::writeLog(QStringLiteral("数据结构 %1 读不出: %2").arg(code, e.reason()) +
+                         (e.detail().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.detail())));
         return e.reason();
     }
     return query.isEmpty() ? QStringLiteral("没有这个结构") : QStringLiteral("结构是空的");
@@ -426,17 +437,20 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
             throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
         qj::db::Query first(c);
         if (!condition.isEmpty())
-            first.open(QStringLiteral("select * from %1 where %2 limit 1").arg(MstTableName, condition.text),
+            first.open(QStringLiteral("select %1 as qj_row, * from %2 where %3 limit 1")
+                           .arg(rowAddress(c), MstTableName, condition.text),
                        condition.values);
         if (first.isActive() && !first.isEmpty()) {
-            // Only the first row found is replaced. The structure knows no key of its table, so
-            // that row is named by everything it holds.
+            // Only the first row found is replaced. The structure knows no key of its table, and
+            // rows may be alike in every column: the row is named by its address, read in this
+            // transaction, and by everything it held then, so that exactly that row changes, and
+            // none at all when it was changed or removed meanwhile.
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
-            QStringList where;
-            QVariantList whereValues;
-            for (int i = 0; i < first.fieldCount(); ++i) {
+            QStringList where{rowAddress(c) + QStringLiteral("=?")};
+            QVariantList whereValues{first.field(0).value()};
+            for (int i = 1; i < first.fieldCount(); ++i) {
                 const Field &column = first.field(i);
                 const QString name = c.quoteIdentifier(column.name());
                 if (column.isNull()) {
@@ -449,8 +463,8 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
             if (c.exec(
                     QStringLiteral("update %1 set %2 where %3")
                         .arg(MstTableName, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and "))),
-                    rowValues(recNo()) + whereValues) == 0)
-                throw qj::db::DbError(QStringLiteral("表 %1 中要保存的记录已不存在").arg(MstTableName));
+                    rowValues(recNo()) + whereValues) != 1)
+                throw qj::db::DbError(QStringLiteral("表 %1 中要保存的记录已被改动或删除").arg(MstTableName));
         } else {
             c.exec(insert, rowValues(recNo()));
         }

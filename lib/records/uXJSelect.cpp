@@ -363,12 +363,15 @@ void TFrmSelect::BtnNextClick()
                      MMTCondition->value(r, QStringLiteral("OperateChar")).toString(),
                      MMTCondition->value(r, QStringLiteral("FieldType")).toString(),
                      MMTCondition->value(r, QStringLiteral("FieldValue")).toString()});
-    // A number's field compared with text would find nothing, or everything, without a word.
-    if (const int bad = rowWithoutNumber(rows); bad >= 0) {
-        ShowFrameworkMessage(QStringLiteral("%1 的数据值须是数字: %2")
-                                 .arg(MMTCondition->value(bad, QStringLiteral("CFieldName")).toString(),
-                                      rows[bad].FieldValue.trimmed()));
-        MMTCondition->setRecNo(bad);
+    // A number's or a date's field compared with what is neither would find nothing, or
+    // everything, without a word.
+    if (const UnreadableValue bad = firstUnreadableValue(rows); bad.row >= 0) {
+        const QString wanted = bad.want == UnreadableValue::Date
+                                   ? QStringLiteral("%1 的数据值须是日期(年-月-日, 如 2013-05-06): %2")
+                                   : QStringLiteral("%1 的数据值须是数字: %2");
+        ShowFrameworkMessage(wanted.arg(MMTCondition->value(bad.row, QStringLiteral("CFieldName")).toString(),
+                                        rows[bad.row].FieldValue.trimmed()));
+        MMTCondition->setRecNo(bad.row);
         focusValueCell();
         return;
     }

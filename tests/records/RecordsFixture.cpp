@@ -13,6 +13,8 @@ QString fixtureScript() { return QStringLiteral(KELPO_SOURCE_DIR "/tests/records
 
 RecordsDatabase::RecordsDatabase()
 {
+    // The dialogs' window geometry and the program's log are written in the test's own folder.
+    m_db.useAsProgramDir();
     qj::db::Connection &c = m_db.connection();
     if (!c.isServer()) {
         QFile f(fixtureScript());

@@ -1,7 +1,7 @@
 #pragma once
 // The test database with the record-structure tables of data/records.sql (on either engine),
-// a data module over it set as dmDatabase, and the structures the tests use stored in tRctStr
-// by the framework's own SaveStructure.
+// its folder taken as the program's, a data module over it set as dmDatabase, and the structures
+// the tests use stored in tRctStr by the framework's own SaveStructure.
 #include "lib/records/uDMDataBase.h"
 #include "lib/records/uXJRctStr.h"
 #include "tests/support/TestDatabase.h"

@@ -15,12 +15,39 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace qj::records;
+
+namespace {
+
+// Whether the screen shows the vertical grid's value cell of a field as the grid paints it now:
+// the window's pixels (what was last painted there) against a fresh painting of the same cell.
+// A cell the grid forgot to repaint still shows the value it had.
+bool shownAsItIs(TXJDBVGrid &grid, const QString &field)
+{
+    QCoreApplication::processEvents(); // the repaints asked for reach the window
+    const TVColumn *row = grid.FindColumnByFieldName(field);
+    if (!row)
+        return false;
+    QWidget *viewport = grid.viewport();
+    const QRect cell = grid.CellRect(1, row->Index() + 1); // under the titles and the state row
+    const QImage fresh = viewport->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = viewport->mapTo(viewport->window(), cell.topLeft());
+    const QImage onScreen =
+        viewport->screen()
+            ->grabWindow(viewport->window()->winId(), at.x(), at.y(), cell.width(), cell.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    return !fresh.isNull() && fresh == onScreen;
+}
+
+} // namespace
 
 TEST(HostTrial, ANewPartIsRegisteredFromTheDocumentAndTheSavedDocumentAgrees)
 {
@@ -148,4 +175,53 @@ TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
                   .toInt(),
               1);
     vgrid.setDataSource(nullptr);
+}
+
+TEST(HostTrial, TheVerticalGridShowsWhatALookUpFromItsOwnEditorFilledIn)
+{
+    const struct {
+        const char *name;
+        const char *typed;
+        const char *model, *price; // the line as the look-up leaves it
+    } cases[] = {
+        {"a known code", "M004", "6204", "12.8"},
+        {"a new part registered on the spot", "QQ9", "", ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        qj::test::RecordsDatabase db;
+        db.storeStructures();
+        qj::test::ScriptedPrompt prompt;
+        qj::test::HostWindow host(QStringLiteral("R001"));
+        qj::db::DataSource source(&host.Document);
+        TXJDBVGrid vgrid;
+        vgrid.resize(300, 360);
+        qj::test::showOnItemCode(vgrid, source); // line 1: M001 螺丝 M6x20 0.50
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&vgrid));
+        ASSERT_TRUE(shownAsItIs(vgrid, QStringLiteral("Model")));
+        if (QLatin1String(k.typed) == QLatin1String("QQ9")) // no such part: 新件 opens for it
+            prompt.handle([](const qj::ui::PromptRequest &r) {
+                auto *d = qobject_cast<TFrmNewMaterial *>(r.dialog);
+                EXPECT_TRUE(d);
+                if (!d)
+                    return qj::ui::PromptAnswer{};
+                d->show();
+                QApplication::setActiveWindow(d);
+                d->DBVBase->setFocus();
+                d->DBVBase->setSelectedIndex(0);
+                QTest::keyClicks(d->DBVBase, QStringLiteral("qq-9"));
+                QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
+                QTest::keyClick(d, Qt::Key_F5);
+                return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+            });
+        QTest::keyClicks(&vgrid, QString::fromLatin1(k.typed));
+        ASSERT_TRUE(shownAsItIs(vgrid, QStringLiteral("Model"))); // the typing is on the screen
+        QTest::keyClick(vgrid.InplaceEditor(), Qt::Key_Return);
+        const qj::db::Dataset &line = host.Document;
+        EXPECT_EQ(line.fieldByName(QStringLiteral("Model")).asString(), QString::fromLatin1(k.model));
+        EXPECT_EQ(line.fieldByName(QStringLiteral("Price")).asString(), QString::fromLatin1(k.price));
+        for (const char *field : {"ItemCode", "Model", "Price"})
+            EXPECT_TRUE(shownAsItIs(vgrid, QLatin1String(field))) << field;
+        vgrid.setDataSource(nullptr);
+    }
 }

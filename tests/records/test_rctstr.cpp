@@ -369,6 +369,39 @@ TEST(Structure, ASingleSaveReplacesOnlyTheFirstRowFound)
         << names.toStdString();
 }
 
+TEST(Structure, ASingleSaveChangesExactlyOneOfRowsAlikeInEveryColumn)
+{
+    RecordsDatabase db;
+    qj::db::Connection &c = db.connection();
+    c.execScript(QStringLiteral("create table tNote (Grp varchar(10), Txt varchar(20))")); // no key
+    const struct {
+        const char *name;
+        QVariant held;
+        const char *after;
+    } cases[] = {
+        {"the same text twice", QStringLiteral("same"), "edited,same"},
+        {"empty twice", QVariant(), "(empty),edited"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        c.exec(QStringLiteral("delete from tNote"));
+        for (int i = 0; i < 2; ++i)
+            c.exec(QStringLiteral("insert into tNote (Grp, Txt) values (?, ?)"),
+                   {QStringLiteral("g"), k.held});
+        TXJRctStr s;
+        s.MstTableName = QStringLiteral("tNote");
+        s.create({{QStringLiteral("Grp"), qj::db::FieldKind::Text, 10},
+                  {QStringLiteral("Txt"), qj::db::FieldKind::Text, 20}});
+        s.append();
+        s.fieldByName(QStringLiteral("Grp")).setValue(QStringLiteral("g"));
+        s.fieldByName(QStringLiteral("Txt")).setValue(QStringLiteral("edited"));
+        EXPECT_TRUE(s.SaveRecords({QStringLiteral("Grp=?"), {QStringLiteral("g")}}, true));
+        EXPECT_EQ(
+            qj::test::columnText(c, QStringLiteral("select coalesce(Txt, '(empty)') from tNote order by 1")),
+            QString::fromLatin1(k.after));
+    }
+}
+
 TEST(Structure, ExchangeSwapsTwoSections)
 {
     TXJRctStr s;

@@ -100,6 +100,11 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
         {"等于", "Boolean", "是", " t.f=?", true},
         {"等于", "boolean", "否", " t.f=?", false},
         {"等于", "Boolean", "是 ", " t.f=?", false},
+        {"大于", "Numeric", "１２．５", " t.f >?", 12.5},
+        {"小于", "Numeric", "－３", " t.f <?", -3.0},
+        {"大于", "Datetime", "２０１３－０３－０１", " t.f >?", QStringLiteral("2013-03-01")},
+        {"前几位字符为", "Numeric", "１２", " t.f like ?", QStringLiteral("12%")},
+        {"等于", "Varchar", "１２", " t.f=?", QStringLiteral("１２")},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(k.op) + " " + k.value);
@@ -111,18 +116,37 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
     }
 }
 
-TEST(SearchCondition, ANumbersValueThatIsNoNumberIsRefused)
+TEST(SearchCondition, ANumbersOrADatesValueThatIsNeitherIsRefused)
 {
+    using Want = UnreadableValue::Want;
     const struct {
         const char *type, *op, *value;
-        bool refused;
+        Want refused;
     } cases[] = {
-        {"Numeric", "大于", "abc", true},   {"", "等于", "x", true},
-        {"Numeric", "小于", "1,5", true},   {"Numeric", "大于", " 10 ", false},
-        {"Currency", "等于", "1.5", false}, {"Numeric", "包含于", "abc", false},
-        {"Varchar", "等于", "abc", false},  {"Datetime", "大于", "abc", false},
-        {"Boolean", "等于", "否", false},   {"Numeric", "大于", "", false},
-        {"Numeric", "相似", "abc", false},
+        {"Numeric", "大于", "abc", Want::Number},
+        {"", "等于", "x", Want::Number},
+        {"Numeric", "小于", "1,5", Want::Number},
+        {"Numeric", "大于", "inf", Want::Number},
+        {"Numeric", "等于", "nan", Want::Number},
+        {"Currency", "小于", "-Infinity", Want::Number},
+        {"Numeric", "大于", "1e999", Want::Number},
+        {"Numeric", "大于", " 10 ", Want::Nothing},
+        {"Numeric", "大于", "１０", Want::Nothing},
+        {"Numeric", "大于等于", "－１．５", Want::Nothing},
+        {"Currency", "等于", "1.5", Want::Nothing},
+        {"Numeric", "包含于", "abc", Want::Nothing},
+        {"Varchar", "等于", "abc", Want::Nothing},
+        {"Datetime", "大于", "abc", Want::Date},
+        {"Datetime", "等于", "2013-02-30", Want::Date},
+        {"datetime", "小于", "2013-3-1", Want::Date},
+        {"Datetime", "大于", "2013-03-01", Want::Nothing},
+        {"Datetime", "大于", "２０１３－０３－０１", Want::Nothing},
+        {"Datetime", "小于", "2013-03-01 08:30", Want::Nothing},
+        {"Datetime", "小于", "2013-03-01 08:30:15", Want::Nothing},
+        {"Datetime", "前几位字符为", "2013", Want::Nothing},
+        {"Boolean", "等于", "否", Want::Nothing},
+        {"Numeric", "大于", "", Want::Nothing},
+        {"Numeric", "相似", "abc", Want::Nothing},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.op + " " + c.value);
@@ -130,37 +154,77 @@ TEST(SearchCondition, ANumbersValueThatIsNoNumberIsRefused)
                                            QStringLiteral("Numeric"), QStringLiteral("1")},
                                           {QStringLiteral("t"), QStringLiteral("f"), QString::fromUtf8(c.op),
                                            QString::fromUtf8(c.type), QString::fromUtf8(c.value)}};
-        EXPECT_EQ(rowWithoutNumber(rows), c.refused ? 1 : -1);
+        const UnreadableValue found = firstUnreadableValue(rows);
+        EXPECT_EQ(found.row, c.refused == Want::Nothing ? -1 : 1);
+        EXPECT_EQ(found.want, c.refused);
     }
 }
 
-TEST(SearchDialog, ANumbersConditionThatIsNoNumberIsNamedAndNothingRuns)
+TEST(SearchDialog, AConditionItsFieldCannotReadIsNamedAndNothingRuns)
+{
+    const struct {
+        const char *bad, *message, *good, *found;
+    } cases[] = {
+        {"abc", "单价 的数据值须是数字: abc", "12", "M004,M005"},
+        {"inf", "单价 的数据值须是数字: inf", "１２", "M004,M005"},
+        {"nan", "单价 的数据值须是数字: nan", "４４．５", "M005"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.bad);
+        RecordsDatabase db;
+        TXJRctStr material;
+        RecordsDatabase::describeMaterial(material);
+        qj::test::addFindSection(material, QStringLiteral("Price"), QStringLiteral("单价"),
+                                 QStringLiteral("tMaterial"), QStringLiteral("大于"),
+                                 QStringLiteral("Numeric"));
+        material.SaveStructure(QStringLiteral("BMaterial"));
+        ScriptedPrompt prompt;
+        answerSelect(prompt, [&k](TFrmSelect &d) {
+            setCondition(d, 1, QString::fromUtf8(k.bad));
+            d.MMTCondition->setRecNo(0);
+            QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+            EXPECT_EQ(d.pageState(), 1);
+            EXPECT_FALSE(d.TblSelect->isActive());
+            EXPECT_EQ(d.MMTCondition->recNo(), 1);
+            ASSERT_TRUE(d.dbgCondition->SelectedField());
+            EXPECT_EQ(d.dbgCondition->SelectedField()->name(), QStringLiteral("FieldValue"));
+            setCondition(d, 1, QString::fromUtf8(k.good));
+            QTest::keyClick(d.dbgCondition, Qt::Key_F12);
+            EXPECT_EQ(d.pageState(), 2);
+            EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QString::fromUtf8(k.found));
+            QTest::keyClick(d.EdtFind, Qt::Key_Escape);
+        });
+        prompt.button(QMessageBox::Ok);
+        ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
+        EXPECT_EQ(prompt.messages(), QStringList{QString::fromUtf8(k.message)});
+    }
+}
+
+TEST(SearchDialog, ADateConditionThatIsNoDateIsNamedAndNothingRuns)
 {
     RecordsDatabase db;
     TXJRctStr material;
     RecordsDatabase::describeMaterial(material);
-    qj::test::addFindSection(material, QStringLiteral("Price"), QStringLiteral("单价"),
-                             QStringLiteral("tMaterial"), QStringLiteral("大于"), QStringLiteral("Numeric"));
+    qj::test::addFindSection(material, QStringLiteral("InDate"), QStringLiteral("建档日期"),
+                             QStringLiteral("tMaterial"), QStringLiteral("大于"), QStringLiteral("Datetime"));
     material.SaveStructure(QStringLiteral("BMaterial"));
     ScriptedPrompt prompt;
     answerSelect(prompt, [](TFrmSelect &d) {
         setCondition(d, 1, QStringLiteral("abc"));
-        d.MMTCondition->setRecNo(0);
         QTest::keyClick(d.dbgCondition, Qt::Key_F12);
         EXPECT_EQ(d.pageState(), 1);
         EXPECT_FALSE(d.TblSelect->isActive());
         EXPECT_EQ(d.MMTCondition->recNo(), 1);
-        ASSERT_TRUE(d.dbgCondition->SelectedField());
-        EXPECT_EQ(d.dbgCondition->SelectedField()->name(), QStringLiteral("FieldValue"));
-        setCondition(d, 1, QStringLiteral("12"));
+        setCondition(d, 1, QStringLiteral("２０１３－０３－０２"));
         QTest::keyClick(d.dbgCondition, Qt::Key_F12);
         EXPECT_EQ(d.pageState(), 2);
-        EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QStringLiteral("M004,M005"));
+        EXPECT_EQ(column0(*d.TblSelect, QStringLiteral("ItemCode")), QStringLiteral("M005,A'B"));
         QTest::keyClick(d.EdtFind, Qt::Key_Escape);
     });
     prompt.button(QMessageBox::Ok);
     ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
-    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("单价 的数据值须是数字: abc")});
+    EXPECT_EQ(prompt.messages(),
+              QStringList{QStringLiteral("建档日期 的数据值须是日期(年-月-日, 如 2013-05-06): abc")});
 }
 
 TEST(SearchDialog, TheConditionPageShowsItsDesignedColumnsTheCursorOnTheFirstValue)
@@ -342,7 +406,6 @@ TEST(SearchDialog, ACancelledValueCellKeepsItsValueAndTheGeometryIgnoresNonNumbe
 {
     RecordsDatabase db;
     db.storeStructures();
-    db.database().useAsProgramDir();
     const QString ini = qj::programDir() + QStringLiteral("/ConnectSQL.ini");
     qj::controls::IniWriteValue(ini, QStringLiteral("选择窗口BMaterial"), QStringLiteral("Width"),
                                 QStringLiteral("abc"));

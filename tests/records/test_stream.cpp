@@ -8,7 +8,11 @@
 
 #include "lib/records/RctImage.h"
 #include "lib/records/uXJstream.h"
+#include "platform/ui/ProgramLog.h"
 #include "tests/support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -194,18 +198,20 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
         if (property.first == QLatin1String("MstTableName"))
             property.second = 12; // a number for a text
 
+    // The message is the operator's: where the decoder gave its own words, they go to the log.
     const struct {
         const char *name;
         QByteArray bytes;
         const char *reason;
+        bool decoderWordsLogged;
     } cases[] = {
-        {"truncated", whole.left(whole.size() / 2), "损坏"},
-        {"no end marker", whole.left(whole.size() - 1), "损坏"},
-        {"random", random, "不是结构流"},
-        {"text", QByteArrayLiteral("TPF0 TXJRctStr XJRctStr"), "不是结构流"},
-        {"unregistered class", encodeImages({stranger}), "TNoSuchClass"},
-        {"unknown property", encodeImages({badProperty}), "NoSuchProperty"},
-        {"wrong kind", encodeImages({badKind}), "MstTableName"},
+        {"truncated", whole.left(whole.size() / 2), "结构流已损坏", true},
+        {"no end marker", whole.left(whole.size() - 1), "结构流已损坏", true},
+        {"random", random, "不是结构流", false},
+        {"text", QByteArrayLiteral("TPF0 TXJRctStr XJRctStr"), "不是结构流", false},
+        {"unregistered class", encodeImages({stranger}), "TNoSuchClass", false},
+        {"unknown property", encodeImages({badProperty}), "NoSuchProperty", false},
+        {"wrong kind", encodeImages({badKind}), "MstTableName", false},
     };
     // An empty blob may come back as null (no structure, no message) on an engine: read directly.
     try {
@@ -216,6 +222,7 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(qj::ui::logFilePath());
         db.connection().exec(QStringLiteral("update tRctStr set RctData=? where RctCode=?"),
                              {c.bytes, QStringLiteral("BMaterial")});
         qj::test::ScriptedPrompt prompt;
@@ -230,6 +237,16 @@ TEST(Stream, ABlobThatIsNoStreamGivesAnEmptyStructureAndAMessageNamingTheCode)
             << prompt.lastMessage().toStdString();
         EXPECT_TRUE(prompt.lastMessage().contains(QString::fromUtf8(c.reason)))
             << prompt.lastMessage().toStdString();
+        QFile log(qj::ui::logFilePath());
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_TRUE(logged.contains(prompt.lastMessage())) << logged.toStdString();
+        if (c.decoderWordsLogged) {
+            EXPECT_EQ(prompt.lastMessage(),
+                      QStringLiteral("数据结构 BMaterial 读不出: ") + QString::fromUtf8(c.reason));
+            static const QRegularExpression decoderWords(
+                QStringLiteral("读不出: 结构流已损坏 \\([ -~]+\\)\n"));
+            EXPECT_TRUE(logged.contains(decoderWords)) << logged.toStdString();
+        }
     }
 }
 
