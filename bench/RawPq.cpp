@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qj::bench {
@@ -44,29 +45,34 @@ QVariant cell(const PGresult *r, int row, int column, Oid type)
     }
 }
 
-/// The statement run with its values; the caller clears the result.
-PGresult *run(const QString &conninfo, const QString &sql, const QVariantList &values)
-{
-    const qj::db::ServerSql server = qj::db::toServerSql(sql);
+/// Values as the layer sends them: text, typed by the server from where they stand.
+struct BoundTexts {
     std::vector<QByteArray> texts;
     std::vector<const char *> pointers;
-    texts.reserve(size_t(values.size()));
-    for (const QVariant &v : values) {
-        if (!v.isValid() || v.isNull()) {
-            texts.emplace_back();
-            pointers.push_back(nullptr);
-            continue;
+
+    explicit BoundTexts(const QVariantList &values)
+    {
+        texts.reserve(size_t(values.size()));
+        for (const QVariant &v : values) {
+            if (!v.isValid() || v.isNull()) {
+                texts.emplace_back();
+                pointers.push_back(nullptr);
+                continue;
+            }
+            if (v.typeId() == QMetaType::QDate)
+                texts.push_back(v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+            else if (v.typeId() == QMetaType::Bool)
+                texts.push_back(v.toBool() ? "true" : "false");
+            else
+                texts.push_back(v.toString().toUtf8());
+            pointers.push_back(texts.back().constData());
         }
-        if (v.typeId() == QMetaType::QDate)
-            texts.push_back(v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
-        else if (v.typeId() == QMetaType::Bool)
-            texts.push_back(v.toBool() ? "true" : "false");
-        else
-            texts.push_back(v.toString().toUtf8());
-        pointers.push_back(texts.back().constData());
     }
-    PGresult *r = PQexecParams(pqConnection(conninfo), server.text.toUtf8().constData(), int(values.size()),
-                               nullptr, pointers.data(), nullptr, nullptr, 0);
+};
+
+/// Throws the server's message unless the result holds rows or a command's end; else answers it.
+PGresult *checked(PGresult *r)
+{
     if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
         const QString message = QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
@@ -75,23 +81,18 @@ PGresult *run(const QString &conninfo, const QString &sql, const QVariantList &v
     return r;
 }
 
-} // namespace
-
-PGconn *pqConnection(const QString &conninfo)
+/// The statement run with its values; the caller clears the result.
+PGresult *run(const QString &conninfo, const QString &sql, const QVariantList &values)
 {
-    static std::map<QString, PGconn *> connections;
-    PGconn *&c = connections[conninfo];
-    if (!c) {
-        c = PQconnectdb(conninfo.toUtf8().constData());
-        if (PQstatus(c) != CONNECTION_OK)
-            throw qj::db::DbError(QString::fromUtf8(PQerrorMessage(c)));
-    }
-    return c;
+    const qj::db::ServerSql server = qj::db::toServerSql(sql);
+    const BoundTexts bound(values);
+    return checked(PQexecParams(pqConnection(conninfo), server.text.toUtf8().constData(), int(values.size()),
+                                nullptr, bound.pointers.data(), nullptr, nullptr, 0));
 }
 
-RawTable pqTable(const QString &conninfo, const QString &sql, const QVariantList &values)
+/// Every row of a result read into the C++ types of its columns; clears the result.
+RawTable tableOf(PGresult *r)
 {
-    PGresult *r = run(conninfo, sql, values);
     const int rows = PQntuples(r), columns = PQnfields(r);
     std::vector<Oid> types;
     for (int c = 0; c < columns; ++c)
@@ -107,6 +108,29 @@ RawTable pqTable(const QString &conninfo, const QString &sql, const QVariantList
     }
     PQclear(r);
     return read;
+}
+
+} // namespace
+
+PGconn *pqConnection(const QString &conninfo)
+{
+    static std::map<QString, PGconn *> connections;
+    PGconn *&c = connections[conninfo];
+    if (!c) {
+        c = PQconnectdb(conninfo.toUtf8().constData());
+        if (PQstatus(c) != CONNECTION_OK)
+            throw qj::db::DbError(QString::fromUtf8(PQerrorMessage(c)));
+        // The layer's session settings (platform/db/PgBackend.cpp, startSession).
+        PQclear(checked(PQexec(c, "SET DateStyle = ISO; SET extra_float_digits = 3; "
+                                  "SET plan_cache_mode = force_custom_plan; SET work_mem = '64MB'; "
+                                  "SET enable_memoize = off")));
+    }
+    return c;
+}
+
+RawTable pqTable(const QString &conninfo, const QString &sql, const QVariantList &values)
+{
+    return tableOf(run(conninfo, sql, values));
 }
 
 int pqRows(const QString &conninfo, const QString &sql, const QVariantList &values)
@@ -139,11 +163,56 @@ QVariant pqScalar(const QString &conninfo, const QString &sql, const QVariantLis
     return v;
 }
 
+PqStatements::PqStatements(const QString &conninfo)
+    : m_conn(pqConnection(conninfo))
+{
+}
+
+PqStatements::~PqStatements()
+{
+    for (const auto &[sql, name] : m_names)
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+}
+
+RawTable PqStatements::table(const QString &sql, const QVariantList &values)
+{
+    QByteArray &name = m_names[sql];
+    if (name.isEmpty()) {
+        static int made = 0;
+        const QByteArray n = "raw" + QByteArray::number(++made);
+        const qj::db::ServerSql server = qj::db::toServerSql(sql);
+        PQclear(checked(
+            PQprepare(m_conn, n.constData(), server.text.toUtf8().constData(), int(values.size()), nullptr)));
+        name = n;
+    }
+    const BoundTexts bound(values);
+    return tableOf(checked(PQexecPrepared(m_conn, name.constData(), int(values.size()), bound.pointers.data(),
+                                          nullptr, nullptr, 0)));
+}
+
+int PqStatements::rows(const QString &sql, const QVariantList &values)
+{
+    const RawTable read = table(sql, values);
+    benchmark::DoNotOptimize(read.data());
+    return int(read.size());
+}
+
+PqStatements &keptPqStatements(const QString &conninfo)
+{
+    // Never let go: the connections stay open until the program ends.
+    static auto *kept = new std::map<QString, std::unique_ptr<PqStatements>>;
+    std::unique_ptr<PqStatements> &statements = (*kept)[conninfo];
+    if (!statements)
+        statements = std::make_unique<PqStatements>(conninfo);
+    return *statements;
+}
+
 int pqListQuery(const QString &conninfo, const QString &sql, const QString &order, const QVariantList &values)
 {
-    const ListStatements s = listStatements(sql, order);
-    pqRows(conninfo, s.page, values);
-    return pqScalar(conninfo, s.totals, values).toInt();
+    PqStatements &kept = keptPqStatements(conninfo);
+    return showList([&kept](const QString &s, const QVariantList &v) { return kept.table(s, v); },
+                    sql + order, values)
+        .rows;
 }
 
 } // namespace qj::bench

@@ -5,9 +5,13 @@
 // class opened; 100 copies of one title catalogued with "保存增加(&A)" and copying. The list's cases
 // are timed to the moment the operator has the rows and the totals under them ("共计", "价格合计"), the
 // window's idle-time work included, and count the rows the list holds (rows, the "共计" shown) and
-// the statements it ran; each runs beside the same work through the SQLite C API: the first page
-// read in the list's order and the rows counted and their prices summed, read into the same C++
-// types; the opening runs beside a second twin too, those statements' rows shown in a plain Qt
+// the statements it ran; each runs beside the same work through the SQLite C API: the statements
+// the list runs for it, as many and in the same order (its first page, its count and its price
+// total; a sorted search's one statement giving all three; a title click's sorted page), each
+// prepared once and kept as the layer keeps its own, read into the same C++ types and counting
+// the same rows and statements. A layer case then runs its step once more with its statements
+// traced and holds them beside its twin's (counter same_statements, 1 when the same; file
+// only). The opening runs beside a second twin too, those statements' rows shown in a plain Qt
 // window of the list's widgets (a table view over a model of the rows), the floor any window
 // showing them pays. Goals: within 1.3x of the raw statements; opening under 100 ms, all rows with
 // totals under 1 s, a quick search under 300 ms (ISBN under 20 ms), the tree under 200 ms, opening
@@ -17,7 +21,8 @@
 // as quick as the same search unsorted (and every copy found while sorted, more rows than a sorted
 // page keeps to give its totals with it, no slower than its raw statements).
 // The list and its searches run on the server too (cases named .../server/...), on the server
-// copy of the same database, beside the same statements through libpq; read real time there.
+// copy of the same database, beside the same statements through libpq (prepared once, run by
+// name, on a session set as the layer sets its own); read real time there.
 #include "AppLoad.h"
 #include "RawPq.h"
 #include "RawSql.h"
@@ -52,8 +57,11 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -107,40 +115,85 @@ TDMData &dataModule()
 
 sqlite3 *rawDb() { return dataModule().ADOConnection1.handle(); }
 
+// The file's raw statements are kept prepared for the run, as the layer keeps its own.
 int rawRows(const QString &sql, const QVariantList &values = {})
 {
-    return qj::bench::rawRows(rawDb(), sql, values);
+    return qj::bench::keptStatements(rawDb()).rows(sql, values);
 }
 QVariant rawScalar(const QString &sql, const QVariantList &values = {})
 {
-    return qj::bench::rawScalar(rawDb(), sql, values);
+    return qj::bench::keptStatements(rawDb()).scalar(sql, values);
 }
 void rawExec(const QString &sql, const QVariantList &values = {})
 {
-    qj::bench::rawExec(rawDb(), sql, values);
+    qj::bench::keptStatements(rawDb()).exec(sql, values);
 }
 
-/// What the list shows for a statement: its first page in the order given, then its rows
-/// counted and their prices summed. Answers the count.
-void rawListQuery(benchmark::State &state, const QString &where, const QString &order,
-                  const QVariantList &values)
+using qj::bench::ListShown;
+using qj::bench::ListSort;
+using qj::bench::RunStatement;
+
+/// The raw twins' way to the running case's engine: the SQLite C API or libpq, each statement
+/// prepared the first time it runs and kept for the run, as the layer keeps its own.
+RunStatement rawRun()
 {
-    int rows = 0;
-    const QString sql = QStringLiteral("select * from Bookinfo") + where;
     if (g_engine == Engine::Server) {
-        const QString server = dataModule().ADOConnection1.target().server;
-        for (auto _ : state)
-            rows = qj::bench::pqListQuery(server, sql, order, values);
-    } else {
-        for (auto _ : state)
-            rows = qj::bench::rawListQuery(rawDb(), sql, order, values);
+        qj::bench::PqStatements &kept =
+            qj::bench::keptPqStatements(dataModule().ADOConnection1.target().server);
+        return [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
     }
-    state.counters["rows"] = rows;
+    qj::bench::RawStatements &kept = qj::bench::keptStatements(rawDb());
+    return [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
+}
+
+/// What the list shows for a statement, as it runs it (its first page, its count and its price
+/// total; sorted when sort names a column), timed; counts the rows shown ("共计") and the
+/// statements.
+void rawListQuery(benchmark::State &state, const QString &statement, const QVariantList &values,
+                  const ListSort &sort = {})
+{
+    const RunStatement run = rawRun();
+    ListShown shown;
+    for (auto _ : state) {
+        shown = qj::bench::showList(run, statement, values, sort);
+        benchmark::DoNotOptimize(shown.total);
+    }
+    state.counters["rows"] = shown.rows;
+    state.counters["statements"] = shown.statements;
+}
+
+/// After a layer case's timed steps, on the file: one more step with the statements it runs
+/// traced, held beside the statements its raw twin runs for the same step (rawStep, through
+/// the runner it is given). Counter same_statements: 1 when they are the same statements in the
+/// same order, 0 (and both lists on stderr) when not. The server runs the same statements,
+/// turned into its SQL, on both sides.
+void checkSameStatements(benchmark::State &state, const std::function<void()> &layerStep,
+                         const std::function<void(const RunStatement &)> &rawStep)
+{
+    if (g_engine != Engine::File)
+        return;
+    QStringList layer, raw;
+    {
+        const qj::bench::StatementTrace trace(rawDb());
+        layerStep();
+        layer = trace.statements();
+    }
+    const RunStatement run = rawRun();
+    rawStep([&](const QString &sql, const QVariantList &values) {
+        raw << sql;
+        return run(sql, values);
+    });
+    state.counters["same_statements"] = layer == raw ? 1 : 0;
+    if (layer != raw)
+        std::fprintf(stderr, "the layer ran\n  %s\nits raw twin\n  %s\n",
+                     layer.join(QStringLiteral("\n  ")).toUtf8().constData(),
+                     raw.join(QStringLiteral("\n  ")).toUtf8().constData());
 }
 
 /// The rows the list shows it holds ("共计").
 int shownRows(const TFrmBookData &w) { return w.EditQty->text().toInt(); }
 
+const QString kSelect = QStringLiteral("select * from Bookinfo");
 const QString kOrder = QStringLiteral(" order by Id");
 
 // ---- opening the list -------------------------------------------------------------------------
@@ -181,7 +234,7 @@ void RawListOpened(benchmark::State &state)
     sizeFrom(state);
     dataModule();
     // The first thousand: the first page read, the thousand counted and summed.
-    rawListQuery(state, {}, kOrder + QStringLiteral(" limit 1000"), {});
+    rawListQuery(state, kSelect + kOrder + QStringLiteral(" limit 1000"), {});
 }
 [[maybe_unused]] const int rawListOpened =
     qj::bench::onBothEngines("RawListOpened", g_engine, RawListOpened, atBothSizes<10>);
@@ -280,13 +333,7 @@ void RawWindowListOpened(benchmark::State &state)
 {
     sizeFrom(state);
     dataModule();
-    const qj::bench::ListStatements s = qj::bench::listStatements(QStringLiteral("select * from Bookinfo"),
-                                                                  kOrder + QStringLiteral(" limit 1000"));
-    const QString server = dataModule().ADOConnection1.target().server;
-    const auto table = [&](const QString &sql) {
-        return g_engine == Engine::Server ? qj::bench::pqTable(server, sql)
-                                          : qj::bench::rawTable(rawDb(), sql);
-    };
+    const RunStatement engine = rawRun();
     // The list's layout shows 29 of the 35 columns.
     const int shown =
         dataModule()
@@ -299,11 +346,19 @@ void RawWindowListOpened(benchmark::State &state)
         PlainList w;
         w.window->setUpdatesEnabled(false); // painting left out, as for the list
         w.window->show();
-        w.table->setModel(new PageModel(table(s.page), shown, w.window.get()));
-        QCoreApplication::processEvents();
-        const qj::bench::RawTable totals = table(s.totals);
-        w.count->setText(totals.front().front().toString());
-        w.price->setText(QString::number(totals.front().back().toDouble(), 'f', 2));
+        // The list's statements: the page shown as it comes, then the totals.
+        bool pageShown = false;
+        const auto run = [&](const QString &sql, const QVariantList &values) {
+            qj::bench::RawTable read = engine(sql, values);
+            if (!std::exchange(pageShown, true)) {
+                w.table->setModel(new PageModel(read, shown, w.window.get()));
+                QCoreApplication::processEvents();
+            }
+            return read;
+        };
+        const ListShown list = qj::bench::showList(run, kSelect + kOrder + QStringLiteral(" limit 1000"), {});
+        w.count->setText(QString::number(list.rows));
+        w.price->setText(QString::number(list.total.toDouble(), 'f', 2));
         rows = w.count->text().toInt();
         state.PauseTiming();
         w.window.reset();
@@ -366,19 +421,27 @@ qj::db::SqlCondition conditionOf(Search search)
     return {};
 }
 
-/// Times the search typed in the window, to its rows and totals shown, and counts what it shows.
-void timeSearch(benchmark::State &state, TFrmBookData &w)
+/// Times the search typed in the window, to its rows and totals shown, and counts what it shows;
+/// then holds the statements of one more search beside those its raw twin runs for the list's
+/// statement (select, where and order) and values, sorted when sort names a column.
+void timeSearch(benchmark::State &state, TFrmBookData &w, const QString &statement,
+                const QVariantList &values, const ListSort &sort = {})
 {
     int statements = 0;
-    for (auto _ : state) {
-        const int before = w.ADOqData->statementsRun();
+    const auto search = [&w] {
         w.SbtFindClick();               // the first page read
         qj::bench::untilTotalsShown(w); // the rows found counted, their prices summed
+    };
+    for (auto _ : state) {
+        const int before = w.ADOqData->statementsRun();
+        search();
         statements = w.ADOqData->statementsRun() - before;
         benchmark::DoNotOptimize(w.EditPrice->text());
     }
     state.counters["rows"] = shownRows(w);
     state.counters["statements"] = statements;
+    checkSameStatements(state, search,
+                        [&](const RunStatement &run) { qj::bench::showList(run, statement, values, sort); });
 }
 
 void ListSearch(benchmark::State &state)
@@ -390,7 +453,8 @@ void ListSearch(benchmark::State &state)
     w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     fill(w, search);
-    timeSearch(state, w);
+    const qj::db::SqlCondition c = conditionOf(search);
+    timeSearch(state, w, kSelect + c.whereClause() + kOrder, c.values);
 }
 
 void RawListSearch(benchmark::State &state)
@@ -398,7 +462,7 @@ void RawListSearch(benchmark::State &state)
     sizeFrom(state, 1);
     dataModule();
     const qj::db::SqlCondition c = conditionOf(Search(state.range(0)));
-    rawListQuery(state, c.whereClause(), kOrder, c.values);
+    rawListQuery(state, kSelect + c.whereClause() + kOrder, c.values);
 }
 
 // 0 all rows, 1 title part, 2 spell-code start, 3 ISBN, 4 class part
@@ -415,7 +479,9 @@ void searchCases(benchmark::internal::Benchmark *b)
 
 // A word of many titles: 2,767 copies at the load's size, 27,731 at ten times it.
 const QString kCommonWord = QStringLiteral("数据库");
-const QString kByTitle = QStringLiteral(" order by Name COLLATE GBK nulls first, Id");
+
+/// The list sorted by title, ascending or descending; ties in the order of Id.
+ListSort byTitle(bool descending = false) { return {QStringLiteral("Name"), descending}; }
 
 void clickTitle(TFrmBookData &w)
 {
@@ -429,42 +495,53 @@ void FoundSetTitleClick(benchmark::State &state)
     sizeFrom(state);
     dataModule();
     TFrmBookData w;
+    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     w.Editcode->setText(kCommonWord);
     w.SbtFindClick();
     qj::bench::untilTotalsShown(w);
     int statements = 0;
-    for (auto _ : state) {
-        const int before = w.ADOqData->statementsRun();
+    const auto click = [&w] {
         clickTitle(w);
         qj::bench::untilTotalsShown(w);
+    };
+    for (auto _ : state) {
+        const int before = w.ADOqData->statementsRun();
+        click();
         statements = w.ADOqData->statementsRun() - before;
         benchmark::DoNotOptimize(w.currentValue(QStringLiteral("Code")));
     }
     state.counters["rows"] = shownRows(w);
     state.counters["statements"] = statements;
+    const qj::db::SqlCondition c = CodeOrNameCondition(kCommonWord);
+    checkSameStatements(state, click, [&](const RunStatement &run) {
+        qj::bench::showList(run, kSelect + c.whereClause() + kOrder, c.values,
+                            byTitle(w.ADOqData->orderDescending()), shownRows(w));
+    });
 }
 [[maybe_unused]] const int foundSetTitleClick =
     qj::bench::onBothEngines("FoundSetTitleClick", g_engine, FoundSetTitleClick, atBothSizes<5>);
 
-/// Baseline: the found rows sorted by title, the first page read.
+/// Baseline: the search the click follows, as the list ran it (untimed: its count and totals
+/// are known to the click); then the found rows' first page sorted by title, ascending and
+/// descending in turn. Counts the rows shown ("共计", the search's) and the statements.
 void RawFoundSetOrderBy(benchmark::State &state)
 {
     sizeFrom(state);
     dataModule();
     const qj::db::SqlCondition c = CodeOrNameCondition(kCommonWord);
-    const QString sql =
-        QStringLiteral("select * from Bookinfo") + c.whereClause() + kByTitle + QStringLiteral(" limit 100");
-    int rows = 0;
-    if (g_engine == Engine::Server) {
-        const QString server = dataModule().ADOConnection1.target().server;
-        for (auto _ : state)
-            rows = qj::bench::pqRows(server, sql, c.values);
-    } else {
-        for (auto _ : state)
-            rows = rawRows(sql, c.values);
+    const QString statement = kSelect + c.whereClause() + kOrder;
+    const RunStatement run = rawRun();
+    const int found = qj::bench::showList(run, statement, c.values).rows;
+    ListShown shown;
+    bool descending = false;
+    for (auto _ : state) {
+        shown = qj::bench::showList(run, statement, c.values, byTitle(descending), found);
+        descending = !descending;
+        benchmark::DoNotOptimize(shown.page.data());
     }
-    state.counters["rows"] = rows;
+    state.counters["rows"] = shown.rows;
+    state.counters["statements"] = shown.statements;
 }
 [[maybe_unused]] const int rawFoundSetOrderBy =
     qj::bench::onBothEngines("RawFoundSetOrderBy", g_engine, RawFoundSetOrderBy, atBothSizes<5>);
@@ -476,6 +553,7 @@ void searchTyped(benchmark::State &state, const QString &text)
     sizeFrom(state, 1);
     dataModule();
     TFrmBookData w;
+    w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     qj::bench::untilTotalsShown(w);
     if (state.range(0) == 1) {
@@ -483,15 +561,19 @@ void searchTyped(benchmark::State &state, const QString &text)
         qj::bench::untilTotalsShown(w);
     }
     w.Editcode->setText(text);
-    timeSearch(state, w);
+    const qj::db::SqlCondition c = text.isEmpty() ? qj::db::SqlCondition{} : CodeOrNameCondition(text);
+    timeSearch(state, w, kSelect + c.whereClause() + kOrder, c.values,
+               state.range(0) == 1 ? byTitle() : ListSort{});
 }
 
-/// Baseline: the first page in the list's order (by Id, or by title), the rows counted and summed.
+/// Baseline: the list's statements for the search, in its order (by Id, or by title): its first
+/// page, its count and its price total.
 void rawSearchTyped(benchmark::State &state, const qj::db::SqlCondition &c)
 {
     sizeFrom(state, 1);
     dataModule();
-    rawListQuery(state, c.whereClause(), state.range(0) == 1 ? kByTitle : kOrder, c.values);
+    rawListQuery(state, kSelect + c.whereClause() + kOrder, c.values,
+                 state.range(0) == 1 ? byTitle() : ListSort{});
 }
 
 void SearchWhileSorted(benchmark::State &state) { searchTyped(state, kCommonWord); }
@@ -499,8 +581,8 @@ void RawSearchWhileSorted(benchmark::State &state)
 {
     rawSearchTyped(state, CodeOrNameCondition(kCommonWord));
 }
-/// Every copy found (the quick-search box left empty): more rows than a sorted list keeps to
-/// give its page and totals in one statement.
+/// Every copy found (the quick-search box left empty): no search, so no rows kept for a sorted
+/// page and its totals; the page and the totals each by a statement of theirs.
 void AllWhileSorted(benchmark::State &state) { searchTyped(state, {}); }
 void RawAllWhileSorted(benchmark::State &state) { rawSearchTyped(state, {}); }
 

@@ -2,6 +2,7 @@
 // of ten loans, each beside the same SQL run directly on SQLite, at the load's size and at ten
 // times it (the argument). Goals: one code under 2 ms, the desk within 1.5x of the direct SQL,
 // and flat from one size to the other (at most 1.3x).
+#include "RawSql.h"
 #include "RefLoad.h"
 
 #include "app/circulation/DeskEngine.h"
@@ -66,12 +67,14 @@ Library &library(int times)
 std::map<int, int> g_nextCode;
 std::map<int, int> g_nextReader;
 
+const QString kReader = QStringLiteral("R000001");
+
 void DeskCheckAndAddOneCode(benchmark::State &state)
 {
     Library &lib = library(int(state.range(0)));
     qj::circ::OperatorQuestions questions;
     qj::circ::DeskEngine desk(lib.connection, qj::circ::DeskProfile::books(), lib.session, questions);
-    desk.loadReader(QStringLiteral("R000001"));
+    desk.loadReader(kReader);
     int n = 0;
     for (auto _ : state) {
         const bool added = desk.enterCode(qj::bench::freeCode(n++));
@@ -80,38 +83,38 @@ void DeskCheckAndAddOneCode(benchmark::State &state)
             desk.deleteRow(0);
         state.ResumeTiming();
     }
+    // One code more with the statements traced: the ones its raw twin runs, in the same order.
+    const QString code = qj::bench::freeCode(n);
+    QStringList ran;
+    {
+        const qj::bench::StatementTrace trace(lib.connection.handle());
+        if (desk.enterCode(code))
+            desk.deleteRow(0);
+        ran = trace.statements();
+    }
+    QStringList twin;
+    for (const qj::bench::RawStep &step : qj::bench::deskCodeLookups(code, kReader))
+        twin << step.sql;
+    state.counters["statements"] = double(ran.size());
+    state.counters["same_statements"] = ran == twin ? 1 : 0;
 }
 BENCHMARK(DeskCheckAndAddOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// The same look-ups with the C API: prepared for each code, every column read as text.
+// The same look-ups with the C API: the desk's statements, prepared once and kept as the layer
+// keeps its own, their rows read into the C++ types of their columns.
 void DirectCheckOneCode(benchmark::State &state)
 {
-    sqlite3 *db = library(int(state.range(0))).connection.handle();
-    const char *const sqls[] = {"select * from Bookinfo where code=?1",
-                                "select * from Borrowinfo where code=?1 and State='未还'",
-                                "select * from Borrowinfo where code=?1 and State='预约' and Rcode<>?2",
-                                "select * from Borrowinfo where code=?1 and Rcode=?2"};
-    int n = 0;
+    qj::bench::RawStatements raw(library(int(state.range(0))).connection.handle());
+    int n = 0, rows = 0, statements = 0;
     for (auto _ : state) {
-        const QByteArray code = qj::bench::freeCode(n++).toUtf8();
-        int rows = 0;
-        for (const char *sql : sqls) {
-            sqlite3_stmt *s = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            if (sqlite3_bind_parameter_count(s) > 1)
-                sqlite3_bind_text(s, 2, "R000001", -1, SQLITE_STATIC);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(
-                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                          sqlite3_column_bytes(s, c)));
-                ++rows;
-            }
-            sqlite3_finalize(s);
+        rows = statements = 0;
+        for (const qj::bench::RawStep &step : qj::bench::deskCodeLookups(qj::bench::freeCode(n++), kReader)) {
+            rows += raw.rows(step.sql, step.values);
+            ++statements;
         }
-        benchmark::DoNotOptimize(rows);
     }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
 }
 BENCHMARK(DirectCheckOneCode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

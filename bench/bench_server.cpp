@@ -5,10 +5,13 @@
 // one desk alone. The single-desk steps and the reads run at the load's size and at ten times it
 // (the argument: 1 or 10), each size on its own file and its own server database. Goals: a desk step on the
 // server under 5 ms and within 3x of the file; eight desks at least 4x one desk's loans per second; no copy
-// lent twice.
+// lent twice. The desk's check of one code runs beside the same look-ups without the layer, on
+// each engine.
 //
 // The server is the benchmarks' cluster (bench/ServerLoad.h), each size in a database of the
 // run's own made from the server copy of the same reference database as the file.
+#include "RawPq.h"
+#include "RawSql.h"
 #include "RefLoad.h"
 #include "ServerLoad.h"
 
@@ -129,6 +132,35 @@ BENCHMARK_CAPTURE(DeskCheckAndAddOneCode, server, Engine::Server)
     ->Arg(1)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond);
+
+// The same look-ups without the layer: the desk's statements through the SQLite C API or libpq,
+// each prepared once and kept (PQprepare, then PQexecPrepared by name) as the layer keeps its
+// own, their rows read into the C++ types of their columns.
+void RawCheckOneCode(benchmark::State &state, Engine engine)
+{
+    Library &lib = library(engine, int(state.range(0)));
+    qj::bench::RunStatement run;
+    if (engine == Engine::File) {
+        qj::bench::RawStatements &kept = qj::bench::keptStatements(lib.connection.handle());
+        run = [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
+    } else {
+        qj::bench::PqStatements &kept = qj::bench::keptPqStatements(lib.target.server);
+        run = [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
+    }
+    int n = 0, rows = 0, statements = 0;
+    for (auto _ : state) {
+        rows = statements = 0;
+        for (const qj::bench::RawStep &step :
+             qj::bench::deskCodeLookups(qj::bench::freeCode(n++), QStringLiteral("R000001"))) {
+            rows += int(run(step.sql, step.values).size());
+            ++statements;
+        }
+    }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
+}
+BENCHMARK_CAPTURE(RawCheckOneCode, file, Engine::File)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawCheckOneCode, server, Engine::Server)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void DeskSaveTenLoans(benchmark::State &state, Engine engine)
 {
