@@ -53,24 +53,13 @@ TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
     // The same decimals as prices in a Double column and as fines in a Currency one, which keeps
     // them to the ten-thousandth: amounts whose sum in floating point is not the sum of what is
     // shown, and amounts past the ten-thousandth that a Double keeps and a Currency rounds.
-    const char *amounts[] = {"0.125",
-                             "0.125",
-                             "1.005",
-                             "2.675",
-                             "0.1",
-                             "0.2",
-                             "33.3333",
-                             "-1.005",
-                             "0.00495",
-                             "12.34495",
-                             "3.0149999999999997",
-                             "12.345",
-                             "-2.675",
-                             "0.005",
-                             "0.285"};
-    for (int i = 0; i < int(std::size(amounts)); ++i) {
+    const QStringList amounts =
+        QStringLiteral("0.125 0.125 1.005 2.675 0.1 0.2 33.3333 -1.005 0.00495 12.34495 "
+                       "3.0149999999999997 12.345 -2.675 0.005 0.285")
+            .split(QLatin1Char(' '));
+    for (int i = 0; i < amounts.size(); ++i) {
         const QString code = QStringLiteral("B%1").arg(i);
-        const QString amount = QString::fromLatin1(amounts[i]);
+        const QString &amount = amounts[i];
         c.exec(QStringLiteral("insert into Bookinfo (Code, BookPrice) values (?, ?)"),
                {code, amount.toDouble()});
         c.exec(QStringLiteral("insert into Borrowinfo (Code, ExceedFund) values (?, ?)"),
@@ -91,7 +80,7 @@ TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
         rows.open(QStringLiteral("select %1 as Amount, %2 as Cents from Bookinfo b join Borrowinfo l on "
                                  "l.Code = b.Code")
                       .arg(amount, sqlCents(amount)));
-        ASSERT_EQ(rows.recordCount(), int(std::size(amounts)));
+        ASSERT_EQ(rows.recordCount(), amounts.size());
         Currency shown;
         for (int r = 0; r < rows.recordCount(); ++r) {
             const QVariant value = rows.value(r, QStringLiteral("Amount"));
