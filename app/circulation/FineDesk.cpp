@@ -2,8 +2,11 @@
 
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Money.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/SilentAbort.h"
+
+#include <cstdlib>
 
 namespace qj::circ {
 
@@ -128,10 +131,14 @@ bool FineDesk::pick(int row)
         f.periodNo = field("PeriodNo").asString();
     }
     f.overdueDays = int(field("ExceedDay").asDouble());
-    f.due = field("ExceedFund").asCurrency();
-    // The price the return computed the fine with.
-    if (f.overdueDays > 0)
-        f.price = Currency::fromUnits((f.due.units() + f.overdueDays / 2) / f.overdueDays);
+    // The fine as the list shows it: a stored 12.345 is 12.35 to see, to charge and to add up.
+    f.due = qj::db::shownMoney(field("ExceedFund").value());
+    // The price the return computed the fine with, to the cent, halves away from zero.
+    if (f.overdueDays > 0) {
+        const std::int64_t cents = f.due.units() / 100;
+        const std::int64_t price = (std::abs(cents) * 2 + f.overdueDays) / (2 * std::int64_t(f.overdueDays));
+        f.price = Currency::fromUnits((cents < 0 ? -price : price) * 100);
+    }
     m_picked = f;
     return true;
 }
@@ -161,9 +168,11 @@ Currency FineDesk::reduction(int days) const
         return Currency();
     if (days >= m_picked.overdueDays)
         return m_picked.due;
-    // The share of the recorded fine for those days: days x price wherever the price is exact.
-    const std::int64_t units = m_picked.due.units() * days;
-    return Currency::fromUnits((units + m_picked.overdueDays / 2) / m_picked.overdueDays);
+    // The days at the price shown, whole cents as both are, so that the operator can check the
+    // figures. A price rounded up (12.35 over 4 days is 3.09 a day) leaves a cent less to the
+    // last day; where the rounding would take off more than the fine, the fine is taken off.
+    const Currency share = m_picked.price * days;
+    return std::abs(share.units()) > std::abs(m_picked.due.units()) ? m_picked.due : share;
 }
 
 FineDesk::Charge FineDesk::charge(int reductionDays)
@@ -197,9 +206,6 @@ FineDesk::Charge FineDesk::charge(int reductionDays)
     return changed > 0 ? Charge::Charged : Charge::Unchanged;
 }
 
-QString fineText(const Currency &amount)
-{
-    return amount.units() % 100 == 0 ? amount.toString(2) : amount.toString();
-}
+QString fineText(const Currency &amount) { return amount.toString(2); }
 
 } // namespace qj::circ

@@ -5,7 +5,9 @@
 //
 // A fine is charged as it was recorded at the return: ExceedFund is the amount due and
 // ExceedFund / ExceedDay the price per day it was computed with, so a fine price changed since
-// then neither raises nor lowers a fine already owed.
+// then neither raises nor lowers a fine already owed. Every amount of the desk is in whole cents,
+// as the list shows it: the fine due, its price per day, the reduction, the charge stored and
+// the total, so that what is shown is what is charged and what is added up.
 #include "app/circulation/DeskQuestions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -49,8 +51,8 @@ struct PickedFine {
     int loanId = 0;
     QString code, name, year, periodNo;
     int overdueDays = 0;
-    qj::db::Currency due;   // ExceedFund as stored at the return
-    qj::db::Currency price; // the price per day it was computed with
+    qj::db::Currency due;   // ExceedFund as stored at the return, as the list shows it
+    qj::db::Currency price; // the price per day it was computed with, to the cent
     bool isPicked() const { return loanId != 0; }
 };
 
@@ -75,7 +77,6 @@ public:
 
     /// Picks the fine of that row of the unpaid list; false for no row.
     bool pick(int row);
-    void clearPicked() { m_picked = PickedFine(); }
     const PickedFine &picked() const { return m_picked; }
 
     /// The refusal of a typed reduction (empty: 0 days), or an empty text when it is whole
@@ -83,7 +84,8 @@ public:
     QString reductionError(const QString &typed) const;
     /// The typed reduction in days, when it is acceptable.
     std::optional<int> reductionDays(const QString &typed) const;
-    /// The part of the picked fine taken off for that many days; all of it for all its days.
+    /// The part of the picked fine taken off for that many days: the days at the price per day,
+    /// never more than the fine; all of it for all its days.
     qj::db::Currency reduction(int days) const;
     /// What is charged for the picked fine after that many days are taken off.
     qj::db::Currency charged(int days) const { return m_picked.due - reduction(days); }
@@ -117,7 +119,7 @@ private:
     int m_charges = 0;
 };
 
-/// Money as the fine desks show it: two decimals, more only where the amount has them.
+/// Money as the fine desks show it, two decimals: their amounts are whole cents.
 QString fineText(const qj::db::Currency &amount);
 
 } // namespace qj::circ

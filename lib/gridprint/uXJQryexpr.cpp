@@ -1,8 +1,8 @@
 #include "lib/gridprint/uXJQryexpr.h"
 
 #include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -43,24 +43,16 @@ const QStringList &monthNames()
 bool isString(const TQREvResult &v) { return v.kind == Kind::String; }
 bool isInteger(const TQREvResult &v) { return v.kind == Kind::Integer; }
 
-/// An amount in fen, rounded once from the value (halves away from zero): money from its
-/// ten-thousandths, a floating-point value from its shortest decimal form, the digits it is
-/// written with (0.01495 is 1.495 fen: 1). nullopt when the amount is too large to be money.
+/// An amount in fen, rounded once from the value (halves away from zero) as the grids show it:
+/// money from its ten-thousandths, a floating-point value from the digits it is written with
+/// (0.01495 is 1.495 fen: 1). nullopt when the amount is too large to be money.
 std::optional<qint64> fenOf(const TQREvResult &v)
 {
     if (v.kind == Kind::Integer)
         return qint64(v.intResult) * 100;
     if (v.exact)
         return v.currency.roundedToCents().units() / 100;
-    if (!std::isfinite(v.dblResult) || std::fabs(v.dblResult) >= 9e14)
-        return std::nullopt;
-    const QString digits = QString::number(std::fabs(v.dblResult), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    const QString fraction = (dot < 0 ? QString() : digits.mid(dot + 1)) + QStringLiteral("000");
-    qint64 fen = (dot < 0 ? digits : digits.left(dot)).toLongLong() * 100 + fraction.left(2).toLongLong();
-    if (fraction[2] >= QLatin1Char('5'))
-        ++fen;
-    return v.dblResult < 0 ? -fen : fen;
+    return qj::db::shownCents(v.dblResult);
 }
 
 QString groupThousands(QString digits)

@@ -1,6 +1,7 @@
 #include "platform/office/XlsxGrid.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 
 #include <QDate>
 #include <QFile>
@@ -249,7 +250,20 @@ struct ColumnPlan {
     int field = -1;
     CellKind kind = CellKind::General;
     FieldKind fieldKind = FieldKind::Text;
+    bool money = false;
 };
+
+/// A Double or Currency cell's number. Money as the grid shows it, to the cent, so that the sheet
+/// shows the window's figures and adds them up: a double written whole is read to 15 digits there
+/// (3.0149999999999997 as 3.015, then 3.02).
+double numberOf(const ColumnPlan &plan, const QVariant &value)
+{
+    if (plan.money)
+        return qj::db::shownMoney(value).toDouble();
+    if (plan.fieldKind == FieldKind::Currency)
+        return value.value<qj::db::Currency>().toDouble();
+    return value.toDouble();
+}
 
 void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ColumnPlan &plan,
                const QVariant &value, lxw_format *format)
@@ -282,10 +296,8 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ColumnP
         return;
     }
     case FieldKind::Currency:
-        check(worksheet_write_number(sheet, row, col, value.value<qj::db::Currency>().toDouble(), format));
-        return;
     case FieldKind::Double:
-        check(worksheet_write_number(sheet, row, col, value.toDouble(), format));
+        check(worksheet_write_number(sheet, row, col, numberOf(plan, value), format));
         return;
     case FieldKind::Long:
     case FieldKind::Short:
@@ -316,6 +328,7 @@ std::vector<ColumnPlan> planColumns(const qj::db::Dataset &dataset, const std::v
             plan.field = field->index();
             plan.fieldKind = field->kind();
             plan.kind = cellKindOf(field->kind());
+            plan.money = field->isMoney();
         }
         plans.push_back(plan);
     }

@@ -474,6 +474,64 @@ INSTANTIATE_TEST_SUITE_P(
                 "a reduction within the overdue days shows its amounts", "4", {}, "2.00", "0.50", false},
             LeaveCase{"emptied days take nothing off", "", {}, "", "2.50", false})));
 
+// Fines recorded past the cent: each is shown, reduced, charged, stored and added up as the
+// amount the list shows, to the cent.
+TEST_P(EachFineDesk, FinesPastTheCentAreShownChargedAndAddedUpToTheCent)
+{
+    db->connection().execScript(
+        QStringLiteral(
+            "insert into Readerinfo(Code,Name) values ('R003','王五');"
+            "insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) values"
+            " ('X002','R003','已还','2013-04-01','2013-05-04',4,12.345,false),"
+            " ('X003','R003','已还','2013-04-01','2013-05-05',5,2.675,false),"
+            " ('X004','R003','已还','2013-04-01','2013-05-03',3,1.005,false);")
+            .arg(loans()));
+    auto desk = openFor(QStringLiteral("R003"));
+    const struct {
+        const char *code;
+        const char *listed; // "应罚金额" in the list and on the desk
+        const char *price;  // "罚款单价:"
+        const char *days;   // "扣减天数:"
+        const char *reduction;
+        const char *charged; // "实际罚金:", and the amount stored
+    } fines[] = {
+        // 3 days at the price shown; the last day keeps the cent that price rounded up.
+        {"X002", "12.35", "3.09", "3", "9.27", "3.08"},
+        {"X003", "2.68", "0.54", "", "", "2.68"},
+        {"X004", "1.01", "0.34", "1", "0.34", "0.67"},
+    };
+    QAbstractItemModel *list = desk->DBGridEh1->view()->model();
+    int fundColumn = -1;
+    for (int col = 0; col < list->columnCount(); ++col)
+        if (list->headerData(col, Qt::Horizontal).toString() == QStringLiteral("应罚金额"))
+            fundColumn = col;
+    ASSERT_GE(fundColumn, 0);
+    for (const auto &f : fines) {
+        SCOPED_TRACE(f.code);
+        const QString code = QString::fromLatin1(f.code);
+        const int row = int(listed(*desk).indexOf(code));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->index(row, fundColumn).data().toString(), QString::fromLatin1(f.listed));
+        pick(*desk, code);
+        EXPECT_EQ(desk->EditExceedFund->text(), QString::fromLatin1(f.listed));
+        EXPECT_EQ(desk->Editprice->text(), QString::fromLatin1(f.price));
+        type(desk->EditMinDay, QString::fromLatin1(f.days));
+        EXPECT_EQ(desk->EditMinFund->text(), QString::fromLatin1(f.reduction));
+        EXPECT_EQ(desk->EditRealFund->text(), QString::fromLatin1(f.charged));
+        ScriptedPrompt prompt;
+        prompt.button(Btn::Ok);
+        desk->BtSave->click();
+        EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("罚款成功!")});
+        qj::db::Query q(db->connection());
+        q.open(QStringLiteral("select ExceedFund,IsPay from %1 where Code=? and Rcode='R003'").arg(loans()),
+               {code});
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ExceedFund")).asCurrency().toString(),
+                  QString::fromLatin1(f.charged));
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
+    }
+    EXPECT_EQ(desk->EditTotal->text(), QStringLiteral("6.43")) << "3.08 + 2.68 + 0.67";
+}
+
 TEST_P(EachFineDesk, APresetReaderIsLoadedWhenTheDeskIsShownAndEscCloses)
 {
     auto desk = newDesk();

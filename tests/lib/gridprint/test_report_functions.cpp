@@ -1,6 +1,7 @@
 // The grid printing's report functions as templates call them: Chinese money, dates, padding,
 // their registration at start and the editor that lists them.
 #include "lib/gridprint/uXJPrintGrid.h"
+#include "platform/db/Money.h"
 #include "platform/reports/RMExprEditor.h"
 #include "tests/support/FileOnlySuites.h"
 
@@ -69,6 +70,18 @@ TEST(ReportFunctions, rmbdxWritesTheChequeLayout)
     EXPECT_EQ(eval(QStringLiteral("RMBDX('abc')")).kind, Kind::Error);
     EXPECT_EQ(eval(QStringLiteral("RMB('abc')")).strResult, QStringLiteral("数据类型必须为整数或浮点数"));
     EXPECT_EQ(qj::gridprint::capitalMoneyTable(), QStringLiteral("仟佰拾万仟佰拾元角分零壹贰叁肆伍陆柒捌玖"));
+}
+
+// A template's RMB() of a Double field prints the amount the grids, exports and sums show.
+TEST(ReportFunctions, rmbPrintsTheAmountTheGridsShow)
+{
+    for (const double amount : {0.00495, 12.34495, 3.0149999999999997, 3.015, 12.345, 2.675, 1.005, -2.675,
+                                0.005, 0.285, 0.1 + 0.2}) {
+        // Written with all its digits, a literal is that double.
+        const QString call = QStringLiteral("RMB(%1)").arg(QString::number(amount, 'g', 17));
+        EXPECT_EQ(eval(call).strResult, QStringLiteral("￥") + qj::db::moneyText(amount))
+            << call.toStdString();
+    }
 }
 
 TEST(ReportFunctions, datesTimesAndNames)

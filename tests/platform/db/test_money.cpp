@@ -8,7 +8,7 @@
 
 using namespace qj::db;
 
-TEST(Money, IsShownToTheCentHalvesAwayFromZero)
+TEST(Money, IsShownToTheCentRoundedOnceFromTheValueKept)
 {
     const struct {
         QVariant value;
@@ -16,13 +16,26 @@ TEST(Money, IsShownToTheCentHalvesAwayFromZero)
     } cases[] = {
         {QVariant::fromValue(Currency::fromString(QStringLiteral("0.125"))), "0.13"},
         {QVariant::fromValue(Currency::fromString(QStringLiteral("-0.125"))), "-0.13"},
-        {1.005, "1.01"}, // 1.00499999... as a double, 1.005 as kept
+        {QVariant::fromValue(Currency::fromString(QStringLiteral("12.345"))), "12.35"},
+        // A double to the cent from the digits it is written with, never first to the
+        // ten-thousandth: 0.00495 is not 0.005, nor 12.34495 12.345.
+        {0.00495, "0.00"},
+        {12.34495, "12.34"},
+        {3.0149999999999997, "3.01"}, // the double just below 3.015
+        {3.015, "3.02"},
+        {12.345, "12.35"}, // 12.3449999... as a double, 12.345 as written
+        {1.005, "1.01"},
         {2.675, "2.68"},
+        {-2.675, "-2.68"},
+        {0.005, "0.01"},
+        {-0.005, "-0.01"},
+        {0.285, "0.29"},
         {0.1 + 0.2, "0.30"},
         {227.9, "227.90"},
         {273, "273.00"},
         {203476.050000001, "203476.05"},
         {QStringLiteral("12.5"), "12.50"},
+        {QStringLiteral("0.00495"), "0.00"},
         {QVariant(), ""},
     };
     for (const auto &c : cases)
@@ -37,33 +50,49 @@ protected:
 
 TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
 {
-    // Prices in a Double column, fines in a Currency one: amounts whose sum in floating point is
-    // not the sum of what is shown.
-    const double prices[] = {0.125, 0.125, 1.005, 2.675, 0.1, 0.2, 33.3333, -1.005};
-    Currency shown;
-    for (int i = 0; i < int(std::size(prices)); ++i) {
+    // The same decimals as prices in a Double column and as fines in a Currency one, which keeps
+    // them to the ten-thousandth: amounts whose sum in floating point is not the sum of what is
+    // shown, and amounts past the ten-thousandth that a Double keeps and a Currency rounds.
+    const QStringList amounts =
+        QStringLiteral("0.125 0.125 1.005 2.675 0.1 0.2 33.3333 -1.005 0.00495 12.34495 "
+                       "3.0149999999999997 12.345 -2.675 0.005 0.285")
+            .split(QLatin1Char(' '));
+    for (int i = 0; i < amounts.size(); ++i) {
         const QString code = QStringLiteral("B%1").arg(i);
-        c.exec(QStringLiteral("insert into Bookinfo (Code, BookPrice) values (?, ?)"), {code, prices[i]});
+        const QString &amount = amounts[i];
+        c.exec(QStringLiteral("insert into Bookinfo (Code, BookPrice) values (?, ?)"),
+               {code, amount.toDouble()});
         c.exec(QStringLiteral("insert into Borrowinfo (Code, ExceedFund) values (?, ?)"),
-               {code, QVariant::fromValue(Currency::fromDouble(prices[i]))});
-        shown += shownMoney(prices[i]);
+               {code, QVariant::fromValue(Currency::fromString(amount))});
     }
-    EXPECT_EQ(shown.toString(2), QStringLiteral("36.57"));
-    for (const char *column : {"b.BookPrice", "l.ExceedFund"}) {
-        SCOPED_TRACE(column);
+    const struct {
+        const char *column;
+        const char *total;
+    } columns[] = {
+        {"b.BookPrice", "61.89"},
+        // 0.00495, 12.34495 and 3.0149999999999997 kept as 0.005, 12.345 and 3.015.
+        {"l.ExceedFund", "61.92"},
+    };
+    for (const auto &column : columns) {
+        SCOPED_TRACE(column.column);
+        const QString amount = QString::fromLatin1(column.column);
         Query rows(c);
         rows.open(QStringLiteral("select %1 as Amount, %2 as Cents from Bookinfo b join Borrowinfo l on "
                                  "l.Code = b.Code")
-                      .arg(QString::fromLatin1(column), sqlCents(QString::fromLatin1(column))));
-        ASSERT_EQ(rows.recordCount(), int(std::size(prices)));
-        for (int r = 0; r < rows.recordCount(); ++r)
-            EXPECT_EQ(rows.value(r, QStringLiteral("Cents")).toLongLong() * 100,
-                      shownMoney(rows.value(r, QStringLiteral("Amount"))).units())
-                << rows.value(r, QStringLiteral("Amount")).toString().toStdString();
-        const QVariant sum = c.scalar(
-            QStringLiteral("select %1 from Bookinfo b join Borrowinfo l on l.Code = b.Code")
-                .arg(sqlAmountOfCents(QStringLiteral("sum(%1)").arg(sqlCents(QString::fromLatin1(column))))));
-        EXPECT_EQ(moneyText(sum), QStringLiteral("36.57"));
+                      .arg(amount, sqlCents(amount)));
+        ASSERT_EQ(rows.recordCount(), amounts.size());
+        Currency shown;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const QVariant value = rows.value(r, QStringLiteral("Amount"));
+            EXPECT_EQ(rows.value(r, QStringLiteral("Cents")).toLongLong() * 100, shownMoney(value).units())
+                << value.toString().toStdString();
+            shown += shownMoney(value);
+        }
+        EXPECT_EQ(shown.toString(2), QString::fromLatin1(column.total));
+        const QVariant sum =
+            c.scalar(QStringLiteral("select %1 from Bookinfo b join Borrowinfo l on l.Code = b.Code")
+                         .arg(sqlAmountOfCents(QStringLiteral("sum(%1)").arg(sqlCents(amount)))));
+        EXPECT_EQ(moneyText(sum), QString::fromLatin1(column.total));
     }
 }
 

@@ -129,6 +129,30 @@ TEST_F(XlsxGridTest, EveryValueKeepsItsTypeAndFormatAndNothingIsAFormula)
     EXPECT_EQ(sheet.lastRow(), 6);
 }
 
+// Money is written as the grid shows it, to the cent: the sheet shows the window's figures and
+// adds them up. Written whole, 3.0149999999999997 reads 3.015 in the file and 3.02 in a sheet.
+TEST_F(XlsxGridTest, MoneyIsWrittenAsTheGridShowsIt)
+{
+    MemTable t({{QStringLiteral("BookPrice"), FieldKind::Double},
+                {QStringLiteral("ExceedFund"), FieldKind::Currency},
+                {QStringLiteral("ExceedDay"), FieldKind::Double}});
+    t.appendRecord(
+        {3.0149999999999997, QVariant::fromValue(Currency::fromString(QStringLiteral("12.345"))), 2.5});
+    t.appendRecord({0.00495, QVariant::fromValue(Currency::fromString(QStringLiteral("-0.125"))), 0.125});
+    const XlsxSheet sheet = write(t, {{QStringLiteral("BookPrice"), QStringLiteral("价格"), 60},
+                                      {QStringLiteral("ExceedFund"), QStringLiteral("罚款"), 60},
+                                      {QStringLiteral("ExceedDay"), QStringLiteral("天数"), 60}});
+    const struct {
+        const char *ref, *value;
+    } cases[] = {{"A2", "3.01"}, {"B2", "12.35"}, {"C2", "2.5"},
+                 {"A3", "0"},    {"B3", "-0.13"}, {"C3", "0.125"}};
+    for (const auto &c : cases) {
+        const qj::test::XlsxCell *cell = sheet.cell(QString::fromLatin1(c.ref));
+        ASSERT_NE(cell, nullptr) << c.ref;
+        EXPECT_EQ(cell->value, QString::fromLatin1(c.value)) << c.ref;
+    }
+}
+
 TEST_F(XlsxGridTest, CaptionRowIsBoldCentredGreyAndColumnsTakeAPixelWidthOverSix)
 {
     MemTable t = kinds();
