@@ -471,7 +471,10 @@ void RawDocxStringLoop(benchmark::State &state)
 }
 BENCHMARK(RawDocxStringLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The same elements with the XML writer, from cells already converted, into a minizip entry.
+/// The same elements with the XML writer, from cells already converted, into a minizip entry:
+/// a first pass over the cells finds each column's widest value that must stay on one line (the
+/// columns are laid out before the first row is written), and the cells of the price, date and
+/// count columns do not wrap.
 void RawDocxWriterLoop(benchmark::State &state)
 {
     sizeFrom(state);
@@ -480,7 +483,16 @@ void RawDocxWriterLoop(benchmark::State &state)
     cells.reserve(v.utf8.size());
     for (const std::string &s : v.utf8)
         cells.push_back(QString::fromStdString(s));
+    const bool unbroken[10] = {false, false, false, false, true, false, false, true, true, false};
     measure(state, [&] {
+        qsizetype widest[10] = {};
+        for (int r = 0; r < v.rows; ++r)
+            for (int c = 0; c < 10; ++c) {
+                const QString &text = cells[size_t(r) * 10 + size_t(c)];
+                if (text.size() > widest[c] && (unbroken[c] || (text.size() <= 20 && !text.contains(u' '))))
+                    widest[c] = text.size();
+            }
+        benchmark::DoNotOptimize(widest);
         zipFile zip = zipOpen64(out("rawxml.docx").c_str(), APPEND_STATUS_CREATE);
         const zip_fileinfo info{};
         zipOpenNewFileInZip64(zip, "word/document.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
@@ -503,6 +515,11 @@ void RawDocxWriterLoop(benchmark::State &state)
             for (int c = 0; c < 10; ++c) {
                 const QString &text = cells[size_t(r) * 10 + size_t(c)];
                 x.writeStartElement(QStringLiteral("w:tc"));
+                if (unbroken[c] && !text.isEmpty()) {
+                    x.writeStartElement(QStringLiteral("w:tcPr"));
+                    x.writeEmptyElement(QStringLiteral("w:noWrap"));
+                    x.writeEndElement();
+                }
                 if (text.isEmpty()) {
                     x.writeEmptyElement(QStringLiteral("w:p"));
                 } else {

@@ -13,11 +13,13 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/office/ReadProgress.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -475,7 +478,59 @@ bool TFrmImportData::LoadSource()
     }
     m_firstRowNumber = firstRow + 1;
     m_rowWord = QStringLiteral("行");
-    return LoadExcelToMemTable(file, firstRow, *m_importData, this);
+    return readWorkbook(file, firstRow);
+}
+
+bool TFrmImportData::readWorkbook(const QString &file, int firstRow)
+{
+    // A large workbook takes a while: the bar shows how far the read is, "取消" (or closing the
+    // window) stops it, and nothing else of the wizard is pressed meanwhile.
+    qj::office::ReadProgress progress([this](int permille) {
+        QMetaObject::invokeMethod(
+            Process,
+            [this, permille] {
+                if (m_reading)
+                    Process->setValue(permille);
+            },
+            Qt::QueuedConnection);
+    });
+    Process->setRange(0, 1000);
+    Process->setValue(0);
+    m_reading = &progress;
+    const bool back = BtnPre->isEnabled();
+    Notebook->setEnabled(false);
+    BtnNext->setEnabled(false);
+    BtnPre->setEnabled(false);
+    bool loaded = false;
+    {
+        // However the read ends (a failure that is no fault of the file included).
+        const auto readingEnds = qScopeGuard([&] {
+            m_reading = nullptr;
+            Notebook->setEnabled(true);
+            BtnNext->setEnabled(true);
+            BtnPre->setEnabled(back);
+        });
+        loaded = LoadExcelToMemTable(file, firstRow, *m_importData, this, progress);
+    }
+    if (!loaded && !progress.isCancelled())
+        Process->setValue(0); // a failed read starts the bar again; a stopped one shows where it stopped
+    if (m_closeWhenRead) {
+        close();
+        return false;
+    }
+    return loaded;
+}
+
+void TFrmImportData::closeEvent(QCloseEvent *event)
+{
+    // The read in progress stops first; the wizard closes once it has.
+    if (m_reading) {
+        m_reading->cancel();
+        m_closeWhenRead = true;
+        event->ignore();
+        return;
+    }
+    TFrmDlgBase::closeEvent(event);
 }
 
 void TFrmImportData::BtnNextClick()

@@ -21,6 +21,9 @@ class TXJBitBtn;
 class TXJCheckBox;
 class TXJEdit;
 } // namespace qj::controls
+namespace qj::office {
+class ReadProgress;
+}
 namespace qj::db {
 class Connection;
 class DataSource;
@@ -108,10 +111,15 @@ public:
 
 protected:
     void DoAfterShow() override;
+    /// While a workbook is read, closing stops the read and closes the wizard once it stopped.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void EdtFileButtonClick();
     bool LoadSource();
+    /// Reads the workbook into the rows to import, the bar showing how far; false when it failed
+    /// (said why) or was stopped.
+    bool readWorkbook(const QString &file, int firstRow);
     void RunImport();
     /// Mode "Rct": every source row appended to the calling grid's data set.
     void RunRctAppend();
@@ -132,6 +140,8 @@ private:
     int m_firstRowNumber = 1;
     QString m_rowWord;
     bool m_imported = false;
+    qj::office::ReadProgress *m_reading = nullptr; ///< the read under way, if any
+    bool m_closeWhenRead = false;
 };
 
 /// Opens the wizard for a list modally; true when it wrote rows (the profile's requery has run).

@@ -5,6 +5,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qj::office {
@@ -19,6 +21,14 @@ constexpr int PageShort = 11906, PageLong = 16838, Margin = 1134;
 // larger than the grid's 9-point text, so a column needs about 18 twips per grid pixel to hold
 // what it holds on screen.
 constexpr int TwipsPerPixel = 18;
+// A cell's text stands 57 twips (1 mm) in from either side (the cell margins the table states);
+// a little more keeps the borders and the rounding of a word processor off the text.
+constexpr int CellMargin = 57;
+constexpr int CellRoom = 2 * CellMargin + 30;
+// 宋体 sets a Latin letter or digit in half an em; a desktop without it takes another face,
+// which may set them wider: DejaVu Sans, what fontconfig gives for 宋体 where no alias names a
+// Chinese face, has digits of 0.64 em.
+constexpr double NarrowEms = 0.65;
 constexpr qsizetype BufferSize = 128 * 1024;
 
 const char *const ContentTypes =
@@ -46,21 +56,96 @@ const char *const DocumentRels =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
     "Target=\"styles.xml\"/></Relationships>";
 
-/// Every run of the document in 宋体 10.5 points (the size Chinese documents call 五号), table
-/// cells without space after their paragraphs.
-const char *const Styles =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-    "<w:docDefaults><w:rPrDefault><w:rPr>"
-    "<w:rFonts w:ascii=\"宋体\" w:eastAsia=\"宋体\" w:hAnsi=\"宋体\" w:cs=\"宋体\"/>"
-    "<w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/>"
-    "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
-    "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
-    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
-    "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
-    "<w:tblPr><w:tblCellMar><w:left w:w=\"57\" w:type=\"dxa\"/><w:right w:w=\"57\" w:type=\"dxa\"/>"
-    "</w:tblCellMar></w:tblPr></w:style>"
-    "</w:styles>";
+/// Every run of the document in 宋体, of the table's size (10.5 points, the size Chinese
+/// documents call 五号, unless a wide table is set smaller), table cells without space after
+/// their paragraphs.
+QByteArray stylesPart(int size)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+               "<w:docDefaults><w:rPrDefault><w:rPr>"
+               "<w:rFonts w:ascii=\"宋体\" w:eastAsia=\"宋体\" w:hAnsi=\"宋体\" w:cs=\"宋体\"/>"
+               "<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/>"
+               "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+               "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+               "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+               "w:val=\"Normal\"/></w:style>"
+               "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal "
+               "Table\"/>"
+               "<w:tblPr><w:tblCellMar><w:left w:w=\"%2\" w:type=\"dxa\"/><w:right w:w=\"%2\" "
+               "w:type=\"dxa\"/>"
+               "</w:tblCellMar></w:tblPr></w:style>"
+               "</w:styles>")
+        .arg(size)
+        .arg(CellMargin)
+        .toUtf8();
+}
+
+/// Whether a character takes a whole em in 宋体: the wide characters of East Asian scripts
+/// (ideographs, kana, hangul, their punctuation and the full-width forms).
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+}
+
+/// How the table stands on the page: the page turned or not, the size of its text and each
+/// column's width, in twips.
+struct TableLayout {
+    bool landscape = false;
+    int size = DocxBodySize;
+    std::vector<int> widths;
+};
+
+TableLayout layOut(const std::vector<DocxColumn> &columns)
+{
+    const size_t n = columns.size();
+    std::vector<double> ems(n);
+    for (size_t c = 0; c < n; ++c)
+        ems[c] = std::max(docxTextEms(columns[c].caption), docxTextEms(columns[c].widest));
+    // What the columns need at a size (half-points: an em is ten twips a half-point).
+    const auto needs = [&](int size) {
+        std::vector<int> need(n);
+        for (size_t c = 0; c < n; ++c)
+            need[c] = int(std::ceil(ems[c] * size * 10)) + CellRoom;
+        return need;
+    };
+    const auto sum = [](const std::vector<int> &widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0);
+    };
+    const int pixels = std::accumulate(columns.begin(), columns.end(), 0, [](int total, const DocxColumn &c) {
+        return total + std::max(c.width, 1);
+    });
+
+    TableLayout layout;
+    std::vector<int> need = needs(layout.size);
+    // A table wider than a portrait page, as the grid shows it or as its texts need, turns it.
+    layout.landscape =
+        qint64(pixels) * TwipsPerPixel > PageShort - 2 * Margin || sum(need) > PageShort - 2 * Margin;
+    const int textWidth = (layout.landscape ? PageLong : PageShort) - 2 * Margin;
+    // One too wide still is set smaller, in half-points, until its texts fit or the size is the
+    // smallest that is read comfortably.
+    while (sum(need) > textWidth && layout.size > DocxSmallestSize)
+        need = needs(--layout.size);
+    // What the page has beyond the needs goes to the columns the grid shows wider than they
+    // need, by how much wider: none gets less than it needs, none more than its grid share.
+    layout.widths = need;
+    const int room = textWidth - sum(need);
+    if (room <= 0 || n == 0)
+        return layout; // wider than the page even so: the table runs past its right margin
+    std::vector<double> over(n);
+    double overall = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const double share = double(textWidth) * std::max(columns[c].width, 1) / std::max(pixels, 1);
+        over[c] = std::max(0.0, share - need[c]);
+        overall += over[c];
+    }
+    for (size_t c = 0; c < n; ++c)
+        layout.widths[c] += int(overall > 0 ? room * over[c] / overall : double(room) / double(n));
+    return layout;
+}
 
 bool xmlAllows(char32_t c)
 {
@@ -78,15 +163,22 @@ void writeText(QXmlStreamWriter &x, const QString &text)
     x.writeEndElement();
 }
 
-/// Writes a paragraph's runs: line breaks become breaks, tabs tabs, the rest text.
-void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false)
+/// Writes a paragraph's runs: line breaks become breaks, tabs tabs, the rest text. A run outside
+/// the table states the body size when the table's differs.
+void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false, int tableSize = DocxBodySize)
 {
     if (text.isEmpty())
         return;
     x.writeStartElement(QStringLiteral("w:r"));
-    if (bold) {
+    if (bold || tableSize != DocxBodySize) {
         x.writeStartElement(QStringLiteral("w:rPr"));
-        x.writeEmptyElement(QStringLiteral("w:b"));
+        if (bold)
+            x.writeEmptyElement(QStringLiteral("w:b"));
+        if (tableSize != DocxBodySize)
+            for (const char *size : {"w:sz", "w:szCs"}) {
+                x.writeEmptyElement(QString::fromLatin1(size));
+                x.writeAttribute(QStringLiteral("w:val"), QString::number(DocxBodySize));
+            }
         x.writeEndElement();
     }
     const QString safe = xmlSafeText(text);
@@ -110,16 +202,28 @@ void writeRuns(QXmlStreamWriter &x, const QString &text, bool bold = false)
     x.writeEndElement(); // w:r
 }
 
-void writeParagraph(QXmlStreamWriter &x, const QString &text, bool centred = false, bool bold = false)
+/// A paragraph in the body size, whatever size the document's table takes.
+void writeParagraph(QXmlStreamWriter &x, const QString &text, int tableSize, bool centred = false,
+                    bool bold = false)
 {
     x.writeStartElement(QStringLiteral("w:p"));
-    if (centred) {
+    if (centred || tableSize != DocxBodySize) {
         x.writeStartElement(QStringLiteral("w:pPr"));
-        x.writeEmptyElement(QStringLiteral("w:jc"));
-        x.writeAttribute(QStringLiteral("w:val"), QStringLiteral("center"));
-        x.writeEndElement();
+        if (centred) {
+            x.writeEmptyElement(QStringLiteral("w:jc"));
+            x.writeAttribute(QStringLiteral("w:val"), QStringLiteral("center"));
+        }
+        if (tableSize != DocxBodySize) {
+            x.writeStartElement(QStringLiteral("w:rPr"));
+            for (const char *size : {"w:sz", "w:szCs"}) {
+                x.writeEmptyElement(QString::fromLatin1(size));
+                x.writeAttribute(QStringLiteral("w:val"), QString::number(DocxBodySize));
+            }
+            x.writeEndElement(); // w:rPr
+        }
+        x.writeEndElement(); // w:pPr
     }
-    writeRuns(x, text, bold);
+    writeRuns(x, text, bold, tableSize);
     x.writeEndElement();
 }
 
@@ -132,8 +236,10 @@ void writeBorder(QXmlStreamWriter &x, const QString &side)
     x.writeAttribute(QStringLiteral("w:color"), QStringLiteral("000000"));
 }
 
-void writeRow(QXmlStreamWriter &x, const QStringList &cells, int columnCount, bool header)
+/// A row of the table; a cell of an unbroken column (noWrap non-empty) keeps its text on one line.
+void writeRow(QXmlStreamWriter &x, const QStringList &cells, const std::vector<bool> &noWrap, bool header)
 {
+    const int columnCount = int(noWrap.size());
     x.writeStartElement(QStringLiteral("w:tr"));
     if (header) {
         x.writeStartElement(QStringLiteral("w:trPr"));
@@ -143,6 +249,11 @@ void writeRow(QXmlStreamWriter &x, const QStringList &cells, int columnCount, bo
     for (int c = 0; c < columnCount; ++c) {
         x.writeStartElement(QStringLiteral("w:tc"));
         const QString text = c < cells.size() ? cells[c] : QString();
+        if (noWrap[size_t(c)] && !text.isEmpty()) {
+            x.writeStartElement(QStringLiteral("w:tcPr"));
+            x.writeEmptyElement(QStringLiteral("w:noWrap"));
+            x.writeEndElement();
+        }
         if (text.isEmpty()) {
             x.writeEmptyElement(QStringLiteral("w:p"));
         } else {
@@ -156,6 +267,25 @@ void writeRow(QXmlStreamWriter &x, const QStringList &cells, int columnCount, bo
 }
 
 } // namespace
+
+double docxTextEms(const QString &text)
+{
+    double widest = 0, line = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (c == u'\r' || c == u'\n') {
+            widest = std::max(widest, line);
+            line = 0;
+        } else {
+            line += isWide(c) ? 1.0 : NarrowEms;
+        }
+    }
+    return std::max(widest, line);
+}
 
 QString xmlSafeText(const QString &text)
 {
@@ -188,14 +318,9 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     zip.addEntry(QStringLiteral("[Content_Types].xml"), ContentTypes);
     zip.addEntry(QStringLiteral("_rels/.rels"), PackageRels);
     zip.addEntry(QStringLiteral("word/_rels/document.xml.rels"), DocumentRels);
-    zip.addEntry(QStringLiteral("word/styles.xml"), Styles);
-
-    // A table wider than a portrait page turns the page.
-    const int pixels = std::accumulate(columns.begin(), columns.end(), 0, [](int sum, const DocxColumn &c) {
-        return sum + std::max(c.width, 1);
-    });
-    const bool landscape = pixels * TwipsPerPixel > PageShort - 2 * Margin;
-    const int textWidth = (landscape ? PageLong : PageShort) - 2 * Margin;
+    const TableLayout layout = layOut(columns);
+    const bool landscape = layout.landscape;
+    zip.addEntry(QStringLiteral("word/styles.xml"), stylesPart(layout.size));
 
     // The writer fills a text buffer that goes into the zip entry, as UTF-8, a large piece at a
     // time: far cheaper than handing the entry every small piece the writer makes.
@@ -212,43 +337,55 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     x.writeNamespace(W, QStringLiteral("w"));
     x.writeStartElement(QStringLiteral("w:body"));
     if (!title.isEmpty())
-        writeParagraph(x, title, true, true);
+        writeParagraph(x, title, layout.size, true, true);
 
     x.writeStartElement(QStringLiteral("w:tbl"));
     x.writeStartElement(QStringLiteral("w:tblPr"));
     x.writeEmptyElement(QStringLiteral("w:tblW"));
-    x.writeAttribute(QStringLiteral("w:w"), QString::number(textWidth));
+    x.writeAttribute(QStringLiteral("w:w"),
+                     QString::number(std::accumulate(layout.widths.begin(), layout.widths.end(), 0)));
     x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
     x.writeStartElement(QStringLiteral("w:tblBorders"));
     for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
         writeBorder(x, QString::fromLatin1(side));
     x.writeEndElement(); // w:tblBorders
+    // The cell margins the widths count on, stated on the table itself: a word processor that
+    // passes over the default table style's would otherwise take its own, wider ones.
+    x.writeStartElement(QStringLiteral("w:tblCellMar"));
+    for (const char *side : {"w:left", "w:right"}) {
+        x.writeEmptyElement(QString::fromLatin1(side));
+        x.writeAttribute(QStringLiteral("w:w"), QString::number(CellMargin));
+        x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
+    }
+    x.writeEndElement(); // w:tblCellMar
     x.writeEmptyElement(QStringLiteral("w:tblLayout"));
     x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
     x.writeEndElement(); // w:tblPr
     x.writeStartElement(QStringLiteral("w:tblGrid"));
-    for (const DocxColumn &c : columns) {
+    for (const int width : layout.widths) {
         x.writeEmptyElement(QStringLiteral("w:gridCol"));
-        x.writeAttribute(QStringLiteral("w:w"),
-                         QString::number(qint64(textWidth) * std::max(c.width, 1) / std::max(pixels, 1)));
+        x.writeAttribute(QStringLiteral("w:w"), QString::number(width));
     }
     x.writeEndElement(); // w:tblGrid
 
-    const int n = int(columns.size());
+    std::vector<bool> noWrap;
     QStringList cells;
-    for (const DocxColumn &c : columns)
+    for (const DocxColumn &c : columns) {
         cells << c.caption;
-    writeRow(x, cells, n, true);
+        noWrap.push_back(c.unbroken);
+    }
+    // A caption fits its column (none is narrower than its caption needs): it is not broken.
+    writeRow(x, cells, std::vector<bool>(columns.size(), true), true);
     for (cells.clear(); nextRow(cells); cells.clear()) {
-        writeRow(x, cells, n, false);
+        writeRow(x, cells, noWrap, false);
         if (buffer.size() > BufferSize)
             flush();
     }
     x.writeEndElement(); // w:tbl
 
-    writeParagraph(x, QString());
+    writeParagraph(x, QString(), layout.size);
     if (!footer.isEmpty())
-        writeParagraph(x, footer);
+        writeParagraph(x, footer, layout.size);
 
     x.writeStartElement(QStringLiteral("w:sectPr"));
     x.writeEmptyElement(QStringLiteral("w:pgSz"));

@@ -6,14 +6,14 @@
 
 namespace qj::office {
 
-SheetCells readWorkbook(const QByteArray &bytes)
+SheetCells readWorkbook(const QByteArray &bytes, ReadProgress *progress)
 {
     if (bytes.isEmpty())
         throw ReadError(QStringLiteral("文件是空的"));
     if (bytes.startsWith("PK\x03\x04"))
-        return readXlsx(bytes);
+        return readXlsx(bytes, MaxWorkbookPartSize, progress);
     if (bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return readXls(bytes);
+        return readXls(bytes, progress);
     throw ReadError(QStringLiteral("文件不是Excel工作簿"));
 }
 

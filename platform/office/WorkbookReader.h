@@ -7,8 +7,10 @@
 
 namespace qj::office {
 
+class ReadProgress;
+
 /// The cells of the workbook's sheet (readXlsx or readXls). Throws ReadError, also for a file
-/// that is neither kind.
-SheetCells readWorkbook(const QByteArray &bytes);
+/// that is neither kind; with a progress, counts there and stops when asked (ReadCancelled).
+SheetCells readWorkbook(const QByteArray &bytes, ReadProgress *progress = nullptr);
 
 } // namespace qj::office

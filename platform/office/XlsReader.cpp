@@ -2,6 +2,7 @@
 
 #include "platform/office/NumberFormat.h"
 #include "platform/office/ReadError.h"
+#include "platform/office/ReadProgress.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -182,6 +183,8 @@ public:
         m_at += 4 + length;
         return true;
     }
+    /// Where the next record starts.
+    qsizetype position() const { return m_at; }
     /// The next record when it has this id (CONTINUE, STRING); it is then consumed.
     bool nextIf(quint16 id, Record &record)
     {
@@ -308,7 +311,10 @@ struct Globals {
     std::vector<NumberStyle> xfStyles;
 };
 
-Globals readGlobals(const QByteArray &stream)
+// Steps of the progress are counted every so many records or strings of a stream.
+constexpr int RecordsPerStep = 256;
+
+Globals readGlobals(const QByteArray &stream, ReadProgress *progress)
 {
     Globals g;
     QHash<int, NumberStyle> formats;
@@ -317,7 +323,9 @@ Globals readGlobals(const QByteArray &stream)
     Record r;
     if (!records.next(r) || r.id != 0x0809 || u16(r.data, 0) != 0x0600)
         fail(QStringLiteral("只能读取Excel 97及以后版本的工作簿"));
-    while (records.next(r) && r.id != 0x000A) {
+    for (int n = 0; records.next(r) && r.id != 0x000A; ++n) {
+        if (n % RecordsPerStep == 0)
+            readStep(progress, records.position(), stream.size());
         switch (r.id) {
         case 0x002F: // FILEPASS
             fail(QStringLiteral("Excel工作簿有密码保护"));
@@ -338,14 +346,19 @@ Globals readGlobals(const QByteArray &stream)
             xfFormats.push_back(u16(r.data, 2));
             break;
         case 0x00FC: { // SST and its CONTINUE records
+            const qsizetype start = records.position();
             std::vector<QByteArray> pieces{r.data.mid(8)};
             const quint32 unique = u32(r.data, 4);
             Record more;
             while (records.nextIf(0x003C, more))
                 pieces.push_back(more.data);
+            const qsizetype end = records.position();
             Pieces sst(std::move(pieces));
-            for (quint32 i = 0; i < unique && !sst.atEnd(); ++i)
+            for (quint32 i = 0; i < unique && !sst.atEnd(); ++i) {
+                if (i % RecordsPerStep == 0)
+                    readStep(progress, start + qsizetype(qint64(end - start) * i / unique), stream.size());
                 g.strings.push_back(sst.richString());
+            }
             break;
         }
         default:
@@ -359,7 +372,7 @@ Globals readGlobals(const QByteArray &stream)
 
 } // namespace
 
-SheetCells readXls(const QByteArray &bytes)
+SheetCells readXls(const QByteArray &bytes, ReadProgress *progress)
 {
     const CompoundFile file(bytes);
     bool found = false;
@@ -369,7 +382,7 @@ SheetCells readXls(const QByteArray &bytes)
         fail(found ? QStringLiteral("只能读取Excel 97及以后版本的工作簿")
                    : QStringLiteral("文件中没有Excel工作簿"));
     }
-    const Globals g = readGlobals(stream);
+    const Globals g = readGlobals(stream, progress);
     if (g.sheetOffsets.empty())
         fail(QStringLiteral("工作簿中没有工作表"));
     size_t sheet = size_t(g.activeTab) < g.sheetOffsets.size() && g.worksheets[size_t(g.activeTab)]
@@ -389,7 +402,9 @@ SheetCells readXls(const QByteArray &bytes)
     Record r;
     if (!records.next(r) || r.id != 0x0809)
         damaged("工作表起始记录");
-    while (records.next(r) && r.id != 0x000A) {
+    for (int n = 0; records.next(r) && r.id != 0x000A; ++n) {
+        if (n % RecordsPerStep == 0)
+            readStep(progress, records.position(), stream.size());
         switch (r.id) {
         case 0x00FD: { // LABELSST
             const quint32 index = u32(r.data, 6);

@@ -3,6 +3,7 @@
 #include "platform/office/MemoryStream.h"
 #include "platform/office/NumberFormat.h"
 #include "platform/office/ReadError.h"
+#include "platform/office/ReadProgress.h"
 
 #include <QDate>
 #include <QHash>
@@ -84,7 +85,16 @@ public:
     {
         return !name.isEmpty() && unzLocateFile(m_zip, name.toUtf8().constData(), 2) == UNZ_OK;
     }
-    QByteArray read(const QString &name)
+    /// The size a part says it has once unpacked (0 for a part that is not there): a guess for
+    /// the progress, never trusted for memory.
+    qint64 statedSize(const QString &name)
+    {
+        unz_file_info64 info{};
+        if (!has(name) || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(m_maxPartSize)));
+    }
+    QByteArray read(const QString &name, ReadProgress *progress = nullptr)
     {
         if (!has(name))
             fail(QStringLiteral("工作簿缺少 %1").arg(name));
@@ -113,6 +123,7 @@ public:
                 fail(QStringLiteral("%1 解压后超过 %2 MB").arg(name).arg(m_maxPartSize >> 20));
             }
             data.append(chunk, n);
+            readStep(progress, data.size(), qint64(info.uncompressed_size));
         }
         if (unzCloseCurrentFile(m_zip) != UNZ_OK)
             fail(QStringLiteral("无法解压 %1（校验错误）").arg(name));
@@ -184,6 +195,11 @@ public:
     }
     int depth() const { return m_depth; }
     const QString &part() const { return m_part; }
+    /// A step of the progress: how far into the part the reader is.
+    void step(ReadProgress *progress, qint64 size) const
+    {
+        readStep(progress, m_reader.characterOffset(), size);
+    }
 
 private:
     QXmlStreamReader m_reader;
@@ -314,15 +330,27 @@ std::vector<NumberStyle> readStyles(Package &zip, const QString &part)
     return styles;
 }
 
-std::vector<QString> readSharedStrings(Package &zip, const QString &part)
+// Of a part's share of the progress, unpacking it takes the first fifth, reading it the rest.
+constexpr int Unpacked = 200;
+
+std::vector<QString> readSharedStrings(Package &zip, const QString &part, ReadProgress *progress)
 {
     std::vector<QString> strings;
     if (part.isEmpty() || !zip.has(part))
         return strings;
-    Xml xml(zip.read(part), part);
+    QByteArray data;
+    {
+        const ReadProgress::Part unpacking(progress, 0, Unpacked);
+        data = zip.read(part, progress);
+    }
+    const ReadProgress::Part reading(progress, Unpacked, 1000);
+    Xml xml(data, part);
     while (xml.next())
-        if (xml.isStart(u"si"))
+        if (xml.isStart(u"si")) {
+            if (strings.size() % 64 == 0)
+                xml.step(progress, data.size());
             strings.push_back(readRichText(xml, u"si"));
+        }
     return strings;
 }
 
@@ -396,18 +424,33 @@ SheetRef activeSheet(Package &zip, QString &workbookPart)
 
 } // namespace
 
-SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
+SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize, ReadProgress *progress)
 {
     Package zip(bytes, maxPartSize);
     QString workbookPart;
     const SheetRef sheet = activeSheet(zip, workbookPart);
     const auto rels = readRelationships(zip, workbookPart);
-    const std::vector<QString> strings =
-        readSharedStrings(zip, targetOfType(rels, QStringLiteral("sharedStrings")));
+    const QString stringsPart = targetOfType(rels, QStringLiteral("sharedStrings"));
+    // The shared strings and the sheet share the progress by their size.
+    const qint64 stringsSize = zip.statedSize(stringsPart), sheetSize = zip.statedSize(sheet.part);
+    const int stringsShare =
+        stringsSize + sheetSize > 0 ? int(1000 * stringsSize / (stringsSize + sheetSize)) : 0;
+    std::vector<QString> strings;
+    {
+        const ReadProgress::Part reading(progress, 0, stringsShare);
+        strings = readSharedStrings(zip, stringsPart, progress);
+    }
     const std::vector<NumberStyle> styles = readStyles(zip, targetOfType(rels, QStringLiteral("styles")));
 
+    const ReadProgress::Part readingSheet(progress, stringsShare, 1000);
+    QByteArray data;
+    {
+        const ReadProgress::Part unpacking(progress, 0, Unpacked);
+        data = zip.read(sheet.part, progress);
+    }
+    const ReadProgress::Part readingCells(progress, Unpacked, 1000);
     SheetCells cells;
-    Xml xml(zip.read(sheet.part), sheet.part);
+    Xml xml(data, sheet.part);
     int row = 0, column = 0;
     bool inData = false;
     while (xml.next()) {
@@ -416,6 +459,7 @@ SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize)
         } else if (xml.isEnd(u"sheetData")) {
             inData = false;
         } else if (inData && xml.isStart(u"row")) {
+            xml.step(progress, data.size());
             // Rows and cells without a reference follow the one before them.
             const QString r = xml.attribute(u"r");
             bool ok = false;

@@ -7,6 +7,8 @@
 
 namespace qj::office {
 
+class ReadProgress;
+
 /// The largest part of a workbook that is unpacked; a larger one is refused rather than let a
 /// small file fill the memory.
 constexpr qint64 MaxWorkbookPartSize = 200LL * 1024 * 1024;
@@ -17,6 +19,9 @@ constexpr qint64 MaxWorkbookPartSize = 200LL * 1024 * 1024;
 /// numbers to 15 significant digits, TRUE/FALSE, error codes, and a formula's saved value.
 /// Throws ReadError naming the part or cell: not a zip, no workbook, a missing sheet, bad XML,
 /// a document type definition, a cell beyond XFD1048576, a part over MaxWorkbookPartSize.
-SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize = MaxWorkbookPartSize);
+/// With a progress, counts its steps there (the strings' and the sheet's parts unpacked and read)
+/// and throws ReadCancelled at the first step after a stop was asked for.
+SheetCells readXlsx(const QByteArray &bytes, qint64 maxPartSize = MaxWorkbookPartSize,
+                    ReadProgress *progress = nullptr);
 
 } // namespace qj::office

@@ -4,12 +4,18 @@
 #include "platform/db/Money.h"
 #include "platform/office/DbfReader.h"
 #include "platform/office/ReadError.h"
+#include "platform/office/ReadProgress.h"
 #include "platform/office/SheetCells.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/ui/Prompt.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+
+#include <exception>
+#include <optional>
+#include <thread>
 
 void TXJADOQuery::open()
 {
@@ -111,32 +117,114 @@ void showFailure(QWidget *parent, const QString &lead, const QString &fileName, 
 
 } // namespace
 
+namespace {
+
+/// The rows of a workbook's sheet as the table takes them; everything the load does that needs
+/// no window, so that it may run on a thread of its own.
+struct SheetRows {
+    std::vector<qj::db::FieldDef> defs;
+    std::vector<QVariantList> rows;
+};
+
+SheetRows readSheetRows(const QString &fileName, int headerRow, qj::office::ReadProgress *progress)
+{
+    using qj::office::ReadProgress;
+    if (headerRow < 1 || headerRow > qj::office::SheetCells::MaxRows)
+        throw qj::office::ReadError(QStringLiteral("开始行 %1 不在 1 到 %2 之间")
+                                        .arg(headerRow)
+                                        .arg(qj::office::SheetCells::MaxRows));
+    qj::office::TextTable sheet;
+    {
+        QByteArray bytes;
+        {
+            const ReadProgress::Part reading(progress, 0, 20);
+            bytes = readWholeFile(fileName);
+            qj::office::readStep(progress, 1, 1);
+        }
+        qj::office::SheetCells cells;
+        {
+            const ReadProgress::Part reading(progress, 20, 900);
+            cells = qj::office::readWorkbook(bytes, progress);
+        }
+        bytes.clear();
+        const ReadProgress::Part reading(progress, 900, 950);
+        sheet = qj::office::sheetTable(cells, headerRow);
+        qj::office::readStep(progress, 1, 1);
+    }
+    if (sheet.columns.isEmpty())
+        throw qj::office::ReadError(QStringLiteral("第 %1 行没有列名").arg(headerRow));
+    SheetRows result;
+    for (const QString &name : sheet.columns)
+        result.defs.push_back({name, qj::db::FieldKind::Text, 100});
+    const ReadProgress::Part reading(progress, 950, 1000);
+    result.rows.reserve(sheet.rows.size());
+    for (std::vector<QString> &row : sheet.rows) {
+        if (result.rows.size() % 1024 == 0)
+            qj::office::readStep(progress, qint64(result.rows.size()), qint64(sheet.rows.size()));
+        QVariantList values;
+        values.reserve(qsizetype(row.size()));
+        for (QString &text : row)
+            values << (text.isNull() ? QVariant() : QVariant(std::move(text)));
+        result.rows.push_back(std::move(values));
+    }
+    qj::office::readStep(progress, 1, 1);
+    return result;
+}
+
+/// Runs the work on a thread of its own while the calling thread's event loop turns, and gives
+/// its result (or throws what it threw) there.
+template <class Work>
+auto besideTheEventLoop(Work work) -> decltype(work())
+{
+    std::optional<decltype(work())> result;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result.emplace(work());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The loop may have been ended from outside (the program quitting): the read ends first.
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+} // namespace
+
 bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTable &table, QWidget *parent)
 {
     table.close();
     try {
-        if (headerRow < 1 || headerRow > qj::office::SheetCells::MaxRows)
-            throw qj::office::ReadError(QStringLiteral("开始行 %1 不在 1 到 %2 之间")
-                                            .arg(headerRow)
-                                            .arg(qj::office::SheetCells::MaxRows));
-        const qj::office::TextTable sheet =
-            qj::office::sheetTable(qj::office::readWorkbook(readWholeFile(fileName)), headerRow);
-        if (sheet.columns.isEmpty())
-            throw qj::office::ReadError(QStringLiteral("第 %1 行没有列名").arg(headerRow));
-        std::vector<qj::db::FieldDef> defs;
-        for (const QString &name : sheet.columns)
-            defs.push_back({name, qj::db::FieldKind::Text, 100});
-        std::vector<QVariantList> rows;
-        rows.reserve(sheet.rows.size());
-        for (const std::vector<QString> &row : sheet.rows) {
-            QVariantList values;
-            values.reserve(qsizetype(row.size()));
-            for (const QString &text : row)
-                values << (text.isNull() ? QVariant() : QVariant(text));
-            rows.push_back(std::move(values));
-        }
-        fillTable(table, defs, rows);
+        const SheetRows sheet = readSheetRows(fileName, headerRow, nullptr);
+        fillTable(table, sheet.defs, sheet.rows);
         return true;
+    } catch (const qj::office::ReadError &e) {
+        table.close();
+        showFailure(parent, QStringLiteral("没有发现Excel,或是设置有误!"), fileName, e.reason());
+        return false;
+    }
+}
+
+bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTable &table, QWidget *parent,
+                         qj::office::ReadProgress &progress)
+{
+    table.close();
+    try {
+        const SheetRows sheet =
+            besideTheEventLoop([&] { return readSheetRows(fileName, headerRow, &progress); });
+        // A stop asked for while the last rows came in still stops it: nothing of it is kept.
+        if (progress.isCancelled())
+            return false;
+        fillTable(table, sheet.defs, sheet.rows);
+        return true;
+    } catch (const qj::office::ReadCancelled &) {
+        return false;
     } catch (const qj::office::ReadError &e) {
         table.close();
         showFailure(parent, QStringLiteral("没有发现Excel,或是设置有误!"), fileName, e.reason());

@@ -12,6 +12,9 @@ class QWidget;
 namespace qj::db {
 class MemTable;
 }
+namespace qj::office {
+class ReadProgress;
+}
 
 /// A query that shows money as "0.00" and can take its field captions from the dictionary
 /// table tDictDlt (Tablename, FieldName, CFieldName, CanNull) when a database has one.
@@ -57,6 +60,12 @@ int GetSQLValues(qj::db::Connection &connection, const QString &sql, const QVari
 /// with the file and the reason, leaves the table closed and answers false.
 bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTable &table,
                          QWidget *parent = nullptr);
+/// As above, the file read on a thread of its own while the calling thread's event loop turns
+/// (its windows repaint, its buttons answer): the read counts its steps in progress, and
+/// progress.cancel() stops it; a stopped read leaves the table closed, says nothing and answers
+/// false. The table is filled on the calling thread.
+bool LoadExcelToMemTable(const QString &fileName, int headerRow, qj::db::MemTable &table, QWidget *parent,
+                         qj::office::ReadProgress &progress);
 
 /// Loads a dBase table into the table, its fields of the table's kinds (C text, N long or
 /// double, F double, D date, L Yes/No, M memo left empty), records marked deleted left out. On

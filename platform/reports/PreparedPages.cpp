@@ -379,7 +379,16 @@ size_t qHash(const ItemStyle &s, size_t seed = 0)
                       s.source);
 }
 
-enum StyleFlag : quint8 { WordWrap = 1, KeepAspect = 2, AutoSize = 4, LineLayout = 8 };
+// A number's kind rides on two flags, which readers before them pass over: a file keeps reading
+// both ways, and a workbook of its pages holds numbers where the file knows them.
+enum StyleFlag : quint8 {
+    WordWrap = 1,
+    KeepAspect = 2,
+    AutoSize = 4,
+    LineLayout = 8,
+    WholeNumber = 16,
+    DecimalNumber = 32
+};
 enum ItemExtra : quint8 { HasImage = 1, HasBarcode = 2 };
 
 ItemStyle styleOf(const PageItem &item)
@@ -392,7 +401,10 @@ ItemStyle styleOf(const PageItem &item)
     s.fill = item.fill;
     s.penWidth = item.penWidth;
     s.flags = quint8((item.wordWrap ? WordWrap : 0) | (item.keepAspect ? KeepAspect : 0) |
-                     (item.autoSize ? AutoSize : 0) | (item.lineLayout ? LineLayout : 0));
+                     (item.autoSize ? AutoSize : 0) | (item.lineLayout ? LineLayout : 0) |
+                     (item.number == PageItem::Number::Whole     ? WholeNumber
+                      : item.number == PageItem::Number::Decimal ? DecimalNumber
+                                                                 : 0));
     s.source = quint8(item.source);
     return s;
 }
@@ -620,6 +632,9 @@ struct PageDecoder {
             item.keepAspect = s.flags & KeepAspect;
             item.autoSize = s.flags & AutoSize;
             item.lineLayout = s.flags & LineLayout;
+            item.number = (s.flags & DecimalNumber) ? PageItem::Number::Decimal
+                          : (s.flags & WholeNumber) ? PageItem::Number::Whole
+                                                    : PageItem::Number::None;
             item.source = PageItem::Source(s.source);
             item.rect = in.rect();
             item.text = in.text();

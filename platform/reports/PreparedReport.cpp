@@ -5,9 +5,11 @@
 #include "platform/reports/ReportExportFilters.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <xlsxwriter.h>
@@ -27,6 +29,22 @@ int groupOf(const std::vector<double> &starts, double value)
         if (value + CellTolerance / 2 >= starts[size_t(i)])
             group = i;
     return group;
+}
+
+// Numbers other than whole ones in the format the query windows' workbooks give them.
+constexpr const char *DecimalFormat = "#,##0.00_ ";
+
+/// The number a text printed from a number shows ("1,234.50", "-3"), as printed; nullopt for
+/// any other text (a print handler may have put words in its place).
+std::optional<double> printedNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QString(trimmed).remove(QLatin1Char(',')).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 std::vector<double> groupStarts(std::set<double> values)
@@ -142,6 +160,8 @@ bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const
     if (!workbook)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *decimal = workbook_add_format(workbook);
+    format_set_num_format(decimal, DecimalFormat);
     for (int c = 0; c < int(columns.size()); ++c) {
         const double right = c + 1 < int(columns.size()) ? columns[size_t(c + 1)] : columns[size_t(c)] + 30;
         // About two millimetres per character of the default font.
@@ -155,17 +175,31 @@ bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const
             if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty())
                 tops.insert(item.rect.top());
         const std::vector<double> rows = groupStarts(tops);
-        // Two texts in one cell (a heading over several columns) are joined with a blank.
-        std::map<std::pair<int, int>, QString> cells;
+        // Two texts in one cell (a heading over several columns) are joined with a blank; a cell
+        // of one text printed from a number holds that number.
+        struct Cell {
+            QString text;
+            PageItem::Number number = PageItem::Number::None;
+        };
+        std::map<std::pair<int, int>, Cell> cells;
         for (const PageItem &item : page.items) {
             if (item.kind != PageItem::Kind::Text || item.text.trimmed().isEmpty())
                 continue;
-            QString &cell = cells[{groupOf(rows, item.rect.top()), groupOf(columns, item.rect.left())}];
-            cell = cell.isEmpty() ? item.text : cell + QLatin1Char(' ') + item.text;
+            Cell &cell = cells[{groupOf(rows, item.rect.top()), groupOf(columns, item.rect.left())}];
+            cell.number = cell.text.isEmpty() ? item.number : PageItem::Number::None;
+            cell.text = cell.text.isEmpty() ? item.text : cell.text + QLatin1Char(' ') + item.text;
         }
-        for (const auto &[place, text] : cells)
-            worksheet_write_string(sheet, lxw_row_t(firstRow + place.first), lxw_col_t(place.second),
-                                   text.toUtf8().constData(), nullptr);
+        for (const auto &[place, cell] : cells) {
+            const auto row = lxw_row_t(firstRow + place.first);
+            const auto column = lxw_col_t(place.second);
+            const std::optional<double> number =
+                cell.number == PageItem::Number::None ? std::nullopt : printedNumber(cell.text);
+            if (number)
+                worksheet_write_number(sheet, row, column, *number,
+                                       cell.number == PageItem::Number::Decimal ? decimal : nullptr);
+            else
+                worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), nullptr);
+        }
         firstRow += int(rows.size()) + 1;
     }
     return workbook_close(workbook) == LXW_NO_ERROR;

@@ -250,6 +250,24 @@ QString TRMReport::fieldText(const ReportObject &object, int row) const
     return valueText(value, object.format);
 }
 
+PageItem::Number TRMReport::fieldNumber(const ReportObject &object) const
+{
+    const ObjectStyle &style = styleOf(object);
+    if (!style.dataset || style.column < 0 || style.column >= style.dataset->fieldCount())
+        return PageItem::Number::None;
+    switch (style.dataset->field(style.column).kind()) {
+    case qj::db::FieldKind::Long:
+    case qj::db::FieldKind::Short:
+    case qj::db::FieldKind::AutoNumber:
+        return PageItem::Number::Whole;
+    case qj::db::FieldKind::Double:
+    case qj::db::FieldKind::Currency:
+        return PageItem::Number::Decimal;
+    default:
+        return PageItem::Number::None;
+    }
+}
+
 QString TRMReport::expandText(const QString &text, int row, int page) const
 {
     if (!m_expressions)
@@ -271,12 +289,18 @@ void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPoint
             m_expressions->setPosition(row, pageNo);
             item.text = m_expressions->expand(o.text, &o);
             break;
-        case ObjectKind::Expression:
+        case ObjectKind::Expression: {
             m_expressions->setPosition(row, pageNo);
-            item.text = m_expressions->expressionText(o);
+            auto kind = TQREvResult::Kind::String;
+            item.text = m_expressions->expressionText(o, &kind);
+            item.number = kind == TQREvResult::Kind::Integer ? PageItem::Number::Whole
+                          : kind == TQREvResult::Kind::Float ? PageItem::Number::Decimal
+                                                             : PageItem::Number::None;
             break;
+        }
         case ObjectKind::Field:
             item.text = fieldText(o, row);
+            item.number = fieldNumber(o);
             break;
         case ObjectKind::Line:
         case ObjectKind::Rect:

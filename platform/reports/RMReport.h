@@ -151,7 +151,8 @@ public:
     /// (letter case aside); -1 when none does.
     int findText(const QString &text, int fromPage = 0) const;
     /// Writes the printed texts of the prepared pages into an Excel workbook, one sheet, each
-    /// text in the cell of its line and column on the page, pages one under the other.
+    /// text in the cell of its line and column on the page, pages one under the other; a text
+    /// printed from a number is that number (PageItem::number).
     bool exportToExcel(const QString &path) const;
     /// Changes the paper (size, orientation, margins) of the loaded template and prepares the
     /// pages again.
@@ -222,6 +223,8 @@ private:
     bool finishSpan();
 
     QString fieldText(const qj::reports::ReportObject &object, int row) const;
+    /// Whether the object's field (as fieldText last found it) holds numbers, and which.
+    qj::reports::PageItem::Number fieldNumber(const qj::reports::ReportObject &object) const;
     /// What a run looks up once per object rather than on every record: the item as the
     /// object draws it, and the dataset column its field reads (-1: none).
     struct ObjectStyle {

@@ -32,7 +32,8 @@ std::vector<const ReportExportFilter *> exportFilters();
 /// The save dialog's filter line for one filter ("Excel 文件 (*.xlsx)").
 QString exportFilterLine(const ReportExportFilter &filter);
 
-/// The pages' texts in a workbook, each in the cell of its line and column on the page.
+/// The pages' texts in a workbook, each in the cell of its line and column on the page; a text
+/// printed from a number is that number there, whole or in the money format (PageItem::number).
 bool exportPagesToExcel(const std::vector<ReportPage> &pages, const QString &path);
 /// The pages in a PDF file, each at its own paper size.
 bool exportPagesToPdf(const std::vector<ReportPage> &pages, const QString &title, const QString &path);

@@ -202,7 +202,7 @@ QString ReportExpressions::maskedText(const TQREvResult &value, const QString &m
     return {};
 }
 
-QString ReportExpressions::expressionText(const ReportObject &object)
+QString ReportExpressions::expressionText(const ReportObject &object, TQREvResult::Kind *kind)
 {
     auto it = m_objects.find(&object);
     if (it == m_objects.end()) {
@@ -212,7 +212,10 @@ QString ReportExpressions::expressionText(const ReportObject &object)
         it = m_objects.emplace(&object, std::move(e)).first;
     }
     TQREvaluator &e = *it->second;
-    const QString text = maskedText(e.value(), object.format);
+    const TQREvResult value = e.value();
+    if (kind)
+        *kind = value.kind;
+    const QString text = maskedText(value, object.format);
     if (object.resetAfterPrint)
         e.reset();
     return text;

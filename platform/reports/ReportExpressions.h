@@ -26,8 +26,9 @@ public:
     /// of an object keeps its compiled parts (owner given), so aggregates in it run on.
     QString expand(const QString &text, const void *owner = nullptr);
     /// The printed text of an expression object (its value through its mask); an object that
-    /// resets after print starts its aggregates again.
-    QString expressionText(const ReportObject &object);
+    /// resets after print starts its aggregates again. kind, when given, receives the kind of
+    /// the value printed.
+    QString expressionText(const ReportObject &object, TQREvResult::Kind *kind = nullptr);
     /// One record of the data band: every aggregate takes it. With spans, a record is printed
     /// once per span: the aggregates of a span's bands take it in that span, those of the shared
     /// bands (page header, page footer, summary) in the first.

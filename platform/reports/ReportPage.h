@@ -75,6 +75,12 @@ struct PageItem {
     Source source = Source::Label;
     bool autoSize = false;
     bool lineLayout = false;
+    // Texts printed from a number (a field of a numeric kind, an expression whose value is a
+    // number): a workbook made of the pages holds them as numbers, whole ones as they are and
+    // the others (money among them) in the money format. Every other text stays text there, a
+    // code of digits with its leading zeros included.
+    enum class Number : quint8 { None, Whole, Decimal };
+    Number number = Number::None;
 };
 static_assert(std::is_nothrow_move_constructible_v<PageItem>);
 

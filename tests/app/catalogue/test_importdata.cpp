@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -628,6 +630,53 @@ TEST_F(ShellTest, AWorkbookThatIsNoWorkbookKeepsTheWizardOnItsFirstPage)
     EXPECT_EQ(w.Notebook->currentWidget(), w.ImportType);
     EXPECT_TRUE(prompt.lastMessage().startsWith(QStringLiteral("没有发现Excel,或是设置有误!")));
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("bad.xlsx")));
+}
+
+// A workbook of a hundred thousand rows takes a while to read: the bar moves meanwhile, and
+// "取消" stops the read at once and closes the wizard, with nothing read and nothing imported.
+// The read used to hold the window to its end, the bar empty, and carry out "取消" afterwards.
+TEST_F(ShellTest, CancelStopsTheReadOfALargeWorkbookWhileItsBarMoves)
+{
+    ReaderList list(conn());
+    const int readers = count(QStringLiteral("Readerinfo"));
+    QList<QStringList> rows;
+    for (int r = 1; r <= 100000; ++r)
+        rows.append({QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("读者%1").arg(r),
+                     QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0'))});
+    const QString file = readersWorkbook(db->dir(), rows);
+
+    qj::test::ScriptedPrompt prompt;
+    auto *w = new TFrmImportData(list.profile()); // frees itself once closed
+    QPointer<TFrmImportData> alive(w);
+    w->show();
+    w->EdtFile->setText(file);
+    // The operator watches the bar and presses "取消" once it moves.
+    int moved = 0;
+    bool nextEnabled = true;
+    QTimer operatorAtTheDesk;
+    QObject::connect(&operatorAtTheDesk, &QTimer::timeout, [&] {
+        if (moved > 0 || w->Process->value() <= 0)
+            return;
+        moved = w->Process->value();
+        nextEnabled = w->BtnNext->isEnabled();
+        w->BtnCancel->click();
+    });
+    operatorAtTheDesk.start(0);
+    w->BtnNext->click();
+    operatorAtTheDesk.stop();
+
+    EXPECT_GT(moved, 0);
+    EXPECT_FALSE(nextEnabled); // the wizard takes no other step while it reads
+    ASSERT_TRUE(alive);
+    // The read stopped where it was, far from its end, and nothing of it is kept.
+    EXPECT_LT(w->Process->value(), w->Process->maximum());
+    EXPECT_FALSE(w->tblImportData().isActive());
+    EXPECT_EQ(w->Notebook->currentWidget(), w->ImportType);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(prompt.messages().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(count(QStringLiteral("Readerinfo")), readers);
 }
 
 // ---------------------------------------------------------------- mode "Rct" and the second path

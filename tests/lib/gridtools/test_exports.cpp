@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <map>
 #include <sys/stat.h>
 
@@ -252,6 +253,155 @@ TEST_F(Exports, WordIsOneTableOfTheShownColumnsWithYesAndNoInChinese)
     EXPECT_EQ(d.font, QStringLiteral("宋体"));
     EXPECT_EQ(current(), QStringLiteral("<b>&\"引号\""));
     EXPECT_FALSE(books.controlsDisabled());
+}
+
+namespace {
+
+/// How wide a text is at least in 宋体 itself, in ems: an ideograph one, any other character half.
+/// Faces taken for it elsewhere are only wider, so a column narrower than this cannot hold it.
+double simSunEms(const QString &text)
+{
+    double ems = 0;
+    for (const QChar ch : text)
+        ems += ch.unicode() >= 0x2E80 ? 1.0 : 0.5;
+    return ems;
+}
+
+struct SheetColumn {
+    const char *field;
+    qj::db::FieldKind kind;
+    const char *caption;
+    int width; // grid pixels
+};
+
+/// The subscription list's twenty columns as the grid shows them, over three orders.
+const std::vector<SheetColumn> &subscriptionColumns()
+{
+    using K = qj::db::FieldKind;
+    static const std::vector<SheetColumn> columns{
+        {"Code", K::Text, "登记编号", 80},      {"Name", K::Text, "中文名称", 180},
+        {"YName", K::Text, "原文名称", 150},    {"Sortcode", K::Text, "分类号", 70},
+        {"Publisher", K::Text, "出版社", 140},  {"Writer", K::Text, "作者", 90},
+        {"Translator", K::Text, "译者", 80},    {"Language", K::Text, "语系", 50},
+        {"BookIsbn", K::Text, "ISBN号", 110},   {"BookPrice", K::Currency, "价格", 60},
+        {"RegQty", K::Long, "订购数量", 60},    {"BeBuy", K::Long, "已到数量", 60},
+        {"BookSum", K::Double, "订购金额", 80}, {"RegDate", K::Date, "订购日期", 80},
+        {"Tel", K::Text, "联系电话", 100},      {"LinkMan", K::Text, "联系人", 70},
+        {"Addr", K::Text, "通信地址", 180},     {"Bank", K::Text, "开户行", 120},
+        {"BankNo", K::Text, "银行帐号", 140},   {"Remarks", K::Memo, "备注", 160}};
+    return columns;
+}
+
+QVariantList subscriptionRow(int n, const char *price, const char *isbn, const char *sum)
+{
+    return {QStringLiteral("BS%1").arg(n, 4, 10, QLatin1Char('0')),
+            QStringLiteral("中国图书馆分类法（第五版）使用手册"),
+            QStringLiteral("Introduction to Algorithms"),
+            QStringLiteral("TP301.6"),
+            QStringLiteral("清华大学出版社"),
+            QStringLiteral("张三"),
+            QStringLiteral("李四"),
+            QStringLiteral("中文"),
+            QString::fromLatin1(isbn),
+            QString::fromLatin1(price),
+            n * 3,
+            n,
+            QString::fromLatin1(sum).toDouble(),
+            QDate(2013, 3, n),
+            QStringLiteral("010-62781234"),
+            QStringLiteral("王五"),
+            QStringLiteral("北京市海淀区清华园一号"),
+            QStringLiteral("工商银行海淀支行"),
+            QStringLiteral("6222021234567890123"),
+            QStringLiteral("急需")};
+}
+
+} // namespace
+
+// A column of the document is never narrower than its caption or its widest number, date or
+// code needs in the document's face: "0.20" under 价格 once wrapped over three lines in a column
+// of 0.75 cm, when twenty columns took their share of the page as the grid showed them. A table
+// too wide for a turned page is set smaller and still fits it; numbers and dates never wrap.
+TEST_F(Exports, WordColumnsHoldTheirCaptionsAndNumbersUnbrokenOnTheirPage)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> fields; // shown, in the grid's order; empty: all twenty
+        bool landscape;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"the twenty columns of the subscription list", {}, true, true},
+        {"four narrow columns", {"Code", "BookPrice", "RegDate", "BankNo"}, false, false},
+    };
+    const std::vector<SheetColumn> &all = subscriptionColumns();
+    std::vector<qj::db::FieldDef> defs;
+    for (const SheetColumn &c : all)
+        defs.push_back({QString::fromLatin1(c.field), c.kind, 60});
+    qj::db::MemTable orders(defs);
+    orders.appendRecord(subscriptionRow(1, "0.20", "978-7-302-12345-6", "0.6"));
+    orders.appendRecord(subscriptionRow(2, "1234.50", "9787111123457", "12345.5"));
+    orders.appendRecord(subscriptionRow(3, "35.00", "7-111-12345-X", "315"));
+    qj::db::DataSource ordersSource(&orders);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("图书征订"));
+        auto *sheet = new TXJDBGrid(&window);
+        std::vector<const SheetColumn *> shown;
+        sheet->Columns().BeginUpdate();
+        for (const SheetColumn &col : all) {
+            if (!c.fields.empty() && std::none_of(c.fields.begin(), c.fields.end(),
+                                                  [&](const char *f) { return !qstrcmp(f, col.field); }))
+                continue;
+            TXJColumn *column = sheet->Columns().Add();
+            column->SetFieldName(QString::fromLatin1(col.field));
+            column->Title()->SetCaption(QString::fromUtf8(col.caption));
+            // The narrow case: a grid squeezed to a few pixels a column.
+            column->SetWidth(c.fields.empty() ? col.width : 12);
+            shown.push_back(&col);
+        }
+        sheet->Columns().EndUpdate();
+        sheet->setDataSource(&ordersSource);
+        const QString file = dir.filePath(QStringLiteral("征订.docx"));
+        WriteGridDocument(sheet, file);
+        sheet->setDataSource(nullptr);
+
+        const qj::test::DocxContent d = qj::test::readDocx(file);
+        ASSERT_TRUE(d.wellFormed);
+        ASSERT_EQ(d.gridWidths.size(), shown.size());
+        ASSERT_EQ(d.rows.size(), 4u);
+        EXPECT_EQ(d.landscape, c.landscape);
+        EXPECT_EQ(d.size < 21, c.smaller) << d.size;
+        EXPECT_GE(d.size, 12); // six points at the least
+        const int twipsPerEm = d.size * 10;
+        int total = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const SheetColumn &col = *shown[i];
+            // The caption, and each value that must stay whole: every one of a number or date
+            // column, a code's in a text column.
+            double ems = simSunEms(QString::fromUtf8(col.caption));
+            const bool unbroken = col.kind != qj::db::FieldKind::Text && col.kind != qj::db::FieldKind::Memo;
+            for (size_t r = 1; r < d.rows.size(); ++r) {
+                const QString &text = d.rows[r][int(i)];
+                const bool code = !text.contains(u' ') && simSunEms(text) == 0.5 * text.size();
+                if (unbroken || (col.kind == qj::db::FieldKind::Text && code))
+                    ems = std::max(ems, simSunEms(text));
+                EXPECT_EQ(d.unbroken[r][i], unbroken && !text.isEmpty()) << col.field;
+            }
+            EXPECT_GE(d.gridWidths[i], ems * twipsPerEm + 2 * d.cellMargin) << col.field << " " << ems;
+            total += d.gridWidths[i];
+        }
+        // The price "0.20" is among the values measured; the table stays on its page.
+        EXPECT_EQ(d.rows[1][int(
+                      std::find_if(shown.begin(), shown.end(),
+                                   [](const SheetColumn *col) { return !qstrcmp(col->field, "BookPrice"); }) -
+                      shown.begin())],
+                  QStringLiteral("0.20"));
+        EXPECT_LE(total, d.pageWidth - d.leftMargin - d.rightMargin);
+        EXPECT_EQ(d.tableWidth, total);
+    }
 }
 
 TEST_F(Exports, WordWithoutAWordProcessorSaysSoAndKeepsTheDocument)

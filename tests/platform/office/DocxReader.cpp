@@ -33,11 +33,25 @@ DocxContent readDocx(const QString &path)
         if (x.isStartElement()) {
             if (name == u"w:tbl")
                 ++depthInTable;
-            else if (name == u"w:gridCol")
+            else if (name == u"w:gridCol") {
                 ++d.gridColumns;
+                d.gridWidths.push_back(x.attributes().value(QStringLiteral("w:w")).toInt());
+            } else if (name == u"w:tblW")
+                d.tableWidth = x.attributes().value(QStringLiteral("w:w")).toInt();
             else if (name == u"w:tr") {
                 row.clear();
                 d.headerRows.push_back(false);
+                d.unbroken.emplace_back();
+            } else if (name == u"w:tc")
+                d.unbroken.back().push_back(false);
+            else if (name == u"w:noWrap")
+                d.unbroken.back().back() = true;
+            else if (name == u"w:pgSz") {
+                d.pageWidth = x.attributes().value(QStringLiteral("w:w")).toInt();
+                d.landscape = x.attributes().value(QStringLiteral("w:orient")) == u"landscape";
+            } else if (name == u"w:pgMar") {
+                d.leftMargin = x.attributes().value(QStringLiteral("w:left")).toInt();
+                d.rightMargin = x.attributes().value(QStringLiteral("w:right")).toInt();
             } else if (name == u"w:tblHeader")
                 d.headerRows.back() = true;
             else if (name == u"w:p")
@@ -61,9 +75,17 @@ DocxContent readDocx(const QString &path)
     }
     d.wellFormed = !x.hasError() && !d.rows.empty();
     QXmlStreamReader styles(unzipEntry(path, QStringLiteral("word/styles.xml")));
-    while (!styles.atEnd())
-        if (styles.readNext() == QXmlStreamReader::StartElement && styles.qualifiedName() == u"w:rFonts")
-            d.font = styles.attributes().value(QStringLiteral("w:eastAsia")).toString();
+    while (!styles.atEnd()) {
+        if (styles.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = styles.attributes();
+        if (styles.qualifiedName() == u"w:rFonts")
+            d.font = a.value(QStringLiteral("w:eastAsia")).toString();
+        else if (styles.qualifiedName() == u"w:sz" && d.size == 0)
+            d.size = a.value(QStringLiteral("w:val")).toInt();
+        else if (styles.qualifiedName() == u"w:left" && d.cellMargin == 0)
+            d.cellMargin = a.value(QStringLiteral("w:w")).toInt();
+    }
     return d;
 }
 

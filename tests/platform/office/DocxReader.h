@@ -18,10 +18,17 @@ QByteArray unzipEntry(const QString &zip, const QString &entry);
 
 struct DocxContent {
     int gridColumns = 0;
-    std::vector<QStringList> rows; // cell texts; a line break as "\n", a tab as "\t"
-    std::vector<bool> headerRows;  // rows that repeat on every page
-    QStringList paragraphs;        // outside the table
-    QString font;                  // the document's East Asian font
+    std::vector<int> gridWidths;                        // each column's width, in twips
+    int tableWidth = 0;                                 // as the table states it, in twips
+    std::vector<QStringList> rows;                      // cell texts; a line break as "\n", a tab as "\t"
+    std::vector<std::vector<bool>> unbroken;            // per row, the cells that do not wrap
+    std::vector<bool> headerRows;                       // rows that repeat on every page
+    QStringList paragraphs;                             // outside the table
+    QString font;                                       // the document's East Asian font
+    int size = 0;                                       // the document's text size, in half-points
+    int cellMargin = 0;                                 // the table's cell margin left and right, in twips
+    int pageWidth = 0, leftMargin = 0, rightMargin = 0; // twips
+    bool landscape = false;
     bool wellFormed = false;
 };
 

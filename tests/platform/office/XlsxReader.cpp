@@ -70,6 +70,20 @@ bool XlsxSheet::load(const QString &path, QString *error)
         !readPart(path, QStringLiteral("xl/worksheets/sheet1.xml"), sheet, error))
         return false;
 
+    // Shared strings, where the workbook has them (a workbook streamed row by row has none).
+    std::vector<QString> strings;
+    QByteArray shared;
+    if (readPart(path, QStringLiteral("xl/sharedStrings.xml"), shared, nullptr)) {
+        QXmlStreamReader x(shared);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"si")
+                strings.emplace_back();
+            else if (x.isStartElement() && x.name() == u"t" && !strings.empty())
+                strings.back() += x.readElementText();
+        }
+    }
+
     QHash<int, QString> formats;
     std::vector<Font> fonts;
     std::vector<QString> fills;
@@ -165,6 +179,8 @@ bool XlsxSheet::load(const QString &path, QString *error)
             current->value = x.readElementText();
             if (current->type.isEmpty())
                 current->type = QStringLiteral("n");
+            if (current->type == u"s" && current->value.toULongLong() < strings.size())
+                current->value = strings[size_t(current->value.toULongLong())];
         } else if (name == u"t" && current) {
             current->value += x.readElementText();
         } else if (name == u"f") {

@@ -14,7 +14,7 @@ namespace qj::test {
 struct XlsxCell {
     QString type;  // "s" shared text, "inlineStr", "str" formula text, "n" number, "b" Boolean,
                    // "" a blank cell (style only)
-    QString value; // the text, or the number as written
+    QString value; // the text (a shared one resolved), or the number as written
     bool formula = false;
     int style = 0;
 };

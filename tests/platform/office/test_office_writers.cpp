@@ -430,7 +430,9 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
     size_t next = 0;
     qj::office::writeTableDocument(
         path, QStringLiteral("图书清单"),
-        {{QStringLiteral("书名"), 120}, {QStringLiteral("备注"), 80}, {QStringLiteral("借出"), 40}},
+        {{QStringLiteral("书名"), 120, {}, false},
+         {QStringLiteral("备注"), 80, {}, false},
+         {QStringLiteral("借出"), 40, {}, false}},
         [&](QStringList &cells) {
             if (next == rows.size())
                 return false;

@@ -1,6 +1,7 @@
 // Workbooks: the same content saved as .xlsx and .xls by LibreOffice Calc, a workbook written
 // by libxlsxwriter in constant-memory mode, and small hand-made zips for each rule and damage.
 #include "platform/office/ReadError.h"
+#include "platform/office/ReadProgress.h"
 #include "platform/office/SheetCells.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/office/XlsReader.h"
@@ -10,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -322,5 +324,58 @@ TEST(Workbook, theTableTakesNamedColumnsAndEveryRowToTheLastValue)
         ADD_FAILURE() << "a formula without its value was read";
     } catch (const ReadError &e) {
         EXPECT_TRUE(e.reason().startsWith(QStringLiteral("单元格 A3 的公式没有保存计算结果")));
+    }
+}
+
+// A large workbook takes a while to read: the read counts its steps, forward only, up to the
+// end, and stops at the first step after it was asked to, throwing ReadCancelled.
+TEST(Workbook, aReadCountsItsStepsAndStopsAtTheNextOneWhenAsked)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("large.xlsx")).toLocal8Bit();
+    lxw_workbook *book = workbook_new(path.constData()); // its texts shared, as a spreadsheet saves them
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "编号", nullptr);
+    worksheet_write_string(sheet, 0, 1, "姓名", nullptr);
+    worksheet_write_string(sheet, 0, 2, "押金", nullptr);
+    const int rows = 20000;
+    for (int r = 1; r <= rows; ++r) {
+        worksheet_write_string(sheet, lxw_row_t(r), 0,
+                               QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')).toUtf8().constData(),
+                               nullptr);
+        worksheet_write_string(sheet, lxw_row_t(r), 1, QStringLiteral("读者%1").arg(r).toUtf8().constData(),
+                               nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 2, r % 100, nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    QFile f(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray large = f.readAll();
+
+    std::vector<int> steps;
+    ReadProgress whole([&](int permille) { steps.push_back(permille); });
+    EXPECT_EQ(readWorkbook(large, &whole).lastRow(), rows + 1);
+    EXPECT_GT(steps.size(), 100u);
+    EXPECT_TRUE(std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<int>()) == steps.end());
+    EXPECT_GT(steps.back(), 990);
+
+    // Asked to stop once a tenth is read (as the wizard's "取消" asks from its own thread).
+    steps.clear();
+    ReadProgress stopped([&](int permille) {
+        steps.push_back(permille);
+        if (permille >= 100)
+            stopped.cancel();
+    });
+    EXPECT_THROW(readWorkbook(large, &stopped), ReadCancelled);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(stopped.permille(), steps.back());
+    EXPECT_LT(stopped.permille(), 200);
+
+    // A stop asked for before the read stops it at its first step, for both kinds of workbook.
+    for (const QByteArray &bytes : {large, dataFile(QStringLiteral("workbook/readers.xls"))}) {
+        ReadProgress early;
+        early.cancel();
+        EXPECT_THROW(readWorkbook(bytes, &early), ReadCancelled);
+        EXPECT_EQ(early.permille(), 0);
     }
 }

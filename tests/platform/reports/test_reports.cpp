@@ -6,6 +6,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Clock.h"
+#include "tests/platform/office/XlsxReader.h"
 #include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -705,6 +706,84 @@ TEST(ReportPreview, keepsFindsRepapersAndExportsThePreparedPages)
     EXPECT_LT(paperBefore.width(), paperBefore.height());
     EXPECT_GT(paperAfterSetup.width(), paperAfterSetup.height());
     EXPECT_NEAR(paperAfterSetup.width(), paperBefore.height(), 0.5);
+}
+
+// A spreadsheet sums what the preview's "Excel" writes: a text printed from a number is that
+// number (money in the money format), while codes of digits, an ISBN among them, stay the texts
+// printed; so it is again for pages kept in a file and opened later.
+TEST(ReportPreview, aNumberPrintedFromANumberIsANumberInTheWorkbookAndACodeStaysText)
+{
+    if (!qj::test::canReadWorkbooks())
+        GTEST_SKIP() << "unzip is not installed";
+    MemTable books({{QStringLiteral("Code"), FieldKind::Text, 20},
+                    {QStringLiteral("ISBN"), FieldKind::Text, 20},
+                    {QStringLiteral("BookPrice"), FieldKind::Double, 0},
+                    {QStringLiteral("Times"), FieldKind::Long, 0}});
+    books.appendRecord({QStringLiteral("00123"), QStringLiteral("9787111123456"), 12.345, 3});
+    books.appendRecord({QStringLiteral("00124"), QStringLiteral("9787111123457"), 1234.5, 12});
+    TRMDBDataSet dataSet(&books);
+    TRMReport report;
+    report.setDataSet(&dataSet);
+    ReportTemplate t;
+    t.page.width = 160;
+    t.page.height = 100;
+    const auto place = [&](BandKind band, ObjectKind kind, const QString &text, double left) {
+        ReportObject o;
+        o.kind = kind;
+        (kind == ObjectKind::Field ? o.field : o.text) = text;
+        o.rect = QRectF(left, 0, 30, 5);
+        t.ensureBand(band).height = 6;
+        t.ensureBand(band).objects.push_back(o);
+    };
+    for (const char *field : {"Code", "ISBN", "BookPrice", "Times"})
+        place(BandKind::MasterData, ObjectKind::Field, QString::fromLatin1(field),
+              30.0 * int(t.ensureBand(BandKind::MasterData).objects.size()));
+    place(BandKind::Summary, ObjectKind::Text, QStringLiteral("合计"), 0);
+    place(BandKind::Summary, ObjectKind::Expression, QStringLiteral("SUM(BookPrice)"), 60);
+    place(BandKind::Summary, ObjectKind::Expression, QStringLiteral("COUNT"), 90);
+    report.setTemplate(t);
+    // A window's print handler may put words in a number's place: they stay words.
+    report.setOnPrint([](const ReportObject &o, QString &text) {
+        if (o.field == QLatin1String("Times") && text == QLatin1String("12"))
+            text = QStringLiteral("十二次");
+    });
+    ASSERT_TRUE(report.prepare());
+
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("图书.QRP"));
+    ASSERT_TRUE(report.savePrepared(kept));
+    TRMReport reopened;
+    ASSERT_TRUE(reopened.loadPrepared(kept));
+    for (const TRMReport *pages : {&report, &reopened}) {
+        const QString path =
+            dir.filePath(pages == &report ? QStringLiteral("prepared.xlsx") : QStringLiteral("kept.xlsx"));
+        ASSERT_TRUE(pages->exportToExcel(path));
+        qj::test::XlsxSheet sheet;
+        QString error;
+        ASSERT_TRUE(sheet.load(path, &error)) << error.toStdString();
+        struct Expect {
+            const char *cell;
+            const char *type; // "s" text, "n" number
+            const char *value;
+            const char *format;
+        };
+        const Expect cells[] = {
+            {"A1", "s", "00123", "General"},     {"B1", "s", "9787111123456", "General"},
+            {"C1", "n", "12.35", "#,##0.00_ "},  {"D1", "n", "3", "General"},
+            {"C2", "n", "1234.5", "#,##0.00_ "}, {"D2", "s", "十二次", "General"},
+            {"A3", "s", "合计", "General"},      {"C3", "n", "1246.85", "#,##0.00_ "},
+            {"D3", "n", "2", "General"},
+        };
+        for (const Expect &e : cells) {
+            const qj::test::XlsxCell *cell = sheet.cell(QString::fromLatin1(e.cell));
+            ASSERT_TRUE(cell) << e.cell;
+            const char *which = pages == &report ? " prepared" : " kept";
+            EXPECT_EQ(cell->type.toStdString(), e.type) << e.cell << which;
+            EXPECT_EQ(cell->value.toStdString(), e.value) << e.cell << which;
+            EXPECT_EQ(sheet.look(QString::fromLatin1(e.cell)).numFmt.toStdString(), e.format)
+                << e.cell << which;
+        }
+    }
 }
 
 TEST(ReportEngine, thePreviewsSaveWritesATextFileWhenTheNameEndsInTxt)
