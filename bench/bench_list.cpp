@@ -76,11 +76,11 @@ QString serverConnection() { return DMData->ADOConnection1.target().server; }
 class BenchBookEdit : public TFrmBaseDataEdit {
 public:
     BenchBookEdit()
-        : TFrmBaseDataEdit({QStringLiteral("FrmBookDataEdit"),
-                            QStringLiteral("图书信息"),
-                            QStringLiteral("Bookinfo"),
-                            {QStringLiteral("Id")},
-                            true})
+        : TFrmBaseDataEdit(DMData->ADOConnection1, {QStringLiteral("FrmBookDataEdit"),
+                                                    QStringLiteral("图书信息"),
+                                                    QStringLiteral("Bookinfo"),
+                                                    {QStringLiteral("Id")},
+                                                    true})
     {
         addEdit(0, 0, QStringLiteral("书籍编号:"), QStringLiteral("Code"), QStringLiteral("EditCode"));
         addEdit(0, 1, QStringLiteral("中文名称:"), QStringLiteral("Name"), QStringLiteral("EditName"));

@@ -1,6 +1,5 @@
 #include "uBaseDataEdit.h"
 
-#include "uDMData.h"
 #include "uDataBinder.h"
 #include "uPublic.h"
 #include "uWindowParts.h"
@@ -63,16 +62,17 @@ QString checkedSql(const QString &sql, const QStringList &names)
 
 } // namespace
 
-TFrmBaseDataEdit::TFrmBaseDataEdit(EditProfile profile, QWidget *parent)
+TFrmBaseDataEdit::TFrmBaseDataEdit(qj::db::Connection &connection, EditProfile profile, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
     , m_profile(std::move(profile))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
-    auto edit = std::make_unique<EditQuery>(connection());
+    auto edit = std::make_unique<EditQuery>(m_connection);
     m_edit = std::move(edit);
     AdoqEdit = m_edit.get();
-    m_temp = std::make_unique<qj::db::Query>(connection());
+    m_temp = std::make_unique<qj::db::Query>(m_connection);
     Adoqtemp = m_temp.get();
     m_source = std::make_unique<qj::db::DataSource>(AdoqEdit);
     DSEdit = m_source.get();
@@ -85,8 +85,6 @@ TFrmBaseDataEdit::~TFrmBaseDataEdit()
     delete Binder;
     Binder = nullptr;
 }
-
-qj::db::Connection &TFrmBaseDataEdit::connection() const { return DMData->ADOConnection1; }
 
 void TFrmBaseDataEdit::buildWindow()
 {

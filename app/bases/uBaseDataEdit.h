@@ -98,8 +98,9 @@ public:
     const EditProfile &profile() const { return m_profile; }
 
 protected:
-    explicit TFrmBaseDataEdit(EditProfile profile, QWidget *parent = nullptr);
-    qj::db::Connection &connection() const;
+    /// The dialog reads and writes its row through connection, which outlives it.
+    TFrmBaseDataEdit(qj::db::Connection &connection, EditProfile profile, QWidget *parent = nullptr);
+    qj::db::Connection &connection() const { return m_connection; }
 
     /// Panel1's grid: a label in column 2k and its editor in column 2k + 1.
     QGridLayout *panelLayout() const { return m_grid; }
@@ -130,6 +131,7 @@ private:
     bool rowStillThere();
     void closeAsGone();
 
+    qj::db::Connection &m_connection;
     EditProfile m_profile;
     QGridLayout *m_grid = nullptr;
     std::unique_ptr<qj::db::Query> m_edit;

@@ -97,7 +97,6 @@ private:
     /// An entry already on the list: said, and the post stops.
     void refuseDuplicate(const QString &code);
     bool gridKey(QKeyEvent *event);
-    void dropUnsaved();
 
     WordListProfile m_profile;
     std::unique_ptr<qj::db::Query> m_data;

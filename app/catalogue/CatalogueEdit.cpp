@@ -43,8 +43,10 @@ public:
 
 } // namespace
 
-TCatalogueEdit::TCatalogueEdit(CatalogueProfile profile, const Session &session, QWidget *parent)
+TCatalogueEdit::TCatalogueEdit(qj::db::Connection &connection, CatalogueProfile profile,
+                               const Session &session, QWidget *parent)
     : TFrmBaseDataEdit(
+          connection,
           {profile.editComponent, profile.editCaption, profile.itemTable, {QStringLiteral("Id")}, true},
           parent)
     , m_catalogue(std::move(profile))

@@ -73,8 +73,10 @@ public:
     QString codeValue() const;
 
 protected:
-    /// A new copy is registered on the session's working date; the session outlives the dialog.
-    TCatalogueEdit(CatalogueProfile profile, const Session &session, QWidget *parent = nullptr);
+    /// A new copy is registered on the session's working date; the connection and the
+    /// session outlive the dialog.
+    TCatalogueEdit(qj::db::Connection &connection, CatalogueProfile profile, const Session &session,
+                   QWidget *parent = nullptr);
 
     /// A combo filled with the Code column of a word list (e.g. "Bookposi").
     QComboBox *addWordListCombo(int row, int pair, const QString &label, const QString &field,

@@ -183,8 +183,10 @@ bool TDiscardList::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
-TDiscardEdit::TDiscardEdit(DiscardProfile profile, const Session &session, QWidget *parent)
+TDiscardEdit::TDiscardEdit(qj::db::Connection &connection, DiscardProfile profile, const Session &session,
+                           QWidget *parent)
     : TFrmBaseDataEdit(
+          connection,
           {profile.editComponent, profile.caption, profile.rejectTable, {QStringLiteral("Code")}, false},
           parent)
     , m_discard(std::move(profile))

@@ -108,8 +108,10 @@ public:
     const DiscardProfile &discard() const { return m_discard; }
 
 protected:
-    /// A new discard is dated on the session's working date; the session outlives the dialog.
-    TDiscardEdit(DiscardProfile profile, const Session &session, QWidget *parent = nullptr);
+    /// A new discard is dated on the session's working date; the connection and the
+    /// session outlive the dialog.
+    TDiscardEdit(qj::db::Connection &connection, DiscardProfile profile, const Session &session,
+                 QWidget *parent = nullptr);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -128,8 +128,10 @@ bool TSubscriptionList::runConditionDialog(TFrmBaseCond &dialog, qj::db::SqlCond
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
-TSubscriptionEdit::TSubscriptionEdit(SubscriptionProfile profile, const Session &session, QWidget *parent)
+TSubscriptionEdit::TSubscriptionEdit(qj::db::Connection &connection, SubscriptionProfile profile,
+                                     const Session &session, QWidget *parent)
     : TFrmBaseDataEdit(
+          connection,
           {profile.editComponent, profile.editCaption, profile.table, {QStringLiteral("Code")}, false},
           parent)
     , m_subscription(std::move(profile))

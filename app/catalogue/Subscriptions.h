@@ -102,8 +102,10 @@ public:
     const SubscriptionProfile &subscription() const { return m_subscription; }
 
 protected:
-    /// A new order is dated on the session's working date; the session outlives the dialog.
-    TSubscriptionEdit(SubscriptionProfile profile, const Session &session, QWidget *parent = nullptr);
+    /// A new order is dated on the session's working date; the connection and the
+    /// session outlive the dialog.
+    TSubscriptionEdit(qj::db::Connection &connection, SubscriptionProfile profile, const Session &session,
+                      QWidget *parent = nullptr);
 
     /// A field with a picker button; F5 in the field presses the button.
     QLineEdit *addPickerEdit(int row, int pair, const QString &label, const QString &field,

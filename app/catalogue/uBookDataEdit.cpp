@@ -3,6 +3,7 @@
 #include "app/bases/uFindBookSet.h"
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/uBookMemo.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -23,7 +24,7 @@ TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent)
 }
 
 TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent)
-    : TCatalogueEdit(std::move(profile), ProgramSession(), parent)
+    : TCatalogueEdit(DMData->ADOConnection1, std::move(profile), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     const bool barcoded = catalogue().barcoded;

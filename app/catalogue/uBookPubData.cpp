@@ -2,6 +2,7 @@
 
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uFindPublish.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
@@ -63,7 +64,8 @@ qj::db::SqlCondition TFrmBookPubData::QuickCondition(const QString &text)
 // ---- the edit dialog --------------------------------------------------------------------------
 
 TFrmBookPubDataEdit::TFrmBookPubDataEdit(QWidget *parent)
-    : TFrmBaseDataEdit({QStringLiteral("FrmBookPubDataEdit"),
+    : TFrmBaseDataEdit(DMData->ADOConnection1,
+                       {QStringLiteral("FrmBookPubDataEdit"),
                         QStringLiteral("图书类别"),
                         QStringLiteral("BookPub"),
                         {QStringLiteral("Code")},

@@ -1,5 +1,7 @@
 #include "app/catalogue/uBookRejectData.h"
 
+#include "app/shell/uDMData.h"
+
 TFrmBookRejectData::TFrmBookRejectData(QWidget *parent)
     : TDiscardList(DiscardProfile::books(), parent)
 {
@@ -11,6 +13,6 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmBookRejectData::NewEditDialog()
 }
 
 TFrmBookRejectDataEdit::TFrmBookRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DiscardProfile::books(), ProgramSession(), parent)
+    : TDiscardEdit(DMData->ADOConnection1, DiscardProfile::books(), ProgramSession(), parent)
 {
 }

@@ -1,6 +1,7 @@
 #include "app/catalogue/uBookShortData.h"
 
 #include "app/bases/uFindPublish.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 
@@ -23,7 +24,7 @@ bool TFrmBookShortData::ExecConditionDialog(qj::db::SqlCondition &condition)
 }
 
 TFrmBookShortDataEdit::TFrmBookShortDataEdit(QWidget *parent)
-    : TSubscriptionEdit(SubscriptionProfile::books(), ProgramSession(), parent)
+    : TSubscriptionEdit(DMData->ADOConnection1, SubscriptionProfile::books(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("原文名称:"), QStringLiteral("YName"), QStringLiteral("EditYName"), 2);
     EditPublisher = addPickerEdit(

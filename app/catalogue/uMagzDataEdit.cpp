@@ -3,6 +3,7 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uMagzMemo.h"
 #include "app/shell/uCodes.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -29,7 +30,7 @@ QString businessYear(const Session &session) { return QString::number(session.bu
 } // namespace
 
 TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent)
-    : TCatalogueEdit(CatalogueProfile::periodicals(), ProgramSession(), parent)
+    : TCatalogueEdit(DMData->ADOConnection1, CatalogueProfile::periodicals(), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     EditCode = addEdit(0, 0, s("期刊编号:(条形码)"), s("Code"), s("EditCode"));

@@ -1,5 +1,7 @@
 #include "app/catalogue/uMagzOrderData.h"
 
+#include "app/shell/uDMData.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -20,7 +22,7 @@ bool TFrmMagzOrderData::ExecConditionDialog(qj::db::SqlCondition &condition)
 }
 
 TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(QWidget *parent)
-    : TSubscriptionEdit(SubscriptionProfile::periodicals(), ProgramSession(), parent)
+    : TSubscriptionEdit(DMData->ADOConnection1, SubscriptionProfile::periodicals(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("编辑部:"), QStringLiteral("Writer"), QStringLiteral("EditWriter"));
     CmbPubfreq =

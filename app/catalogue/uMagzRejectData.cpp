@@ -1,5 +1,7 @@
 #include "app/catalogue/uMagzRejectData.h"
 
+#include "app/shell/uDMData.h"
+
 TFrmMagzRejectData::TFrmMagzRejectData(QWidget *parent)
     : TDiscardList(DiscardProfile::periodicals(), parent)
 {
@@ -11,6 +13,6 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmMagzRejectData::NewEditDialog()
 }
 
 TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DiscardProfile::periodicals(), ProgramSession(), parent)
+    : TDiscardEdit(DMData->ADOConnection1, DiscardProfile::periodicals(), ProgramSession(), parent)
 {
 }

@@ -4,6 +4,7 @@
 #include "app/bases/uFindReaderSort.h"
 #include "app/bases/uWindowParts.h"
 #include "app/circulation/ReaderWords.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -26,6 +27,7 @@
 
 TFrmReaderDataEdit::TFrmReaderDataEdit(QWidget *parent)
     : TFrmBaseDataEdit(
+          DMData->ADOConnection1,
           {QStringLiteral("FrmReaderDataEdit"), QStringLiteral("读者信息"), QStringLiteral("Readerinfo")},
           parent)
 {

@@ -2,6 +2,7 @@
 
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uWindowParts.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 
 TFrmReaderTypeDataEdit::TFrmReaderTypeDataEdit(QWidget *parent)
     : TFrmBaseDataEdit(
+          DMData->ADOConnection1,
           {QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"), QStringLiteral("ReaderType")},
           parent)
 {

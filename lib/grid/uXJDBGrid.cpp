@@ -371,6 +371,7 @@ void TXJCustomDBGrid::LayoutChanged()
 
 QString TXJCustomDBGrid::buildTitles(int titleRow)
 {
+    ++m_titleBuilds;
     try {
         BuildTitleTree(m_titleRoot.get(), m_leaves, m_columns, titleRow);
         return {};

@@ -126,6 +126,9 @@ public:
     }
     /// Lays the grid out again from its columns and data source.
     void LayoutChanged();
+    /// How many times the grid has built its title rows, each over every column: changes made
+    /// to many columns inside one update of the columns build them once.
+    int titleBuildCount() const { return m_titleBuilds; }
 
     // ----- events -----
     std::function<void(TXJColumn *column)> OnCellClick;
@@ -264,6 +267,7 @@ private:
     bool m_layoutPending = false;
     bool m_inColExit = false;
     bool m_inLayout = false;
+    int m_titleBuilds = 0;
     bool m_selecting = false;
     int m_indicatorArrowRow = -1;
     qj::db::Dataset::Bookmark m_selectionAnchor = 0;

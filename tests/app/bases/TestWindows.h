@@ -6,6 +6,7 @@
 
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>
@@ -75,8 +76,8 @@ public:
 class TestTypeEdit : public TFrmBaseDataEdit {
 public:
     TestTypeEdit()
-        : TFrmBaseDataEdit({QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"),
-                            QStringLiteral("ReaderType")})
+        : TFrmBaseDataEdit(DMData->ADOConnection1, {QStringLiteral("FrmReaderTypeDataEdit"),
+                                                    QStringLiteral("读者类别"), QStringLiteral("ReaderType")})
     {
         EditCode =
             addEdit(0, 0, QStringLiteral("类别名称:"), QStringLiteral("Code"), QStringLiteral("EditCode"));

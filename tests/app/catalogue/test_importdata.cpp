@@ -16,7 +16,6 @@
 #include "tests/support/FileOnlySuites.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProgressBar>
@@ -496,46 +495,50 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
         QStringLiteral("李四"));
 }
 
-// A sheet of some thousand columns (every second one under a shared heading) reaches the preview
-// as a narrow one does, within a second or two per thousand columns. Each column's width laid the
-// grid out again: a thousand columns took 19 s, ten thousand over an hour, with the clicks made
-// meanwhile carried out afterwards.
-TEST_F(ShellTest, AWideWorkbookReachesThePreviewInSeconds)
+// A sheet of a thousand columns (every second one under a shared heading) reaches the preview
+// with the preview's titles built as often as for a sheet of four: each column's width built the
+// titles again over every column, so a thousand columns took 19 s and ten thousand over an hour,
+// with the clicks made meanwhile carried out afterwards. (The time is bench_import's.)
+TEST_F(ShellTest, AWideWorkbookReachesThePreviewWithItsTitlesBuiltAsOftenAsANarrowOne)
 {
     ReaderList list(conn());
-    const int columns = 3000;
-    std::vector<qj::db::FieldDef> defs;
-    std::vector<qj::office::GridColumn> heads;
-    for (int i = 0; i < columns; ++i) {
-        const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
-        defs.push_back({name, qj::db::FieldKind::Text, 20});
-        heads.push_back({name, name, 60});
-    }
-    qj::db::MemTable table(defs);
-    for (int r = 0; r < 3; ++r) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << QStringLiteral("%1-%2").arg(r).arg(i);
-        table.appendRecord(row);
-    }
-    const QString file = QDir(db->dir()).filePath(QStringLiteral("宽表.xlsx"));
-    qj::office::writeGridWorkbook(file, table, heads);
+    // How often the preview's titles are built on the way from the file to the preview.
+    const auto titleBuildsToPreview = [&](int columns) {
+        std::vector<qj::db::FieldDef> defs;
+        std::vector<qj::office::GridColumn> heads;
+        for (int i = 0; i < columns; ++i) {
+            const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
+            defs.push_back({name, qj::db::FieldKind::Text, 20});
+            heads.push_back({name, name, 60});
+        }
+        qj::db::MemTable table(defs);
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (int i = 0; i < columns; ++i)
+                row << QStringLiteral("%1-%2").arg(r).arg(i);
+            table.appendRecord(row);
+        }
+        const QString file = QDir(db->dir()).filePath(QStringLiteral("宽表%1.xlsx").arg(columns));
+        qj::office::writeGridWorkbook(file, table, heads);
 
-    qj::test::ScriptedPrompt prompt;
-    TFrmImportData w(list.profile());
-    w.show();
-    w.EdtFile->setText(file);
-    QElapsedTimer took;
-    took.start();
-    w.BtnNext->click();
-    const qint64 ms = took.elapsed();
-    ASSERT_EQ(w.Notebook->currentWidget(), w.PreData) << prompt.lastMessage().toStdString();
-    EXPECT_EQ(w.tblImportData().recordCount(), 3);
-    ASSERT_EQ(w.dbgImportdata->Columns().Count(), columns);
-    EXPECT_EQ(w.dbgImportdata->Columns().Items(columns - 1)->Width(), 130);
-    EXPECT_EQ(w.dbgImportdata->Leaves()[columns - 1].FLeaf->Host->Text,
-              QStringLiteral("第%1项").arg(columns / 2 - 1));
-    EXPECT_LT(ms, 2 * columns) << "two seconds per thousand columns";
+        qj::test::ScriptedPrompt prompt;
+        TFrmImportData w(list.profile());
+        w.show();
+        w.EdtFile->setText(file);
+        const int before = w.dbgImportdata->titleBuildCount();
+        w.BtnNext->click();
+        const int builds = w.dbgImportdata->titleBuildCount() - before;
+        EXPECT_EQ(w.Notebook->currentWidget(), w.PreData) << prompt.lastMessage().toStdString();
+        EXPECT_EQ(w.tblImportData().recordCount(), 3);
+        EXPECT_EQ(w.dbgImportdata->Columns().Count(), columns);
+        if (w.dbgImportdata->Columns().Count() == columns) {
+            EXPECT_EQ(w.dbgImportdata->Columns().Items(columns - 1)->Width(), 130);
+            EXPECT_EQ(w.dbgImportdata->Leaves()[size_t(columns) - 1].FLeaf->Host->Text,
+                      QStringLiteral("第%1项").arg(columns / 2 - 1));
+        }
+        return builds;
+    };
+    EXPECT_EQ(titleBuildsToPreview(1000), titleBuildsToPreview(4));
 }
 
 TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAndIsLogged)

@@ -12,7 +12,6 @@
 #include "platform/db/Query.h"
 #include "tests/support/SessionDrop.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,8 +71,8 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
     EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 4) << "three new loans above the loan of B010";
     EXPECT_EQ(desk.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("图书编号"));
     EXPECT_TRUE(desk.EditBCode->text().isEmpty());
-    const QString png = QStringLiteral(KELPO_BINARY_DIR "/desk_three_books.png");
-    desk.grab().save(png);
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+        desk.grab().save(shots + QStringLiteral("/desk_three_books.png"));
 
     {
         ScriptedPrompt prompt;
@@ -388,8 +387,8 @@ TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
             (void)QTest::qWaitForWindowExposed(card);
             lines = card->Memo1->toPlainText().split(QLatin1Char('\n'));
             hiddenHeight = card->Memo1->verticalScrollBar()->maximum();
-            QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));
-            card->grab().save(QStringLiteral("/tmp/fix-desk-shots/contact_card.png"));
+            if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+                card->grab().save(shots + QStringLiteral("/contact_card.png"));
         }
         return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
     });

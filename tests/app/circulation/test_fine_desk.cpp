@@ -10,7 +10,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -204,10 +203,8 @@ TEST_P(ChargeOneFine, ChargesWhatTheDeskShows)
         EXPECT_TRUE(desk->BtSave->hasFocus());
         EXPECT_EQ(desk->EditMinFund->text(), QStringLiteral("1.00"));
         EXPECT_EQ(desk->EditRealFund->text(), QStringLiteral("1.50"));
-        if (periodical()) {
-            QDir().mkpath(QStringLiteral("/tmp/periodicals-shots"));
-            desk->grab().save(QStringLiteral("/tmp/periodicals-shots/fine_desk_picked_reduced.png"));
-        }
+        if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); periodical() && !shots.isEmpty())
+            desk->grab().save(shots + QStringLiteral("/fine_desk_picked_reduced.png"));
         desk->BtSave->click();
         break;
     }
@@ -450,10 +447,8 @@ TEST_P(LeaveTheDays, TabOutOfTheDaysSaysARefusedFigureAndShowsWhatACharge)
     EXPECT_EQ(desk->EditMinDay->hasFocus(), c.backInTheField);
     if (c.backInTheField) {
         EXPECT_EQ(desk->EditMinDay->selectedText(), QString::fromUtf8(c.days));
-        if (!periodical()) {
-            QDir().mkpath(QStringLiteral("/tmp/dlg-shots"));
-            desk->grab().save(QStringLiteral("/tmp/dlg-shots/fine_desk_days_refused.png"));
-        }
+        if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !periodical() && !shots.isEmpty())
+            desk->grab().save(shots + QStringLiteral("/fine_desk_days_refused.png"));
     }
     EXPECT_EQ(stored(QStringLiteral("X001")), std::make_pair(QStringLiteral("2.5"), 0))
         << "leaving charges nothing";

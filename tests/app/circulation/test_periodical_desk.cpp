@@ -7,7 +7,6 @@
 #include "app/circulation/uMagzDest.h"
 #include "platform/db/Query.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -67,8 +66,8 @@ TEST_F(PeriodicalDesk, LendsTwoIssuesWithTheIssueColumnsAndThePeriodicalCounters
     EXPECT_TRUE(shown.contains(QStringLiteral("期刊编号")));
     EXPECT_TRUE(shown.contains(QStringLiteral("期号")));
     EXPECT_TRUE(shown.contains(QStringLiteral("总期号")));
-    QDir().mkpath(QStringLiteral("/tmp/periodicals-shots"));
-    desk.grab().save(QStringLiteral("/tmp/periodicals-shots/periodical_desk_two_issues.png"));
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+        desk.grab().save(shots + QStringLiteral("/periodical_desk_two_issues.png"));
 
     ScriptedPrompt prompt;
     prompt.button(Btn::Ok);

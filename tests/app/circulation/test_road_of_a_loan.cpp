@@ -10,7 +10,6 @@
 #include "platform/ui/Launcher.h"
 #include "tests/app/shell/ShellFixture.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -208,8 +207,8 @@ TEST_F(RoadOfALoan, TheOverdueListsOpenCascadedWithTheBookListInFront)
     const QRect area = main->mdiArea()->viewport()->rect();
     EXPECT_TRUE(area.contains(behind->geometry()));
     EXPECT_TRUE(area.contains(front->geometry()));
-    QDir().mkpath(QStringLiteral("/tmp/fix-desk-shots"));
-    main->grab().save(QStringLiteral("/tmp/fix-desk-shots/overdue_lists.png"));
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+        main->grab().save(shots + QStringLiteral("/overdue_lists.png"));
     ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
     main->mdiArea()->closeAllSubWindows();

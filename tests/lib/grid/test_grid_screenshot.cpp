@@ -1,10 +1,10 @@
 // A picture of the grid for a person to look at: 20 x 50 cells, two fixed rows and columns,
-// scrolled, with a range selected. Written to <build>/screenshots/grid_20x50.png.
+// scrolled, with a range selected, whose selection shows; with KELPO_SCREENS naming a folder,
+// written there as grid_20x50.png.
 #include "TestGrid.h"
 
 #include "tests/support/FileOnlySuites.h"
 
-#include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -54,9 +54,9 @@ TEST(GridScreenshot, ScrolledGridWithARangeSelected)
     EXPECT_EQ(grid->Selection().Bottom, 20);
 
     const QImage image = window.grab().toImage();
-    const QString dir = QStringLiteral(KELPO_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    ASSERT_TRUE(image.save(dir + QStringLiteral("/grid_20x50.png")));
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty()) {
+        ASSERT_TRUE(image.save(shots + QStringLiteral("/grid_20x50.png")));
+    }
     // The selection is there: a highlighted cell inside the range.
     const QPoint inside = grid->viewport()->mapTo(&window, grid->CellRect(6, 16).topLeft()) + QPoint(3, 3);
     EXPECT_EQ(image.pixelColor(inside), grid->palette().color(QPalette::Highlight));

@@ -102,7 +102,8 @@ TEST(PrintGrid, columnsBeyondTheBandContinueOnSpanPagesThatRepeatTheFixedColumn)
     // What the operator sees: page 2 with the repeated column and "(续页)".
     QImage picture = renderPage(grid.Report()->pages()[1], 96);
     EXPECT_FALSE(picture.isNull());
-    picture.save(QDir::temp().filePath(QStringLiteral("kelpo-gridspan-page2.png")));
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+        picture.save(shots + QStringLiteral("/gridspan-page2.png"));
 }
 
 TEST(PrintGrid, theColumnLayoutChoosesOrderAndWidthAndSkipsBadLines)

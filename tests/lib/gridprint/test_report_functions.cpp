@@ -5,7 +5,6 @@
 #include "platform/reports/RMExprEditor.h"
 #include "tests/support/FileOnlySuites.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -261,6 +260,6 @@ TEST(ReportFunctions, theEditorListsTheFunctionsAndInsertsACall)
     EXPECT_EQ(editor.expression(), QStringLiteral("'合计'+RMBDX(BookPrice)"));
     editor.resize(760, 520);
     editor.show();
-    QDir().mkpath(QStringLiteral(KELPO_BINARY_DIR "/screenshots"));
-    editor.grab().save(QStringLiteral(KELPO_BINARY_DIR "/screenshots/expression_editor.png"));
+    if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
+        editor.grab().save(shots + QStringLiteral("/expression_editor.png"));
 }

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,26 +77,55 @@ void acceptPrintDialog(ScriptedPrompt &prompt)
     });
 }
 
-/// Every text of the pages, one line each: place and size (mm), font, alignment and text.
-QString pageList(const std::vector<ReportPage> &pages)
+/// A face's line height and the width of a digit in millimetres, measured as the printout
+/// measures them, so that the expected pages hold for whatever face the desktop gives for Arial.
+struct FaceMeasures {
+    double line = 0;
+    double digit = 0;
+    explicit FaceMeasures(const QFont &font)
+    {
+        QImage fine(1, 1, QImage::Format_RGB32);
+        fine.setDotsPerMeterX(std::lround(1200 / 0.0254));
+        fine.setDotsPerMeterY(std::lround(1200 / 0.0254));
+        const QFontMetricsF metrics(font, &fine);
+        line = metrics.height() * 25.4 / 1200;
+        digit = metrics.horizontalAdvance(QStringLiteral("0")) * 25.4 / 1200;
+    }
+};
+
+QFont arial(double points, bool bold = false)
 {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+/// Every text of the pages, one line each, in terms the installed faces do not change: across in
+/// millimetres (a column sized by its field in digits of the body face), down in lines of the
+/// body face from the top margin, its height in lines of its own face; then font, alignment and
+/// text.
+QString pageList(const std::vector<ReportPage> &pages, double top, double autoColumnLeft)
+{
+    const FaceMeasures body(arial(10));
     QString out;
     for (size_t p = 0; p < pages.size(); ++p) {
-        out += QStringLiteral("page %1 (%2 x %3)\n")
-                   .arg(p + 1)
-                   .arg(pages[p].size.width(), 0, 'f', 1)
-                   .arg(pages[p].size.height(), 0, 'f', 1);
+        out += QStringLiteral("page %1 (%2 mm across)\n").arg(p + 1).arg(pages[p].size.width(), 0, 'f', 1);
         for (const PageItem &item : pages[p].items) {
             if (item.kind != PageItem::Kind::Text)
                 continue;
             const QChar align = item.align & Qt::AlignHCenter ? u'C'
                                 : item.align & Qt::AlignRight ? u'R'
                                                               : u'L';
-            out += QStringLiteral("  %1 %2 %3 %4 %5 %6%7 %8 |%9|\n")
-                       .arg(item.rect.x(), 6, 'f', 1)
-                       .arg(item.rect.y(), 6, 'f', 1)
-                       .arg(item.rect.width(), 6, 'f', 1)
-                       .arg(item.rect.height(), 4, 'f', 1)
+            const QString width =
+                std::abs(item.rect.x() - autoColumnLeft) < 0.01
+                    ? QStringLiteral("%1 digits").arg(item.rect.width() / body.digit, 0, 'f', 2)
+                    : QStringLiteral("%1 mm").arg(item.rect.width(), 0, 'f', 1);
+            out += QStringLiteral("  %1 mm  line %2  %3  %4 lines  %5 %6%7 %8 |%9|\n")
+                       .arg(item.rect.x(), 5, 'f', 1)
+                       .arg((item.rect.y() - top) / body.line, 5, 'f', 2)
+                       .arg(width, 12)
+                       .arg(item.rect.height() / FaceMeasures(item.font).line, 0, 'f', 2)
                        .arg(item.font.family())
                        .arg(item.font.pointSizeF())
                        .arg(item.font.bold() ? QStringLiteral("B") : QString())
@@ -145,7 +176,9 @@ protected:
         books.fieldByName(QStringLiteral("RegDate")).setDisplayLabel(QStringLiteral("登记日期"));
     }
 
-    /// A small page (A6 across), so a few records make several pages.
+    /// A small page, so that a few records make several pages: A6 across, and as high as the
+    /// head's seven lines, eleven records and half a line take above the footer's 10 mm in the
+    /// body face, whatever face the desktop gives for Arial.
     TXJDatasetToPrinter printer()
     {
         TXJDatasetToPrinter p;
@@ -158,7 +191,7 @@ protected:
                      {QStringLiteral("BookPrice"), 20},
                      {QStringLiteral("RegDate"), 0}};
         p.PageWidth = 148;
-        p.PageHeight = 105;
+        p.PageHeight = p.TopMargin + 18.5 * FaceMeasures(arial(10)).line + 10;
         return p;
     }
 };
@@ -177,7 +210,8 @@ TEST_F(DatasetPrinter, everyPageCarriesTheHeadTheRecordsAndTheFooterAsTheyReachT
     ASSERT_EQ(recorder.jobs.size(), 1u);
     const std::vector<ReportPage> &pages = recorder.jobs[0];
     ASSERT_GE(pages.size(), 2u);
-    expectGolden(pageList(pages), QStringLiteral("dataset_printer_pages.txt"));
+    expectGolden(pageList(pages, p.TopMargin, 10 + 18 + 60 + 20),
+                 QStringLiteral("dataset_printer_pages.txt"));
     if (!qEnvironmentVariableIsEmpty("KELPO_SCREENS"))
         renderPage(pages[0], 150)
             .save(
@@ -218,7 +252,7 @@ TEST_F(DatasetPrinter, everyPageCarriesTheHeadTheRecordsAndTheFooterAsTheyReachT
         // Records, a line each, under the captions and above the footer.
         const PageItem &footer = *texts.back();
         EXPECT_EQ(footer.text, QStringLiteral("制表: 流通部"));
-        EXPECT_NEAR(footer.rect.top(), 105 - 10, 0.01);
+        EXPECT_NEAR(footer.rect.top(), p.PageHeight - 10, 0.01);
         for (size_t i = 7; i + 1 < texts.size(); i += 4) {
             EXPECT_NEAR(texts[i]->rect.top(), 5 + (7 + (i - 7) / 4) * lh, 0.01);
             EXPECT_LE(texts[i]->rect.bottom(), footer.rect.top() + 0.01);
