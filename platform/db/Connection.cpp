@@ -124,6 +124,7 @@ bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readO
     }
     m_backend = std::move(backend);
     m_target = target;
+    applyAnswerLimit();
     return true;
 }
 
@@ -204,12 +205,30 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInsertId() : 0; }
 
-void Connection::liftAnswerLimit(bool lifted)
+void Connection::raiseAnswerLimit(AnswerWait wait, bool raised)
 {
-    // Lifts nest: the limit comes back when the outermost lift ends.
-    m_answerLimitLifts = std::max(0, m_answerLimitLifts + (lifted ? 1 : -1));
-    if (m_backend)
-        m_backend->liftAnswerLimit(m_answerLimitLifts > 0);
+    // Raises nest: the usual limit comes back when the outermost raise ends.
+    int &raises = wait == AnswerWait::Long ? m_longAnswers : m_unlimitedAnswers;
+    raises = std::max(0, raises + (raised ? 1 : -1));
+    applyAnswerLimit();
+}
+
+void Connection::setLongAnswerLimit(std::chrono::milliseconds limit)
+{
+    m_longAnswerLimit = limit;
+    applyAnswerLimit();
+}
+
+void Connection::applyAnswerLimit()
+{
+    if (!m_backend)
+        return;
+    if (m_unlimitedAnswers > 0)
+        m_backend->raiseAnswerLimit(detail::kNoAnswerLimit);
+    else if (m_longAnswers > 0)
+        m_backend->raiseAnswerLimit(std::max<qint64>(1, m_longAnswerLimit.count()));
+    else
+        m_backend->raiseAnswerLimit(0);
 }
 
 int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }

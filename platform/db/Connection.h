@@ -22,6 +22,11 @@ namespace qj::db {
 
 enum class EngineKind { SQLite, PostgreSQL };
 
+/// How long a report waits for the server's answer unless the program says otherwise
+/// (Connection::setLongAnswerLimit): the slowest statistics of a large library answer within
+/// seconds, a hung server never.
+inline constexpr std::chrono::milliseconds kLongAnswerLimit = std::chrono::minutes(10);
+
 /// Where the database is: a file, or a server named by a libpq connection string
 /// ("host=... dbname=... user=..."; the password comes from libpq's password or service file).
 struct DatabaseTarget {
@@ -58,7 +63,7 @@ public:
     bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
               OpenMode mode = OpenMode::ReadWrite);
     /// Opens a database file or a server database of this system. A server that cannot be
-    /// reached or refuses the credentials (NotConnected), or that holds no database of this
+    /// reached or refuses the credentials (Unreachable), or that holds no database of this
     /// system (NotOurs), fails the same way as a bad file.
     bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
     /// Opens a database without asking whether it is one of this system's: for the tools that
@@ -89,15 +94,19 @@ public:
     /// How long every statement, write or transaction waits for another process's lock before
     /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
-    int busyTimeout() const { return m_busyTimeout; }
 
     /// A server that has answered nothing to a statement for tcp_user_timeout (of the connection
     /// string; 15 s unless it says otherwise) is taken for hung or cut off: the statement fails as
-    /// a lost connection. Lifted (AnswerLimitLifted, which may nest), statements wait however long
-    /// the server takes to answer: for work that computes before it answers, a report over years
-    /// of loans or the server's own maintenance (a vacuum). A broken link is still found by
-    /// TCP's own limits meanwhile.
-    void liftAnswerLimit(bool lifted);
+    /// a lost connection. Work that computes before it answers waits longer while the limit is
+    /// raised (AnswerLimitRaised, which may nest): a report over years of loans waits up to the
+    /// long answer limit (never less than the usual one), after which a server still silent is
+    /// lost all the same; the server's own maintenance (a vacuum) waits however long the server
+    /// takes (a broken link is still found by TCP's own limits meanwhile).
+    enum class AnswerWait { Long, Unlimited };
+    void raiseAnswerLimit(AnswerWait wait, bool raised);
+    /// The long answer limit (kLongAnswerLimit unless set); kept across opens.
+    void setLongAnswerLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds longAnswerLimit() const { return m_longAnswerLimit; }
 
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
     /// written by older versions or brought in from elsewhere may hold -1 or text for true,
@@ -144,29 +153,35 @@ private:
               DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
+    /// Gives the backend the answer limit the raises in force ask for.
+    void applyAnswerLimit();
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;
     std::unique_ptr<detail::Backend> m_backend;
     DatabaseTarget m_target;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
-    int m_answerLimitLifts = 0;
+    std::chrono::milliseconds m_longAnswerLimit = kLongAnswerLimit;
+    int m_longAnswers = 0;      // raises of AnswerWait::Long in force
+    int m_unlimitedAnswers = 0; // raises of AnswerWait::Unlimited in force
 };
 
-/// The connection's answer limit lifted for the life of this object (see
-/// Connection::liftAnswerLimit).
-class AnswerLimitLifted {
+/// The connection's answer limit raised for the life of this object (see
+/// Connection::raiseAnswerLimit).
+class AnswerLimitRaised {
 public:
-    explicit AnswerLimitLifted(Connection &connection)
+    AnswerLimitRaised(Connection &connection, Connection::AnswerWait wait)
         : m_connection(connection)
+        , m_wait(wait)
     {
-        m_connection.liftAnswerLimit(true);
+        m_connection.raiseAnswerLimit(m_wait, true);
     }
-    ~AnswerLimitLifted() { m_connection.liftAnswerLimit(false); }
-    AnswerLimitLifted(const AnswerLimitLifted &) = delete;
-    AnswerLimitLifted &operator=(const AnswerLimitLifted &) = delete;
+    ~AnswerLimitRaised() { m_connection.raiseAnswerLimit(m_wait, false); }
+    AnswerLimitRaised(const AnswerLimitRaised &) = delete;
+    AnswerLimitRaised &operator=(const AnswerLimitRaised &) = delete;
 
 private:
     Connection &m_connection;
+    Connection::AnswerWait m_wait;
 };
 
 /// Begins a transaction and rolls it back on destruction unless commit() was called, so any

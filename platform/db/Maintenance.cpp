@@ -287,7 +287,7 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         if (!tables.isEmpty()) {
             // A large library's vacuum says nothing for longer than a hung server may: the
             // server answers when it is done.
-            const AnswerLimitLifted vacuum(connection);
+            const AnswerLimitRaised vacuum(connection, Connection::AnswerWait::Unlimited);
             connection.execScript(QStringLiteral("VACUUM ANALYZE ") + tables.join(QStringLiteral(", ")));
         }
         tell(onStage, MaintenanceStage::Copied);
