@@ -23,7 +23,7 @@ TEST(LikeCriteria, TypedTextIsFoundAsTypedAtTheStartTheEndOrAnywhere)
         const char *typed;
         const char *found;
     } cases[] = {
-        {"anywhere", likeAnywhere, "%", "B1"},      {"anywhere", likeAnywhere, "_", "B3"},
+        {"anywhere", likeAnywhere, "%", "B1,B9"},      {"anywhere", likeAnywhere, "_", "B3"},
         {"anywhere", likeAnywhere, "a_b", "B3"},    {"anywhere", likeAnywhere, "\\", "B5,B6,B8,B9"},
         {"anywhere", likeAnywhere, "\\%", "B9"},    {"anywhere", likeAnywhere, "off", "B1,B2"},
         {"anywhere", likeAnywhere, "梦\\第", "B8"}, {"at the start", likeStart, "50%", "B1"},
