@@ -3,6 +3,7 @@
 #include "RefLoad.h"
 
 #include "app/bases/uMDIBaseData.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
@@ -85,7 +86,7 @@ TDMData &openDataModule(const qj::db::DatabaseTarget &target)
         useProgramDictionary();
         data = std::make_unique<TDMData>();
         QString error;
-        if (!data->ADOConnection1.open(target, &error))
+        if (!data->ADOConnection1.open(target, systemTables(), &error))
             throw qj::db::DbError(error);
         ProgramSession().businessDate = QDate(2013, 5, 20);
     }

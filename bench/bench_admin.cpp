@@ -13,6 +13,7 @@
 
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
@@ -71,7 +72,7 @@ int timesOf(const benchmark::State &state) { return int(state.range(0)); }
 
 void check(benchmark::State &state, const QString &file, qj::db::Connection &against)
 {
-    const QString why = qj::db::checkDatabaseFile(file, &against);
+    const QString why = qj::db::checkDatabaseFile(file, systemTables(), &against);
     if (!why.isEmpty())
         state.SkipWithError(why.toStdString().c_str());
 }
@@ -206,7 +207,7 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
         qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
                                         QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
         qj::db::Connection fresh;
-        fresh.open(target);
+        fresh.open(target, systemTables());
         state.ResumeTiming();
         upgradeDatabase(source, fresh, true);
         state.counters["books"] = fresh.scalar(QStringLiteral("select count(*) from Bookinfo")).toDouble();
@@ -247,7 +248,7 @@ void RawUpgradeIntoFreshDatabase(benchmark::State &state)
         {
             qj::db::Connection from, to;
             from.open(source, nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
-            to.open(target);
+            to.open(target, systemTables());
             const QStringList targetTables = qj::db::dataTableNames(to);
             for (const QString &table : qj::db::dataTableNames(from)) {
                 if (isUpgradeSkipped(table, true) || !targetTables.contains(table, Qt::CaseInsensitive))

@@ -75,13 +75,12 @@ TDMData::CreateResult TDMData::open()
     const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
     DataPath = target.path;
     ADOConnection1.setLongAnswerLimit(reportAnswerLimit(value("ReportTimeout")));
-    qj::db::Connection::setSystemTables(systemTables());
     ADOConnection1.close();
     // Every failed connection leaves its reason in the log: the operator's box says only that
     // the connection failed.
     QString why;
     m_failure = qj::db::DbErrorKind::Other;
-    if (!ADOConnection1.open(target, &why, &m_failure)) {
+    if (!ADOConnection1.open(target, systemTables(), &why, &m_failure)) {
         qj::ui::writeLog(QStringLiteral("连接失败: ") + why);
         return CreateResult::ConnectFailed;
     }

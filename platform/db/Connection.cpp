@@ -69,41 +69,31 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error, DbErrorKind *kind, OpenMode mode)
+bool Connection::open(const QString &path, const QStringList &systemTables, QString *error, DbErrorKind *kind,
+                      OpenMode mode)
 {
-    return open(DatabaseTarget::file(path), true, mode == OpenMode::ReadOnly, error, kind);
+    return open(DatabaseTarget::file(path), &systemTables, mode == OpenMode::ReadOnly, error, kind);
 }
 
-bool Connection::open(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
+bool Connection::open(const DatabaseTarget &target, const QStringList &systemTables, QString *error,
+                      DbErrorKind *kind)
 {
-    return open(target, true, false, error, kind);
+    return open(target, &systemTables, false, error, kind);
 }
 
 bool Connection::openUnchecked(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
 {
-    return open(target, false, false, error, kind);
+    return open(target, nullptr, false, error, kind);
 }
 
-namespace {
-
-QStringList &namedSystemTables()
-{
-    static QStringList tables;
-    return tables;
-}
-
-} // namespace
-
-void Connection::setSystemTables(const QStringList &tables) { namedSystemTables() = tables; }
-
-QStringList Connection::systemTables() { return namedSystemTables(); }
-
-bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
-                      DbErrorKind *kind)
+bool Connection::open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly,
+                      QString *error, DbErrorKind *kind)
 {
     close();
     m_target = {};
-    const QStringList &tables = namedSystemTables();
+    // Copied: the caller may pass this connection's own list.
+    const QStringList tables = systemTables ? *systemTables : QStringList();
+    const bool checkSystem = systemTables != nullptr;
     if (checkSystem && tables.isEmpty()) {
         // A program that never named its tables cannot tell its databases from others.
         if (error)
@@ -124,6 +114,8 @@ bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readO
     }
     m_backend = std::move(backend);
     m_target = target;
+    if (checkSystem)
+        m_systemTables = tables;
     applyAnswerLimit();
     return true;
 }
@@ -251,7 +243,8 @@ void Connection::beginTransaction()
         const DatabaseTarget target = m_target;
         QString why;
         DbErrorKind kind = DbErrorKind::NotConnected;
-        if (!open(target, &why, &kind)) {
+        // As this system's database when it was opened as one.
+        if (!open(target, m_systemTables.isEmpty() ? nullptr : &m_systemTables, false, &why, &kind)) {
             m_target = target; // still the database to come back to
             throw DbError(kind, why);
         }

@@ -53,30 +53,31 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     /// Opens an existing database file of this system (never creates one) and checks that it
-    /// can be written. False, with the reason in error and its kind in kind, when the file is
-    /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
-    /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
-    /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
-    /// rather than at the first save. ReadOnly opens without that check and never writes to the
-    /// file (the source of a data upgrade, a file being checked).
+    /// can be written. systemTables are the tables whose presence makes a database one of this
+    /// system's (the program knows its schema: app/shell/SystemTables.h), compared without
+    /// letter case on both engines; none named refuses every database. False, with the reason in
+    /// error and its kind in kind, when the file is missing (NotFound), cannot be read
+    /// (Unreadable), is not an SQLite database or lacks one of those tables (NotOurs), is held by
+    /// another process (Locked), or when the file or its folder is read-only (ReadOnly): a
+    /// database that cannot take a save is refused at once rather than at the first save.
+    /// ReadOnly opens without that check and never writes to the file (the source of a data
+    /// upgrade, a file being checked).
     enum class OpenMode { ReadWrite, ReadOnly };
-    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
-              OpenMode mode = OpenMode::ReadWrite);
-    /// Opens a database file or a server database of this system. A server that cannot be
-    /// reached or refuses the credentials (Unreachable), or that holds no database of this
+    bool open(const QString &path, const QStringList &systemTables, QString *error = nullptr,
+              DbErrorKind *kind = nullptr, OpenMode mode = OpenMode::ReadWrite);
+    /// Opens a database file or a server database of this system, as above. A server that cannot
+    /// be reached or refuses the credentials (Unreachable), or that holds no database of this
     /// system (NotOurs), fails the same way as a bad file.
-    bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    bool open(const DatabaseTarget &target, const QStringList &systemTables, QString *error = nullptr,
+              DbErrorKind *kind = nullptr);
     /// Opens a database without asking whether it is one of this system's: for the tools that
     /// make a new one. A server database that does not exist fails as NotFound.
     bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
 
-    /// The tables whose presence makes a database one of this system's. The program knows its
-    /// schema and names them once, before it opens a database; every checked open (open(), the
-    /// check of a backup) then refuses a database that lacks one of them (NotOurs), the names
-    /// compared without letter case on both engines. Until they are named, a checked open
-    /// refuses every database.
-    static void setSystemTables(const QStringList &tables);
-    static QStringList systemTables();
+    /// The tables the last successful checked open named (kept after close() and an unchecked
+    /// open): a closed connection reopens with them, and another database of the same system
+    /// (a backup) is checked against them.
+    QStringList systemTables() const { return m_systemTables; }
     /// Closes the database; the connection keeps its target, so a transaction begun later
     /// reopens it.
     void close();
@@ -149,7 +150,8 @@ public:
     void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
-    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+    /// systemTables nullptr: nothing is checked.
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly, QString *error,
               DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
@@ -158,6 +160,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;
     std::unique_ptr<detail::Backend> m_backend;
     DatabaseTarget m_target;
+    QStringList m_systemTables;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
     std::chrono::milliseconds m_longAnswerLimit = kLongAnswerLimit;

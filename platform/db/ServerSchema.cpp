@@ -255,7 +255,7 @@ void createServerSchema(Connection &server, const QStringList &scriptFiles)
     createDatabase(file, scriptFiles);
     Connection model;
     QString error;
-    if (!model.open(file, &error))
+    if (!model.openUnchecked(DatabaseTarget::file(file), &error))
         throw DbError(error);
     TransactionGuard guard(server);
     for (const QString &statement : serverSchemaStatements(model))

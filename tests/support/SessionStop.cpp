@@ -1,5 +1,7 @@
 #include "SessionStop.h"
 
+#include "app/shell/SystemTables.h"
+
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -12,7 +14,7 @@ SessionStop::SessionStop(const qj::db::DatabaseTarget &target, int pid, const QS
     m_thread = std::thread([this, target, pid, queryLike] {
         try {
             qj::db::Connection watcher;
-            if (watcher.open(target)) {
+            if (watcher.open(target, systemTables())) {
                 QElapsedTimer waited;
                 waited.start();
                 while (!m_over && waited.elapsed() < 60000) {

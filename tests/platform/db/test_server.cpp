@@ -31,7 +31,7 @@ protected:
         db = std::make_unique<qj::test::TestDatabase>(false);
         c().execScript(QStringLiteral(
             "insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
     }
     Connection &c() { return db->connection(); }
     /// Watches the session pid from a connection of its own until its activity meets the
@@ -39,7 +39,7 @@ protected:
     bool waitUntil(int pid, const QString &condition)
     {
         Connection watcher;
-        if (!watcher.open(db->target()))
+        if (!watcher.open(db->target(), systemTables()))
             return false;
         QElapsedTimer waited;
         waited.start();
@@ -278,8 +278,8 @@ TEST_F(Server, AReconnectThatCannotBeMadeSaysTheServerCannotBeReached)
     const QString link = door.path() + socket;
     ASSERT_TRUE(QFile::link(qEnvironmentVariable("KELPO_TEST_PGHOST") + socket, link));
     Connection c; // later settings of a connection string win: the host is the door
-    ASSERT_TRUE(
-        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" host=") + door.path())));
+    ASSERT_TRUE(c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" host=") + door.path()),
+                       systemTables()));
     const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
     c.exec(update, {QStringLiteral("B1")});
     auto toldAfter = [&](const char *what) {
@@ -316,7 +316,8 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
 {
     const QString target = db->target().server;
     Connection silent;
-    ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000"))));
+    ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000")),
+                            systemTables()));
     const int pid = silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     std::atomic<bool> stopped{false}, over{false};
     std::thread stopper([&] {
@@ -355,8 +356,8 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     Connection late;
     QString why;
     DbErrorKind kind = DbErrorKind::Other;
-    EXPECT_FALSE(
-        late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")), &why, &kind));
+    EXPECT_FALSE(late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")),
+                           systemTables(), &why, &kind));
     EXPECT_EQ(kind, DbErrorKind::Unreachable) << why.toStdString();
     EXPECT_LT(waited.elapsed(), 6000) << "the connection waited past its limit";
 }
@@ -370,7 +371,8 @@ TEST_F(Server, AStatementUnderARaisedAnswerLimitWaitsForItsAnswer)
     using Wait = Connection::AnswerWait;
     Connection c;
     ASSERT_TRUE(
-        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500"))));
+        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500")),
+               systemTables()));
     auto answers = [&](const char *seconds) {
         try {
             c.scalar(QStringLiteral("select pg_sleep(%1)").arg(QLatin1String(seconds)));
