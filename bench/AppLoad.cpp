@@ -48,7 +48,7 @@ QString derivedDatabase(const QString &fileName, const std::function<void(qj::db
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     qj::db::Connection c;
     QString error;
-    if (!c.open(building, &error))
+    if (!c.open(building, systemTables(), &error))
         throw qj::db::DbError(error);
     qj::db::TransactionGuard t(c);
     fill(c);
