@@ -3,6 +3,7 @@
 #include "RefLoad.h"
 
 #include "app/bases/uMDIBaseData.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
@@ -47,7 +48,7 @@ QString derivedDatabase(const QString &fileName, const std::function<void(qj::db
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     qj::db::Connection c;
     QString error;
-    if (!c.open(building, &error))
+    if (!c.open(building, systemTables(), &error))
         throw qj::db::DbError(error);
     qj::db::TransactionGuard t(c);
     fill(c);
@@ -85,7 +86,7 @@ TDMData &openDataModule(const qj::db::DatabaseTarget &target)
         useProgramDictionary();
         data = std::make_unique<TDMData>();
         QString error;
-        if (!data->ADOConnection1.open(target, &error))
+        if (!data->ADOConnection1.open(target, systemTables(), &error))
             throw qj::db::DbError(error);
         ProgramSession().businessDate = QDate(2013, 5, 20);
     }

@@ -1,6 +1,4 @@
-// The main of every benchmark: a headless Qt application (grids paint offscreen), whose
-// databases are this system's by the program's own tables.
-#include "app/shell/SystemTables.h"
+// The main of every benchmark: a headless Qt application (grids paint offscreen).
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 
@@ -14,7 +12,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
-    qj::db::Connection::setSystemTables(systemTables());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/db/Currency.h"
 
 #include <QCryptographicHash>
@@ -278,7 +279,7 @@ QString referencePeriodicalDatabase(const RefLoadSize &size)
     {
         qj::db::Connection c;
         QString error;
-        if (!c.open(building, &error))
+        if (!c.open(building, systemTables(), &error))
             throw qj::db::DbError(error);
         generatePeriodicalLoad(c, size);
     }
@@ -328,7 +329,7 @@ QString loadedDatabase(const QString &path, const RefLoadSize &size,
     {
         qj::db::Connection c;
         QString error;
-        if (!c.open(building, &error))
+        if (!c.open(building, systemTables(), &error))
             throw qj::db::DbError(error);
         if (adapt)
             adapt(c);

@@ -1,5 +1,6 @@
 #include "ServerLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerSchema.h"
 
@@ -98,9 +99,10 @@ void copyInto(const QString &path, const QString &database)
 {
     qj::db::Connection file, server;
     QString error;
-    if (!file.open(path, &error))
+    if (!file.open(path, systemTables(), &error))
         throw qj::db::DbError(error);
-    if (!server.open(qj::db::DatabaseTarget::postgres(cluster().connection(database)), &error))
+    if (!server.open(qj::db::DatabaseTarget::postgres(cluster().connection(database)), systemTables(),
+                     &error))
         throw qj::db::DbError(error);
     qj::db::TransactionGuard t(server);
     // One sort per index after the rows rather than millions of scattered index writes.

@@ -13,6 +13,7 @@
 
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
@@ -62,7 +63,7 @@ qj::db::Connection &reference(int times)
     auto &c = connections[times];
     if (!c) {
         c = std::make_unique<qj::db::Connection>();
-        c->open(referencePath(times));
+        c->open(referencePath(times), systemTables());
     }
     return *c;
 }
@@ -71,7 +72,7 @@ int timesOf(const benchmark::State &state) { return int(state.range(0)); }
 
 void check(benchmark::State &state, const QString &file, qj::db::Connection &against)
 {
-    const QString why = qj::db::checkDatabaseFile(file, &against);
+    const QString why = qj::db::checkDatabaseFile(file, systemTables(), &against);
     if (!why.isEmpty())
         state.SkipWithError(why.toStdString().c_str());
 }
@@ -108,7 +109,7 @@ void RawBackupStepPlusCheck(benchmark::State &state)
 void LayerCompaction(benchmark::State &state)
 {
     qj::db::Connection c;
-    c.open(workingCopy(timesOf(state)));
+    c.open(workingCopy(timesOf(state)), systemTables());
     const QString work = scratchPath(QStringLiteral("DBtmp.mdb"));
     for (auto _ : state)
         qj::db::compactDatabase(c, work);
@@ -117,7 +118,7 @@ void LayerCompaction(benchmark::State &state)
 void RawVacuumIntoPlusCheck(benchmark::State &state)
 {
     qj::db::Connection c;
-    c.open(workingCopy(timesOf(state)));
+    c.open(workingCopy(timesOf(state)), systemTables());
     const QString work = scratchPath(QStringLiteral("raw.mdb"));
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(work) + "'";
     for (auto _ : state) {
@@ -144,7 +145,7 @@ void LayerSearchCodes(benchmark::State &state)
 {
     pointAtDictionary();
     qj::db::Connection c;
-    c.open(workingCopy(timesOf(state)));
+    c.open(workingCopy(timesOf(state)), systemTables());
     for (auto _ : state) {
         state.PauseTiming();
         emptyCodes(c);
@@ -159,7 +160,7 @@ void RawSearchCodes(benchmark::State &state)
 {
     pointAtDictionary();
     qj::db::Connection c;
-    c.open(workingCopy(timesOf(state)));
+    c.open(workingCopy(timesOf(state)), systemTables());
     sqlite3 *db = c.handle();
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,13 +201,14 @@ void LayerUpgradeIntoFreshDatabase(benchmark::State &state)
 {
     const QString target = scratchPath(QStringLiteral("fresh.dat"));
     qj::db::Connection source;
-    source.open(referencePath(timesOf(state)), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
+    source.open(referencePath(timesOf(state)), systemTables(), nullptr, nullptr,
+                qj::db::Connection::OpenMode::ReadOnly);
     for (auto _ : state) {
         state.PauseTiming();
         qj::db::createDatabase(target, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
                                         QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
         qj::db::Connection fresh;
-        fresh.open(target);
+        fresh.open(target, systemTables());
         state.ResumeTiming();
         upgradeDatabase(source, fresh, true);
         state.counters["books"] = fresh.scalar(QStringLiteral("select count(*) from Bookinfo")).toDouble();
@@ -246,8 +248,8 @@ void RawUpgradeIntoFreshDatabase(benchmark::State &state)
         std::vector<Copy> copies;
         {
             qj::db::Connection from, to;
-            from.open(source, nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
-            to.open(target);
+            from.open(source, systemTables(), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly);
+            to.open(target, systemTables());
             const QStringList targetTables = qj::db::dataTableNames(to);
             for (const QString &table : qj::db::dataTableNames(from)) {
                 if (isUpgradeSkipped(table, true) || !targetTables.contains(table, Qt::CaseInsensitive))

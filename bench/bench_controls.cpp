@@ -5,6 +5,7 @@
 // reports the ratio).
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "lib/controls/uXJDBComboBoxs.h"
 #include "lib/controls/uXJDBCtrls.h"
 #include "platform/db/Query.h"
@@ -20,7 +21,7 @@ qj::db::Query &copies()
     static qj::db::Connection c;
     static std::unique_ptr<qj::db::Query> q;
     if (!q) {
-        c.open(qj::bench::referenceDatabase());
+        c.open(qj::bench::referenceDatabase(), systemTables());
         q = std::make_unique<qj::db::Query>(c);
         q->open(QStringLiteral(
             "select Code, Name, Writer, Publisher, BookPrice, RegDate from Bookinfo order by Code"));

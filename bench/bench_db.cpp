@@ -3,6 +3,7 @@
 // the layer within 1.3x of the raw read at both sizes.
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -23,7 +24,7 @@ qj::db::Connection &connection(int times)
     auto &c = connections[times];
     if (!c) {
         c = std::make_unique<qj::db::Connection>();
-        c->open(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)));
+        c->open(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)), systemTables());
     }
     return *c;
 }

@@ -4,6 +4,7 @@
 // painted is measured on its own: it bounds how fast a held key can show every page.
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/Query.h"
 
@@ -20,7 +21,7 @@ qj::db::Query &copies()
     static qj::db::Connection c;
     static std::unique_ptr<qj::db::Query> q;
     if (!q) {
-        c.open(qj::bench::referenceDatabase());
+        c.open(qj::bench::referenceDatabase(), systemTables());
         q = std::make_unique<qj::db::Query>(c);
         q->open(QStringLiteral("select Code, Name, Writer, Publisher, BookPrice, SortCode, RegDate, IsOut"
                                " from Bookinfo order by Code"));

@@ -6,6 +6,7 @@
 #include "RefLoad.h"
 
 #include "app/circulation/DeskEngine.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
 
@@ -31,7 +32,7 @@ struct Library {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("desk.dat"));
         QFile::copy(qj::bench::referenceDatabase(qj::bench::RefLoadSize::times(times)), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        connection.open(path);
+        connection.open(path, systemTables());
         connection.execScript(
             QStringLiteral("insert or replace into "
                            "ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"

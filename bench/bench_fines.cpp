@@ -4,6 +4,7 @@
 #include "RefLoad.h"
 
 #include "app/circulation/FineDesk.h"
+#include "app/shell/SystemTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ struct Library {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("fines.dat"));
         QFile::copy(qj::bench::referenceDatabase(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        connection.open(path);
+        connection.open(path, systemTables());
         qj::db::Query q(connection);
         q.open(QStringLiteral(
             "select Id,Rcode from Borrowinfo where State='已还' and IsPay=false and ExceedFund<>0 "

@@ -13,6 +13,7 @@
 #include "RawSql.h"
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "bench/ResidentMemory.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/gridprint/uXJGridReport.h"
@@ -66,7 +67,7 @@ qj::db::Query &copies()
     static qj::db::Query *q = nullptr;
     if (!q) {
         auto *c = new qj::db::Connection;
-        c->open(qj::bench::referenceDatabase());
+        c->open(qj::bench::referenceDatabase(), systemTables());
         q = new qj::db::Query(*c);
         q->open(selectSql());
     }

@@ -23,6 +23,7 @@
 #include "RawSql.h"
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "bench/ResidentMemory.h"
 #include "lib/grid/uDBGridDlg.h"
 #include "lib/grid/uFindEdit.h"
@@ -86,7 +87,7 @@ qj::db::Query &copies()
     auto &l = loads[g_times];
     if (!l) {
         l = std::make_unique<Loaded>();
-        l->c.open(loadPath());
+        l->c.open(loadPath(), systemTables());
         l->q = std::make_unique<qj::db::Query>(l->c);
         l->q->open(selectSql());
     }
@@ -660,7 +661,7 @@ void DeleteSelectedRows(benchmark::State &state)
 {
     sizeFrom(state);
     qj::db::Connection c;
-    c.open(workCopy());
+    c.open(workCopy(), systemTables());
     qj::db::Query list(c);
     qj::db::DataSource source(&list);
     TXJDBGrid g;

@@ -4,6 +4,7 @@
 // beside the same rows written through the SQLite C API (each row updated by its code, or
 // inserted, in one transaction). Goals: the import under 3 s, flat from one size to the other.
 #include "app/catalogue/ImportRows.h"
+#include "app/shell/SystemTables.h"
 #include "bench/RawSql.h"
 #include "bench/RefLoad.h"
 #include "platform/db/Connection.h"
@@ -104,7 +105,7 @@ void BM_ReadersWorkbookImportOverwriting(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         qj::db::Connection connection;
-        connection.open(freshCopy(state));
+        connection.open(freshCopy(state), systemTables());
         state.ResumeTiming();
         qj::db::MemTable table;
         LoadExcelToMemTable(file, 1, table);
@@ -135,7 +136,7 @@ void BM_ReadersWorkbookRawUpsert(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         qj::db::Connection connection;
-        connection.open(freshCopy(state));
+        connection.open(freshCopy(state), systemTables());
         sqlite3 *db = connection.handle();
         state.ResumeTiming();
         qj::db::MemTable table;

@@ -4,6 +4,7 @@
 #include "RefLoad.h"
 
 #include "app/catalogue/uPrintBar.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "platform/reports/ReportPage.h"
 #include "platform/ui/AppPaths.h"
@@ -32,7 +33,7 @@ struct Folder {
             QFile::copy(QStringLiteral(KELPO_SOURCE_DIR "/report/") + QLatin1String(t),
                         dir.filePath(QStringLiteral("report/")) + QLatin1String(t));
         qj::setProgramDir(dir.path());
-        data.ADOConnection1.open(qj::bench::referenceDatabase());
+        data.ADOConnection1.open(qj::bench::referenceDatabase(), systemTables());
         DMData = &data;
     }
 };

@@ -20,6 +20,7 @@
 
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
@@ -65,7 +66,8 @@ void useDatabase(int copies)
     auto &m = modules[{copies, g_engine}];
     if (!m) {
         m = std::make_unique<TDMData>();
-        m->ADOConnection1.open(qj::bench::targetOn(g_engine, qj::bench::referenceDatabase(sizeOf(copies))));
+        m->ADOConnection1.open(qj::bench::targetOn(g_engine, qj::bench::referenceDatabase(sizeOf(copies))),
+                               systemTables());
     }
     DMData = m.get();
 }

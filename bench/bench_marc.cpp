@@ -2,6 +2,7 @@
 // them) into the pre-catalogue, beside reading and mapping the same file alone. Goal: the
 // import under 3 s.
 #include "app/catalogue/MarcBooks.h"
+#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 #include "platform/office/MarcReader.h"
 
@@ -42,7 +43,7 @@ void BM_MarcImportIntoPreCatalogue(benchmark::State &state)
     qj::db::createDatabase(path, {QStringLiteral(KELPO_SOURCE_DIR "/db/schema.sql"),
                                   QStringLiteral(KELPO_SOURCE_DIR "/db/seed.sql")});
     qj::db::Connection connection;
-    connection.open(path);
+    connection.open(path, systemTables());
     for (auto _ : state) {
         const auto books = cnmarcBooks(qj::office::readMarcRecords(marcFile()));
         const ImportCounts counts = storeMarcBooks(connection, books, QDate(2013, 5, 20));

@@ -5,6 +5,7 @@
 // before it).
 #include "RefLoad.h"
 
+#include "app/shell/SystemTables.h"
 #include "bench/ResidentMemory.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
@@ -32,7 +33,7 @@ qj::db::Query &copies()
     static qj::db::Connection c;
     static std::unique_ptr<qj::db::Query> q;
     if (!q) {
-        c.open(qj::bench::referenceDatabase());
+        c.open(qj::bench::referenceDatabase(), systemTables());
         q = std::make_unique<qj::db::Query>(c);
         QStringList fields;
         for (auto &col : kColumns)

@@ -6,6 +6,7 @@
 #include "RefLoad.h"
 
 #include "app/bases/uMDIBaseQuery.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
@@ -24,7 +25,7 @@ TDMData &dataModule()
 {
     static TDMData data;
     if (!data.ADOConnection1.isOpen()) {
-        data.ADOConnection1.open(qj::bench::referenceDatabase());
+        data.ADOConnection1.open(qj::bench::referenceDatabase(), systemTables());
         DMData = &data;
     }
     return data;

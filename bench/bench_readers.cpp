@@ -20,6 +20,7 @@
 #include "app/bases/uDataBinder.h"
 #include "app/circulation/uReaderData.h"
 #include "app/circulation/uReaderDataEdit.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
@@ -93,7 +94,7 @@ void useDatabase()
     auto &module = modules[{g_times, g_engine}];
     if (!module) {
         module = std::make_unique<TDMData>();
-        module->ADOConnection1.open(qj::bench::targetOn(g_engine, readersDatabase()));
+        module->ADOConnection1.open(qj::bench::targetOn(g_engine, readersDatabase()), systemTables());
     }
     DMData = module.get();
 }

@@ -135,11 +135,11 @@ void BM_TypeAheadKeystroke_Raw(benchmark::State &state)
     sqlite3 *raw = fixture().raw;
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(qj::bench::rawRows(
-            raw,
-            QStringLiteral(
-                "select ItemName from tMaterialName where PY like ? order by OrderID,ItemName limit 20"),
-            {kTyped[i++ % kTyped.size()] + QLatin1Char('%')}));
+        benchmark::DoNotOptimize(
+            qj::bench::rawRows(raw,
+                               QStringLiteral("select ItemName from tMaterialName where PY like ? escape "
+                                              "'\\' order by OrderID,ItemName limit 20"),
+                               {kTyped[i++ % kTyped.size()] + QLatin1Char('%')}));
 }
 BENCHMARK(BM_TypeAheadKeystroke_Raw)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include "ServerLoad.h"
 
 #include "app/circulation/DeskEngine.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerSchema.h"
@@ -66,7 +67,7 @@ struct Library {
         } else {
             target = qj::db::DatabaseTarget::postgres(serverReference(times));
         }
-        connection.open(target);
+        connection.open(target, systemTables());
         connection.exec(QStringLiteral("delete from ReaderType where Code='基准'"));
         connection.exec(QStringLiteral(
             "insert into ReaderType(Code,CeQty,RenewTime,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
@@ -280,7 +281,7 @@ void DesksAtOnce(benchmark::State &state, int desks, int seconds)
         for (int d = 0; d < desks; ++d) {
             threads.emplace_back([&, d] {
                 qj::db::Connection c;
-                c.open(lib.target);
+                c.open(lib.target, systemTables());
                 qj::circ::OperatorQuestions questions;
                 qj::circ::DeskEngine desk(c, qj::circ::DeskProfile::books(), benchSession(), questions);
                 std::mt19937 rng(unsigned(20130520 + d));

@@ -36,7 +36,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: refload [--times N] [--periodicals] <new database file>\n");
         return 2;
     }
-    qj::db::Connection::setSystemTables(systemTables());
     try {
         const qj::bench::RefLoadSize size = qj::bench::RefLoadSize::times(times);
         QElapsedTimer t;

@@ -7,7 +7,6 @@
 // create databases), or filled when it exists and is empty; one that already holds tables is
 // refused. The password comes from libpq's password file (~/.pgpass) or service file, never
 // from the command line. --empty leaves out the initial content (tables and views only).
-#include "app/shell/SystemTables.h"
 #include "platform/db/ServerSchema.h"
 
 #include <QCoreApplication>
@@ -27,8 +26,6 @@ int main(int argc, char **argv)
     QStringList scripts{QStringLiteral(":/db/schema.sql")};
     if (!empty)
         scripts << QStringLiteral(":/db/seed.sql");
-    // The model database made from the scripts is opened as one of this system's.
-    qj::db::Connection::setSystemTables(systemTables());
     try {
         qj::db::createServerDatabase(args.first(), scripts);
     } catch (const qj::db::DbError &e) {

@@ -6,6 +6,7 @@
 #include "uPublic.h"
 #include "uShowProcMess.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
@@ -172,7 +173,7 @@ void ExitBackupAndCompact(QWidget *parent)
     if (!isLocalDatabase())
         return;
     qj::db::Connection &c = DMData->ADOConnection1;
-    if (!c.isOpen() && !c.open(DataPath))
+    if (!c.isOpen() && !c.open(DataPath, systemTables()))
         return;
     {
         TFrmBackupExit window(parent);

@@ -5,6 +5,7 @@
 #include "uDMData.h"
 #include "uPublic.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
@@ -151,7 +152,7 @@ bool TUpDataPanel::chooseSource(const QString &file)
     // Read-only: the old database is never changed by its upgrade.
     auto source = std::make_unique<qj::db::Connection>();
     QString why;
-    if (!source->open(file, &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
+    if (!source->open(file, systemTables(), &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
         qj::ui::writeLog(QStringLiteral("升级的原数据库无法打开: ") + why);
         qj::ui::message(this, AppTitle,
                         QStringLiteral("所选文件不是本系统的数据库，不能用于升级！\n(") + why +

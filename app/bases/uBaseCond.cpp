@@ -16,26 +16,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-QString escapedForLike(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s;
-}
-} // namespace
-
-QString likeAnywhere(const QString &text)
-{
-    return QLatin1Char('%') + escapedForLike(text) + QLatin1Char('%');
-}
-
-QString likeStart(const QString &text) { return escapedForLike(text) + QLatin1Char('%'); }
-
-QString likeCriterion(const QString &column) { return column + QStringLiteral(" like ? escape '\\'"); }
-
 TFrmBaseCond::TFrmBaseCond(QWidget *parent)
     : TFrmBaseD(parent)
 {

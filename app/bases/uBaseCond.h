@@ -17,13 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The bound value of "like ? escape '\'" that finds the text anywhere in a column; a typed
-/// "%" or "_" matches itself.
-QString likeAnywhere(const QString &text);
-/// The same for the start of a column (spell codes, code prefixes).
-QString likeStart(const QString &text);
-/// "column like ? escape '\'", the SQL of one such criterion.
-QString likeCriterion(const QString &column);
+// The dialogs' LIKE criteria: a typed "%", "_" or "\" matches itself (platform/db/SqlCondition.h).
+using qj::db::likeAnywhere;
+using qj::db::likeCriterion;
+using qj::db::likeStart;
 
 class TFrmBaseCond : public TFrmBaseD {
     Q_OBJECT

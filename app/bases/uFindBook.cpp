@@ -3,23 +3,28 @@
 #include "ModuleRights.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 
 std::function<void(QWidget *)> TFrmFindBook::addBookDialog;
 
 std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
 {
     using M = MatchKind;
+    using qj::db::likeCriterion;
     return {
         {QStringLiteral("按编码查找"),
          QStringLiteral("code"),
-         {QStringLiteral("(a.code like ? or a.BookIsbn=?)"), {M::Prefix, M::Exact}}},
+         {QStringLiteral("(%1 or a.BookIsbn=?)").arg(likeCriterion(QStringLiteral("a.code"))),
+          {M::Prefix, M::Exact}}},
         {nameCaption,
          QStringLiteral("Name"),
-         {QStringLiteral("((a.Name like ?)  or (a.Py like ?) or (a.Wb like ?) or (a.Wbh like ?))"),
+         {QStringLiteral("((%1) or (%2) or (%3) or (%4))")
+              .arg(likeCriterion(QStringLiteral("a.Name")), likeCriterion(QStringLiteral("a.Py")),
+                   likeCriterion(QStringLiteral("a.Wb")), likeCriterion(QStringLiteral("a.Wbh"))),
           {M::Contains, M::Prefix, M::Prefix, M::Prefix}}},
         {QStringLiteral("按类别查找"),
          QStringLiteral("Sortcode"),
-         {QStringLiteral("a.Sortcode like ?"), {M::Contains}}},
+         {likeCriterion(QStringLiteral("a.Sortcode")), {M::Contains}}},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "uDMData.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -156,10 +157,10 @@ void TFrmFindCode::search(const QString &text)
     for (MatchKind m : mode.condition.matches) {
         switch (m) {
         case MatchKind::Prefix:
-            params << text + QLatin1Char('%');
+            params << qj::db::likeStart(text);
             break;
         case MatchKind::Contains:
-            params << QLatin1Char('%') + text + QLatin1Char('%');
+            params << qj::db::likeAnywhere(text);
             break;
         case MatchKind::Exact:
             params << text;

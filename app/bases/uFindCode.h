@@ -28,7 +28,8 @@ class Query;
 /// at a time, read-only, 20-pixel rows, named "DBGrid1".
 QTableView *newRecordGrid(QWidget *parent);
 
-/// How a search text becomes a LIKE or = value.
+/// How a search text becomes a LIKE or = value: Prefix and Contains bind likeStart and
+/// likeAnywhere (platform/db/SqlCondition.h), to a "?" of a likeCriterion.
 enum class MatchKind { Prefix, Contains, Exact };
 
 struct FinderCondition {

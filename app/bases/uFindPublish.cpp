@@ -1,5 +1,7 @@
 #include "uFindPublish.h"
 
+#include "platform/db/SqlCondition.h"
+
 #include <QLineEdit>
 
 std::function<void(QWidget *)> TFrmFindPublish::addPublisherDialog;
@@ -16,9 +18,12 @@ TFrmFindPublish::TFrmFindPublish(QWidget *parent)
     s.orderSql = QStringLiteral("  order by ISBN");
     s.limitSql = QStringLiteral(" limit 30");
     using M = MatchKind;
+    using qj::db::likeCriterion;
     s.modes = {{QStringLiteral("按名称查找"),
                 QStringLiteral("Isbn"),
-                {QStringLiteral("(Code like ?) or (Py like ?) or (Wb like ?) or (Wbh like ?)"),
+                {QStringLiteral("(%1) or (%2) or (%3) or (%4)")
+                     .arg(likeCriterion(QStringLiteral("Code")), likeCriterion(QStringLiteral("Py")),
+                          likeCriterion(QStringLiteral("Wb")), likeCriterion(QStringLiteral("Wbh"))),
                  {M::Contains, M::Contains, M::Contains, M::Contains}}}};
     s.columns = {{QStringLiteral("Code"), QStringLiteral("出版社"), 240},
                  {QStringLiteral("Isbn"), QStringLiteral("ISBN"), 120}};

@@ -1,5 +1,7 @@
 #include "uFindReader.h"
 
+#include "platform/db/SqlCondition.h"
+
 TFrmFindReader::TFrmFindReader(QWidget *parent)
     : TFrmFindCode(parent)
 {
@@ -11,15 +13,20 @@ TFrmFindReader::TFrmFindReader(QWidget *parent)
     s.orderSql = QStringLiteral(" order by code");
     s.limitSql = QStringLiteral(" limit 20");
     using M = MatchKind;
+    using qj::db::likeCriterion;
     s.modes = {
-        {QStringLiteral("按编码查找"), QStringLiteral("code"), {QStringLiteral("code like ?"), {M::Prefix}}},
+        {QStringLiteral("按编码查找"),
+         QStringLiteral("code"),
+         {likeCriterion(QStringLiteral("code")), {M::Prefix}}},
         {QStringLiteral("按姓名查找"),
          QStringLiteral("Name"),
-         {QStringLiteral("(Name like ?) or (Py like ?) or (Wb like ?) or (Wbh like ?)"),
+         {QStringLiteral("(%1) or (%2) or (%3) or (%4)")
+              .arg(likeCriterion(QStringLiteral("Name")), likeCriterion(QStringLiteral("Py")),
+                   likeCriterion(QStringLiteral("Wb")), likeCriterion(QStringLiteral("Wbh"))),
           {M::Contains, M::Prefix, M::Prefix, M::Prefix}}},
         {QStringLiteral("按部门查找"),
          QStringLiteral("Department"),
-         {QStringLiteral("Department like ?"), {M::Contains}}},
+         {likeCriterion(QStringLiteral("Department")), {M::Contains}}},
     };
     s.columns = {{QStringLiteral("Code"), QStringLiteral("读者编号"), 80},
                  {QStringLiteral("Name"), QStringLiteral("读者姓名"), 80},

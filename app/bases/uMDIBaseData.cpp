@@ -289,9 +289,7 @@ void TMDIBaseData::openList(const QString &sql, const QVariantList &params, bool
 {
     m_idle->stop();
     m_readAhead = readAhead;
-    ADOqData->open(sql, params);
-    startIdleFetch();
-    AfterQuery();
+    openedThen([&] { ADOqData->open(sql, params); });
 }
 
 void TMDIBaseData::Requery()
@@ -299,7 +297,19 @@ void TMDIBaseData::Requery()
     m_idle->stop();
     if (ADOqData->sql().isEmpty())
         return;
-    ADOqData->reopen();
+    openedThen([&] { ADOqData->reopen(); });
+}
+
+void TMDIBaseData::openedThen(const std::function<void()> &open)
+{
+    try {
+        open();
+    } catch (...) {
+        // The failed query has closed the list: its totals go with its rows, not stay beside an
+        // empty grid as the last search's.
+        AfterQuery();
+        throw;
+    }
     startIdleFetch();
     AfterQuery();
 }

@@ -217,6 +217,9 @@ private:
     void startIdleFetch();
     /// Opens the list; readAhead: idle time reads the rows not read yet.
     void openList(const QString &sql, const QVariantList &params, bool readAhead);
+    /// Runs open (the list's query), then starts the idle reads and shows the totals; a query
+    /// that fails shows the totals of the closed list (none) before its error goes on.
+    void openedThen(const std::function<void()> &open);
     bool loadReport();
     void markSortedTitle();
     void relocate();

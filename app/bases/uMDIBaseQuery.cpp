@@ -229,9 +229,10 @@ void TMDIBaseQuery::OpenQuery(const QString &sql, const QVariantList &params)
 {
     // The rows come into the spare query, so a failing statement leaves the rows shown before
     // it (the error box says why). A report over years of a large library's loans may compute
-    // for longer than a hung server may stay silent: the server answers when it is done.
+    // for longer than a hung server may stay silent: it waits for the long answer limit (minutes,
+    // ConSQL.ini's ReportTimeout), after which a server still silent is a lost connection.
     {
-        const qj::db::AnswerLimitLifted report(DMData->ADOConnection1);
+        const qj::db::AnswerLimitRaised report(DMData->ADOConnection1, qj::db::Connection::AnswerWait::Long);
         m_spare->open(sql, params);
     }
     std::swap(m_query, m_spare);

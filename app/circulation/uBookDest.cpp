@@ -4,6 +4,7 @@
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,9 +131,9 @@ void TFrmBookDest::EditCodeKeyPress()
 {
     // The search covers every reservation, whatever the caller listed first.
     const QString t = EditCode->text();
-    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (a.code=? or b.Name like ?)") +
-                  QStringLiteral(" order by a.BorrowDate"),
-              {t, QLatin1Char('%') + t + QLatin1Char('%')});
+    openQuery(m_profile.reservationSelect() + QStringLiteral(" and (a.code=? or ") +
+                  qj::db::likeCriterion(QStringLiteral("b.Name")) + QStringLiteral(") order by a.BorrowDate"),
+              {t, qj::db::likeAnywhere(t)});
 }
 
 void TFrmBookDest::BtDeleteClick()

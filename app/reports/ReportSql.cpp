@@ -11,11 +11,6 @@ SqlCondition dateRange(const QString &column, const QDate &from, const QDate &to
     return {column + QStringLiteral(">=? and ") + column + QStringLiteral("<=?"), {from, to}};
 }
 
-SqlCondition containsText(const QString &column, const QString &text)
-{
-    return {column + QStringLiteral(" like '%' || ? || '%'"), {text}};
-}
-
 SqlCondition reservedItems(const ReportTwin &twin)
 {
     return {QStringLiteral("Code in (select Code from %1 where State='预约')").arg(twin.loanTable), {}};
@@ -144,7 +139,7 @@ Statement perClass(const ClassScope &scope, const QString &counts, const QString
     SqlCondition classes = scope.topLevel ? SqlCondition{QStringLiteral("ParentKey='00'"), {}}
                                           : SqlCondition{QStringLiteral("ParentKey=?"), {scope.key}};
     if (!scope.topLevel)
-        filter.andAlso(QStringLiteral("s.sKey like ? || '%'"), {scope.key});
+        filter.andAlso(qj::db::likeCriterion(QStringLiteral("s.sKey")), {qj::db::likeStart(scope.key)});
     const QString group = QStringLiteral("substr(s.sKey,1,%1)").arg(length);
     return {QStringLiteral(
                 "select a.SortCode as Sortcode, a.SortName as Sortname, %1 from (select sKey, SortCode, "

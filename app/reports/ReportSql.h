@@ -14,9 +14,6 @@ using Statement = qj::db::SqlCondition;
 
 /// "<column>>=? and <column><=?": a period, both ends included.
 qj::db::SqlCondition dateRange(const QString &column, const QDate &from, const QDate &to);
-/// "<column> like '%' || ? || '%'": the typed text anywhere in the column. A typed "%" or "_"
-/// stays a wildcard, as the operators are used to.
-qj::db::SqlCondition containsText(const QString &column, const QString &text);
 
 // ---- Loan rows (borrow, return and operator queries) -------------------------------------------
 

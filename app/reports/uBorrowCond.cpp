@@ -78,9 +78,9 @@ qj::db::SqlCondition TFrmBorrowCond::BuildCondition() const
 {
     qj::db::SqlCondition c = period(QStringLiteral("BorrowDate"));
     if (!EditRcode->text().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Rcode"), EditRcode->text()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Rcode"), EditRcode->text()));
     if (!EditBcode->text().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Code"), EditBcode->text()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Code"), EditBcode->text()));
     if (!EditIsbn->text().isEmpty()) {
         QStringList tests;
         QVariantList values;

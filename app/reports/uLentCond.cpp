@@ -29,10 +29,10 @@ qj::db::SqlCondition TFrmLentCond::BuildCondition() const
 {
     qj::db::SqlCondition c = period(QStringLiteral("ReturnDate"));
     if (!EditRcode->text().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Rcode"), EditRcode->text()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Rcode"), EditRcode->text()));
     if (!CmbDepartment->currentText().isEmpty())
         c.andAlso(QStringLiteral("Department=?"), {CmbDepartment->currentText()});
     if (!EditBcode->text().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Code"), EditBcode->text()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Code"), EditBcode->text()));
     return c;
 }

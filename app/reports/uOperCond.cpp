@@ -34,8 +34,8 @@ qj::db::SqlCondition TFrmOperCond::BuildCondition() const
     qj::db::SqlCondition c = period(QStringLiteral("BorrowDate"));
     // Loans record the operator's name.
     if (!CbxOper->currentText().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Operator"), CbxOper->currentText()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Operator"), CbxOper->currentText()));
     if (!EditBcode->text().isEmpty())
-        c.andAlso(qj::rpt::containsText(QStringLiteral("Code"), EditBcode->text()));
+        c.andAlso(qj::db::containsText(QStringLiteral("Code"), EditBcode->text()));
     return c;
 }

@@ -40,6 +40,20 @@ QString TDMData::resolveDataPath(const QString &iniPath)
     return qj::programPath(QStringLiteral("Data/kelpo.dat"));
 }
 
+std::chrono::milliseconds TDMData::reportAnswerLimit(const QString &minutes)
+{
+    bool ok = false;
+    const double value = minutes.trimmed().toDouble(&ok);
+    if (minutes.trimmed().isEmpty())
+        return qj::db::kLongAnswerLimit;
+    if (!ok || !(value > 0) || value > 24 * 60) {
+        qj::ui::writeLog(QStringLiteral("ConSQL.ini 的 ReportTimeout 不是正的分钟数: ") + minutes +
+                         QStringLiteral(", 报表按默认等待服务器应答"));
+        return qj::db::kLongAnswerLimit;
+    }
+    return std::chrono::milliseconds(qint64(value * 60000));
+}
+
 qj::db::DatabaseTarget TDMData::resolveTarget(const QString &engine, const QString &connection,
                                               const QString &iniPath)
 {
@@ -60,13 +74,13 @@ TDMData::CreateResult TDMData::open()
     };
     const qj::db::DatabaseTarget target = resolveTarget(value("Engine"), value("Connection"), value("Path"));
     DataPath = target.path;
-    qj::db::Connection::setSystemTables(systemTables());
+    ADOConnection1.setLongAnswerLimit(reportAnswerLimit(value("ReportTimeout")));
     ADOConnection1.close();
     // Every failed connection leaves its reason in the log: the operator's box says only that
     // the connection failed.
     QString why;
     m_failure = qj::db::DbErrorKind::Other;
-    if (!ADOConnection1.open(target, &why, &m_failure)) {
+    if (!ADOConnection1.open(target, systemTables(), &why, &m_failure)) {
         qj::ui::writeLog(QStringLiteral("连接失败: ") + why);
         return CreateResult::ConnectFailed;
     }

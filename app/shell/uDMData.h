@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class TDMData {
 public:
     TDMData() = default;
@@ -35,6 +37,10 @@ public:
     /// the file of "Path" as resolveDataPath gives it.
     static qj::db::DatabaseTarget resolveTarget(const QString &engine, const QString &connection,
                                                 const QString &iniPath);
+    /// How long a report waits for the server's answer: a "ReportTimeout" value, in minutes (a
+    /// positive number, fractions too); without one, or with one that is no such number,
+    /// qj::db::kLongAnswerLimit.
+    static std::chrono::milliseconds reportAnswerLimit(const QString &minutes);
 
     qj::db::Connection ADOConnection1;
 

@@ -118,21 +118,25 @@ qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
         static const struct {
             const char *op;
             const char *comparison;
-            const char *before, *after; // around the text for the like forms
+            QString (*pattern)(const QString &); // the like forms' bound pattern of the text
         } comparisons[] = {
-            {"等于", "=?", nullptr, nullptr},       {"不等于", " <>?", nullptr, nullptr},
-            {"大于", " >?", nullptr, nullptr},      {"小于", " <?", nullptr, nullptr},
-            {"小于等于", " <=?", nullptr, nullptr}, {"大于等于", " >=?", nullptr, nullptr},
-            {"前几位字符为", " like ?", "", "%"},   {"后几位字符为", " like ?", "%", ""},
-            {"包含于", " like ?", "%", "%"},
+            {"等于", "=?", nullptr},
+            {"不等于", " <>?", nullptr},
+            {"大于", " >?", nullptr},
+            {"小于", " <?", nullptr},
+            {"小于等于", " <=?", nullptr},
+            {"大于等于", " >=?", nullptr},
+            {"前几位字符为", nullptr, qj::db::likeStart},
+            {"后几位字符为", nullptr, qj::db::likeEnd},
+            {"包含于", nullptr, qj::db::likeAnywhere},
         };
         for (const auto &c : comparisons) {
             if (row.OperateChar != QString::fromUtf8(c.op))
                 continue;
-            text += (text.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" and ")) + row.TableName +
-                    QLatin1Char('.') + row.FieldName + QLatin1String(c.comparison);
-            out.values << (c.before ? QVariant(QLatin1String(c.before) + typed + QLatin1String(c.after))
-                                    : value);
+            const QString column = row.TableName + QLatin1Char('.') + row.FieldName;
+            text += (text.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" and ")) +
+                    (c.pattern ? qj::db::likeCriterion(column) : column + QLatin1String(c.comparison));
+            out.values << (c.pattern ? QVariant(c.pattern(typed)) : value);
             break;
         }
     }

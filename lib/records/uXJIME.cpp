@@ -7,6 +7,7 @@
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/SqlCondition.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/Prompt.h"
 
@@ -108,14 +109,14 @@ void TFrmIME::EdtIMEChange()
         return;
     qj::db::Connection &connection = q->alt ? dmDatabase->AltConnection : dmDatabase->MainConnection;
     const QString column = imeSearchColumn(dmDatabase->SysControl.ImeType, m_inputCode);
-    const QString sql =
-        QStringLiteral("select %1 from %2 where %3 like ? order by %4 limit 20")
-            .arg(QString::fromUtf8(q->columns), QLatin1String(q->table), column, QLatin1String(q->order));
+    const QString sql = QStringLiteral("select %1 from %2 where %3 order by %4 limit 20")
+                            .arg(QString::fromUtf8(q->columns), QLatin1String(q->table),
+                                 qj::db::likeCriterion(column), QLatin1String(q->order));
     dsIME->setDataset(nullptr);
     if (!m_query || &m_query->connection() != &connection)
         m_query = std::make_unique<TXJADOQuery>(connection);
     m_query->close();
-    m_query->open(sql, {EdtIME->text() + QLatin1Char('%')});
+    m_query->open(sql, {qj::db::likeStart(EdtIME->text())});
     dsIME->setDataset(m_query.get());
 }
 

@@ -5,6 +5,7 @@
 
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/SqlCondition.h"
 #include "platform/office/uXJADODB.h"
 #include "platform/ui/Prompt.h"
 
@@ -86,8 +87,8 @@ void SelectItemName(const QString &name, const QString &model, qj::db::Field *ta
         store(*target, QVariant());
         return;
     }
-    QString condition = QStringLiteral(" where ItemName like ?");
-    QVariantList values{QLatin1Char('%') + name.trimmed() + QLatin1Char('%')};
+    QString condition = QStringLiteral(" where ") + qj::db::likeCriterion(QStringLiteral("ItemName"));
+    QVariantList values{qj::db::likeAnywhere(name.trimmed())};
     if (!model.isEmpty() && dmDatabase->SysControl.MatchModel) {
         condition += QStringLiteral(" and Model=?");
         values << model;

@@ -89,10 +89,14 @@ public:
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
     /// The connection is about to go with all its statements: they need not be let go one by one.
     virtual void aboutToClose() {}
-    /// lifted: a statement may take any time to answer (the server's own maintenance, which
-    /// answers when it is done); otherwise a server silent for the connection's limit is lost.
-    virtual void liftAnswerLimit(bool) {}
+    /// How long a server may stay silent before a statement's answer: 0 the connection's own
+    /// limit; kNoAnswerLimit however long it takes (the server's own maintenance, which answers
+    /// when it is done); otherwise that many milliseconds, or the connection's own limit where it
+    /// is longer.
+    virtual void raiseAnswerLimit(qint64 /*milliseconds*/) {}
 };
+
+inline constexpr qint64 kNoAnswerLimit = -1;
 
 std::unique_ptr<Backend> makeSqliteBackend();
 /// A date stored or sent as 'yyyy-MM-dd' text (anything after the day is ignored); invalid

@@ -69,41 +69,31 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const QString &path, QString *error, DbErrorKind *kind, OpenMode mode)
+bool Connection::open(const QString &path, const QStringList &systemTables, QString *error, DbErrorKind *kind,
+                      OpenMode mode)
 {
-    return open(DatabaseTarget::file(path), true, mode == OpenMode::ReadOnly, error, kind);
+    return open(DatabaseTarget::file(path), &systemTables, mode == OpenMode::ReadOnly, error, kind);
 }
 
-bool Connection::open(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
+bool Connection::open(const DatabaseTarget &target, const QStringList &systemTables, QString *error,
+                      DbErrorKind *kind)
 {
-    return open(target, true, false, error, kind);
+    return open(target, &systemTables, false, error, kind);
 }
 
 bool Connection::openUnchecked(const DatabaseTarget &target, QString *error, DbErrorKind *kind)
 {
-    return open(target, false, false, error, kind);
+    return open(target, nullptr, false, error, kind);
 }
 
-namespace {
-
-QStringList &namedSystemTables()
-{
-    static QStringList tables;
-    return tables;
-}
-
-} // namespace
-
-void Connection::setSystemTables(const QStringList &tables) { namedSystemTables() = tables; }
-
-QStringList Connection::systemTables() { return namedSystemTables(); }
-
-bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
-                      DbErrorKind *kind)
+bool Connection::open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly,
+                      QString *error, DbErrorKind *kind)
 {
     close();
     m_target = {};
-    const QStringList &tables = namedSystemTables();
+    // Copied: the caller may pass this connection's own list.
+    const QStringList tables = systemTables ? *systemTables : QStringList();
+    const bool checkSystem = systemTables != nullptr;
     if (checkSystem && tables.isEmpty()) {
         // A program that never named its tables cannot tell its databases from others.
         if (error)
@@ -124,6 +114,9 @@ bool Connection::open(const DatabaseTarget &target, bool checkSystem, bool readO
     }
     m_backend = std::move(backend);
     m_target = target;
+    if (checkSystem)
+        m_systemTables = tables;
+    applyAnswerLimit();
     return true;
 }
 
@@ -204,12 +197,30 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertId() const { return m_backend ? m_backend->lastInsertId() : 0; }
 
-void Connection::liftAnswerLimit(bool lifted)
+void Connection::raiseAnswerLimit(AnswerWait wait, bool raised)
 {
-    // Lifts nest: the limit comes back when the outermost lift ends.
-    m_answerLimitLifts = std::max(0, m_answerLimitLifts + (lifted ? 1 : -1));
-    if (m_backend)
-        m_backend->liftAnswerLimit(m_answerLimitLifts > 0);
+    // Raises nest: the usual limit comes back when the outermost raise ends.
+    int &raises = wait == AnswerWait::Long ? m_longAnswers : m_unlimitedAnswers;
+    raises = std::max(0, raises + (raised ? 1 : -1));
+    applyAnswerLimit();
+}
+
+void Connection::setLongAnswerLimit(std::chrono::milliseconds limit)
+{
+    m_longAnswerLimit = limit;
+    applyAnswerLimit();
+}
+
+void Connection::applyAnswerLimit()
+{
+    if (!m_backend)
+        return;
+    if (m_unlimitedAnswers > 0)
+        m_backend->raiseAnswerLimit(detail::kNoAnswerLimit);
+    else if (m_longAnswers > 0)
+        m_backend->raiseAnswerLimit(std::max<qint64>(1, m_longAnswerLimit.count()));
+    else
+        m_backend->raiseAnswerLimit(0);
 }
 
 int Connection::normaliseYesNo(const QString &table) { return backend().normaliseYesNo(table); }
@@ -232,7 +243,8 @@ void Connection::beginTransaction()
         const DatabaseTarget target = m_target;
         QString why;
         DbErrorKind kind = DbErrorKind::NotConnected;
-        if (!open(target, &why, &kind)) {
+        // As this system's database when it was opened as one.
+        if (!open(target, m_systemTables.isEmpty() ? nullptr : &m_systemTables, false, &why, &kind)) {
             m_target = target; // still the database to come back to
             throw DbError(kind, why);
         }

@@ -22,6 +22,11 @@ namespace qj::db {
 
 enum class EngineKind { SQLite, PostgreSQL };
 
+/// How long a report waits for the server's answer unless the program says otherwise
+/// (Connection::setLongAnswerLimit): the slowest statistics of a large library answer within
+/// seconds, a hung server never.
+inline constexpr std::chrono::milliseconds kLongAnswerLimit = std::chrono::minutes(10);
+
 /// Where the database is: a file, or a server named by a libpq connection string
 /// ("host=... dbname=... user=..."; the password comes from libpq's password or service file).
 struct DatabaseTarget {
@@ -48,30 +53,31 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     /// Opens an existing database file of this system (never creates one) and checks that it
-    /// can be written. False, with the reason in error and its kind in kind, when the file is
-    /// missing (NotFound), cannot be read (Unreadable), is not an SQLite database or lacks this
-    /// system's tables (NotOurs), is held by another process (Locked), or when the file or its
-    /// folder is read-only (ReadOnly): a database that cannot take a save is refused at once
-    /// rather than at the first save. ReadOnly opens without that check and never writes to the
-    /// file (the source of a data upgrade, a file being checked).
+    /// can be written. systemTables are the tables whose presence makes a database one of this
+    /// system's (the program knows its schema: app/shell/SystemTables.h), compared without
+    /// letter case on both engines; none named refuses every database. False, with the reason in
+    /// error and its kind in kind, when the file is missing (NotFound), cannot be read
+    /// (Unreadable), is not an SQLite database or lacks one of those tables (NotOurs), is held by
+    /// another process (Locked), or when the file or its folder is read-only (ReadOnly): a
+    /// database that cannot take a save is refused at once rather than at the first save.
+    /// ReadOnly opens without that check and never writes to the file (the source of a data
+    /// upgrade, a file being checked).
     enum class OpenMode { ReadWrite, ReadOnly };
-    bool open(const QString &path, QString *error = nullptr, DbErrorKind *kind = nullptr,
-              OpenMode mode = OpenMode::ReadWrite);
-    /// Opens a database file or a server database of this system. A server that cannot be
-    /// reached or refuses the credentials (NotConnected), or that holds no database of this
+    bool open(const QString &path, const QStringList &systemTables, QString *error = nullptr,
+              DbErrorKind *kind = nullptr, OpenMode mode = OpenMode::ReadWrite);
+    /// Opens a database file or a server database of this system, as above. A server that cannot
+    /// be reached or refuses the credentials (Unreachable), or that holds no database of this
     /// system (NotOurs), fails the same way as a bad file.
-    bool open(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
+    bool open(const DatabaseTarget &target, const QStringList &systemTables, QString *error = nullptr,
+              DbErrorKind *kind = nullptr);
     /// Opens a database without asking whether it is one of this system's: for the tools that
     /// make a new one. A server database that does not exist fails as NotFound.
     bool openUnchecked(const DatabaseTarget &target, QString *error = nullptr, DbErrorKind *kind = nullptr);
 
-    /// The tables whose presence makes a database one of this system's. The program knows its
-    /// schema and names them once, before it opens a database; every checked open (open(), the
-    /// check of a backup) then refuses a database that lacks one of them (NotOurs), the names
-    /// compared without letter case on both engines. Until they are named, a checked open
-    /// refuses every database.
-    static void setSystemTables(const QStringList &tables);
-    static QStringList systemTables();
+    /// The tables the last successful checked open named (kept after close() and an unchecked
+    /// open): a closed connection reopens with them, and another database of the same system
+    /// (a backup) is checked against them.
+    QStringList systemTables() const { return m_systemTables; }
     /// Closes the database; the connection keeps its target, so a transaction begun later
     /// reopens it.
     void close();
@@ -89,15 +95,19 @@ public:
     /// How long every statement, write or transaction waits for another process's lock before
     /// failing with a Locked error.
     void setBusyTimeout(int milliseconds);
-    int busyTimeout() const { return m_busyTimeout; }
 
     /// A server that has answered nothing to a statement for tcp_user_timeout (of the connection
     /// string; 15 s unless it says otherwise) is taken for hung or cut off: the statement fails as
-    /// a lost connection. Lifted (AnswerLimitLifted, which may nest), statements wait however long
-    /// the server takes to answer: for work that computes before it answers, a report over years
-    /// of loans or the server's own maintenance (a vacuum). A broken link is still found by
-    /// TCP's own limits meanwhile.
-    void liftAnswerLimit(bool lifted);
+    /// a lost connection. Work that computes before it answers waits longer while the limit is
+    /// raised (AnswerLimitRaised, which may nest): a report over years of loans waits up to the
+    /// long answer limit (never less than the usual one), after which a server still silent is
+    /// lost all the same; the server's own maintenance (a vacuum) waits however long the server
+    /// takes (a broken link is still found by TCP's own limits meanwhile).
+    enum class AnswerWait { Long, Unlimited };
+    void raiseAnswerLimit(AnswerWait wait, bool raised);
+    /// The long answer limit (kLongAnswerLimit unless set); kept across opens.
+    void setLongAnswerLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds longAnswerLimit() const { return m_longAnswerLimit; }
 
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
     /// written by older versions or brought in from elsewhere may hold -1 or text for true,
@@ -140,33 +150,41 @@ public:
     void releaseStatement(const QString &sql, std::unique_ptr<detail::BackendCursor> statement);
 
 private:
-    bool open(const DatabaseTarget &target, bool checkSystem, bool readOnly, QString *error,
+    /// systemTables nullptr: nothing is checked.
+    bool open(const DatabaseTarget &target, const QStringList *systemTables, bool readOnly, QString *error,
               DbErrorKind *kind);
     detail::Backend &backend() const;
     void clearStatementCache();
+    /// Gives the backend the answer limit the raises in force ask for.
+    void applyAnswerLimit();
     std::unordered_map<QString, std::unique_ptr<detail::BackendCursor>> m_statements;
     std::unique_ptr<detail::Backend> m_backend;
     DatabaseTarget m_target;
+    QStringList m_systemTables;
     bool m_inTransaction = false;
     int m_busyTimeout = 3000;
-    int m_answerLimitLifts = 0;
+    std::chrono::milliseconds m_longAnswerLimit = kLongAnswerLimit;
+    int m_longAnswers = 0;      // raises of AnswerWait::Long in force
+    int m_unlimitedAnswers = 0; // raises of AnswerWait::Unlimited in force
 };
 
-/// The connection's answer limit lifted for the life of this object (see
-/// Connection::liftAnswerLimit).
-class AnswerLimitLifted {
+/// The connection's answer limit raised for the life of this object (see
+/// Connection::raiseAnswerLimit).
+class AnswerLimitRaised {
 public:
-    explicit AnswerLimitLifted(Connection &connection)
+    AnswerLimitRaised(Connection &connection, Connection::AnswerWait wait)
         : m_connection(connection)
+        , m_wait(wait)
     {
-        m_connection.liftAnswerLimit(true);
+        m_connection.raiseAnswerLimit(m_wait, true);
     }
-    ~AnswerLimitLifted() { m_connection.liftAnswerLimit(false); }
-    AnswerLimitLifted(const AnswerLimitLifted &) = delete;
-    AnswerLimitLifted &operator=(const AnswerLimitLifted &) = delete;
+    ~AnswerLimitRaised() { m_connection.raiseAnswerLimit(m_wait, false); }
+    AnswerLimitRaised(const AnswerLimitRaised &) = delete;
+    AnswerLimitRaised &operator=(const AnswerLimitRaised &) = delete;
 
 private:
     Connection &m_connection;
+    Connection::AnswerWait m_wait;
 };
 
 /// Begins a transaction and rolls it back on destruction unless commit() was called, so any

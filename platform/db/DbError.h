@@ -17,7 +17,10 @@ enum class DbErrorKind {
     NotFound,     // the database file (or the server's database) does not exist
     NotOurs,      // the file is not a database of this system
     Unreadable,   // the file cannot be read (permissions, device)
-    NotConnected, // no connection is open and none can be reopened, or the server went away
+    NotConnected, // no connection is open and none can be reopened, or the server went away:
+                  // the next use connects anew
+    Unreachable,  // connecting anew failed: the server cannot be reached (down, or the network
+                  // to it), and trying again helps only once it is back
     Conflict,     // the server gave up the transaction to break a deadlock (or keep it
                   // serializable): running the whole batch again may well succeed
 };

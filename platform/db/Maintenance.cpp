@@ -95,7 +95,7 @@ void removeFile(const QString &path)
 
 void requireSound(const QString &path, Connection &reference)
 {
-    const QString why = checkDatabaseFile(path, &reference);
+    const QString why = checkDatabaseFile(path, reference.systemTables(), &reference);
     if (!why.isEmpty())
         throw DbError(why);
 }
@@ -111,7 +111,7 @@ void replaceDatabase(Connection &connection, const QString &copy)
     try {
         replaceFile(copy, database);
     } catch (...) {
-        connection.open(database);
+        connection.open(database, connection.systemTables());
         throw;
     }
     // From here the copy is the database: the operation is done whatever follows. A reopen that
@@ -142,7 +142,7 @@ void withWorkFile(Connection &connection, const QString &workFile, const std::fu
             // The failure that got here is the one to report.
         }
         if (!connection.isOpen())
-            connection.open(database);
+            connection.open(database, connection.systemTables());
         throw;
     }
 }
@@ -156,7 +156,7 @@ void copyServerInto(Connection &server, const QString &dest)
     createDatabaseIn(dest, {QStringLiteral(":/qj/db/schema.sql")});
     Connection file;
     QString error;
-    if (!file.open(dest, &error))
+    if (!file.open(dest, server.systemTables(), &error))
         throw DbError(error);
     // One snapshot of the server for the whole copy, while the desks go on saving.
     TransactionGuard reading(server);
@@ -173,7 +173,7 @@ void restoreServerFrom(Connection &server, const QString &backupFile, const Stag
 {
     Connection source;
     QString error;
-    if (!source.open(backupFile, &error, nullptr, Connection::OpenMode::ReadOnly))
+    if (!source.open(backupFile, server.systemTables(), &error, nullptr, Connection::OpenMode::ReadOnly))
         throw DbError(error);
     tell(onStage, MaintenanceStage::Checked);
     TransactionGuard transaction(server);
@@ -197,11 +197,11 @@ void restoreServerFrom(Connection &server, const QString &backupFile, const Stag
 
 } // namespace
 
-QString checkDatabaseFile(const QString &path, Connection *reference)
+QString checkDatabaseFile(const QString &path, const QStringList &systemTables, Connection *reference)
 {
     Connection candidate;
     QString why;
-    if (!candidate.open(path, &why, nullptr, Connection::OpenMode::ReadOnly))
+    if (!candidate.open(path, systemTables, &why, nullptr, Connection::OpenMode::ReadOnly))
         return why;
     try {
         Statement check(candidate, QStringLiteral("PRAGMA quick_check"));
@@ -262,7 +262,8 @@ void restoreDatabase(Connection &connection, const QString &backupFile, const QS
         {
             Connection source;
             QString error;
-            if (!source.open(backupFile, &error, nullptr, Connection::OpenMode::ReadOnly))
+            if (!source.open(backupFile, connection.systemTables(), &error, nullptr,
+                             Connection::OpenMode::ReadOnly))
                 throw DbError(error);
             copyDatabaseInto(source.handle(), workFile);
         }
@@ -287,7 +288,7 @@ void compactDatabase(Connection &connection, const QString &workFile, const Stag
         if (!tables.isEmpty()) {
             // A large library's vacuum says nothing for longer than a hung server may: the
             // server answers when it is done.
-            const AnswerLimitLifted vacuum(connection);
+            const AnswerLimitRaised vacuum(connection, Connection::AnswerWait::Unlimited);
             connection.execScript(QStringLiteral("VACUUM ANALYZE ") + tables.join(QStringLiteral(", ")));
         }
         tell(onStage, MaintenanceStage::Copied);

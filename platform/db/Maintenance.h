@@ -22,10 +22,11 @@ enum class MaintenanceStage {
 using StageHandler = std::function<void(MaintenanceStage)>;
 
 /// Why the file is not a sound database of this system, or an empty text when it is: it must
-/// open read-only as a database of this system, pass the engine's quick integrity check and,
-/// when reference is given, hold every data table that the reference database holds.
-/// Answers a question only: the file is never changed.
-QString checkDatabaseFile(const QString &path, Connection *reference = nullptr);
+/// open read-only as a database of this system (holding systemTables), pass the engine's quick
+/// integrity check and, when reference is given, hold every data table that the reference
+/// database holds. Answers a question only: the file is never changed.
+QString checkDatabaseFile(const QString &path, const QStringList &systemTables,
+                          Connection *reference = nullptr);
 
 /// Copies the database in use (committed data only, while others may keep working) into
 /// targetFile: written beside it under a temporary name, checked, then renamed over it, so an

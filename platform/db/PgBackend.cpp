@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -423,7 +424,7 @@ public:
             QString why = QStringLiteral("无法连接数据库服务器: ") + connected.message;
             if (const QString fault = passwordFileFault(m_conn); !fault.isEmpty())
                 why += QStringLiteral("\n") + fault;
-            return fail(connected.sqlstate == "3D000" ? DbErrorKind::NotFound : DbErrorKind::NotConnected,
+            return fail(connected.sqlstate == "3D000" ? DbErrorKind::NotFound : DbErrorKind::Unreachable,
                         why);
         }
         m_answerLimit = optionOf(m_conn, "tcp_user_timeout").toInt();
@@ -562,7 +563,9 @@ public:
     /// The connection, made again first when the server dropped it (a restart, a network
     /// failure, a terminated session): the statement that met the drop failed, the next one
     /// runs on a new session. Inside a transaction the drop took the transaction's work with
-    /// it, so it stays an error until the transaction is rolled back.
+    /// it, so it stays an error until the transaction is rolled back. A connection that cannot
+    /// be made again (the server still down) fails as Unreachable, not as the drop it follows:
+    /// trying again helps only once the server is back.
     PGconn *live()
     {
         settle();
@@ -572,8 +575,8 @@ public:
             throw DbError(DbErrorKind::NotConnected, QStringLiteral("与数据库服务器的连接已断开"));
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
-            throw DbError(DbErrorKind::NotConnected, QStringLiteral("无法连接数据库服务器: ") +
-                                                         QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+            throw DbError(DbErrorKind::Unreachable, QStringLiteral("无法连接数据库服务器: ") +
+                                                        QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         m_silentFor = 0;
         ++m_session;
         startSession();
@@ -592,15 +595,14 @@ public:
             const int fd = PQsocket(m_conn);
             if (fd < 0)
                 return true; // libpq has let the connection go: the result says why
-            const int left = m_answerLimit > 0 && !m_limitLifted
-                                 ? int(std::max<qint64>(0, m_answerLimit - silence.elapsed()))
-                                 : -1;
+            const qint64 limit = answerLimit();
+            const int left = limit > 0 ? int(std::clamp<qint64>(limit - silence.elapsed(), 0, INT_MAX)) : -1;
             pollfd p{fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, left);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready == 0) {
-                m_silentFor = m_answerLimit;
+                m_silentFor = limit;
                 ::shutdown(fd, SHUT_RDWR);
                 PQconsumeInput(m_conn); // reads the end of the connection
                 return false;
@@ -638,12 +640,18 @@ public:
     {
         if (m_silentFor > 0 && PQstatus(m_conn) != CONNECTION_OK)
             return DbError(DbErrorKind::NotConnected,
-                           QStringLiteral("数据库服务器 %1 毫秒没有应答, 连接已放弃 (tcp_user_timeout)")
-                               .arg(m_silentFor),
-                           sql);
+                           QStringLiteral("数据库服务器 %1 毫秒没有应答, 连接已放弃").arg(m_silentFor), sql);
         return serverError(result, m_conn, sql);
     }
-    void liftAnswerLimit(bool lifted) override { m_limitLifted = lifted; }
+    void raiseAnswerLimit(qint64 milliseconds) override { m_raisedLimit = milliseconds; }
+    /// The silence after which the server is given up, in milliseconds; -1: none (a connection
+    /// string's tcp_user_timeout=0 waits as long as the system does, raised or not).
+    qint64 answerLimit() const
+    {
+        if (m_answerLimit <= 0 || m_raisedLimit == kNoAnswerLimit)
+            return -1;
+        return std::max<qint64>(m_answerLimit, m_raisedLimit);
+    }
     /// Counts the sessions of this connection: a statement prepared in an earlier one is gone.
     quint64 session() const { return m_session; }
     QByteArray nextStatementName() { return "qj" + QByteArray::number(++m_statementCounter); }
@@ -747,9 +755,9 @@ private:
 
     PGconn *m_conn = nullptr;
     int m_busyTimeout = 3000;
-    int m_answerLimit = 0;      // milliseconds; 0: as long as the link lives
-    bool m_limitLifted = false; // the server's own maintenance, which answers when it is done
-    int m_silentFor = 0;        // the connection was given up after this silence
+    int m_answerLimit = 0;    // milliseconds; 0: as long as the link lives
+    qint64 m_raisedLimit = 0; // raiseAnswerLimit's
+    qint64 m_silentFor = 0;   // the connection was given up after this silence
     quint64 m_statementCounter = 0;
     quint64 m_session = 0;
     bool m_inTransaction = false;

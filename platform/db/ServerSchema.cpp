@@ -255,7 +255,7 @@ void createServerSchema(Connection &server, const QStringList &scriptFiles)
     createDatabase(file, scriptFiles);
     Connection model;
     QString error;
-    if (!model.open(file, &error))
+    if (!model.openUnchecked(DatabaseTarget::file(file), &error))
         throw DbError(error);
     TransactionGuard guard(server);
     for (const QString &statement : serverSchemaStatements(model))
@@ -313,12 +313,12 @@ void createServerDatabase(const QString &conninfo, const QStringList &scriptFile
             throw DbError(DbErrorKind::NotConnected, error);
         Connection admin;
         if (!admin.openUnchecked(DatabaseTarget::postgres(maintenance), &error))
-            throw DbError(DbErrorKind::NotConnected, error);
+            throw DbError(DbErrorKind::Unreachable, error);
         admin.execScript(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' "
                                         "LC_COLLATE 'C' LC_CTYPE 'C'")
                              .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
         if (!server.openUnchecked(DatabaseTarget::postgres(conninfo), &error))
-            throw DbError(DbErrorKind::NotConnected, error);
+            throw DbError(DbErrorKind::Unreachable, error);
     }
     createServerSchema(server, scriptFiles);
 }

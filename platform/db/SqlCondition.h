@@ -29,4 +29,22 @@ struct SqlCondition {
     bool operator==(const SqlCondition &other) const = default;
 };
 
+// LIKE with typed text taken as it is typed. Every LIKE built from outside text names one escape
+// character, "\", in its SQL, and its bound pattern escapes "\", "%" and "_" with it, so that
+// each is itself and only the builder's own "%" is a wildcard. Written out, the escape means the
+// same on both engines: the server takes "\" as LIKE's escape unless told otherwise (a pattern
+// ending in one is an error there) and the file engine has no escape unless told one.
+
+/// "column like ? escape '\'", the SQL of one such criterion; bind likeAnywhere, likeStart or
+/// likeEnd to its "?".
+QString likeCriterion(const QString &column);
+/// The pattern that finds the text anywhere in a column.
+QString likeAnywhere(const QString &text);
+/// The pattern that finds the text at the start of a column (spell codes, code prefixes).
+QString likeStart(const QString &text);
+/// The pattern that finds the text at the end of a column.
+QString likeEnd(const QString &text);
+/// The criterion that finds the text anywhere in the column, its pattern bound.
+SqlCondition containsText(const QString &column, const QString &text);
+
 } // namespace qj::db

@@ -33,6 +33,9 @@ QString dbErrorSentence(DbErrorKind kind)
         // A restart of the server or a failure of the network: nothing to set up again, the
         // next use of the database connects anew.
         return QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。");
+    case DbErrorKind::Unreachable:
+        // Connecting anew failed: trying again at once fails the same way.
+        return QStringLiteral("无法连接数据库服务器，请在服务器恢复后再试。");
     case DbErrorKind::Other:
         break;
     }
@@ -43,9 +46,11 @@ QString dbErrorText(const qj::db::DbError &error)
 {
     const QString sentence = dbErrorSentence(error.kind());
     const QString detail = error.message().trimmed();
-    // The words of a lost connection are the server's or the network's ("server closed the
-    // connection unexpectedly"), which tell the operator nothing to do: the log keeps them.
-    if (detail.isEmpty() || detail == sentence || error.kind() == qj::db::DbErrorKind::NotConnected)
+    // The words of a lost or failed connection are the server's or the network's ("server closed
+    // the connection unexpectedly", "Connection refused"), which tell the operator nothing to do:
+    // the log keeps them.
+    if (detail.isEmpty() || detail == sentence || error.kind() == qj::db::DbErrorKind::NotConnected ||
+        error.kind() == qj::db::DbErrorKind::Unreachable)
         return sentence;
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
 }

@@ -65,7 +65,7 @@ TEST(TwoEngines, TheFileAndTheServerDatabaseMadeFromDbAreTheSame)
     const QString path = dir.filePath(QStringLiteral("kelpo.dat"));
     createDatabase(path, qj::test::databaseScripts());
     Connection file;
-    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.open(path, systemTables()));
     qj::test::TestDatabase server;
     Connection &pg = server.connection();
 

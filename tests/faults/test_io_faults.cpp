@@ -323,7 +323,8 @@ public:
             return false;
         switch (m_kind) {
         case Kind::Backup:
-            return qj::db::checkDatabaseFile(m_backup).isEmpty() && fileHash(m_backup) != m_earlierBackup;
+            return qj::db::checkDatabaseFile(m_backup, systemTables()).isEmpty() &&
+                   fileHash(m_backup) != m_earlierBackup;
         case Kind::Compact:
             return books(db) == 20;
         case Kind::Restore:
@@ -440,7 +441,7 @@ TEST_P(ServerDrops, TheSessionEndedAtEachWriteLeavesAllOrNothingAndTheNextTrySuc
         path->prepare(db);
         // The fault's bookkeeping runs on a connection of its own: the one under test is dropped.
         qj::db::Connection keeper;
-        ASSERT_TRUE(keeper.open(db.target()));
+        ASSERT_TRUE(keeper.open(db.target(), systemTables()));
         ServerDrop drop(keeper);
         drop.arm(n);
         Attempt first = path->attempt(db);

@@ -153,7 +153,8 @@ TEST_P(Killed, EveryKillLeavesASoundDatabaseWithWholeBatchesOnly)
             // back by the first reader (the server rolled the session's transaction back itself).
             c.close();
             QString why;
-            ASSERT_TRUE(c.open(db.target(), &why)) << "kill " << kill << ": " << why.toStdString();
+            ASSERT_TRUE(c.open(db.target(), systemTables(), &why))
+                << "kill " << kill << ": " << why.toStdString();
             ASSERT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
                 << "kill " << kill;
         }

@@ -4,6 +4,7 @@
 // restore checks them and the upgrade opens them, and the character dictionary.
 #include "app/catalogue/ImportTemplate.h"
 #include "app/shell/ConSqlIni.h"
+#include "app/shell/SystemTables.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/uXJFormStyle.h"
 #include "platform/db/Connection.h"
@@ -79,9 +80,9 @@ const Target kTargets[] = {
          const QString file = scratch.filePath(QStringLiteral("kelpo.QJB"));
          writeFile(file, b);
          try {
-             const bool sound = qj::db::checkDatabaseFile(file).isEmpty();
+             const bool sound = qj::db::checkDatabaseFile(file, systemTables()).isEmpty();
              qj::db::Connection source;
-             if (source.open(file, nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly))
+             if (source.open(file, systemTables(), nullptr, nullptr, qj::db::Connection::OpenMode::ReadOnly))
                  source.scalar(QStringLiteral("select count(*) from Bookinfo"));
              return sound;
          } catch (const qj::db::DbError &) {

@@ -9,11 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qj::db::Connection::setSystemTables(systemTables());
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     try {
-        qj::db::checkDatabaseFile(file);
+        qj::db::checkDatabaseFile(file, systemTables());
         qj::db::Connection source;
         QString why;
-        if (source.open(file, &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
+        if (source.open(file, systemTables(), &why, nullptr, qj::db::Connection::OpenMode::ReadOnly)) {
             source.scalar(QStringLiteral("select count(*) from Bookinfo"));
             source.scalar(QStringLiteral("select count(*) from sqlite_master"));
         }

@@ -19,7 +19,6 @@ int main(int argc, char **argv)
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    qj::db::Connection::setSystemTables(systemTables());
     qj::test::RecordsDatabase db;
     db.storeStructures();
     qj::test::HostWindow host(QStringLiteral("R001"));

@@ -81,7 +81,7 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
          QStringLiteral("10")},
     };
     const qj::db::SqlCondition c = buildSelectCondition(example);
-    EXPECT_EQ(c.text, QStringLiteral(" T.ItemName like ? and T.Price >?"));
+    EXPECT_EQ(c.text, QStringLiteral(" T.ItemName like ? escape '\\' and T.Price >?"));
     EXPECT_EQ(c.values, QVariantList({QStringLiteral("%abc%"), 10.0}));
 
     const struct {
@@ -94,9 +94,10 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
         {"小于", "Numeric", "x", " t.f <?", QStringLiteral("x")},
         {"小于等于", "Numeric", "2.5", " t.f <=?", 2.5},
         {"大于等于", "Numeric", "0", " t.f >=?", 0.0},
-        {"前几位字符为", "Varchar", "螺", " t.f like ?", QStringLiteral("螺%")},
-        {"后几位字符为", "Varchar", "丝 ", " t.f like ?", QStringLiteral("%丝")},
-        {"包含于", "Char", "'", " t.f like ?", QStringLiteral("%'%")},
+        {"前几位字符为", "Varchar", "螺", " t.f like ? escape '\\'", QStringLiteral("螺%")},
+        {"后几位字符为", "Varchar", "丝 ", " t.f like ? escape '\\'", QStringLiteral("%丝")},
+        {"包含于", "Char", "'", " t.f like ? escape '\\'", QStringLiteral("%'%")},
+        {"后几位字符为", "Varchar", "5%\\", " t.f like ? escape '\\'", QStringLiteral("%5\\%\\\\")},
         {"等于", "Boolean", "是", " t.f=?", true},
         {"等于", "boolean", "否", " t.f=?", false},
         {"等于", "Boolean", "是 ", " t.f=?", false},

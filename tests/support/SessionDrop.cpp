@@ -17,7 +17,7 @@ SessionDrop::SessionDrop(TestDatabase &db, qj::db::Connection &connection)
     m_disk = std::make_unique<FaultyVfs>();
     const qj::db::DatabaseTarget target = connection.target();
     connection.close();
-    EXPECT_TRUE(connection.open(target));
+    EXPECT_TRUE(connection.open(target, systemTables()));
 }
 
 SessionDrop::~SessionDrop() = default;
@@ -30,7 +30,7 @@ void SessionDrop::dropNow()
     }
     const int pid = m_connection.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     qj::db::Connection keeper; // the server's administrator
-    ASSERT_TRUE(keeper.open(m_db.target()));
+    ASSERT_TRUE(keeper.open(m_db.target(), systemTables()));
     // Answers once the session has ended.
     ASSERT_TRUE(keeper.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
 }

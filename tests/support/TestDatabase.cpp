@@ -95,7 +95,7 @@ TestDatabase::TestDatabase(bool withSeed, Placement placement)
     file.close();
     m_connection = std::make_unique<qj::db::Connection>();
     QString error;
-    if (!m_connection->open(m_target, &error))
+    if (!m_connection->open(m_target, systemTables(), &error))
         throw qj::db::DbError(error);
 }
 

@@ -4,6 +4,7 @@
 // embedded file, or, when KELPO_TEST_PGHOST names the test cluster's socket folder (CTest sets
 // it for the "pg." run of every test), a new database on that PostgreSQL server, copied from
 // the cluster's template and dropped at the end; ConSQL.ini then names it.
+#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 
 #include <QTemporaryDir>

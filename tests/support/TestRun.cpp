@@ -2,7 +2,6 @@
 
 #include "FileOnlySuites.h"
 
-#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
@@ -38,8 +37,6 @@ int runTests(int argc, char **argv)
     GTEST_FLAG_SET(filter, expandFileOnlyToken(GTEST_FLAG_GET(filter)));
     qj::ui::Application app(argc, argv);
     qj::ui::installFontSubstitutions();
-    // The tests' databases are this system's by the program's own tables.
-    qj::db::Connection::setSystemTables(systemTables());
     UnexpectedPrompt unexpected;
     qj::ui::setResponder(&unexpected);
     const int rc = RUN_ALL_TESTS();

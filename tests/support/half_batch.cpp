@@ -18,10 +18,9 @@ int main(int argc, char **argv)
     const qj::db::DatabaseTarget target = args[1] == QLatin1String("--server")
                                               ? qj::db::DatabaseTarget::postgres(args[2])
                                               : qj::db::DatabaseTarget::file(args[2]);
-    qj::db::Connection::setSystemTables(systemTables());
     qj::db::Connection c;
     QString error;
-    if (!c.open(target, &error)) {
+    if (!c.open(target, systemTables(), &error)) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return 1;
     }

@@ -60,7 +60,8 @@ TEST(CreateDb, MakesTheDatabaseOnAServerThatWritesChinese)
     EXPECT_EQ(kind, DbErrorKind::NotFound);
     Connection made;
     ASSERT_TRUE(made.open(
-        DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=kelpo_seed").arg(dir)), &why))
+        DatabaseTarget::postgres(QStringLiteral("host=%1 user=postgres dbname=kelpo_seed").arg(dir)),
+        systemTables(), &why))
         << why.toStdString();
     EXPECT_EQ(made.scalar(QStringLiteral("select count(*) from SystemUser where UseCode = 'Admin'")).toInt(),
               1);

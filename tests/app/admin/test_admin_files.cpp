@@ -5,6 +5,7 @@
 #include "app/admin/AdminWindows.h"
 #include "app/admin/DatabaseFileMenu.h"
 #include "app/admin/uBackupExit.h"
+#include "app/shell/SystemTables.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
@@ -92,7 +93,7 @@ protected:
     void useSharedDatabase(qj::test::TestDatabase &shared)
     {
         DataPath = shared.databasePath();
-        ASSERT_TRUE(conn().open(DataPath));
+        ASSERT_TRUE(conn().open(DataPath, systemTables()));
     }
 };
 
@@ -124,7 +125,7 @@ TEST_F(DatabaseFileTest, backupOffersTheComputersDateInTheBackupFolder)
     EXPECT_EQ(asked[2].text, QStringLiteral("备份成功！"));
 
     qj::db::Connection copy;
-    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("Bck20130520.QJB"))));
+    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("Bck20130520.QJB")), systemTables()));
     EXPECT_EQ(copy.scalar(QStringLiteral("select count(*) from Readerinfo")).toInt(), 1);
 
     // Cancel at the question: nothing else is asked.
@@ -201,7 +202,7 @@ TEST_F(DatabaseFileTest, aServerIsRestoredOnlyWhileNoOtherWorkstationIsConnected
     ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
     addReader(QStringLiteral("R2"));
     qj::db::Connection third; // the test's own connection is the second workstation
-    ASSERT_TRUE(third.open(db->target()));
+    ASSERT_TRUE(third.open(db->target(), systemTables()));
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
@@ -264,7 +265,7 @@ TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted
 
     EXPECT_EQ(backUp(QStringLiteral("shared.QJB")), QStringLiteral("备份成功！"));
     qj::db::Connection copy;
-    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("shared.QJB"))));
+    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("shared.QJB")), systemTables()));
     EXPECT_EQ(copy.scalar(QStringLiteral("select Code from Readerinfo")).toString(), QStringLiteral("S1"));
 
     const QByteArray sharedBefore = bytesOf(shared.databasePath());
@@ -318,13 +319,13 @@ TEST_F(DatabaseFileTest, exitWithALocalDatabaseOffersTheBackupThenCompacts)
 
     EXPECT_EQ(prompt.messages().size(), 1) << "a good backup at exit is silent";
     qj::db::Connection copy;
-    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("exit.QJB"))));
+    ASSERT_TRUE(copy.open(backupPath(QStringLiteral("exit.QJB")), systemTables()));
     EXPECT_EQ(copy.scalar(QStringLiteral("select Code from Readerinfo")).toString(), QStringLiteral("R1"));
     EXPECT_LT(QFileInfo(db->databasePath()).size(), before) << "compacted";
     EXPECT_FALSE(QFileInfo::exists(compactWorkFile()));
     EXPECT_FALSE(conn().isOpen());
     qj::db::Connection after;
-    ASSERT_TRUE(after.open(db->databasePath()));
+    ASSERT_TRUE(after.open(db->databasePath(), systemTables()));
     EXPECT_EQ(after.scalar(QStringLiteral("select Code from Readerinfo")).toString(), QStringLiteral("R1"));
 }
 
@@ -332,7 +333,7 @@ TEST_F(DatabaseFileTest, aFailedExitBackupSaysSoAndTheDirectExitBacksNothingUp)
 {
     SKIP_ON_SERVER("the program's own database file");
     for (bool direct : {false, true}) {
-        ASSERT_TRUE(conn().isOpen() || conn().open(DataPath));
+        ASSERT_TRUE(conn().isOpen() || conn().open(DataPath, systemTables()));
         TFrmBackupExit window;
         window.show();
         ScriptedPrompt prompt;

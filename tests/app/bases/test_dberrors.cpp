@@ -2,6 +2,7 @@
 // cause with the engine's own words below it; the statement goes to the program's log only.
 #include "uChangePassword.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"
@@ -45,7 +46,7 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     addOperator(QStringLiteral("Lee"), QStringLiteral("李明"), QStringLiteral("old"));
     ProgramSession().userCode = QStringLiteral("Lee");
     qj::db::Connection other; // the other workstation, in the middle of a save
-    ASSERT_TRUE(other.open(db->target()));
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
     other.beginTransaction();
     other.exec(QStringLiteral("update SystemUser set UseName = UseName where UseCode = 'Lee'"));
     conn().setBusyTimeout(50);
@@ -152,7 +153,7 @@ TEST_F(ShellTest, ALostConnectionIsSaidInChineseAndTheServersWordsGoToTheLogOnly
     };
     qj::db::Connection other;
     if (db->isServer()) { // a real drop: the session ended by another
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
         const int pid = conn().scalar(QStringLiteral("select pg_backend_pid()")).toInt();
         ASSERT_TRUE(other.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
         serverWords = QStringLiteral("terminating connection");

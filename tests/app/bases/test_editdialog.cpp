@@ -3,6 +3,7 @@
 #include "TestWindows.h"
 
 #include "app/bases/uDataBinder.h"
+#include "app/shell/SystemTables.h"
 #include "platform/db/DataSource.h"
 #include "tests/app/shell/ShellFixture.h"
 
@@ -116,7 +117,7 @@ TEST_F(EditDialog, RefusedAndFailedSavesLeaveTheRowInTheDialogAndChangeNothing)
     if (!db->isServer()) {
         conn().setBusyTimeout(0);
         qj::db::Connection other;
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
         other.exec(QStringLiteral("begin"));
         other.scalar(QStringLiteral("select count(*) from ReaderType"));
         {

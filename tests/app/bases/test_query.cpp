@@ -8,7 +8,9 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/SilentAbort.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/SessionStop.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -206,6 +208,48 @@ TEST_F(QueryWindowTest, TheSearchReplacesTheConditionAndACancelledOneKeepsTheRow
     EXPECT_EQ(prompt.messages().size(), 1);
     EXPECT_EQ(w.LbQty->text(), QStringLiteral("1"));
     EXPECT_EQ(w.DBGridEh1->view()->model()->rowCount(), 1);
+}
+
+// A report waits for its answer longer than other statements (a statistics run over years of
+// loans computes before it says anything), but not forever: a server that stops answering (its
+// process stopped) is taken for lost after ConSQL.ini's ReportTimeout (minutes), the window says
+// the connection was lost and keeps its rows, and the next run connects anew. Here every
+// statement waits half a second, a report 0.05 minutes.
+TEST_F(QueryWindowTest, AReportWaitsLongerForItsAnswerButNotForever)
+{
+    if (!db->isServer())
+        GTEST_SKIP() << "a database file answers every statement";
+    QFile ini(db->dir() + QStringLiteral("/ConSQL.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Server]\r\nPath=\r\nEngine=PostgreSQL\r\nConnection=" + db->target().server.toUtf8() +
+              " tcp_user_timeout=500\r\nReportTimeout=0.05\r\n");
+    ini.close();
+    ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
+    TMDIBaseQuery w(loansProfile());
+    w.show();
+    w.OpenWithCondition();
+    ASSERT_EQ(w.LbQty->text(), QStringLiteral("4"));
+
+    w.OpenQuery(QStringLiteral(
+        "select * from QryBorrow where Rcode='R002' and exists (select 1 from pg_sleep(1.2)) order by Id"));
+    EXPECT_EQ(w.LbQty->text(), QStringLiteral("1")) << "a report computing past the usual limit";
+
+    w.OpenWithCondition();
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    {
+        const qj::test::SessionStop stop(db->target(),
+                                         conn().scalar(QStringLiteral("select pg_backend_pid()")).toInt(),
+                                         QStringLiteral("%pg_sleep(2)%"));
+        EXPECT_FALSE(qj::guarded([&] {
+            w.OpenQuery(QStringLiteral("select * from QryBorrow where exists (select 1 from pg_sleep(2))"));
+        })) << "the report waited until the server went on";
+        EXPECT_TRUE(stop.stopped());
+    }
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。")});
+    EXPECT_EQ(w.LbQty->text(), QStringLiteral("4"));
+    w.OpenWithCondition();
+    EXPECT_EQ(w.LbQty->text(), QStringLiteral("4")) << "the next run connects anew";
 }
 
 TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePeriod)

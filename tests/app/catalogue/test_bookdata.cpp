@@ -10,10 +10,12 @@
 #include "app/catalogue/uSortSet.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/support/SessionDrop.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -76,6 +78,35 @@ TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
         EXPECT_EQ(w.EditQty->text(), QString::number(c.found.size())) << c.name;
         EXPECT_EQ(w.EditPrice->text(), QString::fromLatin1(c.price)) << c.name;
     }
+}
+
+// A search the database refuses (here the connection lost) empties the list, and its totals go
+// with its rows: the last search's "共计" and "价格合计" are not left beside an empty grid. The
+// next search shows its own.
+TEST_F(BookList, AFailedSearchClearsTheTotalsWithTheRows)
+{
+    SessionDrop drop(*db, conn());
+    TFrmBookData w;
+    w.show();
+    const auto search = [&w](const QString &typed) {
+        w.Editcode->setText(typed);
+        QTest::keyClick(w.Editcode, Qt::Key_Return);
+    };
+    search(QStringLiteral("楼梦"));
+    ASSERT_EQ(w.EditQty->text(), QStringLiteral("4"));
+    ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    drop.dropNow();
+    search(QStringLiteral("B00"));
+    EXPECT_EQ(prompt.messages().size(), 1) << "the failure is told";
+    EXPECT_TRUE(codesOf(*w.ADOqData).isEmpty());
+    EXPECT_EQ(w.EditQty->text(), QString());
+    EXPECT_EQ(w.EditPrice->text(), QString());
+
+    search(QStringLiteral("楼梦"));
+    EXPECT_EQ(codesOf(*w.ADOqData), (QStringList{"B001", "B002", "B003", "B004"}));
+    EXPECT_EQ(w.EditQty->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.EditPrice->text(), QStringLiteral("238.80"));
 }
 
 TEST_F(BookList, TheQuickSearchFieldsKeepOneAnotherExclusive)
@@ -265,7 +296,7 @@ TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemIn
     const struct Step {
         const char *name;
         std::function<void()> act;
-        int statements; // the first chunk, then the count and the price total in one pass
+        int statements;  // the first chunk, then the count and the price total in one pass
         bool sameCopies; // in another order: their totals stay on screen
         QString qty, price;
         QStringList firstTwo;
@@ -276,8 +307,14 @@ TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemIn
         {"a second title click", click, 1, true, "40", "40.00", {"X004", "X008"}, 30},
         // Sorted, the first page needs every copy found: the same statement counts and totals them.
         {"a search while sorted", search("楼梦"), 1, false, "14", "248.80", {"B001", "B002"}, 14},
-        {"a search while sorted finding more than a page", search("X0"), 1, false, "40", "40.00",
-         {"X004", "X008"}, 30},
+        {"a search while sorted finding more than a page",
+         search("X0"),
+         1,
+         false,
+         "40",
+         "40.00",
+         {"X004", "X008"},
+         30},
     };
     for (const Step &s : steps) {
         const QString shownBefore = w.EditQty->text();

@@ -2,6 +2,7 @@
 #include "app/catalogue/ImportRows.h"
 #include "app/catalogue/ImportTemplate.h"
 #include "app/catalogue/uImportData.h"
+#include "app/shell/SystemTables.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
@@ -548,7 +549,7 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
     ReaderList list(conn());
     const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}});
     qj::db::Connection other; // another workstation in the middle of a save of that reader
-    ASSERT_TRUE(other.open(db->target()));
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
     other.beginTransaction();
     other.exec(QStringLiteral("update Readerinfo set Name = Name where Code = ?"), {QStringLiteral("0001")});
     conn().setBusyTimeout(50);

@@ -2,6 +2,7 @@
 // the prices, and the refusals that leave the pre-catalogue as it was.
 #include "app/catalogue/MarcBooks.h"
 #include "app/catalogue/uMarcIn.h"
+#include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
@@ -151,7 +152,7 @@ TEST_F(MarcInTest, aDamagedMissingOrEmptyFileImportsNothingAndTheDialogStays)
 TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
 {
     qj::db::Connection other; // another workstation in the middle of a save
-    ASSERT_TRUE(other.open(db->target()));
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
     other.beginTransaction();
     // A file is locked whole by any write; on a server, the lock a bulk change takes on the table.
     other.exec(db->isServer() ? QStringLiteral("lock table BookinfoPre in share mode")

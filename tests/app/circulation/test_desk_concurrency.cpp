@@ -5,6 +5,7 @@
 // lock in turn. Either way no copy is lent twice and no batch is stored in part.
 #include "DeskFixture.h"
 
+#include "app/shell/SystemTables.h"
 #include "app/shell/uCodes.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         DeskTest::SetUp();
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
         lend(QStringLiteral("B001"), QStringLiteral("R002"), QStringLiteral("2013-05-11"),
              QStringLiteral("2013-06-10"));
         lend(QStringLiteral("B003"), QStringLiteral("R002"), QStringLiteral("2013-05-12"),
@@ -97,7 +98,7 @@ protected:
         Outcome o;
         const int pidA = number(QStringLiteral("select pg_backend_pid()"));
         qj::db::Connection watcher;
-        EXPECT_TRUE(watcher.open(db->target()));
+        EXPECT_TRUE(watcher.open(db->target(), systemTables()));
         std::thread first([&] {
             g_desk = "A";
             try {

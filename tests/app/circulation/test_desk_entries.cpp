@@ -4,6 +4,7 @@
 // same words in every message.
 #include "DeskFixture.h"
 
+#include "app/shell/SystemTables.h"
 #include "app/shell/uCodes.h"
 #include "tests/support/SessionDrop.h"
 
@@ -400,7 +401,7 @@ TEST_P(EachDeskEntry, AReaderThatCouldNotBeReadLeavesTheDeskWithoutAReader)
     for (const Stage &s : stages) {
         SCOPED_TRACE(s.read);
         qj::db::Connection deskConnection;
-        ASSERT_TRUE(deskConnection.open(db->target()));
+        ASSERT_TRUE(deskConnection.open(db->target(), systemTables()));
         qj::test::SessionDrop drop(*db, deskConnection);
         qj::circ::DeskEngine d(deskConnection, profile(), session, questions);
         d.loadReader(QStringLiteral("R002"));

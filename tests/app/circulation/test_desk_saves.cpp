@@ -4,6 +4,7 @@
 // desk's.
 #include "DeskFixture.h"
 
+#include "app/shell/SystemTables.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -313,7 +314,7 @@ TEST_F(DeskSave, ASaveThatMeetsADroppedConnectionFailsAndTheNextIsStored)
     d->loadReader(QStringLiteral("R001"));
     ASSERT_TRUE(d->enterCode(QStringLiteral("B001")));
     qj::db::Connection server; // the server's keeper
-    ASSERT_TRUE(server.open(db->target()));
+    ASSERT_TRUE(server.open(db->target(), systemTables()));
     const int desk = number("select pg_backend_pid()");
     ASSERT_TRUE(server.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {desk}).toBool());
     {

@@ -69,6 +69,37 @@ TEST_F(Finder, NameModeFindsSearchCodesAndNamesThatContainTheText)
     EXPECT_EQ(codes(f), (QStringList{QStringLiteral("Z1"), QStringLiteral("Z2")}));
 }
 
+// What the operator types is searched as typed in every mode: a "%" or "_" is that character and
+// no wildcard, and a "\" is a backslash, at the end of the text too, on both engines.
+TEST_F(Finder, TypedWildcardsAndBackslashesAreSearchedAsTyped)
+{
+    db->connection().execScript(
+        QStringLiteral("insert into Readerinfo(Code,Name,Department) values ('P%1','百分','计算机系'), "
+                       "('P_1','下划','中文系'),"
+                       " ('PX1','叉','50%'), ('P\\','斜杠','C:\\'), ('P\\1','斜杠一','数学\\系');"));
+    const struct {
+        int mode; // 0 code, 1 name, 2 department
+        const char *typed;
+        QStringList found;
+    } cases[] = {
+        {0, "P%", {"P%1"}},          {0, "P_", {"P_1"}},
+        {0, "P\\", {"P\\", "P\\1"}}, {1, "斜杠", {"P\\", "P\\1"}},
+        {2, "%", {"PX1"}},           {2, "\\", {"P\\", "P\\1"}},
+        {2, "学\\", {"P\\1"}},       {2, "系", {"P%1", "P\\1", "P_1"}},
+    };
+    TFrmFindReader f;
+    f.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.modeItems[c.mode]->trigger();
+        f.Edit1->setText(QString::fromUtf8(c.typed));
+        f.Edit1Change();
+        QStringList found = codes(f);
+        found.sort();
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST_F(Finder, F6InTheBookFinderKeepsTheCurrentMode)
 {
     TFrmFindBook f;

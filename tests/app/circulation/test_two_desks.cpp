@@ -3,6 +3,7 @@
 // has just lent, renewed or returned stores nothing and names the copy.
 #include "DeskFixture.h"
 
+#include "app/shell/SystemTables.h"
 #include "app/shell/uCodes.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -24,7 +25,7 @@ protected:
             QStringLiteral("insert into Magzinfo(Code,Name,Writer,BookPrice,IsLimit,IsOut,Times) values"
                            " ('M001','读者 2013年第5期','读者杂志社',5,'',NULL,0),"
                            " ('M002','读者 2013年第6期','读者杂志社',5,'',NULL,0);"));
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
     }
     void TearDown() override
     {

@@ -23,8 +23,9 @@ using qj::test::ScriptedPrompt;
 namespace {
 
 const QString kBorrowPeriod = QStringLiteral("BorrowDate>=? and BorrowDate<=?");
-const QString kReaderLike = QStringLiteral(" and Rcode like '%' || ? || '%'");
-const QString kCodeLike = QStringLiteral(" and Code like '%' || ? || '%'");
+const QString kReaderLike = QStringLiteral(" and Rcode like ? escape '\\'");
+const QString kCodeLike = QStringLiteral(" and Code like ? escape '\\'");
+const QString kOperatorLike = QStringLiteral(" and Operator like ? escape '\\'");
 
 class ConditionDialogs : public ReportsTest {
 protected:
@@ -78,7 +79,7 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
         {"a reader code only",
          [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("R001")); },
          kBorrowPeriod + kReaderLike,
-         {kFirst, kToday, QStringLiteral("R001")},
+         {kFirst, kToday, QStringLiteral("%R001%")},
          {1, 2, 8}},
         {"every piece together",
          [](TFrmBorrowCond &d) {
@@ -90,7 +91,7 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
          },
          kBorrowPeriod + kReaderLike + kCodeLike + isbnPiece +
              QStringLiteral(" and Department=? and State='已还'"),
-         {kFirst, kToday, QStringLiteral("R00"), QStringLiteral("B00"), QStringLiteral("9787111075752"),
+         {kFirst, kToday, QStringLiteral("%R00%"), QStringLiteral("%B00%"), QStringLiteral("9787111075752"),
           QStringLiteral("7111075757"), QStringLiteral("978-7-1110-7575-2"), QStringLiteral("7-1110-7575-7"),
           QStringLiteral("计算机系")},
          {2, 4, 11, 13}},
@@ -112,12 +113,12 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
         {"a quote in the reader code",
          [](TFrmBorrowCond &d) { d.EditRcode->setText(QStringLiteral("O'Brien")); },
          kBorrowPeriod + kReaderLike,
-         {kFirst, kToday, QStringLiteral("O'Brien")},
+         {kFirst, kToday, QStringLiteral("%O'Brien%")},
          {}},
         {"a quote in the book code",
          [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B0'")); },
          kBorrowPeriod + kCodeLike,
-         {kFirst, kToday, QStringLiteral("B0'")},
+         {kFirst, kToday, QStringLiteral("%B0'%")},
          {}},
         {"a quote in the ISBN",
          [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7'")); },
@@ -129,11 +130,16 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
          kBorrowPeriod + QStringLiteral(" and Department=?"),
          {kFirst, kToday, QStringLiteral("x' or ''='")},
          {}},
-        {"a typed % stays a wildcard",
+        {"a typed % is a percent sign",
          [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B%1")); },
          kBorrowPeriod + kCodeLike,
-         {kFirst, kToday, QStringLiteral("B%1")},
-         {1, 11}},
+         {kFirst, kToday, QStringLiteral("%B\\%1%")},
+         {}},
+        {"a typed _ is an underscore and a \\ a backslash, at the end too",
+         [](TFrmBorrowCond &d) { d.EditBcode->setText(QStringLiteral("B_0\\")); },
+         kBorrowPeriod + kCodeLike,
+         {kFirst, kToday, QStringLiteral("%B\\_0\\\\%")},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,21 +250,21 @@ TEST_F(ConditionDialogs, theReturnAndOperatorConditionsFindTheirLoans)
     } operCases[] = {
         {"part of an operator's name",
          [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("李")); },
-         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"),
-         {kFirst, kToday, QStringLiteral("李")},
+         kBorrowPeriod + kOperatorLike,
+         {kFirst, kToday, QStringLiteral("%李%")},
          {5}},
         {"an operator and a book",
          [](TFrmOperCond &d) {
              d.CbxOper->setEditText(QStringLiteral("系统管理员"));
              d.EditBcode->setText(QStringLiteral("B00"));
          },
-         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'") + kCodeLike,
-         {kFirst, kToday, QStringLiteral("系统管理员"), QStringLiteral("B00")},
+         kBorrowPeriod + kOperatorLike + kCodeLike,
+         {kFirst, kToday, QStringLiteral("%系统管理员%"), QStringLiteral("%B00%")},
          {1, 2, 4, 7, 8, 11, 13}},
         {"a quote in the operator",
          [](TFrmOperCond &d) { d.CbxOper->setEditText(QStringLiteral("'")); },
-         kBorrowPeriod + QStringLiteral(" and Operator like '%' || ? || '%'"),
-         {kFirst, kToday, QStringLiteral("'")},
+         kBorrowPeriod + kOperatorLike,
+         {kFirst, kToday, QStringLiteral("%'%")},
          {}},
     };
     for (const auto &c : operCases) {

@@ -263,10 +263,10 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
     // The table list is whole, but the quick check of a read-write open finds the damaged page.
     QString why;
     DbErrorKind kind = DbErrorKind::Other;
-    EXPECT_FALSE(c.open(db.databasePath(), &why, &kind));
+    EXPECT_FALSE(c.open(db.databasePath(), systemTables(), &why, &kind));
     EXPECT_EQ(kind, DbErrorKind::Corrupt) << why.toStdString();
     // Opened read-only (as a file being checked is), reading the damaged table fails.
-    ASSERT_TRUE(c.open(db.databasePath(), nullptr, nullptr, Connection::OpenMode::ReadOnly));
+    ASSERT_TRUE(c.open(db.databasePath(), systemTables(), nullptr, nullptr, Connection::OpenMode::ReadOnly));
     try {
         c.exec(QStringLiteral("select * from Bookinfo"));
         ADD_FAILURE() << "the damaged table was read";
@@ -289,7 +289,7 @@ TEST(ConnectionOpen, ThePageCheckAtTheStartKeepsToItsTimeOnASlowDisk)
     QElapsedTimer opening;
     opening.start();
     QString why;
-    EXPECT_TRUE(c.open(db.databasePath(), &why)) << why.toStdString();
+    EXPECT_TRUE(c.open(db.databasePath(), systemTables(), &why)) << why.toStdString();
     const qint64 took = opening.elapsed();
     disk.setReadDelay(0);
     // Checking every page takes pages * readMs; the budget is 2 s, and the few pages the open
@@ -329,7 +329,7 @@ TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
         c.setBusyTimeout(50);
         QString why;
         DbErrorKind kind = DbErrorKind::Other;
-        EXPECT_FALSE(c.open(path, &why, &kind)) << name;
+        EXPECT_FALSE(c.open(path, systemTables(), &why, &kind)) << name;
         EXPECT_EQ(kind, expected) << name << ": " << why.toStdString();
         EXPECT_TRUE(why.contains(path)) << name;
         EXPECT_TRUE(c.path().isEmpty()) << name;
@@ -338,13 +338,23 @@ TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
     sqlite3_close(holder);
 }
 
-// The program names the tables that make a database its own; the layer asks for each of them,
-// in whatever letter case they are named, on both engines.
-TEST(ConnectionOpen, ADatabaseIsThisSystemsByTheTablesTheProgramNames)
+// Opening a database as this system's names the tables that make it one: an open without them
+// does not compile, so no program can forget them.
+template <class C>
+constexpr bool opensWithoutTables = requires(C &c, const DatabaseTarget &t, const QString &path)
+{
+    c.open(t);
+}
+|| requires(C &c, const QString &path) { c.open(path); };
+static_assert(!opensWithoutTables<Connection>);
+
+// The program names the tables that make a database its own with each open; the layer asks for
+// each of them, in whatever letter case they are named, on both engines, and a connection closed
+// and opened again by a transaction asks for the same.
+TEST(ConnectionOpen, ADatabaseIsThisSystemsByTheTablesItIsOpenedWith)
 {
     qj::test::TestDatabase db(false);
-    const QStringList program = Connection::systemTables();
-    const auto restore = qScopeGuard([&] { Connection::setSystemTables(program); });
+    const QStringList program = systemTables();
     const std::tuple<const char *, QStringList, QString> cases[] = {
         // name, tables named, the refusal's reason (empty: opens)
         {"the program's tables", program, {}},
@@ -354,15 +364,20 @@ TEST(ConnectionOpen, ADatabaseIsThisSystemsByTheTablesTheProgramNames)
         {"none named", {}, QStringLiteral("未指定本系统的数据表")},
     };
     for (const auto &[name, tables, refusal] : cases) {
-        Connection::setSystemTables(tables);
         Connection c;
         QString why;
         DbErrorKind kind = DbErrorKind::Other;
-        EXPECT_EQ(c.open(db.target(), &why, &kind), refusal.isEmpty()) << name << ": " << why.toStdString();
+        EXPECT_EQ(c.open(db.target(), tables, &why, &kind), refusal.isEmpty())
+            << name << ": " << why.toStdString();
         if (!refusal.isEmpty()) {
             EXPECT_EQ(kind, DbErrorKind::NotOurs) << name;
             EXPECT_TRUE(why.startsWith(refusal)) << name << ": " << why.toStdString();
+            continue;
         }
+        EXPECT_EQ(c.systemTables(), tables) << name;
+        c.close();
+        EXPECT_NO_THROW({ TransactionGuard reopened(c); }) << name;
+        EXPECT_EQ(c.systemTables(), tables) << name;
     }
 }
 

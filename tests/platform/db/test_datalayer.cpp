@@ -410,7 +410,7 @@ TEST(ConnectionOpen, RefusesWhatIsNotADatabaseOfThisSystem)
     QTemporaryDir dir;
     Connection c;
     const QString missing = dir.filePath(QStringLiteral("none.dat"));
-    EXPECT_FALSE(c.open(missing));
+    EXPECT_FALSE(c.open(missing, systemTables()));
     EXPECT_FALSE(QFile::exists(missing)) << "a missing file must not be created";
 
     const QString text = dir.filePath(QStringLiteral("text.dat"));
@@ -418,14 +418,14 @@ TEST(ConnectionOpen, RefusesWhatIsNotADatabaseOfThisSystem)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a database at all, just some text in a file");
     f.close();
-    EXPECT_FALSE(c.open(text));
+    EXPECT_FALSE(c.open(text, systemTables()));
 
     const QString other = dir.filePath(QStringLiteral("other.dat"));
     sqlite3 *raw = nullptr;
     sqlite3_open(other.toUtf8().constData(), &raw);
     sqlite3_exec(raw, "create table t(x)", nullptr, nullptr, nullptr);
     sqlite3_close(raw);
-    EXPECT_FALSE(c.open(other));
+    EXPECT_FALSE(c.open(other, systemTables()));
     EXPECT_FALSE(c.isOpen());
 }
 
@@ -439,10 +439,10 @@ TEST(ConnectionOpen, FailsWhileAnotherProcessHoldsTheFileExclusively)
     sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
     Connection c;
     c.setBusyTimeout(50);
-    EXPECT_FALSE(c.open(db.databasePath()));
+    EXPECT_FALSE(c.open(db.databasePath(), systemTables()));
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    EXPECT_TRUE(c.open(db.databasePath()));
+    EXPECT_TRUE(c.open(db.databasePath(), systemTables()));
 }
 
 KELPO_FILE_ONLY_SUITE(DatasetDeath);

@@ -279,7 +279,8 @@ TEST_F(LazyList, ASortedSearchGetsItsPageCountAndTotalsInOneStatement)
         plain.sortBy({QStringLiteral("Name")}, {false});
         *sorted = codes(plain);
         *total = c.scalar(QStringLiteral("select sum(BookPrice) from Bookinfo where Code like ?"), {pattern});
-        return std::vector<FieldKind>{plain.field(0).kind(), plain.fieldByName(QStringLiteral("BookPrice")).kind()};
+        return std::vector<FieldKind>{plain.field(0).kind(),
+                                      plain.fieldByName(QStringLiteral("BookPrice")).kind()};
     };
     LazyQuery q(c);
     q.setChunkSizes(10, 40);
@@ -314,9 +315,10 @@ TEST_F(LazyList, ASortedSearchGetsItsPageCountAndTotalsInOneStatement)
 
     // More rows found than are kept for it: the page, the count and the totals by statements of
     // their own, the page the first of them all (the last inserted has the first title).
-    c.exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) with recursive n(i) as "
-                          "(select 1 union all select i+1 from n where i < 50010) "
-                          "select 'X' || cast(i as varchar(10)), cast(70000 - i as varchar(10)), 1.5 from n"));
+    c.exec(
+        QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) with recursive n(i) as "
+                       "(select 1 union all select i+1 from n where i < 50010) "
+                       "select 'X' || cast(i as varchar(10)), cast(70000 - i as varchar(10)), 1.5 from n"));
     q.open(search, {QStringLiteral("X%")});
     EXPECT_FALSE(q.recordCountKnown());
     EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("X50010"));
@@ -333,7 +335,7 @@ TEST_F(LazyList, AnotherCopyCanSaveBetweenChunksAndRowsItDeletedShowEmpty)
     ASSERT_EQ(q.recordCount(), 300); // learnt before the other copy deletes
     // Another copy of the program on the same file, refusing to wait for a lock.
     Connection other;
-    ASSERT_TRUE(other.open(db.target()));
+    ASSERT_TRUE(other.open(db.target(), systemTables()));
     other.setBusyTimeout(0);
     {
         TransactionGuard save(other);

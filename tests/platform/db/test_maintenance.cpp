@@ -64,7 +64,7 @@ TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriti
 {
     addReader(conn(), QStringLiteral("R1"));
     Connection other;
-    ASSERT_TRUE(other.open(db.target()));
+    ASSERT_TRUE(other.open(db.target(), systemTables()));
     other.beginTransaction();
     addReader(other, QStringLiteral("R2")); // not committed while the backup runs
 
@@ -72,9 +72,9 @@ TEST_F(MaintenanceTest, BackupHoldsTheCommittedRowsWhileAnotherConnectionIsWriti
     backupDatabase(conn(), file);
     other.rollback();
 
-    EXPECT_EQ(checkDatabaseFile(file, &conn()), QString());
+    EXPECT_EQ(checkDatabaseFile(file, systemTables(), &conn()), QString());
     Connection copy;
-    ASSERT_TRUE(copy.open(file));
+    ASSERT_TRUE(copy.open(file, systemTables()));
     EXPECT_EQ(readerCount(copy), 1);
     EXPECT_EQ(filesIn(db.dir() + QStringLiteral("/Backup")), QStringList{QStringLiteral("Bck20130520.QJB")});
 }
@@ -188,14 +188,14 @@ TEST_F(MaintenanceTest, RestoreRefusesFilesThatAreNotSoundDatabasesOfThisSystem)
     const QByteArray before = fileBytes(db.databasePath());
     for (const QString &bad : {text, truncated, other, partial, db.dir() + QStringLiteral("/none.QJB")}) {
         SCOPED_TRACE(bad.toStdString());
-        EXPECT_NE(checkDatabaseFile(bad, &conn()), QString());
+        EXPECT_NE(checkDatabaseFile(bad, systemTables(), &conn()), QString());
         EXPECT_THROW(restoreDatabase(conn(), bad, workFile()), DbError);
         EXPECT_TRUE(conn().isOpen());
         EXPECT_EQ(readerCount(conn()), 2);
         EXPECT_EQ(fileBytes(db.databasePath()), before);
         EXPECT_FALSE(QFileInfo::exists(workFile()));
     }
-    EXPECT_EQ(checkDatabaseFile(good, &conn()), QString());
+    EXPECT_EQ(checkDatabaseFile(good, systemTables(), &conn()), QString());
 }
 
 TEST_F(MaintenanceTest, RestoreReplacesTheDataAndReopens)
@@ -246,7 +246,7 @@ TEST_F(MaintenanceTest, CompactionReplacesTheDatabaseOnlyWithACheckedCopy)
     EXPECT_TRUE(conn().isOpen());
     EXPECT_EQ(readerCount(conn()), 1);
     EXPECT_LT(QFileInfo(db.databasePath()).size(), before.size());
-    EXPECT_EQ(checkDatabaseFile(db.databasePath()), QString());
+    EXPECT_EQ(checkDatabaseFile(db.databasePath(), systemTables()), QString());
 }
 
 TEST_F(MaintenanceTest, CopyOfCommonTablesTakesCommonColumnsByNameAndNormalisesYesNo)
@@ -316,7 +316,7 @@ TEST_F(MaintenanceTest, ATableOfManyRowsIsCopiedWhole)
     createDatabase(old, qj::test::databaseScripts());
     {
         Connection file;
-        ASSERT_TRUE(file.open(old));
+        ASSERT_TRUE(file.open(old, systemTables()));
         TransactionGuard t(file);
         for (int i = 0; i < rows; ++i)
             file.exec(
@@ -327,7 +327,7 @@ TEST_F(MaintenanceTest, ATableOfManyRowsIsCopiedWhole)
     }
     {
         Connection file;
-        ASSERT_TRUE(file.open(old, nullptr, nullptr, Connection::OpenMode::ReadOnly));
+        ASSERT_TRUE(file.open(old, systemTables(), nullptr, nullptr, Connection::OpenMode::ReadOnly));
         TableCopyRules rules;
         rules.skipColumns = {QStringLiteral("Id")};
         rules.indexesAfterRows = true;
@@ -365,7 +365,7 @@ TEST_F(MaintenanceTest, ATableOfManyRowsIsCopiedWhole)
     const QString backup = backupPath(QStringLiteral("Bck.QJB"));
     backupDatabase(conn(), backup);
     Connection copy;
-    ASSERT_TRUE(copy.open(backup));
+    ASSERT_TRUE(copy.open(backup, systemTables()));
     expectEveryRow(copy);
 }
 
@@ -379,7 +379,7 @@ TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
     createDatabase(old, qj::test::databaseScripts());
     {
         Connection file;
-        ASSERT_TRUE(file.open(old));
+        ASSERT_TRUE(file.open(old, systemTables()));
         file.execScript(
             QStringLiteral("insert into Readerinfo(Code,Name,Isstop) values ('R1','张三',1),('R2','李四',0);"
                            "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ExceedFund,IsPay) values"
@@ -387,7 +387,7 @@ TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
     }
     {
         Connection file;
-        ASSERT_TRUE(file.open(old, nullptr, nullptr, Connection::OpenMode::ReadOnly));
+        ASSERT_TRUE(file.open(old, systemTables(), nullptr, nullptr, Connection::OpenMode::ReadOnly));
         TableCopyRules rules;
         rules.skipColumns = {QStringLiteral("Id")};
         TransactionGuard t(conn());
@@ -406,7 +406,7 @@ TEST_F(MaintenanceTest, AServerTakesAFilesRowsAndGivesThemBack)
 
     const QString backup = backupPath(QStringLiteral("Bck.QJB"));
     backupDatabase(conn(), backup);
-    EXPECT_EQ(checkDatabaseFile(backup, &conn()), QString());
+    EXPECT_EQ(checkDatabaseFile(backup, systemTables(), &conn()), QString());
     addReader(conn(), QStringLiteral("R3"));
     conn().exec(QStringLiteral("delete from Borrowinfo"));
 
@@ -448,8 +448,8 @@ TEST_F(MaintenanceTest, AServersRepairVacuumsTheLibrarysOwnTablesOnly)
     QString warnings;
     {
         Connection librarian;
-        ASSERT_TRUE(
-            librarian.open(DatabaseTarget::postgres(db.target().server + QStringLiteral(" user=") + login)));
+        ASSERT_TRUE(librarian.open(
+            DatabaseTarget::postgres(db.target().server + QStringLiteral(" user=") + login), systemTables()));
         // The server's warnings reach the program's error output.
         QTemporaryFile captured;
         ASSERT_TRUE(captured.open());

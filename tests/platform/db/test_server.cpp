@@ -3,11 +3,13 @@
 // once.
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
+#include "platform/ui/DbErrorBox.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <csignal>
@@ -29,7 +31,7 @@ protected:
         db = std::make_unique<qj::test::TestDatabase>(false);
         c().execScript(QStringLiteral(
             "insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
-        ASSERT_TRUE(other.open(db->target()));
+        ASSERT_TRUE(other.open(db->target(), systemTables()));
     }
     Connection &c() { return db->connection(); }
     /// Watches the session pid from a connection of its own until its activity meets the
@@ -37,7 +39,7 @@ protected:
     bool waitUntil(int pid, const QString &condition)
     {
         Connection watcher;
-        if (!watcher.open(db->target()))
+        if (!watcher.open(db->target(), systemTables()))
             return false;
         QElapsedTimer waited;
         waited.start();
@@ -264,6 +266,46 @@ TEST_F(Server, AConnectionTheServerDroppedIsMadeAgainAtItsNextUse)
     EXPECT_EQ(times("B2"), 1);
 }
 
+// A connection that cannot be made again (the server still down) is no longer the drop it
+// follows: the statement that met the drop says the connection was lost and that trying again
+// connects anew, but each try while the server cannot be reached says so, and to try again once
+// it is back; once it is, the next try works. The server goes away for this connection alone:
+// it reaches the server through a link to the server's socket, taken away and put back.
+TEST_F(Server, AReconnectThatCannotBeMadeSaysTheServerCannotBeReached)
+{
+    const QTemporaryDir door;
+    const QString socket = QStringLiteral("/.s.PGSQL.5432");
+    const QString link = door.path() + socket;
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("KELPO_TEST_PGHOST") + socket, link));
+    Connection c; // later settings of a connection string win: the host is the door
+    ASSERT_TRUE(c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" host=") + door.path()),
+                       systemTables()));
+    const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
+    c.exec(update, {QStringLiteral("B1")});
+    auto toldAfter = [&](const char *what) {
+        try {
+            c.exec(update, {QStringLiteral("B1")});
+            ADD_FAILURE() << what << ": no error";
+        } catch (const DbError &e) {
+            return qj::ui::dbErrorText(e);
+        }
+        return QString();
+    };
+
+    const int pid = c.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(other.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
+    EXPECT_EQ(toldAfter("the statement that met the drop"),
+              QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。"));
+    for (const char *attempt : {"a try while the server is away", "another try"})
+        EXPECT_EQ(toldAfter(attempt), QStringLiteral("无法连接数据库服务器，请在服务器恢复后再试。"))
+            << attempt;
+
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("KELPO_TEST_PGHOST") + socket, link));
+    EXPECT_EQ(c.exec(update, {QStringLiteral("B1")}), 1) << "the server is back";
+    EXPECT_EQ(times("B1"), 2);
+}
+
 // A server that stops answering without closing the connection (a hung server, a network that
 // drops packets) ends the statement as a lost connection once it has been silent for the
 // connection string's tcp_user_timeout (here 3 s; the program's own is 15 s), where the program
@@ -274,7 +316,8 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
 {
     const QString target = db->target().server;
     Connection silent;
-    ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000"))));
+    ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000")),
+                            systemTables()));
     const int pid = silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     std::atomic<bool> stopped{false}, over{false};
     std::thread stopper([&] {
@@ -313,33 +356,48 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     Connection late;
     QString why;
     DbErrorKind kind = DbErrorKind::Other;
-    EXPECT_FALSE(
-        late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")), &why, &kind));
-    EXPECT_EQ(kind, DbErrorKind::NotConnected) << why.toStdString();
+    EXPECT_FALSE(late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")),
+                           systemTables(), &why, &kind));
+    EXPECT_EQ(kind, DbErrorKind::Unreachable) << why.toStdString();
     EXPECT_LT(waited.elapsed(), 6000) << "the connection waited past its limit";
 }
 
-// A report that computes for longer than the answer limit lifts it while it runs (lifts nest:
-// the limit is back when the outermost ends); without the lift the same wait is a lost
-// connection.
-TEST_F(Server, AStatementUnderALiftedAnswerLimitWaitsForItsAnswer)
+// Work that computes for longer than the answer limit raises it while it runs (raises nest: the
+// usual limit is back when the outermost ends): a report up to the long answer limit, never less
+// than the usual one, after which the server's silence is a lost connection; the server's own
+// maintenance however long it takes. Without a raise the same wait is a lost connection.
+TEST_F(Server, AStatementUnderARaisedAnswerLimitWaitsForItsAnswer)
 {
+    using Wait = Connection::AnswerWait;
     Connection c;
     ASSERT_TRUE(
-        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500"))));
-    {
-        const AnswerLimitLifted report(c);
-        {
-            const AnswerLimitLifted inner(c);
+        c.open(DatabaseTarget::postgres(db->target().server + QStringLiteral(" tcp_user_timeout=500")),
+               systemTables()));
+    auto answers = [&](const char *seconds) {
+        try {
+            c.scalar(QStringLiteral("select pg_sleep(%1)").arg(QLatin1String(seconds)));
+            return true;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+            return false;
         }
-        EXPECT_NO_THROW(c.scalar(QStringLiteral("select pg_sleep(1)")));
+    };
+    {
+        const AnswerLimitRaised maintenance(c, Wait::Unlimited);
+        {
+            const AnswerLimitRaised inner(c, Wait::Unlimited);
+        }
+        EXPECT_TRUE(answers("1"));
     }
-    try {
-        c.scalar(QStringLiteral("select pg_sleep(1)"));
-        ADD_FAILURE() << "the limit was not back after the lift";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+    c.setLongAnswerLimit(std::chrono::milliseconds(3000));
+    {
+        const AnswerLimitRaised report(c, Wait::Long);
+        EXPECT_TRUE(answers("1")) << "past the usual limit, within the report's";
+        c.setLongAnswerLimit(std::chrono::milliseconds(100));
+        EXPECT_TRUE(answers("0.2")) << "never less than the usual limit";
+        EXPECT_FALSE(answers("1")) << "past both";
     }
+    EXPECT_FALSE(answers("1")) << "the usual limit is back after the raise";
 }
 
 // Asking a statement for its columns reads the prepared statement's description: the
