@@ -6,6 +6,7 @@
 // sheet of 1,000 columns took 19 s and one of 10,000 over an hour. Goal: growing with the columns
 // as the plain view does, a sheet of 10,000 columns on show within a second.
 #include "app/catalogue/uImportData.h"
+#include "app/shell/SystemTables.h"
 #include "bench/RefLoad.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
@@ -72,7 +73,7 @@ struct ReaderList {
 
     ReaderList()
     {
-        connection.open(qj::bench::referenceDatabase());
+        connection.open(qj::bench::referenceDatabase(), systemTables());
         query = std::make_unique<qj::db::Query>(connection);
         source = std::make_unique<qj::db::DataSource>(query.get());
         window.setObjectName(QStringLiteral("FrmReaderData"));
