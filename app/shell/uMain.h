@@ -98,8 +98,6 @@ public:
 
     /// Whether showing the window starts the login (tests switch it off).
     void setLoginOnShow(bool on) { m_loginOnShow = on; }
-    /// True once the program has been told to end (cancelled login, "退出").
-    bool isEnding() const { return m_ending; }
 
     // Menu handlers of the shell's own items.
     void NChangeOperatorClick();
