@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "AcctInfo.h"
 #include "PictureArt.h"
 #include "ProgramEnd.h"
 #include "uChangePassword.h"
@@ -544,29 +545,6 @@ void TFrmMain::InitForm()
         endProgram();
 }
 
-void LoadAcctInfo(qj::db::Connection &connection, Session &session)
-{
-    qj::db::Query q(connection);
-    q.open(QStringLiteral("select * from AcctInfo "));
-    if (q.isEmpty()) {
-        // The row holds the defaults the program then works with, so the next start reads the
-        // same values as this one.
-        q.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
-                              "PerFine1,InDay) values(?,false,true,true,0,0,30)"),
-               {AppTitle});
-        q.open(QStringLiteral("select * from AcctInfo "));
-    }
-    q.first();
-    session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
-    session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
-    session.periodicalFinePerDay =
-        qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
-    session.chargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
-    session.warnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
-    session.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
-    session.newItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
-}
-
 bool TFrmMain::runLoginSequence()
 {
     const QString code = RunLogin();
@@ -579,6 +557,7 @@ bool TFrmMain::runLoginSequence()
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
     ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
+    EnsureAcctInfo(DMData->ADOConnection1);
     LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();

@@ -23,11 +23,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class QToolBar;
-struct Session;
 
-namespace qj::db {
-class Connection;
-}
 namespace qj::controls {
 class TXJXPMenu;
 class TXjHint;
@@ -160,7 +156,3 @@ private:
 
 /// The main window of the running program.
 extern TFrmMain *FrmMain;
-
-/// Reads the settings row of AcctInfo into the session's settings values, first creating the row
-/// with the defaults when the table is empty (so every later start reads the same values).
-void LoadAcctInfo(qj::db::Connection &connection, Session &session);
