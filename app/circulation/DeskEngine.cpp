@@ -232,6 +232,17 @@ QString DeskEngine::rowState(int row) const
     return m_list.value(row, QStringLiteral("State")).toString();
 }
 
+bool DeskEngine::hasUnsavedRows() const
+{
+    // Loaded rows are open loans; every other state was set at the desk.
+    if (!m_list.isActive())
+        return false;
+    for (int r = 0; r < m_list.recordCount(); ++r)
+        if (rowState(r) != DeskRowState::Loaded)
+            return true;
+    return false;
+}
+
 bool DeskEngine::enterCode(const QString &text)
 {
     if (m_mode == DeskMode::Borrow && m_reader.code.isEmpty())

@@ -85,6 +85,9 @@ public:
     const qj::db::MemTable &list() const { return m_list; }
     /// Number of entries in this batch (EditQty).
     int batchCount() const { return m_batchCount; }
+    /// Whether the list holds a row of this batch (a loan, reservation, renewal or return
+    /// entered and not saved); the reader's loans as loaded are not the batch's.
+    bool hasUnsavedRows() const;
 
     // Reader-type values of the loaded reader.
     bool readerLimited() const { return m_readerLimited; }
