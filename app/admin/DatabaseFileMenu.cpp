@@ -6,6 +6,7 @@
 #include "uPublic.h"
 #include "uShowProcMess.h"
 
+#include "app/shell/AcctInfo.h"
 #include "app/shell/SystemTables.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
@@ -141,6 +142,7 @@ void NRestoreClick(TFrmMain *main)
     }
     ShowInfo(QStringLiteral("恢复成功！"), main);
     // The settings and rights in use are copies of rows that were just replaced.
+    EnsureAcctInfo(c);
     LoadAcctInfo(c, ProgramSession());
     if (main)
         main->ApplyUserRights();

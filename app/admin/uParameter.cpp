@@ -1,10 +1,10 @@
 #include "uParameter.h"
 
 #include "uDMData.h"
-#include "uMain.h"
 #include "uPublic.h"
 #include "uUpData.h"
 
+#include "app/shell/AcctInfo.h"
 #include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
@@ -233,11 +233,9 @@ void TFrmParameter::openRow()
     qj::db::Connection &c = DMData->ADOConnection1;
     if (!ADOQuery1)
         ADOQuery1 = std::make_unique<qj::db::Query>(c);
-    ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
-    if (ADOQuery1->isEmpty()) {
-        LoadAcctInfo(c, ProgramSession()); // creates the row with its defaults
-        ADOQuery1->open(QStringLiteral("select * from AcctInfo"));
-    }
+    // The row the program reads its settings from.
+    EnsureAcctInfo(c);
+    ADOQuery1->open(QStringLiteral("select * from AcctInfo order by Id limit 1"));
     ADOQuery1->setUpdateTable(QStringLiteral("AcctInfo"), {QStringLiteral("Id")});
     ADOQuery1->first();
     auto field = [this](const char *name) -> qj::db::Field & {
@@ -284,6 +282,7 @@ void TFrmParameter::BtSaveClick()
     for (const auto &[name, value] : values)
         ADOQuery1->fieldByName(QString::fromLatin1(name)).setValue(value);
     ADOQuery1->post();
+    // The program works with the settings just saved from now on.
     LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     accept();
 }

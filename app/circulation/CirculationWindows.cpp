@@ -50,6 +50,10 @@ void registerCirculationWindows(TFrmMain &main)
     main.wireMdiChild<TFrmReaderFirstData>(QStringLiteral("NReaderWordSet"));
     TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
 
+    // The overdue lists open by themselves at login, yet they are the "逾期列表" of each kind:
+    // an operator without that right does not keep them after a change of operator.
+    main.governMdiChild<TFrmBookExceedList>(QStringLiteral("NQryExcced"));
+    main.governMdiChild<TFrmMagzExceedList>(QStringLiteral("NQryExceed1"));
     main.addAfterLoginHook([frame] {
         if (!ProgramSession().warnOverdueAtStart)
             return;

@@ -21,48 +21,52 @@ bool sameCode(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 const DeskProfile &DeskProfile::books()
 {
     static const DeskProfile p{
-        QStringLiteral("Bookinfo"),
-        QStringLiteral("Borrowinfo"),
-        QStringLiteral("QryBorrow"),
-        QStringLiteral("BookQty"),
-        QStringLiteral("Overdue"),
-        QStringLiteral("Times"),
-        QStringLiteral("IsLimit"),
-        QStringLiteral("CeQty"),
-        QStringLiteral("LimitDay"),
-        QStringLiteral("b.Name,b.Bookprice,b.Publisher,b.Sortcode"),
-        {QStringLiteral("Name"), QStringLiteral("Publisher"), QStringLiteral("BookPrice")},
-        true,
-        true,
-        QStringLiteral("Borrowinfo"),
-        QStringLiteral("Renewinfo"),
-        QStringLiteral("Returninfo"),
-        &Session::bookFinePerDay};
+        .itemTable = QStringLiteral("Bookinfo"),
+        .loanTable = QStringLiteral("Borrowinfo"),
+        .loanQuery = QStringLiteral("QryBorrow"),
+        .qtyColumn = QStringLiteral("BookQty"),
+        .overdueColumn = QStringLiteral("Overdue"),
+        .timesColumn = QStringLiteral("Times"),
+        .typeLimitColumn = QStringLiteral("IsLimit"),
+        .typeCeQtyColumn = QStringLiteral("CeQty"),
+        .typeDaysColumn = QStringLiteral("LimitDay"),
+        .itemColumns = QStringLiteral("b.Name,b.Bookprice,b.Publisher,b.Sortcode"),
+        .itemFieldsCopied = {QStringLiteral("Name"), QStringLiteral("Publisher"),
+                             QStringLiteral("BookPrice")},
+        .renewColumns = true,
+        .canRenew = true,
+        .borrowLayout = QStringLiteral("Borrowinfo"),
+        .renewLayout = QStringLiteral("Renewinfo"),
+        .returnLayout = QStringLiteral("Returninfo"),
+        .finePerDay = &Session::bookFinePerDay,
+    };
     return p;
 }
 
 const DeskProfile &DeskProfile::periodicals()
 {
-    static const DeskProfile p{QStringLiteral("Magzinfo"),
-                               QStringLiteral("Borrowinfo1"),
-                               QStringLiteral("QryBorrow1"),
-                               QStringLiteral("BookQty1"),
-                               QStringLiteral("Overdue1"),
-                               QStringLiteral("Times1"),
-                               QStringLiteral("IsLimit1"),
-                               QStringLiteral("CeQty1"),
-                               QStringLiteral("LimitDay1"),
-                               QStringLiteral("b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,b.PeriodNo,"
-                                              "b.ZPeriodNo,b.PeriodSt"),
-                               {QStringLiteral("Name"), QStringLiteral("Writer"), QStringLiteral("PeriodNo"),
-                                QStringLiteral("Orderyear"), QStringLiteral("ZPeriodNo"),
-                                QStringLiteral("PeriodSt"), QStringLiteral("BookPrice")},
-                               false,
-                               false,
-                               QStringLiteral("Borrowinfo1"),
-                               QStringLiteral("Renewinfo"),
-                               QStringLiteral("Returninfo1"),
-                               &Session::periodicalFinePerDay};
+    static const DeskProfile p{
+        .itemTable = QStringLiteral("Magzinfo"),
+        .loanTable = QStringLiteral("Borrowinfo1"),
+        .loanQuery = QStringLiteral("QryBorrow1"),
+        .qtyColumn = QStringLiteral("BookQty1"),
+        .overdueColumn = QStringLiteral("Overdue1"),
+        .timesColumn = QStringLiteral("Times1"),
+        .typeLimitColumn = QStringLiteral("IsLimit1"),
+        .typeCeQtyColumn = QStringLiteral("CeQty1"),
+        .typeDaysColumn = QStringLiteral("LimitDay1"),
+        .itemColumns = QStringLiteral("b.Name,b.Bookprice,b.Writer,b.Sortcode,b.Orderyear,b.PeriodNo,"
+                                      "b.ZPeriodNo,b.PeriodSt"),
+        .itemFieldsCopied = {QStringLiteral("Name"), QStringLiteral("Writer"), QStringLiteral("PeriodNo"),
+                             QStringLiteral("Orderyear"), QStringLiteral("ZPeriodNo"),
+                             QStringLiteral("PeriodSt"), QStringLiteral("BookPrice")},
+        .renewColumns = false,
+        .canRenew = false,
+        .borrowLayout = QStringLiteral("Borrowinfo1"),
+        .renewLayout = QStringLiteral("Renewinfo"),
+        .returnLayout = QStringLiteral("Returninfo1"),
+        .finePerDay = &Session::periodicalFinePerDay,
+    };
     return p;
 }
 
@@ -226,6 +230,17 @@ QString DeskEngine::rowState(int row) const
     if (!m_list.isActive() || row < 0 || row >= m_list.recordCount())
         return {};
     return m_list.value(row, QStringLiteral("State")).toString();
+}
+
+bool DeskEngine::hasUnsavedRows() const
+{
+    // Loaded rows are open loans; every other state was set at the desk.
+    if (!m_list.isActive())
+        return false;
+    for (int r = 0; r < m_list.recordCount(); ++r)
+        if (rowState(r) != DeskRowState::Loaded)
+            return true;
+    return false;
 }
 
 bool DeskEngine::enterCode(const QString &text)

@@ -53,7 +53,6 @@ public:
     DeskMode mode() const { return m_mode; }
     /// Switches the mode; the desk is cleared as any switch does.
     void setMode(DeskMode mode);
-    QString layoutCode() const { return m_profile.layoutFor(m_mode); }
 
     const ReaderPanel &reader() const { return m_reader; }
     /// Empties the reader panel and the working list and sets the batch total to 0; the reader
@@ -86,6 +85,9 @@ public:
     const qj::db::MemTable &list() const { return m_list; }
     /// Number of entries in this batch (EditQty).
     int batchCount() const { return m_batchCount; }
+    /// Whether the list holds a row of this batch (a loan, reservation, renewal or return
+    /// entered and not saved); the reader's loans as loaded are not the batch's.
+    bool hasUnsavedRows() const;
 
     // Reader-type values of the loaded reader.
     bool readerLimited() const { return m_readerLimited; }
@@ -96,8 +98,8 @@ public:
 
     /// The state of a working-list row, or an empty text for a row that does not exist.
     QString rowState(int row) const;
-    /// Borrow mode, double-click: the due date to offer in the picker, or an invalid date when
-    /// the row is not a loan whose date can be changed.
+    /// Borrow mode, double-click: whether the row is a loan whose due date the picker may
+    /// change (a reservation has none).
     bool canPickDueDate(int row) const;
     void setDueDate(int row, const QDate &date);
     /// Renew and return modes, double-click: renew or return that row after the same checks as
@@ -136,7 +138,6 @@ private:
     /// The limits of no reader type: nothing may be lent on them.
     void forgetReaderType();
     void loadList();
-    void defineEmptyList();
     QString listSql() const;
     bool refuse(const QString &message) const;
     bool listHasCode(const QString &code) const;

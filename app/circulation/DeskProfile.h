@@ -34,19 +34,6 @@ struct DeskProfile {
     /// Fine per overdue day: the session's setting of this desk, read at the moment of the return.
     qj::db::Currency Session::*finePerDay = nullptr;
 
-    QString layoutFor(DeskMode mode) const
-    {
-        switch (mode) {
-        case DeskMode::Borrow:
-            return borrowLayout;
-        case DeskMode::Renew:
-            return renewLayout;
-        case DeskMode::Return:
-            return returnLayout;
-        }
-        return borrowLayout;
-    }
-
     static const DeskProfile &books();
     static const DeskProfile &periodicals();
 };

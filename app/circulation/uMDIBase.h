@@ -30,6 +30,7 @@ public:
     virtual bool CanSave();
     virtual void LoadReader();
     virtual void SetupGridColumns(const QString &code);
+    bool hasUnsavedRows() const override { return m_engine->hasUnsavedRows(); }
 
     qj::circ::DeskEngine &engine() { return *m_engine; }
 

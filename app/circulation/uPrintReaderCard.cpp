@@ -1,7 +1,7 @@
 #include "app/circulation/uPrintReaderCard.h"
 
+#include "app/shell/AcctInfo.h"
 #include "app/shell/uDMData.h"
-#include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -217,11 +217,8 @@ void TFrmPrintReaderCard::SbtDesignClick()
 void TFrmPrintReaderCard::BtExitClick()
 {
     qj::db::Connection &connection = DMData->ADOConnection1;
-    QVariant row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
-    if (!row.isValid()) {
-        LoadAcctInfo(connection, ProgramSession()); // the settings row, with its defaults
-        row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
-    }
+    EnsureAcctInfo(connection);
+    const QVariant row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     connection.exec(QStringLiteral("update AcctInfo set Rcardmemo=? where Id=?"),
                     {Memo1->toPlainText(), row});
     accept();

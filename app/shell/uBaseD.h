@@ -17,6 +17,9 @@ public:
     /// must not reset a desk's unsaved batch or mode. An error raised by it (other than the
     /// silent abort) is shown, and the window closes instead of staying half built.
     virtual void InitForm() {}
+    /// Whether the window holds rows entered in it and not yet saved (a desk's batch): closing
+    /// it loses them, and another operator saving them would record the wrong operator.
+    virtual bool hasUnsavedRows() const { return false; }
 
     // The window colours of the application, as the windows set them in InitForm.
     static QColor dialogColor();       // dialogs, condition dialogs, finders, login

@@ -1,7 +1,9 @@
 #include "uMain.h"
 
+#include "AcctInfo.h"
 #include "PictureArt.h"
 #include "ProgramEnd.h"
+#include "uBaseD.h"
 #include "uChangePassword.h"
 #include "uDMData.h"
 #include "uKeyPassword.h"
@@ -544,29 +546,6 @@ void TFrmMain::InitForm()
         endProgram();
 }
 
-void LoadAcctInfo(qj::db::Connection &connection, Session &session)
-{
-    qj::db::Query q(connection);
-    q.open(QStringLiteral("select * from AcctInfo "));
-    if (q.isEmpty()) {
-        // The row holds the defaults the program then works with, so the next start reads the
-        // same values as this one.
-        q.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
-                              "PerFine1,InDay) values(?,false,true,true,0,0,30)"),
-               {AppTitle});
-        q.open(QStringLiteral("select * from AcctInfo "));
-    }
-    q.first();
-    session.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
-    session.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
-    session.periodicalFinePerDay =
-        qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
-    session.chargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
-    session.warnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
-    session.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
-    session.newItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
-}
-
 bool TFrmMain::runLoginSequence()
 {
     const QString code = RunLogin();
@@ -579,6 +558,7 @@ bool TFrmMain::runLoginSequence()
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
     ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
+    EnsureAcctInfo(DMData->ADOConnection1);
     LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
     setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();
@@ -650,24 +630,44 @@ void TFrmMain::wireMdiChild(const QString &actionName, const QMetaObject &window
     QAction *action = findAction(actionName);
     if (!action)
         return;
-    m_childItems.emplace_back(&windowClass, actionName);
+    governMdiChild(actionName, windowClass);
     connect(action, &QAction::triggered, this, [this, &windowClass, factory] {
         qj::guarded([&] { OpenMdiChild(windowClass, factory); }, this);
     });
 }
 
-bool TFrmMain::closeChildrenOutside(const QSet<QString> &allowed)
+void TFrmMain::governMdiChild(const QString &itemName, const QMetaObject &windowClass)
+{
+    m_childItems.emplace_back(&windowClass, itemName);
+}
+
+QString TFrmMain::governingItem(const QWidget *child) const
+{
+    // The most derived class decides: the periodical overdue list is a kind of the book list,
+    // yet lives under its own right.
+    const QMetaObject *best = nullptr;
+    QString item;
+    for (const auto &[windowClass, name] : m_childItems)
+        if (child->metaObject()->inherits(windowClass) && (!best || windowClass->inherits(best))) {
+            best = windowClass;
+            item = name;
+        }
+    return isGovernedItem(item) ? item : QString();
+}
+
+bool TFrmMain::closeChildrenForChange(const QSet<QString> &allowed, bool anotherOperator)
 {
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         const QWidget *child = sub->widget();
         if (!child)
             continue;
-        bool mayStay = true;
-        for (const auto &[windowClass, item] : m_childItems)
-            if (child->metaObject()->inherits(windowClass) && isGovernedItem(item) && !allowed.contains(item))
-                mayStay = false;
-        // A desk with rows asks as its own close does; kept, it stays with its operator.
-        if (!mayStay && !sub->close())
+        const QString item = governingItem(child);
+        const bool outsideRights = !item.isEmpty() && !allowed.contains(item);
+        // Rows entered by one operator are saved under that operator's name or not at all: a
+        // window keeping them closes too, asking as its own close does.
+        const auto *form = qobject_cast<const TFrmBaseD *>(child);
+        const bool unsaved = anotherOperator && form && form->hasUnsavedRows();
+        if ((outsideRights || unsaved) && !sub->close())
             return false;
     }
     return true;
@@ -698,9 +698,11 @@ void TFrmMain::NChangeOperatorClick()
     const QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
     const QSet<QString> allowed = itemsAllowedFor(code);
     // A right holds on every path: the windows the new operator could not open close before
-    // the change. A desk whose operator keeps its unsaved rows stops the change instead, so the
-    // operator who entered them is still the one who saves them (a loan records its operator).
-    if (!closeChildrenOutside(allowed))
+    // the change, and so does every window with unsaved rows, which the new operator would
+    // otherwise save under the new name (a loan records its operator). One whose operator keeps
+    // it open stops the change instead, so the operator who entered the rows still saves them.
+    // Logging in again as the same operator leaves the rows with their operator.
+    if (!closeChildrenForChange(allowed, code != ProgramSession().userCode))
         return;
     ProgramSession().userCode = code;
     ProgramSession().userName = name;

@@ -23,11 +23,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class QToolBar;
-struct Session;
 
-namespace qj::db {
-class Connection;
-}
 namespace qj::controls {
 class TXJXPMenu;
 class TXjHint;
@@ -73,6 +69,16 @@ public:
     {
         wireMdiChild(actionName, T::staticMetaObject, [] { return new T; });
     }
+    /// Puts an open MDI child of a class under a menu item's module right without wiring the
+    /// item to it (a window the program opens by itself, as the overdue lists at login): a
+    /// change of operator to one without that right closes it. A window is governed by the
+    /// item of the most derived of its classes that has one.
+    void governMdiChild(const QString &itemName, const QMetaObject &windowClass);
+    template <class T>
+    void governMdiChild(const QString &itemName)
+    {
+        governMdiChild(itemName, T::staticMetaObject);
+    }
     /// Moves an MDI child so that it is centred in the MDI area (the overdue lists at login).
     void centreMdiChild(QWidget *child);
 
@@ -98,8 +104,6 @@ public:
 
     /// Whether showing the window starts the login (tests switch it off).
     void setLoginOnShow(bool on) { m_loginOnShow = on; }
-    /// True once the program has been told to end (cancelled login, "退出").
-    bool isEnding() const { return m_ending; }
 
     // Menu handlers of the shell's own items.
     void NChangeOperatorClick();
@@ -135,9 +139,12 @@ private:
     void disableGovernedItems();
     /// Enables exactly the governed items in allowed.
     void applyRights(const QSet<QString> &allowed);
-    /// Closes every MDI child whose menu item is governed and not in allowed; false when one
-    /// stays open (a desk whose operator keeps its unsaved rows).
-    bool closeChildrenOutside(const QSet<QString> &allowed);
+    /// Before a change of operator: closes every MDI child whose governing item is not in
+    /// allowed and, when another operator takes over, every one holding unsaved rows; each
+    /// closes as its own close does (a desk with rows asks). False when one stays open.
+    bool closeChildrenForChange(const QSet<QString> &allowed, bool anotherOperator);
+    /// The governed menu item whose right an open MDI child lives under (empty for none).
+    QString governingItem(const QWidget *child) const;
     bool isGovernedItem(const QString &name) const;
     void endProgram();
     void refreshOperatorPanel();
@@ -151,7 +158,7 @@ private:
     QLabel *m_panels[3] = {};
     QHash<QString, QAction *> m_actions;
     QHash<QString, qj::controls::tXJGifButton *> m_buttons;
-    /// The MDI child classes wired to menu items, with the item of each.
+    /// The MDI child classes under menu items' rights, with the item of each.
     std::vector<std::pair<const QMetaObject *, QString>> m_childItems;
     std::vector<std::function<void()>> m_afterLogin;
     std::vector<std::function<void()>> m_exitHooks;
@@ -162,7 +169,3 @@ private:
 
 /// The main window of the running program.
 extern TFrmMain *FrmMain;
-
-/// Reads the settings row of AcctInfo into the session's settings values, first creating the row
-/// with the defaults when the table is empty (so every later start reads the same values).
-void LoadAcctInfo(qj::db::Connection &connection, Session &session);

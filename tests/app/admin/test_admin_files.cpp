@@ -151,6 +151,9 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     ASSERT_EQ(backUp(QStringLiteral("good.QJB")), QStringLiteral("备份成功！"));
     const QByteArray good = bytesOf(backupPath(QStringLiteral("good.QJB")));
     addReader(QStringLiteral("R2")); // a loan of today, say, made after the backup
+    // Settings saved after the backup, too: the backup's library has no settings row yet.
+    conn().exec(QStringLiteral("insert into AcctInfo(CorpName) values('城东图书馆')"));
+    ProgramSession().libraryName = QStringLiteral("城东图书馆");
 
     auto write = [this](const QString &name, const QByteArray &bytes) {
         QFile f(backupPath(name));
@@ -183,6 +186,8 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     EXPECT_EQ(prompt.requests()[1].filter, QStringLiteral("QJBck file (*.QJB)"));
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("恢复成功！"));
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << "windows showing the old data are closed";
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
+    EXPECT_EQ(ProgramSession().libraryName, AppTitle) << "the program works with the restored settings";
     // What the windows read now is the backup's data.
     qj::db::Query q(conn());
     q.open(QStringLiteral("select Code from Readerinfo"));

@@ -1,9 +1,8 @@
 // The settings dialog: the AcctInfo row and the settings values, and the regeneration of
 // missing search codes.
-#include "uMain.h"
-
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
+#include "app/shell/AcctInfo.h"
 #include "platform/ui/AppPaths.h"
 #include "tests/app/shell/ShellFixture.h"
 
@@ -95,6 +94,39 @@ TEST_F(SettingsTest, confirmWritesTheRowAndCopiesTheSevenValuesCancelWritesNothi
         EXPECT_TRUE(ProgramSession().promptReborrow);
         EXPECT_EQ(ProgramSession().newItemDays, 15);
     }
+}
+
+// The settings row is the first by Id, for the dialog as for the program. Opening the dialog on
+// a library without one makes it with the defaults and leaves the settings the program works
+// with as they are: only a save changes them.
+TEST_F(SettingsTest, theDialogEditsTheFirstRowByIdAndOnlyItsSaveChangesTheSession)
+{
+    // A second row, and the first one changed after it: a server then reads the first row last.
+    conn().exec(QStringLiteral("insert into AcctInfo(CorpName,InDay) values('第二行',7)"));
+    conn().exec(QStringLiteral("update AcctInfo set Tel='456' where CorpName='东湖图书馆'"));
+    ProgramSession().clear();
+    EnsureAcctInfo(conn());
+    LoadAcctInfo(conn(), ProgramSession());
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 2);
+    EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("东湖图书馆"));
+    EXPECT_EQ(ProgramSession().newItemDays, 30);
+    {
+        TFrmParameter dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.DBEdit1->text(), QStringLiteral("东湖图书馆"));
+        EXPECT_EQ(dialog.DBEdit6->text(), QStringLiteral("456"));
+        dialog.BtClose->click();
+    }
+
+    conn().exec(QStringLiteral("delete from AcctInfo"));
+    TFrmParameter dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.DBEdit1->text(), AppTitle);
+    EXPECT_EQ(dialog.EditDay->text(), QStringLiteral("30"));
+    EXPECT_EQ(count(QStringLiteral("AcctInfo")), 1);
+    EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("东湖图书馆"));
+    dialog.BtClose->click();
+    EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("东湖图书馆"));
 }
 
 TEST_F(SettingsTest, theFineCheckBoxGovernsTheBookFineOnly)

@@ -358,6 +358,45 @@ TEST_P(EachDeskEntry, DeleteDetailDoesNothingOutsideBorrowMode)
     EXPECT_EQ(d->list().recordCount(), 1);
 }
 
+// The batch is what was entered at the desk and not saved: every kind of entry is in it until
+// Del undoes it, and the reader's loans as loaded never are (a change of operator asks about a
+// desk holding a batch, since the batch is saved under the name of the operator who saves it).
+TEST_F(DeskTest, EveryEntryAndNothingElseIsAnUnsavedRow)
+{
+    lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-11"),
+         QStringLiteral("2013-06-10"));
+    struct Case {
+        const char *entry;
+        DeskMode mode;
+        const char *code;
+        std::vector<Btn> answers;
+    };
+    const Case cases[] = {
+        {"a new loan", DeskMode::Borrow, "B002", {}},
+        {"a reservation", DeskMode::Borrow, "B010", {Btn::Yes}}, // B010 is out with R002
+        {"a renewal", DeskMode::Renew, "B001", {}},
+        {"a return", DeskMode::Return, "B001", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto d = desk(c.mode);
+        EXPECT_FALSE(d->hasUnsavedRows()) << "no reader";
+        d->loadReader(QStringLiteral("R001"));
+        ASSERT_EQ(d->list().recordCount(), 1);
+        EXPECT_FALSE(d->hasUnsavedRows()) << "the reader's loan as loaded";
+        ScriptedPrompt prompt;
+        for (Btn b : c.answers)
+            prompt.button(b);
+        ASSERT_TRUE(d->enterCode(QString::fromLatin1(c.code)));
+        EXPECT_TRUE(d->hasUnsavedRows());
+        int entered = 0;
+        while (d->rowState(entered) == QStringLiteral("未还"))
+            ++entered;
+        d->deleteRow(entered);
+        EXPECT_FALSE(d->hasUnsavedRows()) << "undone by Del";
+    }
+}
+
 TEST_P(EachDeskEntry, ALoadedReaderShowsTheReaderPanelAndTheLimitsOfTheType)
 {
     auto d = desk();

@@ -174,6 +174,23 @@ TEST_F(ReaderCards, TheBackPrintsTheNotesAsEditedAndOnlyExitStoresThem)
     EXPECT_EQ(storedNotes(), QStringLiteral("按时还书"));
 }
 
+// Storing the notes makes the settings row where the library has none, and changes nothing of
+// the settings the program works with.
+TEST_F(ReaderCards, ExitMakesTheSettingsRowWhereThereIsNoneAndLeavesTheSessionAlone)
+{
+    conn().exec(QStringLiteral("delete from AcctInfo"));
+    ProgramSession().libraryName = QStringLiteral("城南图书馆");
+    ProgramSession().newItemDays = 7;
+    TFrmPrintReaderCard cards;
+    cards.show();
+    cards.Memo1->setPlainText(QStringLiteral("按时还书"));
+    cards.BtExit->click();
+    EXPECT_EQ(storedNotes(), QStringLiteral("按时还书"));
+    EXPECT_EQ(scalar(QStringLiteral("select CorpName from AcctInfo")).toString(), AppTitle);
+    EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("城南图书馆"));
+    EXPECT_EQ(ProgramSession().newItemDays, 7);
+}
+
 TEST_F(ReaderCards, AnEmptyListGivesNoCardsAndAMissingTemplateIsSaid)
 {
     cardsOf(QStringLiteral("nobody"), [&](TFrmPrintReaderCard &cards) {

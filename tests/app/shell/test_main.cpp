@@ -1,5 +1,6 @@
 // The main window: login sequence, settings row, module rights, shortcut keys, status bar,
 // MDI children, Esc and the exit question.
+#include "AcctInfo.h"
 #include "ShellFixture.h"
 #include "uBaseD.h"
 #include "uMain.h"

@@ -1,12 +1,16 @@
 // A change of operator holds the new operator's rights on every path: a window the previous
-// operator opened and the new one could not open is closed, the others stay; a desk with unsaved
-// rows asks first, and kept open it keeps its operator.
+// operator opened (or the program opened at login) and the new one could not open is closed, the
+// others stay; a desk with unsaved rows asks first, whether it would close or stay, and kept open
+// it keeps its operator.
 #include "ProgramFixture.h"
 
+#include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uBorrowBill1.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 using qj::test::ScriptedPrompt;
 
@@ -30,6 +34,13 @@ protected:
             prompt.button(b);
         main->findAction(QStringLiteral("NChangeOperator"))->trigger();
         boxes = prompt.messages();
+    }
+    /// Logs Admin in through the whole login sequence, at whose end the overdue lists open.
+    void loginAsAdmin()
+    {
+        ScriptedPrompt prompt;
+        prompt.handle(loginWith(QStringLiteral("Admin"), QString())).handle(confirmDate(QDate(2013, 5, 20)));
+        ASSERT_TRUE(main->runLoginSequence());
     }
     QStringList boxes; ///< the boxes of the last change
 };
@@ -95,6 +106,105 @@ TEST_F(ChangeOfOperator, ADeskWithUnsavedRowsAsksAndKeptOpenTheChangeDoesNotHapp
             << "the rights are the operator's who is logged in";
         EXPECT_EQ(main->statusPanel(1)->text(), c.deskOpen ? panelBefore : QStringLiteral("管理员：借还员"));
     }
+}
+
+// The overdue lists open by themselves at login, not through their menu items; each lives under
+// its item's right all the same ("逾期列表" of books or of periodicals), the periodical list
+// under its own although it is a kind of the book list.
+TEST_F(ChangeOfOperator, TheOverdueListsOpenedAtLoginCloseWithoutTheirRights)
+{
+    const QString books = QStringLiteral("TFrmBookExceedList");
+    const QString periodicals = QStringLiteral("TFrmMagzExceedList");
+    struct Case {
+        const char *code;
+        std::vector<int> rights;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"books", {14}, {books}},
+        {"periodicals", {30}, {periodicals}},
+        {"both", {14, 30}, {books, periodicals}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        addOperator(code, code, QString(), true);
+        for (int id : c.rights)
+            grant(code, id, true);
+        loginAsAdmin();
+        ASSERT_EQ(openWindows(), (QStringList{books, periodicals}));
+
+        changeTo(code, QString());
+        EXPECT_EQ(ProgramSession().userCode, code);
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(openWindows(), c.kept);
+        main->mdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(openWindows().isEmpty());
+    }
+}
+
+// Rows entered at a desk are saved under the name of the operator who entered them. A change to
+// another operator asks about a desk holding unsaved rows even where the new operator may keep
+// the desk: No keeps the operator and the rows, Yes closes the desk with them. A desk showing only
+// a reader's loans asks nothing, nor does a new login of the same operator.
+TEST_F(ChangeOfOperator, ADeskKeptAcrossTheChangeSavesEveryRowUnderTheOperatorWhoEnteredIt)
+{
+    conn().execScript(QStringLiteral(
+        "insert into ReaderType(Code,RenewTime,CeQty,IsLimit,LimitDay) values ('T1',0,5,false,30);"
+        "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R001','张三','T1',false);"
+        "insert into Bookinfo(Code,Name) values ('B001','红楼梦'),('B002','三国演义'),('B003','水浒传');"));
+    main->findAction(QStringLiteral("NBorrow"))->trigger();
+    auto *desk = main->findChild<TFrmBorrowBill *>();
+    ASSERT_NE(desk, nullptr);
+    auto loadReader = [desk] {
+        desk->EditRCode->setText(QStringLiteral("R001"));
+        desk->LoadReader();
+    };
+    auto enter = [&](const char *code) {
+        loadReader();
+        desk->EditBCode->setText(QString::fromLatin1(code));
+        desk->AddItem();
+    };
+    auto save = [desk] {
+        ScriptedPrompt done;
+        done.button(QMessageBox::Ok);
+        desk->BtSave->click();
+    };
+    auto operatorOf = [this](const char *code) {
+        return conn()
+            .scalar(QStringLiteral("select Operator from Borrowinfo where Code=?"),
+                    {QString::fromLatin1(code)})
+            .toString();
+    };
+    const QStringList unsaved{QStringLiteral("数据未存盘，是否退出？")};
+
+    enter("B001");
+    changeTo(QStringLiteral("desk"), QStringLiteral("pw"), {QMessageBox::No});
+    EXPECT_EQ(boxes, unsaved);
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("Admin"));
+    save();
+    EXPECT_EQ(operatorOf("B001"), QStringLiteral("管理员"));
+
+    loadReader();
+    ASSERT_EQ(desk->engine().list().recordCount(), 1) << "the loan just saved";
+    changeTo(QStringLiteral("desk"), QStringLiteral("pw"));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("desk"));
+    EXPECT_EQ(openWindows(), QStringList{QStringLiteral("TFrmBorrowBill")});
+
+    enter("B002");
+    changeTo(QStringLiteral("desk"), QStringLiteral("pw"));
+    EXPECT_TRUE(boxes.isEmpty());
+    save();
+    EXPECT_EQ(operatorOf("B002"), QStringLiteral("借还员"));
+
+    enter("B003");
+    changeTo(QStringLiteral("Admin"), QString(), {QMessageBox::Yes});
+    EXPECT_EQ(boxes, unsaved);
+    EXPECT_EQ(ProgramSession().userCode, QStringLiteral("Admin"));
+    EXPECT_TRUE(openWindows().isEmpty());
+    EXPECT_EQ(operatorOf("B003"), QString()) << "nothing saved";
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "AcctInfo.h"
+
+#include "Session.h"
+#include "uPublic.h"
+
+#include "platform/db/Query.h"
+
+namespace {
+
+/// The settings of a newly made row, as EnsureAcctInfo writes it: the session's defaults with
+/// the product title for the library's name.
+Session newRowSettings()
+{
+    Session settings;
+    settings.libraryName = AppTitle;
+    return settings;
+}
+
+} // namespace
+
+void EnsureAcctInfo(qj::db::Connection &connection)
+{
+    if (connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1")).isValid())
+        return;
+    // The values of newRowSettings.
+    connection.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
+                                   "PerFine1,InDay) values(?,false,true,true,0,0,30)"),
+                    {AppTitle});
+}
+
+void LoadAcctInfo(qj::db::Connection &connection, Session &session)
+{
+    qj::db::Query q(connection);
+    q.open(QStringLiteral("select * from AcctInfo order by Id limit 1"));
+    Session read = newRowSettings();
+    if (!q.isEmpty()) {
+        q.first();
+        read.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
+        read.bookFinePerDay = q.fieldByName(QStringLiteral("PerFine")).asCurrency();
+        read.periodicalFinePerDay =
+            qj::db::Currency::fromDouble(q.fieldByName(QStringLiteral("PerFine1")).asDouble());
+        read.chargeOverdueFines = q.fieldByName(QStringLiteral("IfFine")).asBoolean();
+        read.warnOverdueAtStart = q.fieldByName(QStringLiteral("IfExcced")).asBoolean();
+        read.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
+        read.newItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
+    }
+    session.libraryName = read.libraryName;
+    session.bookFinePerDay = read.bookFinePerDay;
+    session.periodicalFinePerDay = read.periodicalFinePerDay;
+    session.chargeOverdueFines = read.chargeOverdueFines;
+    session.warnOverdueAtStart = read.warnOverdueAtStart;
+    session.promptReborrow = read.promptReborrow;
+    session.newItemDays = read.newItemDays;
+}
