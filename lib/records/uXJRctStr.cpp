@@ -33,13 +33,6 @@ void sayUnreadable(const QString &code, const QString &reason)
     ShowFrameworkMessage(QStringLiteral("数据结构 %1 读不出: %2").arg(code, reason));
 }
 
-// A row's address as the engine names it: the file's rowid, the server's ctid (where the row's
-// version lies). Read and used inside one transaction, it names one row of a table without a key.
-QString rowAddress(const qj::db::Connection &c)
-{
-    return c.isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");
-}
-
 bool isNumeric(FieldKind kind)
 {
     return kind == FieldKind::Long || kind == FieldKind::Short || kind == FieldKind::Double ||
@@ -438,7 +431,7 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
         qj::db::Query first(c);
         if (!condition.isEmpty())
             first.open(QStringLiteral("select %1 as qj_row, * from %2 where %3 limit 1")
-                           .arg(rowAddress(c), MstTableName, condition.text),
+                           .arg(c.rowAddress(), MstTableName, condition.text),
                        condition.values);
         if (first.isActive() && !first.isEmpty()) {
             // Only the first row found is replaced. The structure knows no key of its table, and
@@ -448,7 +441,7 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
-            QStringList where{rowAddress(c) + QStringLiteral("=?")};
+            QStringList where{c.rowAddress() + QStringLiteral("=?")};
             QVariantList whereValues{first.field(0).value()};
             for (int i = 1; i < first.fieldCount(); ++i) {
                 const Field &column = first.field(i);

@@ -284,6 +284,8 @@ QStringList Connection::tableColumns(const QString &table) const { return backen
 
 QString Connection::quoteIdentifier(const QString &name) const { return backend().quoteIdentifier(name); }
 
+QString Connection::rowAddress() const { return isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
+
 // ---------------------------------------------------------------- transactions
 
 TransactionGuard::TransactionGuard(Connection &connection)

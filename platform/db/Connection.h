@@ -143,6 +143,10 @@ public:
     QStringList tableColumns(const QString &table) const;
     /// A table or column name quoted for this engine.
     QString quoteIdentifier(const QString &name) const;
+    /// The column naming a row by where it lies, for a table without a key (rows may be alike in
+    /// every column): the file's rowid, the server's ctid. Valid only inside the transaction
+    /// that read it, as a server's row moves when it is written.
+    QString rowAddress() const;
 
     /// Prepared statements are kept per SQL text and reused: the desks run the same few
     /// statements for every code entered. Internal to the data layer.

@@ -104,7 +104,7 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
         {"大于", "Numeric", "１２．５", " t.f >?", 12.5},
         {"小于", "Numeric", "－３", " t.f <?", -3.0},
         {"大于", "Datetime", "２０１３－０３－０１", " t.f >?", QStringLiteral("2013-03-01")},
-        {"前几位字符为", "Numeric", "１２", " t.f like ?", QStringLiteral("12%")},
+        {"前几位字符为", "Numeric", "１２", " t.f like ? escape '\\'", QStringLiteral("12%")},
         {"等于", "Varchar", "１２", " t.f=?", QStringLiteral("１２")},
     };
     for (const auto &k : cases) {
