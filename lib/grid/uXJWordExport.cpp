@@ -21,6 +21,7 @@ void WriteGridDocument(TXJCustomDBGrid *grid, const QString &path, const QString
         fields.push_back(open ? ds->findField(c.field) : nullptr);
     }
     TDisabledControls quiet(open ? ds : nullptr);
+    const qj::db::RecordWalk walk(open ? ds : nullptr);
     int row = 0;
     qj::office::writeTableDocument(
         path, title, columns,
