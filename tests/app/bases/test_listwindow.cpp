@@ -8,6 +8,7 @@
 #include "app/bases/uSetInterface.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
+#include "lib/grid/uXjdbTrans.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
@@ -466,6 +467,52 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     ASSERT_TRUE(sheet.cell(QStringLiteral("A2")) && sheet.cell(QStringLiteral("A61")));
     EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
     EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
+}
+
+// The text export of a list longer than the rows it holds streams them as it writes: every row
+// in the list's order, unsorted or sorted by a title, with the list holding no more than its
+// bound and reading them by a few statements rather than one a chunk.
+TEST_F(ListWindow, TheTextExportOfALongListWritesEveryRowInOrderAndHoldsOnlyItsBound)
+{
+    conn().exec(
+        QStringLiteral("insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
+                       "(select 61 union all select i+1 from n where i < 6000) "
+                       "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) "
+                       "from n"));
+    qj::db::Query plain(conn());
+    plain.open(QStringLiteral("select * from Bookinfo order by Id"));
+    const auto codesOf = [](qj::db::Dataset &d) {
+        QStringList list;
+        for (int r = 0; r < d.recordCount(); ++r)
+            list << d.value(r, QStringLiteral("Code")).toString();
+        return list;
+    };
+    const QStringList byId = codesOf(plain);
+    plain.sortBy({QStringLiteral("Name")});
+    const QStringList byName = codesOf(plain);
+    QTemporaryDir out;
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted by a title" : "in its own order");
+        TestBookList w(QStringLiteral("FrmBookData"), 10, 40);
+        w.ADOqData->setResidentLimit(2048);
+        w.show();
+        if (sorted)
+            w.DBGrid1->OnTitleClick(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+        ASSERT_EQ(w.DBGrid1->Columns()[0]->FieldName(), QStringLiteral("Code"));
+        const int before = w.ADOqData->statementsRun();
+        TXJDatasetToText text;
+        const QString file = out.filePath(sorted ? QStringLiteral("sorted.txt") : QStringLiteral("list.txt"));
+        ExportGridToText(text, w.DBGrid1, file);
+        EXPECT_LE(w.ADOqData->fetchedCount(), 2048);
+        EXPECT_LE(w.ADOqData->statementsRun() - before, 8);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList written;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                written << QString::fromLatin1(line.left(line.indexOf('\t'))).remove(u'"');
+        EXPECT_EQ(written, sorted ? byName : byId);
+    }
 }
 
 // A read that fails while the list is painted (another workstation holding the database, a
