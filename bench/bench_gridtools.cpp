@@ -1,8 +1,11 @@
 // The data grid's tools over the reference load's 100,000 book copies (ten columns) and over ten
 // times it (the argument: 1 or 10), each beside a baseline at the same size in the same run
 // (exports at most linear from one size to the other, 11x):
-// - text and HTML exports beside a plain loop that reads the same rows through the SQLite C API
-//   and writes the same GBK lines (goal: within 1.5x); both read the rows inside the clock;
+// - text and HTML exports of a list window's grid beside a plain loop that reads the same rows
+//   through the SQLite C API and writes the same GBK lines (goal: within 1.3x at both sizes,
+//   measured with the other cases in the same run); both read the rows inside the clock: the
+//   export opens the list (its first chunk) and walks it, its rows streamed as the raw loop
+//   streams them, a bounded number held;
 // - the dBase export beside shapelib's own write loop over the same values, converted inside the
 //   clock with the same encoder and written through the same buffered file calls, so that it
 //   writes the same table byte for byte (goal: within 1.3x); the same loop on shapelib's own
@@ -31,6 +34,7 @@
 #include "lib/grid/uXJDBGridTitleMenu.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
+#include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/text/GbkBytes.h"
@@ -138,6 +142,45 @@ TXJDBGrid &grid()
     return *g;
 }
 
+/// The copies as a list window shows them: a lazy list in a grid, in a window.
+struct ListShown {
+    qj::db::Connection c;
+    std::unique_ptr<qj::db::LazyQuery> q;
+    std::unique_ptr<qj::db::DataSource> source;
+    QPointer<QWidget> window; // deleted when the run closes the windows (BenchMain)
+    TXJDBGrid *g = nullptr;
+};
+
+ListShown &listShown()
+{
+    static std::map<int, std::unique_ptr<ListShown>> shown;
+    auto &sh = shown[g_times];
+    if (!sh) {
+        sh = std::make_unique<ListShown>();
+        sh->c.open(loadPath());
+        sh->q = std::make_unique<qj::db::LazyQuery>(sh->c);
+        sh->q->open(selectSql());
+        sh->source = std::make_unique<qj::db::DataSource>(sh->q.get());
+        sh->window = new QWidget;
+        sh->window->setAttribute(Qt::WA_DeleteOnClose);
+        sh->window->setWindowTitle(QStringLiteral("图书编目"));
+        sh->g = new TXJDBGrid(sh->window);
+        sh->g->Columns().BeginUpdate();
+        for (auto &c : kColumns) {
+            TXJColumn *col = sh->g->Columns().Add();
+            col->SetFieldName(QString::fromLatin1(c[0]));
+            col->Title()->SetCaption(QString::fromUtf8(c[1]));
+            col->SetWidth(90);
+        }
+        sh->g->Columns().EndUpdate();
+        sh->g->setDataSource(sh->source.get());
+        sh->g->resize(1000, 600);
+        sh->window->show();
+        QApplication::processEvents();
+    }
+    return *sh;
+}
+
 using qj::bench::resetPeak;
 using qj::bench::residentMB;
 
@@ -163,24 +206,28 @@ std::string out(const char *name) { return folder().filePath(QString::fromLatin1
 void ExportText(benchmark::State &state)
 {
     sizeFrom(state);
-    TXJDBGrid &g = grid();
+    copies();
+    ListShown &list = listShown();
     TXJDatasetToText text;
     measure(state, [&] {
-        copies().open(selectSql()); // read inside the clock, as its baseline reads
-        ExportGridToText(text, &g, QString::fromStdString(out("grid.txt")));
+        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        ExportGridToText(text, list.g, QString::fromStdString(out("grid.txt")));
     });
+    state.counters["held"] = list.q->fetchedCount();
 }
 BENCHMARK(ExportText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ExportHtml(benchmark::State &state)
 {
     sizeFrom(state);
-    TXJDBGrid &g = grid();
+    copies();
+    ListShown &list = listShown();
     TXJDataSetToHTML html;
     measure(state, [&] {
-        copies().open(selectSql()); // read inside the clock, as its baseline reads
-        ExportGridToHTML(html, &g, QString::fromStdString(out("grid.htm")));
+        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        ExportGridToHTML(html, list.g, QString::fromStdString(out("grid.htm")));
     });
+    state.counters["held"] = list.q->fetchedCount();
 }
 BENCHMARK(ExportHtml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 

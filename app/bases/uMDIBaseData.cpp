@@ -336,8 +336,6 @@ void TMDIBaseData::LocateKey(const QString &field, const QString &value)
         ADOqData->first();
         return;
     }
-    if (!ADOqData->orderField().isEmpty())
-        ADOqData->fetchAll(); // a sorted list finds its rows once they are all in
     if (!ADOqData->locate(field, value, true))
         ADOqData->first();
 }
@@ -484,7 +482,6 @@ void TMDIBaseData::N4Click()
 {
     if (!loadReport())
         return;
-    ADOqData->fetchAll();
     RMReport1->showPreview(this);
 }
 
@@ -492,7 +489,6 @@ void TMDIBaseData::N3Click()
 {
     if (!loadReport())
         return;
-    ADOqData->fetchAll();
     if (RMReport1->prepare())
         RMReport1->printPrepared(this);
 }
@@ -506,7 +502,6 @@ void TMDIBaseData::N5Click()
 
 void TMDIBaseData::NExcelClick()
 {
-    ADOqData->fetchAll();
     TXJExcelExport exporter;
     exporter.ExportGrid(DBGrid1);
 }

@@ -18,8 +18,9 @@
 // wireListWindow<T>().
 //
 // Rows are read lazily (qj::db::LazyQuery): the first page shows after the first chunk, the rest
-// is read as the operator scrolls or in idle time; sort, locate, report and export see every
-// row, and no read stays open while the operator looks at the list.
+// is read as the operator scrolls or in idle time, up to the list's bound of rows held; sort,
+// locate, report and export see every row, read as they go, and no read stays open while the
+// operator looks at the list. A read that fails as the list is painted is told by the grid.
 #include "uBaseD.h"
 #include "uBaseDataEdit.h"
 

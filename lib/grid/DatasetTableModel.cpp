@@ -1,5 +1,6 @@
 #include "lib/grid/DatasetTableModel.h"
 
+#include "lib/grid/ReadFailureNotice.h"
 #include "lib/grid/uXJDBGridColumns.h"
 #include "platform/db/Money.h"
 
@@ -155,6 +156,7 @@ void DatasetTableModel::computeSums() const
     if (!m_dataset || !m_dataset->isActive())
         return;
     const int rows = m_dataset->recordCount();
+    const qj::db::RecordWalk walk(m_dataset);
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const qj::db::Field *f = field(int(c));
         if (!f || !m_sumFields.contains(f->name(), Qt::CaseInsensitive))
@@ -322,6 +324,19 @@ void DatasetTableModel::datasetEvent(qj::db::Dataset &dataset, DatasetEvent even
     case DatasetEvent::RecordMoved:
         emit recordMoved(dataset.recNo());
         break;
+    case DatasetEvent::ReadFailed: {
+        // Told over the window the model serves; its rows are painted anew after the box.
+        QWidget *window = nullptr;
+        for (QObject *o = parent(); o && !window; o = o->parent())
+            window = qobject_cast<QWidget *>(o);
+        NoticeReadFailure(
+            this, window, dataset, [this] { return m_dataset; },
+            [this] {
+                if (m_rowCount > 0 && !m_columns.empty())
+                    emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+            });
+        break;
+    }
     default:
         break;
     }

@@ -299,6 +299,7 @@ void TFrmdbGridChart::BtnOK1Click()
     const qj::db::Field *xField = columns[lbx1X->ItemData(lbx1X->row(chosen.first()))]->Field();
     qj::db::Dataset *ds = m_grid->Dataset();
     const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    const qj::db::RecordWalk walk(rows > 0 ? ds : nullptr);
     QStringList labels;
     for (int row = 0; row < rows; ++row)
         labels << (xField ? ExportCellText(*xField, ds->value(row, xField->index())) : QString());
@@ -336,6 +337,7 @@ double TFrmdbGridChart::columnValue(int column, const QString &how)
     if (how == QStringLiteral("合计")) {
         // Money adds up exactly: the total of amounts is a Currency sum, not a float one.
         qj::db::Currency total;
+        const qj::db::RecordWalk walk(ds);
         for (int row = 0; row < ds->recordCount(); ++row) {
             const QVariant v = ds->value(row, field->index());
             if (!v.isNull())

@@ -2,6 +2,7 @@
 
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridColumns.h"
+#include "platform/ui/DbErrorBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -76,6 +77,7 @@ bool TFindEdit::Search(const QString &text)
         return false;
     const int column = field->index();
     const bool plainText = field->kind() == FieldKind::Text || field->kind() == FieldKind::Memo;
+    const qj::db::RecordWalk walk(ds);
     for (int row = 0; row < ds->recordCount(); ++row) {
         const QVariant v = ds->value(row, column);
         const QString value = plainText ? v.toString() : FieldDisplayText(*field, v);
@@ -101,6 +103,10 @@ void TFindEdit::textEdited(const QString &text)
     bool found = false;
     try {
         found = Search(text);
+    } catch (const qj::db::DbError &e) {
+        // The records could not be read: said, not taken for "not found".
+        qj::ui::showDbError(e, this);
+        return;
     } catch (const std::exception &) {
         found = false;
     }

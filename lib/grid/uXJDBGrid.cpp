@@ -6,6 +6,7 @@
 #include "lib/controls/uXJFieldLink.h"
 #include "lib/controls/uXJGraphics.h"
 #include "lib/controls/uXJStdUtils.h"
+#include "lib/grid/ReadFailureNotice.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
 
@@ -67,6 +68,13 @@ void TGridDataLink::dataSetChanged()
 }
 
 void TGridDataLink::dataSetScrolled(int distance) { m_grid->Scroll(distance); }
+
+void TGridDataLink::readFailed()
+{
+    TXJCustomDBGrid *grid = m_grid;
+    NoticeReadFailure(
+        grid, grid, *dataset(), [grid] { return grid->Dataset(); }, [grid] { grid->InvalidateGrid(); });
+}
 
 void TGridDataLink::layoutChanged()
 {

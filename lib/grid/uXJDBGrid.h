@@ -33,6 +33,8 @@ protected:
     void recordChanged(qj::db::Field *field) override;
     void editingChanged() override;
     void focusControl(qj::db::Field *field) override;
+    /// A record could not be read as it was painted: told once, read again on a later paint.
+    void readFailed() override;
 
 private:
     TXJCustomDBGrid *m_grid;

@@ -43,6 +43,7 @@ QString ExportDatasetToExcel(QWidget *owner, qj::db::Dataset *dataset,
         owner ? owner->window() : nullptr, ExportCaptionOf(owner), QStringLiteral(".xlsx"),
         [&](const QString &path) {
             if (dataset) {
+                const qj::db::RecordWalk walk(dataset);
                 qj::office::writeGridWorkbook(path, *dataset, columns, options);
             } else {
                 qj::db::MemTable none;

@@ -69,19 +69,23 @@ void WriteGridDocument(TXJCustomDBGrid *grid, const QString &path, const QString
     // widest value that must not break.
     const int rows = open ? ds->recordCount() : 0;
     std::vector<double> widest(columns.size(), 0);
-    for (int row = 0; row < rows; ++row)
-        for (size_t c = 0; c < fields.size(); ++c) {
-            const qj::db::Field *f = fields[c];
-            if (!f || f->kind() == FieldKind::Memo || f->kind() == FieldKind::Binary)
-                continue; // long texts wrap, pictures have no text
-            const QString text = cellText(*f, ds->value(row, f->index()));
-            if (!columns[c].unbroken && !isCode(text))
-                continue;
-            if (const double ems = qj::office::docxTextEms(text); ems > widest[c]) {
-                widest[c] = ems;
-                columns[c].widest = text;
+    {
+        const qj::db::RecordWalk measure(open ? ds : nullptr);
+        for (int row = 0; row < rows; ++row)
+            for (size_t c = 0; c < fields.size(); ++c) {
+                const qj::db::Field *f = fields[c];
+                if (!f || f->kind() == FieldKind::Memo || f->kind() == FieldKind::Binary)
+                    continue; // long texts wrap, pictures have no text
+                const QString text = cellText(*f, ds->value(row, f->index()));
+                if (!columns[c].unbroken && !isCode(text))
+                    continue;
+                if (const double ems = qj::office::docxTextEms(text); ems > widest[c]) {
+                    widest[c] = ems;
+                    columns[c].widest = text;
+                }
             }
-        }
+    }
+    const qj::db::RecordWalk walk(open ? ds : nullptr);
     int row = 0;
     qj::office::writeTableDocument(
         path, title, columns,

@@ -10,8 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using qj::db::FieldKind;
 using qj::text::encodeGbk;
@@ -76,7 +82,7 @@ private:
     void flushText()
     {
         write(encodeGbk(m_text));
-        m_text.clear();
+        m_text.resize(0); // keeps the room reserved: clear() would give it back
     }
     [[noreturn]] void fail()
     {
@@ -141,6 +147,34 @@ QString escapeHtml(const QString &text)
     return out;
 }
 
+/// A file written beside a target before it replaces it (qj::office::replaceFiles), for an
+/// export that writes two files in one pass; removed unless moved into place.
+class ScratchFile {
+public:
+    explicit ScratchFile(const QString &target)
+        : m_file(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".") + QFileInfo(target).fileName() +
+                                                          QStringLiteral(".XXXXXX.scratch")))
+    {
+        if (!m_file.open())
+            throw qj::office::OfficeError(QStringLiteral("无法写入文件“%1”：%2")
+                                              .arg(QDir::toNativeSeparators(target), m_file.errorString()));
+        m_file.close();
+    }
+    QString path() const { return m_file.fileName(); }
+    /// Takes the place of the temporary file of the replacement (same folder: one rename).
+    void moveTo(const QString &temp)
+    {
+        if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(temp).constData()) != 0)
+            throw qj::office::OfficeError(
+                QStringLiteral("无法写入文件“%1”：%2")
+                    .arg(QDir::toNativeSeparators(temp), QString::fromLocal8Bit(std::strerror(errno))));
+        m_file.setAutoRemove(false);
+    }
+
+private:
+    QTemporaryFile m_file;
+};
+
 void leaveOnLastRecord(qj::db::Dataset *ds)
 {
     if (ds && ds->isActive() && !ds->isEmpty())
@@ -199,14 +233,37 @@ QString ExportCellText(const qj::db::Field &field, const QVariant &value)
         return value.toString();
     case FieldKind::Memo:
         return value.isNull() ? QString() : value.toString();
+    case FieldKind::Long:
+    case FieldKind::Short:
+    case FieldKind::AutoNumber:
+        // The digits, as the grid shows them, without a conversion looked up for every cell.
+        if (value.isNull())
+            return QString();
+        return value.typeId() == QMetaType::Int
+                   ? QString::number(*static_cast<const int *>(value.constData()))
+                   : value.toString();
     case FieldKind::Date: {
         // "yyyy-MM-dd", as the grid shows it, without parsing a format for every cell.
         const QDate d = value.toDate();
         if (value.isNull() || !d.isValid())
             return QString();
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
         char text[16];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-        return QString::fromLatin1(text);
+        if (y < 0 || y > 9999) {
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, day);
+            return QString::fromLatin1(text);
+        }
+        // Digit by digit: a formatted print for every cell cost more than the rest of the cell.
+        const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
+                              m / 10,   m % 10,       day / 10,    day % 10};
+        char *p = text;
+        for (int i = 0; i < 8; ++i) {
+            if (i == 4 || i == 6)
+                *p++ = '-';
+            *p++ = char('0' + digits[i]);
+        }
+        return QString::fromLatin1(text, int(p - text));
     }
     default:
         return FieldDisplayText(field, value);
@@ -227,53 +284,77 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
     ChangeExt(memName, QStringLiteral("mem"));
 
     const std::vector<ShownColumn> columns = shownColumns(*grid);
-    auto isBlob = [](const ShownColumn &c) {
-        return c.field && (c.field->kind() == FieldKind::Memo || c.field->kind() == FieldKind::Binary);
-    };
-    auto blobBytes = [&](const ShownColumn &c, int row) {
-        const QVariant v = ds->value(row, c.field->index());
+    // How each column is written: its size (and its content to the memo file), its text as it
+    // stands, or its text as the grid shows it.
+    enum class Cell { None, Blob, Text, Shown };
+    std::vector<Cell> cells;
+    for (const ShownColumn &c : columns) {
+        const FieldKind kind = c.field ? c.field->kind() : FieldKind::Text;
+        cells.push_back(!c.field                                               ? Cell::None
+                        : kind == FieldKind::Memo || kind == FieldKind::Binary ? Cell::Blob
+                        : kind == FieldKind::Text                              ? Cell::Text
+                                                                               : Cell::Shown);
+    }
+    auto blobBytes = [](const ShownColumn &c, const QVariant &v) {
         if (v.isNull())
             return QByteArray();
         return c.field->kind() == FieldKind::Memo ? encodeGbk(v.toString()) : v.toByteArray();
     };
-    bool anyContent = false;
-    for (const ShownColumn &c : columns)
-        for (int row = 0; isBlob(c) && !anyContent && row < ds->recordCount(); ++row)
-            anyContent = !blobBytes(c, row).isEmpty();
+    const bool blobs = std::find(cells.begin(), cells.end(), Cell::Blob) != cells.end();
 
+    // One pass over the records, as they are read: each line goes to the text, the contents its
+    // sizes stand for to the memo file (in row and column order, so a reader can split them),
+    // which is kept only when some content was there. Both are written beside their targets
+    // first, so a failed export keeps the older files whole.
     TDisabledControls quiet(ds);
-    std::vector<qj::office::FileReplacement> files;
-    files.push_back(
-        {textName, [&](const QString &temp) {
-             // Each line is JoinQuoted of the row's values, made straight in the file's buffer.
-             ExportFile text(temp);
-             QString &line = text.text();
-             for (int row = 0; row < ds->recordCount(); ++row) {
-                 for (size_t i = 0; i < columns.size(); ++i) {
-                     const ShownColumn &c = columns[i];
-                     if (i > 0)
-                         line += converter.Delimiter;
-                     if (!c.field)
-                         appendQuoted(line, QString(), u'"');
-                     else if (isBlob(c))
-                         appendQuoted(line, QString::number(blobBytes(c, row).size()), u'"');
-                     else
-                         appendQuoted(line, ExportCellText(*c.field, ds->value(row, c.field->index())), u'"');
-                 }
-                 text.endLine();
-             }
-             text.close();
-         }});
-    // The contents the sizes stand for, in row and column order, so a reader can split them.
+    ScratchFile text(textName);
+    std::unique_ptr<ScratchFile> mem = blobs ? std::make_unique<ScratchFile>(memName) : nullptr;
+    bool anyContent = false;
+    {
+        ExportFile lines(text.path());
+        std::unique_ptr<ExportFile> contents = mem ? std::make_unique<ExportFile>(mem->path()) : nullptr;
+        QString &line = lines.text();
+        const qj::db::RecordWalk walk(ds);
+        for (int row = 0; row < ds->recordCount(); ++row) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const ShownColumn &c = columns[i];
+                if (i > 0)
+                    line += converter.Delimiter;
+                switch (cells[i]) {
+                case Cell::None:
+                    appendQuoted(line, QString(), u'"');
+                    break;
+                case Cell::Blob: {
+                    const QByteArray bytes = blobBytes(c, ds->valueRef(row, c.field->index()));
+                    anyContent = anyContent || !bytes.isEmpty();
+                    contents->write(bytes);
+                    appendQuoted(line, QString::number(bytes.size()), u'"');
+                    break;
+                }
+                case Cell::Text: {
+                    // The text as read, without a copy of it.
+                    const QVariant &v = ds->valueRef(row, c.field->index());
+                    if (v.typeId() == QMetaType::QString)
+                        appendQuoted(line, *static_cast<const QString *>(v.constData()), u'"');
+                    else
+                        appendQuoted(line, v.toString(), u'"');
+                    break;
+                }
+                case Cell::Shown:
+                    appendQuoted(line, ExportCellText(*c.field, ds->valueRef(row, c.field->index())), u'"');
+                    break;
+                }
+            }
+            lines.endLine();
+        }
+        lines.close();
+        if (contents)
+            contents->close();
+    }
+    std::vector<qj::office::FileReplacement> files{
+        {textName, [&](const QString &temp) { text.moveTo(temp); }}};
     if (anyContent)
-        files.push_back({memName, [&](const QString &temp) {
-                             ExportFile mem(temp);
-                             for (int row = 0; row < ds->recordCount(); ++row)
-                                 for (const ShownColumn &c : columns)
-                                     if (isBlob(c))
-                                         mem.write(blobBytes(c, row));
-                             mem.close();
-                         }});
+        files.push_back({memName, [&](const QString &temp) { mem->moveTo(temp); }});
     qj::office::replaceFiles(files);
     leaveOnLastRecord(ds);
 }
@@ -310,6 +391,7 @@ void ExportGridToHTML(TXJDataSetToHTML &converter, TXJCustomDBGrid *grid, const 
                       QStringLiteral(" </th>"));
         }
         html.line(QStringLiteral("</tr>"));
+        const qj::db::RecordWalk walk(open ? ds : nullptr);
         for (int row = 0; open && row < ds->recordCount(); ++row) {
             html.line(QStringLiteral("<tr>"));
             n = 0;
@@ -348,6 +430,7 @@ void ExportDataSetToDBF(TXJDataSetToDBF &converter, const QString &fileName)
     if (!ds || !ds->isActive())
         throw qj::office::OfficeError(QStringLiteral("Dataset is not active"));
     TDisabledControls quiet(ds);
+    const qj::db::RecordWalk walk(ds);
     qj::office::writeDatasetDbf(fileName, *ds);
     leaveOnLastRecord(ds);
 }

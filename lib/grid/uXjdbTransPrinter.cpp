@@ -83,6 +83,7 @@ double dataWidth(const qj::db::Dataset &ds, const qj::db::Field &field, const Mm
                  const MmMetrics &caption, double charWidth)
 {
     double widest = caption.width(field.displayLabel());
+    const qj::db::RecordWalk walk(ds);
     for (int row = 0; row < ds.recordCount(); ++row)
         widest = std::max(widest, body.width(ExportCellText(field, ds.valueRef(row, field.index()))));
     return widest + charWidth;

@@ -465,6 +465,7 @@ void RtfWriter::run()
         pageHead(span);
         write(span.rowDefinition);
         titleRow(span, true);
+        const qj::db::RecordWalk walk(m_dataset);
         for (int row = 0; row < rows; ++row) {
             dataRow(span, row);
             // A break only between records: the last page never stands empty.

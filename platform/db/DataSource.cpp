@@ -143,6 +143,12 @@ void DataSource::datasetEvent(Dataset &dataset, DatasetEvent event)
             onUpdateData();
         broadcast([](DataLink &l) { l.updateRecord(); });
         break;
+    case DatasetEvent::ReadFailed:
+        broadcast([](DataLink &l) {
+            if (l.active())
+                l.readFailed();
+        });
+        break;
     }
     const Dataset::State now = state();
     if (now != m_lastState) {

@@ -112,6 +112,9 @@ protected:
     virtual void focusControl(Field *field) { (void)field; }
     /// Writes the control's pending text into the record.
     virtual void updateData() {}
+    /// A read the dataset made by itself failed (Dataset::readFailure()): a control that shows
+    /// records tells the operator, and lets the dataset read again (Dataset::resumeReads()).
+    virtual void readFailed() {}
 
 private:
     friend class DataSource;

@@ -364,6 +364,7 @@ void Dataset::setActive(bool active)
         m_state = State::Inactive;
         m_rows.clear();
         m_countOpen = false;
+        noteReadSucceeded(); // a failure belongs to the rows it could not read
         m_current = -1;
         m_eof = m_bof = true;
         notify(DatasetEvent::Closed);
@@ -372,7 +373,7 @@ void Dataset::setActive(bool active)
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (m_disableCount > 0 && event != DatasetEvent::UpdateRecord)
+    if (m_disableCount > 0 && event != DatasetEvent::UpdateRecord && event != DatasetEvent::ReadFailed)
         return;
     const auto observers = m_observers; // an observer may remove itself
     for (DatasetObserver *o : observers)
@@ -472,7 +473,22 @@ const QVariant &Dataset::valueRef(int row, int column) const
     if (row < 0 || column < 0 || column >= fieldCount() ||
         (row >= knownRecordCount() && row >= recordCount()))
         return none;
-    return filledRow(row).values[size_t(column)];
+    return filledValue(row, column);
+}
+
+const QVariant &Dataset::filledValue(int row, int column) const
+{
+    static const QVariant none;
+    const Row &r = filledRow(row);
+    return r.values.empty() ? none : r.values[size_t(column)];
+}
+
+const Dataset::Row &Dataset::readRecord(int row) const
+{
+    const Row &r = filledRow(row);
+    if (r.values.empty() && !m_fields.empty())
+        throw m_readFailure ? *m_readFailure : DbError(DbErrorKind::Other, QStringLiteral("记录读不出"));
+    return r;
 }
 
 QVariant Dataset::value(int row, const QString &fieldName) const
@@ -486,7 +502,7 @@ QVariant Dataset::currentValue(int column) const
         return m_editBuffer.values[size_t(column)];
     if (m_current < 0)
         return {};
-    return filledRow(m_current).values[size_t(column)];
+    return filledValue(m_current, column);
 }
 
 void Dataset::setCurrentValue(int column, const QVariant &value)
@@ -542,8 +558,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
     const bool text = f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo;
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wantedText = wanted.toString();
+    const RecordWalk walk(*this);
     for (int row = 0; row < recordCount(); ++row) {
-        const QVariant &v = filledRow(row).values[size_t(column)];
+        const QVariant &v = filledValue(row, column);
         bool match;
         if (text) {
             const QString s = v.toString();
@@ -573,7 +590,7 @@ void Dataset::edit()
         append();
         return;
     }
-    m_editBuffer = filledRow(m_current);
+    m_editBuffer = readRecord(m_current);
     m_state = State::Edit;
     notify(DatasetEvent::StateChanged);
 }
@@ -672,7 +689,7 @@ void Dataset::remove()
         return;
     if (m_readOnly)
         throw DbError(QStringLiteral("数据集只读, 不能修改"));
-    applyDelete(filledRow(m_current));
+    applyDelete(readRecord(m_current));
     m_rows.erase(size_t(m_current));
     if (m_current >= recordCount())
         m_current = recordCount() - 1;
@@ -707,7 +724,7 @@ void Dataset::removeRecords(const std::vector<Bookmark> &bookmarks)
             if (row < 0 || gone[size_t(row)])
                 continue; // no such record, or deleted already
             cursor = row;
-            applyDelete(filledRow(int(row)));
+            applyDelete(readRecord(int(row)));
             gone[size_t(row)] = 1;
         }
     } catch (...) {
@@ -763,8 +780,13 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
         keys.push_back({f.index(), i < descending.size() && descending[i],
                         f.kind() == FieldKind::Text || f.kind() == FieldKind::Memo});
     }
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        filledRow(int(r));
+    // The records are compared in place: every one is read and kept.
+    keepEveryRecord();
+    {
+        const RecordWalk walk(*this);
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            readRecord(int(r));
+    }
     static QTextCodec *gbk = QTextCodec::codecForName("GBK");
     // Read only: records keep the values they share. Taken after every record is in (reading
     // one may put every record in place anew).
@@ -812,10 +834,26 @@ void Dataset::sortRecords(const QStringList &fieldNames, const QList<bool> &desc
     m_current = row >= 0 ? row : (m_rows.empty() ? -1 : 0);
 }
 
-void Dataset::fillRecord(int row, std::vector<QVariant> values)
+void Dataset::fillRecord(int row, RowValues values)
 {
-    values.resize(m_fields.size());
+    if (values.size() != m_fields.size())
+        values.resize(m_fields.size());
     m_rows[size_t(row)].values = std::move(values);
+}
+
+void Dataset::noteReadFailed(const DbError &error)
+{
+    m_readFailure = error;
+    ++m_readFailures;
+    m_readsHeld = true;
+    notify(DatasetEvent::ReadFailed);
+}
+
+void Dataset::noteReadSucceeded()
+{
+    m_readFailure.reset();
+    m_readFailures = 0;
+    m_readsHeld = false;
 }
 
 // ---------------------------------------------------------------- MemTable

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qj::db {
@@ -101,6 +102,8 @@ private:
 /// What a dataset tells its observers (the data sources of grids and edits).
 /// UpdateRecord is told at the start of post(), even while controls are disabled, so a control
 /// holding text not yet written (a grid's cell editor) can write it into the record first.
+/// ReadFailed is told, also while controls are disabled, when a read the dataset made by itself
+/// failed (see Dataset::readFailure()): the view that showed the records says so to the operator.
 enum class DatasetEvent {
     Opened,
     Closed,
@@ -109,7 +112,8 @@ enum class DatasetEvent {
     RecordChanged,
     StateChanged,
     LayoutChanged,
-    UpdateRecord
+    UpdateRecord,
+    ReadFailed
 };
 
 /// An observer hears the dataset's events and, last, its death notice: a dataset tells every
@@ -225,6 +229,19 @@ public:
     /// Chinese sorts as the library's staff expect; nulls come first.
     void sortBy(const QStringList &fieldNames, const QList<bool> &descending = {});
 
+    /// A read the dataset made by itself that failed: a record read the first time it was
+    /// painted, or the read-ahead of idle time (a lazy list's; a walk's reads throw instead).
+    /// Nothing of it is kept as read: the records show empty and are read again later. The
+    /// failure stands until a read succeeds; nullptr while reads go well. Observers hear
+    /// ReadFailed at each failed read.
+    const DbError *readFailure() const { return m_readFailure ? &*m_readFailure : nullptr; }
+    /// The reads failed in a row so far (1: the first of this failure, the one to tell).
+    int readFailures() const { return m_readFailures; }
+    /// After a failed read the dataset tries none of its own again until a view lets it
+    /// (resumeReads()), so that painting forty empty rows tries once rather than forty times.
+    bool readsHeld() const { return m_readsHeld; }
+    void resumeReads() { m_readsHeld = false; }
+
     /// Observers are told every event and, at the dataset's end, datasetDestroyed().
     void addObserver(DatasetObserver *observer);
     void removeObserver(DatasetObserver *observer);
@@ -236,6 +253,7 @@ public:
 protected:
     Dataset() = default;
     using Row = StoredRow;
+    friend class RecordWalk;
 
     void setFieldDefs(const std::vector<FieldDef> &defs);
     void setRows(std::vector<Row> rows);
@@ -268,22 +286,43 @@ protected:
     // Records read later (LazyQuery): a record of setUnreadRows() (or one given to setRows()
     // without values) is filled by fetchRecord() the first time anything reads it; fetchRecord
     // fills it (and usually its neighbours) with fillRecord().
+    // A record fetchRecord() could not read stays unread: reading its values gives nulls.
     virtual void fetchRecord(int row) const { (void)row; }
-    void fillRecord(int row, std::vector<QVariant> values);
+    /// Fills the record (values in field order; a slice of a shared block, or its own).
+    void fillRecord(int row, RowValues values);
+    void fillRecord(int row, std::vector<QVariant> values) { fillRecord(row, RowValues(std::move(values))); }
     bool isRecordFilled(int row) const { return m_rows.hasValues(size_t(row)) || m_fields.empty(); }
+    /// Lets the values of the records of a block of the store go (RowStore::releaseBlock):
+    /// they are records still to be read again. Answers how many held values.
+    size_t releaseRecords(size_t block) { return m_rows.releaseBlock(block); }
+    /// Every record is about to be read at once and kept in place (a sort in memory): a dataset
+    /// that lets records go keeps them all from now on.
+    virtual void keepEveryRecord() {}
+    /// A walk of the records begins (counted; see RecordWalk) and ends.
+    virtual void beginWalk() const {}
+    virtual void endWalk() const {}
+    /// A read of the dataset's own failed (told to the observers, ReadFailed), or succeeded
+    /// (which ends a failure).
+    void noteReadFailed(const DbError &error);
+    void noteReadSucceeded();
     /// sortBy without telling the observers; with keepPosition the cursor stays at its place
     /// in the list instead of following its record.
     void sortRecords(const QStringList &fieldNames, const QList<bool> &descending, bool keepPosition);
 
 private:
     friend class Field;
-    /// The record, filled first when it is one still to be read.
+    /// The record, filled first when it is one still to be read; its values are empty when it
+    /// could not be read.
     const Row &filledRow(int row) const
     {
         if (!m_rows.hasValues(size_t(row)) && !m_fields.empty())
             fetchRecord(row); // may put every record in place anew (a sorted list)
         return m_rows[size_t(row)];
     }
+    /// A value of the record, null when the record could not be read.
+    const QVariant &filledValue(int row, int column) const;
+    /// The record read in full for a change or a sort; throws DbError when it cannot be read.
+    const Row &readRecord(int row) const;
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
     void moveTo(int row, bool notifyObservers = true);
@@ -308,6 +347,39 @@ private:
     int m_disableCount = 0;
     bool m_readOnly = false;
     bool m_countOpen = false;
+    std::optional<DbError> m_readFailure;
+    int m_readFailures = 0;
+    bool m_readsHeld = false;
+};
+
+/// Reading every record of a dataset in order, as an export, a search or a total does. While a
+/// walk lives, a dataset that reads its records as they are needed (LazyQuery) reads them in
+/// one pass, as they come, and keeps only a bounded number of them, where one record asked for
+/// at a time would run a statement for each chunk; a read that fails throws DbError to the
+/// walker rather than leaving records empty. Its read stays open only while the walk lives:
+/// hold one for the loop, never across the event loop. Walks may nest.
+class RecordWalk {
+public:
+    explicit RecordWalk(const Dataset *dataset)
+        : m_dataset(dataset)
+    {
+        if (m_dataset)
+            m_dataset->beginWalk();
+    }
+    explicit RecordWalk(const Dataset &dataset)
+        : RecordWalk(&dataset)
+    {
+    }
+    ~RecordWalk()
+    {
+        if (m_dataset)
+            m_dataset->endWalk();
+    }
+    RecordWalk(const RecordWalk &) = delete;
+    RecordWalk &operator=(const RecordWalk &) = delete;
+
+private:
+    const Dataset *m_dataset;
 };
 
 /// An in-memory dataset with the same field model.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qj::db {
 
@@ -83,6 +84,12 @@ void LazyQuery::setChunkSizes(int first, int largest)
 {
     m_firstChunk = std::max(1, first);
     m_largestChunk = std::max(m_firstChunk, largest);
+}
+
+void LazyQuery::setResidentLimit(int rows)
+{
+    m_residentLimit = std::max(rows, int(4 * RowStore::BlockRows));
+    letGo();
 }
 
 QString LazyQuery::baseWithoutLimit() const
@@ -261,7 +268,8 @@ void LazyQuery::openRows(int knownCount)
     m_nextChunk = m_firstChunk;
     m_pending.clear();
     m_pendingDone = false;
-    m_fetchError.clear();
+    m_blockUse.clear();
+    m_keepAll = false;
     for (int r = 0; r < got; ++r) {
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < fieldCount(); ++c)
@@ -270,6 +278,7 @@ void LazyQuery::openRows(int knownCount)
         ++m_fetched;
     }
     m_reader->close();
+    held(0, got);
     if (!totals.empty())
         m_totalValues = std::move(totals);
     advancePrefix();
@@ -304,12 +313,13 @@ int LazyQuery::readChunk(int offset, int count, bool appending)
             continue; // a row already read (and perhaps edited) stays as it is
         std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
         for (int c = 0; c < columns; ++c)
-            values[size_t(c)] =
-                sameKinds ? m_reader->valueRef(r, c) : coerceToKind(m_reader->valueRef(r, c), field(c).kind());
+            values[size_t(c)] = sameKinds ? m_reader->valueRef(r, c)
+                                          : coerceToKind(m_reader->valueRef(r, c), field(c).kind());
         fillRecord(offset + r, std::move(values));
         ++m_fetched;
     }
     m_reader->close();
+    held(offset, offset + got);
     return got;
 }
 
@@ -345,6 +355,7 @@ void LazyQuery::reopen()
 
 void LazyQuery::close()
 {
+    m_stream.reset();
     if (isActive())
         setActive(false);
     m_totalValues.clear();
@@ -352,6 +363,8 @@ void LazyQuery::close()
     m_fetched = 0;
     m_pending.clear();
     m_pendingDone = false;
+    m_blockUse.clear();
+    m_keepAll = false;
 }
 
 void LazyQuery::orderBy(const QString &field, bool descending, const QString &tieField)
@@ -392,11 +405,52 @@ void LazyQuery::clearOrder()
 
 void LazyQuery::fillEmpty(int from, int to)
 {
-    for (int r = from; r < to && r < knownRecordCount(); ++r) {
+    to = std::min(to, knownRecordCount());
+    for (int r = from; r < to; ++r) {
         if (!isRecordFilled(r)) {
-            fillRecord(r, {});
+            fillRecord(r, std::vector<QVariant>());
             ++m_fetched;
         }
+    }
+    if (from < to)
+        held(from, to);
+}
+
+void LazyQuery::held(int from, int to)
+{
+    if (from >= to)
+        return;
+    const size_t blocks = RowStore::blockOf(size_t(std::max(0, knownRecordCount() - 1))) + 1;
+    if (m_blockUse.size() < blocks)
+        m_blockUse.resize(blocks, 0);
+    const quint64 now = ++m_useClock;
+    for (size_t k = RowStore::blockOf(size_t(from)); k <= RowStore::blockOf(size_t(to - 1)) && k < blocks;
+         ++k)
+        m_blockUse[k] = now;
+    letGo();
+}
+
+void LazyQuery::letGo()
+{
+    if (m_keepAll)
+        return;
+    // The blocks around the cursor hold the rows the grid shows; the block read last holds
+    // the rows its reader is about to take.
+    const long cursor = recNo() >= 0 ? long(RowStore::blockOf(size_t(recNo()))) : -10;
+    while (m_fetched > m_residentLimit) {
+        size_t oldest = m_blockUse.size();
+        for (size_t k = 0; k < m_blockUse.size(); ++k) {
+            const quint64 use = m_blockUse[k];
+            if (use == 0 || use == m_useClock || std::abs(long(k) - cursor) <= 1)
+                continue;
+            if (oldest == m_blockUse.size() || use < m_blockUse[oldest])
+                oldest = k;
+        }
+        if (oldest == m_blockUse.size())
+            return;
+        // Read again, when wanted, as a jump reads rows (the read-ahead's place stays).
+        m_fetched -= int(releaseRecords(oldest));
+        m_blockUse[oldest] = 0;
     }
 }
 
@@ -418,7 +472,7 @@ bool LazyQuery::readerHasOwnKinds() const
 
 void LazyQuery::readInto(int offset, int count)
 {
-    count = std::min(count, recordCount() - offset);
+    count = std::min(count, knownRecordCount() - offset);
     if (count <= 0)
         return;
     const int got = readChunk(offset, count, false);
@@ -463,7 +517,7 @@ void LazyQuery::completeSorted()
         if (r < int(m_pending.size()))
             fillRecord(r, std::move(m_pending[size_t(r)]));
         else
-            fillRecord(r, {});
+            fillRecord(r, std::vector<QVariant>());
     }
     m_pending.clear();
     m_pending.shrink_to_fit();
@@ -481,7 +535,9 @@ void LazyQuery::completeSorted()
 
 void LazyQuery::fetchSequential()
 {
-    if (recordCountKnown())
+    // Rows known but not held (let go since) are read in their places; past them, with the
+    // count not known, the next rows are added.
+    if (recordCountKnown() || m_prefix < knownRecordCount())
         readInto(m_prefix, m_nextChunk);
     else
         appendChunk(m_nextChunk);
@@ -490,7 +546,9 @@ void LazyQuery::fetchSequential()
 
 void LazyQuery::fetchAround(int row)
 {
-    if (!m_orderField.isEmpty()) {
+    // A sorted list within the bound is read in its statement's own order and sorted here once;
+    // a longer one reads each chunk sorted by the database, as an unsorted list reads it.
+    if (!m_orderField.isEmpty() && recordCount() <= m_residentLimit) {
         completeSorted();
         return;
     }
@@ -509,45 +567,132 @@ void LazyQuery::fetchRecord(int row) const
     auto *self = const_cast<LazyQuery *>(this);
     if (row < 0 || row >= knownRecordCount() || isRecordFilled(row))
         return;
+    if (m_walks > 0) {
+        // A walk reads every record or fails: its error goes to the walker.
+        self->fetchForWalk(row);
+        self->noteReadSucceeded();
+        return;
+    }
+    // Reached from painting: a failed read leaves the rows empty and unread, and is told.
+    if (readsHeld())
+        return;
     try {
         self->fetchAround(row);
+        self->noteReadSucceeded();
+    } catch (const DbError &e) {
+        self->noteReadFailed(e);
     } catch (const std::exception &e) {
-        // Reached from painting: the rows show empty rather than the paint failing.
-        self->m_fetchError = QString::fromUtf8(e.what());
+        self->noteReadFailed(DbError(QString::fromUtf8(e.what())));
     }
-    if (!isRecordFilled(row))
-        self->fillEmpty(row, row + 1);
 }
 
 bool LazyQuery::fetchNextChunk()
 {
-    if (allFetched())
+    if (allFetched() || readsHeld())
         return false;
-    if (!m_orderField.isEmpty()) {
-        if (!m_pendingDone)
-            readPending(m_nextChunk);
-        m_nextChunk = std::min(m_largestChunk, m_nextChunk * 2);
-        if (m_pendingDone)
-            completeSorted();
-    } else {
-        fetchSequential();
+    try {
+        if (!m_orderField.isEmpty()) {
+            if (recordCount() > m_residentLimit)
+                return false;
+            if (!m_pendingDone)
+                readPending(m_nextChunk);
+            m_nextChunk = std::min(m_largestChunk, m_nextChunk * 2);
+            if (m_pendingDone)
+                completeSorted();
+        } else {
+            if (m_fetched + m_nextChunk > m_residentLimit)
+                return false;
+            fetchSequential();
+        }
+        noteReadSucceeded();
+    } catch (const DbError &e) {
+        noteReadFailed(e);
+        return false;
     }
     return !allFetched();
 }
 
-void LazyQuery::fetchAll()
+void LazyQuery::fetchForWalk(int row)
 {
-    if (!isActive())
-        return;
-    if (!m_orderField.isEmpty()) {
-        if (!allFetched())
-            completeSorted();
+    if (!m_orderField.isEmpty() && recordCount() <= m_residentLimit) {
+        completeSorted();
         return;
     }
-    // The rest in large chunks: fewer statements, each still finished before the next.
-    while (!allFetched()) {
-        m_nextChunk = m_largestChunk;
-        fetchSequential();
+    // Rows already held between the statement's place and the row are passed over as they come;
+    // a longer jump starts a statement of its own there. The statement after one read to its
+    // end reads twice as many rows.
+    const bool follows = row == m_streamEnd && m_streamRows > 0;
+    if (!m_stream || row < m_streamNext || row >= m_streamEnd || row - m_streamNext > m_largestChunk)
+        openStream(row, follows ? m_streamRows * 2 : 0);
+    // To the end of a block of the store: the blocks a walk has passed are let go whole.
+    const int blockEnd = int((size_t(row + m_largestChunk) / RowStore::BlockRows + 1) * RowStore::BlockRows);
+    const int end = std::min(m_streamEnd, blockEnd);
+    std::vector<FieldKind> kinds;
+    for (int c = 0; c < fieldCount(); ++c)
+        kinds.push_back(field(c).kind());
+    const size_t columns = kinds.size();
+    const size_t blockValues = std::max<size_t>(2048, columns);
+    std::shared_ptr<RowValues::Block> values;
+    bool ended = false;
+    try {
+        while (m_streamNext < end) {
+            if (!m_stream->step()) {
+                ended = true;
+                break;
+            }
+            const int r = m_streamNext++;
+            if (r < row || isRecordFilled(r))
+                continue; // a row held stays as it is
+            if (!values || values->size() + columns > values->capacity()) {
+                values = std::make_shared<RowValues::Block>();
+                values->reserve(blockValues - blockValues % columns);
+            }
+            const size_t offset = values->size();
+            m_stream->readRow(kinds, *values);
+            fillRecord(r, RowValues(values, offset, columns));
+            ++m_fetched;
+        }
+    } catch (...) {
+        m_stream.reset();
+        held(row, std::max(row + 1, m_streamNext));
+        throw;
+    }
+    if (ended) {
+        // The statement ended early: rows deleted meanwhile by another copy show empty.
+        m_stream.reset();
+        fillEmpty(row, end);
+        m_streamEnd = end;
+    }
+    held(row, end);
+    if (m_streamNext >= m_streamEnd)
+        m_stream.reset();
+}
+
+void LazyQuery::openStream(int row, int rows)
+{
+    m_stream.reset();
+    // The first statement of a walk reads a few chunks; each following one twice as many, up
+    // to a quarter of a million rows: a walk that stops early (a search that finds) leaves
+    // little unread, and a long one runs few statements, whose offsets add up to about the
+    // rows walked.
+    const int first = std::max(4 * m_largestChunk, int(RowStore::BlockRows));
+    m_streamRows = std::clamp(rows, first, std::max(first, 1 << 18));
+    const int count = std::min(m_streamRows, knownRecordCount() - row);
+    QVariantList p = m_params;
+    p << qint64(count) << qint64(row);
+    ++m_statements;
+    m_stream = std::make_unique<Statement>(m_connection, chunkSql());
+    m_stream->bind(p);
+    m_stream->streamRows();
+    m_streamNext = row;
+    m_streamEnd = row + count;
+}
+
+void LazyQuery::endWalk() const
+{
+    if (--m_walks == 0) {
+        m_stream.reset();
+        m_streamRows = 0;
     }
 }
 

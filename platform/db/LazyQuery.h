@@ -14,6 +14,19 @@
 // report, an export, a window's "共计" shown after the first page). Once the count is known, a
 // record not yet read is read the first time anything reads its values.
 //
+// A list holds a bounded number of records (setResidentLimit()), whatever its length: past the
+// bound, the records read longest ago are let go (never those around the cursor, which the grid
+// shows), and a record let go is read again, by its chunk's statement, when it is wanted. The
+// read-ahead of idle time stops at the bound. Whatever reads every record in order (an export, a
+// search, a total) does so inside a RecordWalk: the walk reads them with one statement as they
+// come (a few, growing, for a long list), where one record asked for at a time would run a
+// statement for each chunk, and keeps only the bound of them.
+//
+// A read the list makes by itself (a record painted, the read-ahead) that fails is kept as read
+// nowhere: the rows show empty, the failure is told once to the observers
+// (Dataset::readFailure(), DatasetEvent::ReadFailed), and no read is tried again until a view
+// resumes them (Dataset::resumeReads()), which reads the rows anew when it next paints them.
+//
 // The statement must be a SELECT whose ORDER BY makes the order total (it ends on a unique
 // column), with at most a trailing "limit n" of its own: chunk k is the same statement with
 // "limit ? offset ?" added, and only a total order gives every chunk its own rows.
@@ -28,6 +41,7 @@ namespace qj::db {
 
 class Connection;
 class Query;
+class Statement;
 
 class LazyQuery : public Dataset {
 public:
@@ -69,13 +83,19 @@ public:
     QString orderField() const { return m_orderField; }
     bool orderDescending() const { return m_orderDescending; }
 
-    /// Records read so far, and whether every record is in.
+    /// The most records the list holds at once (at least four blocks of RowStore); those read
+    /// longest ago are let go past it. The default keeps a list of the catalogue's 35 columns
+    /// within some 40 MB.
+    void setResidentLimit(int rows);
+    int residentLimit() const { return m_residentLimit; }
+    /// Records held now (read and not let go), and whether every record is held.
     int fetchedCount() const { return m_fetched; }
     bool allFetched() const { return !isActive() || (recordCountKnown() && m_fetched >= knownRecordCount()); }
-    /// Reads the next chunk of the records still to be read (idle time); false once all are in.
+    /// Reads the next chunk of the records still to be read (idle time), as far as the bound;
+    /// false once every record is in, the bound is reached (a sorted list longer than the bound
+    /// reads none ahead: each of its chunks sorts the whole list), or a read failed (told to the
+    /// observers as a failed paint is, not thrown).
     bool fetchNextChunk();
-    /// Reads every record still to be read (before a report, an export or a locate by key).
-    void fetchAll();
 
     /// One aggregate over all rows of the statement, computed by the database without reading
     /// the rows (e.g. "sum(BookPrice)"); expression is program text, never typed text. One of
@@ -85,13 +105,15 @@ public:
     /// The statements run so far by this query (counts, chunks, aggregates): tests check that
     /// an open reads one chunk, not the table.
     int statementsRun() const { return m_statements; }
-    /// The engine's message when reading a chunk failed while its records were being painted
-    /// (they are shown empty); empty when every read went well.
-    QString fetchError() const { return m_fetchError; }
+
+    static constexpr int kDefaultResidentLimit = 16384;
 
 protected:
     void fetchRecord(int row) const override;
     void learnRecordCount() const override;
+    void keepEveryRecord() override { m_keepAll = true; }
+    void beginWalk() const override { ++m_walks; }
+    void endWalk() const override;
 
 private:
     QString chunkSql() const;
@@ -125,6 +147,14 @@ private:
     /// rows past the known ones; else into unread places, rows already read kept). Rows read.
     int readChunk(int offset, int count, bool appending);
     void fetchSequential();
+    /// A walk's read: the records from row on, from the walk's statement (opened at row unless
+    /// it is just before it); throws DbError.
+    void fetchForWalk(int row);
+    void openStream(int row, int rows);
+    /// The records [from, to) were read: their blocks are the newest, and the records held
+    /// past the bound are let go.
+    void held(int from, int to);
+    void letGo();
     /// Sorted list: puts every pending row in place and sorts them all.
     void completeSorted();
     void advancePrefix();
@@ -156,7 +186,15 @@ private:
     std::vector<std::vector<QVariant>> m_pending; // a sorted list's rows in the statement's order
     bool m_pendingDone = false;
     int m_statements = 0;
-    QString m_fetchError;
+    int m_residentLimit = kDefaultResidentLimit;
+    std::vector<quint64> m_blockUse; // per block of the store: when its records were read; 0 none held
+    quint64 m_useClock = 0;
+    bool m_keepAll = false; // records moved in memory (a sort): none is let go
+    mutable int m_walks = 0;
+    mutable std::unique_ptr<Statement> m_stream; // a walk's statement, reading from m_streamNext
+    int m_streamNext = 0;
+    int m_streamEnd = 0;          // the row after the last its statement gives
+    mutable int m_streamRows = 0; // the rows of its statement (they double as a walk goes on)
 };
 
 } // namespace qj::db

@@ -107,7 +107,26 @@ long RowStore::find(Id id) const
     return -1;
 }
 
-StoredRow *RowStore::blockOf(size_t row) const
+size_t RowStore::releaseBlock(size_t k)
+{
+    if (k >= m_blocks.size() || !m_blocks[k])
+        return 0;
+    const size_t start = k << Bits;
+    const size_t end = std::min(m_size, start + BlockRows);
+    size_t held = 0;
+    bool inPlace = true; // every row still has the bookmark of its first place
+    for (size_t r = start; r < end; ++r) {
+        StoredRow &row = m_blocks[k][r & Mask];
+        held += row.values.empty() ? 0 : 1;
+        inPlace = inPlace && row.id == m_firstId + r;
+        row.values = RowValues();
+    }
+    if (inPlace)
+        m_blocks[k].reset();
+    return held;
+}
+
+StoredRow *RowStore::blockFor(size_t row) const
 {
     const size_t k = row >> Bits;
     return m_blocks[k] ? m_blocks[k].get() : makeBlock(k);

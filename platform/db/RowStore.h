@@ -8,6 +8,8 @@
 // Invariant: a block not made holds only rows still in the place the list gave them, none read
 // yet. Whatever moves rows (an insert or delete before the end, a sort) makes every block from
 // the first row it moves onwards first, so the invariant holds and the numbering stays right.
+// A list that lets rows go again (a long lazy list keeps a bounded number) gives back a block
+// whose rows all stand in their first places (releaseBlock): it is then a block not made again.
 #include "platform/db/RowValues.h"
 
 #include <QtGlobal>
@@ -50,10 +52,20 @@ public:
     /// The row of that bookmark; -1 when no row has it.
     long find(Id id) const;
 
+    /// The rows of a block: rows are made, and let go, a block at a time.
+    static constexpr size_t BlockRows = size_t(1) << 9;
+    /// The block holding the row.
+    static size_t blockOf(size_t row) { return row / BlockRows; }
+    size_t blockCount() const { return m_blocks.size(); }
+    /// Lets go of the values of block k's rows: they are rows still to be read again, each
+    /// keeping its bookmark. A block whose rows stand in their first places takes no memory
+    /// afterwards. Answers how many of its rows held values.
+    size_t releaseBlock(size_t k);
+
     /// Reading a row of a block not yet made makes the block (its rows empty, with their
     /// bookmarks): nothing a reader can tell apart from before.
-    const StoredRow &operator[](size_t row) const { return blockOf(row)[row & Mask]; }
-    StoredRow &operator[](size_t row) { return blockOf(row)[row & Mask]; }
+    const StoredRow &operator[](size_t row) const { return blockFor(row)[row & Mask]; }
+    StoredRow &operator[](size_t row) { return blockFor(row)[row & Mask]; }
 
     /// Puts row before the one at `at` (at == size() appends).
     void insert(size_t at, StoredRow row);
@@ -97,11 +109,11 @@ public:
 
 private:
     static constexpr size_t Bits = 9;
-    static constexpr size_t BlockRows = size_t(1) << Bits;
     static constexpr size_t Mask = BlockRows - 1;
+    static_assert(BlockRows == size_t(1) << Bits);
     using Block = std::unique_ptr<StoredRow[]>;
 
-    StoredRow *blockOf(size_t row) const;
+    StoredRow *blockFor(size_t row) const;
     /// Makes block k if it is not made yet, its rows numbered from the first bookmark.
     StoredRow *makeBlock(size_t k) const;
     /// Makes every block holding a row from `row` on (before rows there move).

@@ -8,11 +8,15 @@
 #include "app/bases/uSetInterface.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
+#include "lib/grid/uXjdbTrans.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/office/ExportFile.h"
 #include "platform/reports/RMReport.h"
+#include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Launcher.h"
+#include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/support/SessionDrop.h"
 
 #include <QAction>
 #include <QDir>
@@ -463,6 +467,131 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
     ASSERT_TRUE(sheet.cell(QStringLiteral("A2")) && sheet.cell(QStringLiteral("A61")));
     EXPECT_EQ(sheet.cell(QStringLiteral("A2"))->value, order.first());
     EXPECT_EQ(sheet.cell(QStringLiteral("A61"))->value, order.last());
+}
+
+// The text export of a list longer than the rows it holds streams them as it writes: every row
+// in the list's order, unsorted or sorted by a title, with the list holding no more than its
+// bound and reading them by a few statements rather than one a chunk.
+TEST_F(ListWindow, TheTextExportOfALongListWritesEveryRowInOrderAndHoldsOnlyItsBound)
+{
+    conn().exec(
+        QStringLiteral("insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
+                       "(select 61 union all select i+1 from n where i < 6000) "
+                       "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) "
+                       "from n"));
+    qj::db::Query plain(conn());
+    plain.open(QStringLiteral("select * from Bookinfo order by Id"));
+    const auto codesOf = [](qj::db::Dataset &d) {
+        QStringList list;
+        for (int r = 0; r < d.recordCount(); ++r)
+            list << d.value(r, QStringLiteral("Code")).toString();
+        return list;
+    };
+    const QStringList byId = codesOf(plain);
+    plain.sortBy({QStringLiteral("Name")});
+    const QStringList byName = codesOf(plain);
+    QTemporaryDir out;
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted by a title" : "in its own order");
+        TestBookList w(QStringLiteral("FrmBookData"), 10, 40);
+        w.ADOqData->setResidentLimit(2048);
+        w.show();
+        if (sorted)
+            w.DBGrid1->OnTitleClick(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+        ASSERT_EQ(w.DBGrid1->Columns()[0]->FieldName(), QStringLiteral("Code"));
+        const int before = w.ADOqData->statementsRun();
+        TXJDatasetToText text;
+        const QString file = out.filePath(sorted ? QStringLiteral("sorted.txt") : QStringLiteral("list.txt"));
+        ExportGridToText(text, w.DBGrid1, file);
+        EXPECT_LE(w.ADOqData->fetchedCount(), 2048);
+        EXPECT_LE(w.ADOqData->statementsRun() - before, 8);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList written;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                written << QString::fromLatin1(line.left(line.indexOf('\t'))).remove(u'"');
+        EXPECT_EQ(written, sorted ? byName : byId);
+    }
+}
+
+// A read that fails while the list is painted (another workstation holding the database, a
+// server session dropped): the rows stay empty for that paint and nothing of them is kept as
+// read; the operator is told once, after the paint and not from inside it, however many rows
+// and paints met it; the log has the statement; the rows come back on the next paint once the
+// database answers.
+TEST_F(ListWindow, ARowReadFailingWhileTheListIsPaintedIsToldOnceAndTheRowsAreReadAgainLater)
+{
+    struct Cause {
+        const char *what;
+        std::function<void()> begin;
+        std::function<void()> end;
+        bool lasts; // the failure outlasts the box (the paints after it still fail)
+    };
+    qj::db::Connection other; // the other workstation
+    ASSERT_TRUE(other.open(db->target()));
+    std::unique_ptr<qj::test::SessionDrop> drop;
+    const Cause causes[] = {
+        {"another workstation holds the database",
+         [&] {
+             conn().setBusyTimeout(50);
+             other.exec(db->isServer() ? QStringLiteral("begin") : QStringLiteral("begin exclusive"));
+             if (db->isServer())
+                 other.exec(QStringLiteral("lock table Bookinfo in access exclusive mode"));
+         },
+         [&] { other.exec(QStringLiteral("rollback")); }, true},
+        {"the session is dropped", [&] { drop->dropNow(); }, [] {}, false},
+    };
+    for (const Cause &cause : causes) {
+        SCOPED_TRACE(cause.what);
+        if (!cause.lasts)
+            drop = std::make_unique<qj::test::SessionDrop>(*db, conn());
+        TestBookList w(QStringLiteral("FrmBookData"), 5, 10);
+        w.resize(900, 400);
+        w.show();
+        // The end and back: the count is known, the rows under the first five not read yet.
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        w.grab();
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        const int held = w.ADOqData->fetchedCount();
+        ASSERT_LT(held, 40);
+        QFile::remove(qj::ui::logFilePath());
+        ScriptedPrompt prompt;
+        cause.begin();
+
+        w.grab(); // some twenty rows painted, five of them read
+        w.grab();
+        EXPECT_TRUE(prompt.messages().isEmpty()) << "no box from inside a paint";
+        EXPECT_EQ(w.ADOqData->fetchedCount(), held) << "nothing kept as read";
+        ASSERT_NE(w.ADOqData->readFailure(), nullptr);
+        const qj::db::DbError failure = *w.ADOqData->readFailure();
+        prompt.button(QMessageBox::Ok);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompt.messages().size(), 1);
+        EXPECT_EQ(prompt.lastMessage(), qj::ui::dbErrorText(failure));
+        if (!cause.lasts && db->isServer()) {
+            EXPECT_EQ(prompt.lastMessage(), QStringLiteral("与数据库的连接已断开，再试一次即会重新连接。"));
+        }
+        for (int paint = 0; cause.lasts && paint < 3; ++paint) {
+            w.grab(); // still failing: read again each paint, told no more
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(prompt.messages().size(), 1);
+        QFile log(qj::ui::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("order by Id limit ? offset ?]")))
+            << lines[0].toStdString();
+
+        cause.end();
+        w.grab();
+        EXPECT_GT(w.ADOqData->fetchedCount(), held);
+        EXPECT_EQ(w.ADOqData->readFailure(), nullptr);
+        EXPECT_EQ(w.ADOqData->value(8, QStringLiteral("Code")).toString(), QStringLiteral("B009"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt.messages().size(), 1);
+    }
 }
 
 namespace {

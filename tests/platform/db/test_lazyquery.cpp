@@ -222,7 +222,8 @@ TEST_F(LazyList, WithEveryRowInASortReadsNothingAgainAndReopeningKeepsTheOrder)
     LazyQuery q(c);
     q.setChunkSizes(10, 40);
     q.open(all);
-    q.fetchAll();
+    while (q.fetchNextChunk()) {
+    }
     const int statements = q.statementsRun();
     q.orderBy(QStringLiteral("Name"), true, QStringLiteral("Id"));
     EXPECT_EQ(q.statementsRun(), statements);
@@ -241,7 +242,8 @@ TEST_F(LazyList, TheStatementsOwnLimitCapsTheListAndItsSort)
     q.open(QStringLiteral("select * from Bookinfo where Code like ? order by Id limit 25"),
            {QStringLiteral("B%")});
     EXPECT_EQ(q.recordCount(), 25);
-    q.fetchAll();
+    while (q.fetchNextChunk()) {
+    }
     EXPECT_EQ(q.value(24, QStringLiteral("Code")).toString(), QStringLiteral("B0024"));
     q.orderBy(QStringLiteral("Code"), true, QStringLiteral("Id"));
     EXPECT_EQ(q.recordCount(), 25);
@@ -351,7 +353,144 @@ TEST_F(LazyList, AnotherCopyCanSaveBetweenChunksAndRowsItDeletedShowEmpty)
     }
     EXPECT_TRUE(q.value(290, QStringLiteral("Code")).isNull());
     EXPECT_EQ(q.recordCount(), 300);
-    EXPECT_TRUE(q.fetchError().isEmpty());
+    EXPECT_EQ(q.readFailure(), nullptr);
+}
+
+/// Counts the failed reads the dataset told.
+struct FailureCounter : DatasetObserver {
+    int failures = 0;
+    void datasetEvent(Dataset &, DatasetEvent event) override
+    {
+        failures += event == DatasetEvent::ReadFailed;
+    }
+    void datasetDestroyed(Dataset &) override {}
+};
+
+class LongLazyList : public LazyList {
+protected:
+    void SetUp() override
+    {
+        LazyList::SetUp();
+        // 5,000 copies more, after the 300: B0300 to B5299.
+        c.exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) with recursive n(i) as "
+                              "(select 300 union all select i+1 from n where i < 5299) "
+                              "select 'B' || cast(i as varchar(10)), 'T' || cast(7000 - i as varchar(10)), "
+                              "1.5 from n"));
+    }
+    static constexpr int kRows = 5300;
+    static constexpr int kBound = 2048;
+};
+
+TEST_F(LongLazyList, AListHoldsABoundedNumberOfRowsWhateverReadsThemAndReadsLetGoRowsAgain)
+{
+    Query plain(c);
+    plain.open(all);
+    const QStringList inOrder = codes(plain);
+    plain.sortBy({QStringLiteral("Name")});
+    const QStringList byName = codes(plain);
+    ASSERT_EQ(inOrder.size(), kRows);
+
+    struct Case {
+        const char *reader;
+        bool sorted;
+        std::function<QStringList(LazyQuery &)> read; // the codes, in the list's order, as read
+        int statements;                               // at most, besides the open's
+    };
+    const auto walked = [this](LazyQuery &q) {
+        const RecordWalk walk(q);
+        return codes(q);
+    };
+    const auto scrolled = [](LazyQuery &q) {
+        // The grid's way down: the cursor moves and the rows around it are painted.
+        QStringList list;
+        for (q.first(); !q.eof(); q.next())
+            list << q.fieldByName(QStringLiteral("Code")).asString();
+        return list;
+    };
+    const Case cases[] = {
+        {"a walk (an export): a few statements, each reading on from the last", false, walked, 6},
+        {"a walk of a list sorted by the database", true, walked, 6},
+        {"the cursor going down a row at a time", false, scrolled, kRows},
+        {"the read-ahead of idle time, then the rows it left", false,
+         [this, walked](LazyQuery &q) {
+             int chunks = 0;
+             while (q.fetchNextChunk())
+                 ++chunks;
+             EXPECT_FALSE(q.allFetched());
+             EXPECT_LE(q.fetchedCount(), kBound) << "the read-ahead stops at the bound";
+             EXPECT_GT(q.fetchedCount(), kBound / 2);
+             EXPECT_LT(chunks, kBound / 10);
+             return walked(q);
+         },
+         kBound},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.reader);
+        LazyQuery q(c);
+        q.setChunkSizes(10, 40);
+        q.setResidentLimit(kBound);
+        q.open(all);
+        if (k.sorted)
+            q.orderBy(QStringLiteral("Name"), false, QStringLiteral("Id"));
+        const int opened = q.statementsRun();
+        EXPECT_EQ(k.read(q), k.sorted ? byName : inOrder);
+        EXPECT_LE(q.statementsRun() - opened, k.statements + 1); // and the count
+        EXPECT_LE(q.fetchedCount(), kBound);
+        // Rows let go are read again where they stand: the first, the middle, the last.
+        for (const int row : {0, kRows / 2, kRows - 1})
+            EXPECT_EQ(q.value(row, QStringLiteral("Code")).toString(), (k.sorted ? byName : inOrder)[row]);
+        q.last();
+        EXPECT_EQ(q.recNo(), kRows - 1);
+        EXPECT_LE(q.fetchedCount(), kBound);
+    }
+}
+
+TEST_F(LongLazyList, AFailedReadLeavesItsRowsUnreadIsToldOnceAndIsTriedAgainWhenResumed)
+{
+    LazyQuery q(c);
+    q.setChunkSizes(10, 40);
+    q.open(all);
+    ASSERT_EQ(q.recordCount(), kRows);
+    FailureCounter told;
+    q.addObserver(&told);
+    // Another workstation holds the database (the file) or the table (the server) while the
+    // list is painted.
+    Connection other;
+    ASSERT_TRUE(other.open(db.target()));
+    c.setBusyTimeout(50);
+    other.exec(db.isServer() ? QStringLiteral("begin") : QStringLiteral("begin exclusive"));
+    if (db.isServer())
+        other.exec(QStringLiteral("lock table Bookinfo in access exclusive mode"));
+
+    // A paint of forty rows not read yet: one read tried, told once, every row empty and unread.
+    for (int row = 100; row < 140; ++row)
+        EXPECT_TRUE(q.value(row, QStringLiteral("Code")).isNull()) << row;
+    EXPECT_EQ(told.failures, 1);
+    ASSERT_NE(q.readFailure(), nullptr);
+    EXPECT_TRUE(q.readFailure()->sql().contains(QStringLiteral("limit ? offset ?")));
+    EXPECT_TRUE(q.readsHeld());
+    EXPECT_FALSE(q.fetchNextChunk()) << "no read ahead while reads fail";
+    EXPECT_EQ(told.failures, 1);
+    // A walk reads or fails out loud.
+    {
+        const RecordWalk walk(q);
+        EXPECT_THROW(q.value(200, 0), DbError);
+    }
+    // Let read again while the lock stands: tried once more, and the failure goes on.
+    q.resumeReads();
+    EXPECT_TRUE(q.value(100, QStringLiteral("Code")).isNull());
+    EXPECT_EQ(told.failures, 2);
+    EXPECT_EQ(q.readFailures(), 2);
+
+    other.exec(QStringLiteral("rollback"));
+    EXPECT_TRUE(q.value(100, QStringLiteral("Code")).isNull()) << "held until a view resumes";
+    q.resumeReads();
+    for (int row = 100; row < 140; ++row)
+        EXPECT_EQ(q.value(row, QStringLiteral("Code")).toString(),
+                  QStringLiteral("B%1").arg(row, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(q.readFailure(), nullptr);
+    EXPECT_EQ(told.failures, 2);
+    q.removeObserver(&told);
 }
 
 } // namespace
