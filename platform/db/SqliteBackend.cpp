@@ -3,18 +3,15 @@
 #include "Currency.h"
 #include "GbkCollation.h"
 #include "Maintenance.h"
+#include "PageCheck.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <sqlite3.h>
-#include <thread>
 #include <vector>
 
 namespace qj::db::detail {
@@ -252,37 +249,6 @@ private:
     std::vector<QByteArray> m_bytes;
 };
 
-/// Interrupts whatever the connection runs once the time is up, unless destroyed first (the
-/// destructor waits for the watcher, so the connection outlives every interrupt).
-class InterruptAfter {
-public:
-    InterruptAfter(sqlite3 *db, std::chrono::milliseconds budget)
-        : m_watcher([this, db, budget] {
-            std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, budget, [this] { return m_finished; }))
-                sqlite3_interrupt(db);
-        })
-    {
-    }
-    ~InterruptAfter()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_one();
-        m_watcher.join();
-    }
-    InterruptAfter(const InterruptAfter &) = delete;
-    InterruptAfter &operator=(const InterruptAfter &) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_watcher; // last: starts once the members it reads are made
-};
-
 class SqliteBackend : public Backend {
 public:
     ~SqliteBackend() override
@@ -464,13 +430,11 @@ private:
     /// False, with the engine's findings in why, when a page of the file is damaged (written
     /// over by another program, a disk fault): found at the start rather than as raw engine
     /// errors in the middle of a save. The check reads every page, so a large file gets
-    /// kQuickCheckBudget; a check that runs out of it lets the file through.
+    /// kPageCheckBudget; a check that runs out of it lets the file through.
     bool quickCheck(QString *why)
     {
-        // The engine walks each table's pages inside one step of its program and calls no
-        // progress handler meanwhile, so only an interrupt from another thread ends the walk
-        // on time: a million copies would otherwise hold the start for the whole walk.
-        const InterruptAfter deadline(m_db, kQuickCheckBudget);
+        // A million copies would otherwise hold the start for the whole walk.
+        const PageCheckBudget budget([db = m_db] { sqlite3_interrupt(db); });
         QStringList problems;
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(20)", -1, &st, nullptr);
@@ -484,7 +448,6 @@ private:
         *why = problems.join(QLatin1Char('\n'));
         return problems.isEmpty();
     }
-    static constexpr std::chrono::milliseconds kQuickCheckBudget{2000};
 
     /// Other when the open file takes writes; otherwise why not (ReadOnly, Locked), in why.
     DbErrorKind checkWritable(QString *why)

@@ -142,7 +142,7 @@ TEST(TypeAhead, TheDialogShowsItsKeysAndEscOrAnEmptyListChoosesNothing)
             d->show();
             d->EdtIME->setText(QStringLiteral("螺"));
             EXPECT_EQ(listed(*d), QStringLiteral("螺母,螺丝,螺栓"));
-            if (const QString shots = qEnvironmentVariable("KELPO_SHOTS"); !shots.isEmpty())
+            if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty())
                 d->grab().save(shots + QStringLiteral("/type-ahead.png"));
             QTest::keyClick(d->EdtIME, Qt::Key_Down);
             QTest::keyClick(d->EdtIME, Qt::Key_Return);

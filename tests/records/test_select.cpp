@@ -336,7 +336,7 @@ TEST(SearchDialog, ALimitedCodeReadsAtMostTheLimitAndFortyColumnsMakeThreeMenuCo
         EXPECT_EQ(menu[1].size(), 15);
         EXPECT_EQ(menu[2].size(), 11);
         EXPECT_EQ(menu[1].first(), QStringLiteral("名14"));
-        if (const QString shots = qEnvironmentVariable("KELPO_SHOTS"); !shots.isEmpty()) {
+        if (const QString shots = qEnvironmentVariable("KELPO_SCREENS"); !shots.isEmpty()) {
             d.grab().save(shots + QStringLiteral("/search-find.png"));
             d.Menu->popup(d.BtnFind->mapToGlobal(QPoint(0, d.BtnFind->height())));
             d.Menu->grab().save(shots + QStringLiteral("/search-menu.png"));

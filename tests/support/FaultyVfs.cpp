@@ -1,9 +1,7 @@
 #include "FaultyVfs.h"
 
-#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
-#include <thread>
 
 namespace qj::test {
 
@@ -76,8 +74,8 @@ int xClose(sqlite3_file *f)
 }
 int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
-    if (g_shim && g_shim->readDelay() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(g_shim->readDelay()));
+    if (g_shim)
+        g_shim->reading();
     auto *r = shim(f)->real();
     return r->pMethods->xRead(r, b, n, o);
 }
@@ -244,6 +242,13 @@ void FaultyVfs::arm(IoCall call, int n, IoFault fault)
 }
 
 void FaultyVfs::disarm() { m_armed = false; }
+
+void FaultyVfs::reading()
+{
+    ++m_reads;
+    if (m_onRead)
+        m_onRead();
+}
 
 bool FaultyVfs::shouldFail(IoCall call)
 {

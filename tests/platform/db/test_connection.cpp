@@ -1,5 +1,6 @@
 // The connection's own duties: Yes/No values stored as 0/1, a closed connection reopened by a
 // transaction, errors sorted by kind, and writes that wait for another workstation's lock.
+#include "platform/db/PageCheck.h"
 #include "platform/db/Query.h"
 #include "tests/support/FaultyVfs.h"
 #include "tests/support/TestDatabase.h"
@@ -10,9 +11,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 
 using namespace qj::db;
 
@@ -275,27 +278,85 @@ TEST(DbErrors, ADamagedTableIsCorrupt)
     }
 }
 
+// The page check's clock on a disk whose every read takes the same time: the time passes as the
+// disk is read, and the budget is spent when the reads have taken it.
+class DiskClock : public PageCheckWatch {
+public:
+    DiskClock(qj::test::FaultyVfs &disk, std::chrono::milliseconds perRead)
+        : m_disk(disk)
+    {
+        m_disk.setOnRead([this, perRead] { pass(perRead); });
+        setPageCheckWatch(this);
+    }
+    ~DiskClock() override
+    {
+        setPageCheckWatch(nullptr);
+        m_disk.setOnRead({});
+    }
+    void start(std::chrono::milliseconds budget, std::function<void()> spent) override
+    {
+        m_budget = budget;
+        m_spent = std::move(spent);
+        m_now = std::chrono::milliseconds(0);
+        m_readsAtStart = m_disk.reads();
+    }
+    void stop() override
+    {
+        m_spent = nullptr;
+        m_readsAtStop = m_disk.reads();
+    }
+    std::chrono::milliseconds budget() const { return m_budget; }
+    /// The reads of the disk from the start of the check to its end.
+    int readsOfTheCheck() const { return m_readsAtStop - m_readsAtStart; }
+
+private:
+    void pass(std::chrono::milliseconds time)
+    {
+        if (!m_spent)
+            return;
+        m_now += time;
+        if (m_now >= m_budget)
+            std::exchange(m_spent, nullptr)();
+    }
+    qj::test::FaultyVfs &m_disk;
+    std::chrono::milliseconds m_budget{-1};
+    std::chrono::milliseconds m_now{0};
+    std::function<void()> m_spent;
+    int m_readsAtStart = -1;
+    int m_readsAtStop = -1;
+};
+
 // The page check at the start has a time budget: on a file too large (or a disk too slow) to
-// check in it, the program starts once the budget is spent instead of after the whole file.
+// check in it, the program starts once the budget is spent instead of after the whole file. The
+// check runs on a clock that the disk's reads move on: on a fast disk it reads every page, on a
+// slow one no more than the budget pays for, and the file opens either way.
 TEST(ConnectionOpen, ThePageCheckAtTheStartKeepsToItsTimeOnASlowDisk)
 {
     SKIP_ON_SERVER("the file's page check");
     qj::test::TestDatabase db;
     const int pages = countWhere(db.connection(), QStringLiteral("PRAGMA page_count"));
     qj::test::FaultyVfs disk;
-    const int readMs = 250;
-    disk.setReadDelay(readMs);
-    Connection c;
-    QElapsedTimer opening;
-    opening.start();
-    QString why;
-    EXPECT_TRUE(c.open(db.databasePath(), systemTables(), &why)) << why.toStdString();
-    const qint64 took = opening.elapsed();
-    disk.setReadDelay(0);
-    // Checking every page takes pages * readMs; the budget is 2 s, and the few pages the open
-    // reads besides the check are slowed down too.
-    ASSERT_GT(pages * readMs, 20000) << "the file is too small to show the budget";
-    EXPECT_LT(took, pages * readMs / 2) << took << " ms for " << pages << " pages";
+    using std::chrono::milliseconds;
+    const milliseconds slowRead(250);
+    const int affordable = int(kPageCheckBudget / slowRead);
+    ASSERT_GT(pages, 10 * affordable) << "the file is too small to show the budget";
+    struct Case {
+        const char *disk;
+        milliseconds perRead;
+    };
+    for (const Case &k : {Case{"fast", milliseconds(0)}, Case{"slow", slowRead}}) {
+        const DiskClock clock(disk, k.perRead);
+        const int readsBefore = disk.reads();
+        Connection c;
+        QString why;
+        EXPECT_TRUE(c.open(db.databasePath(), systemTables(), &why)) << k.disk << ": " << why.toStdString();
+        EXPECT_EQ(clock.budget(), kPageCheckBudget) << k.disk;
+        if (k.perRead == milliseconds(0))
+            EXPECT_GE(disk.reads() - readsBefore, pages) << "a fast disk: every page is checked";
+        else
+            EXPECT_LE(clock.readsOfTheCheck(), affordable + 1)
+                << "a slow disk: the reads the budget pays for, and the one that spends it";
+    }
 }
 
 TEST(ConnectionOpen, NamesTheReasonOfEveryRefusal)
