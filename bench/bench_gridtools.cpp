@@ -157,7 +157,7 @@ ListShown &listShown()
     auto &sh = shown[g_times];
     if (!sh) {
         sh = std::make_unique<ListShown>();
-        sh->c.open(loadPath());
+        sh->c.open(loadPath(), systemTables());
         sh->q = std::make_unique<qj::db::LazyQuery>(sh->c);
         sh->q->open(selectSql());
         sh->source = std::make_unique<qj::db::DataSource>(sh->q.get());

@@ -316,7 +316,7 @@ std::chrono::milliseconds retryPause()
 
 } // namespace
 
-void runInTransaction(Connection &connection, const std::function<void()> &batch)
+void runInTransaction(Connection &connection, const std::function<void()> &batch, const RetryPause &pause)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -331,7 +331,10 @@ void runInTransaction(Connection &connection, const std::function<void()> &batch
             // desk's batch, still in the middle of its work, in the same way again: it waits a
             // short while first, not the same while at every desk, so that the other goes
             // through and the batch then reads what it left.
-            std::this_thread::sleep_for(retryPause());
+            if (pause)
+                pause(retryPause());
+            else
+                std::this_thread::sleep_for(retryPause());
         }
     }
 }

@@ -210,8 +210,10 @@ private:
 /// break a deadlock (or a serialization conflict), everything is rolled back and the whole
 /// batch runs once more; a second failure, like any other error, rolls back and is thrown.
 /// batch must therefore read what it needs inside the transaction. The second run waits a
-/// random pause between kRetryPauseMin and kRetryPauseMax first.
-void runInTransaction(Connection &connection, const std::function<void()> &batch);
+/// random pause between kRetryPauseMin and kRetryPauseMax first, taken by pause (empty: the
+/// thread sleeps it; a test records it instead).
+using RetryPause = std::function<void(std::chrono::milliseconds)>;
+void runInTransaction(Connection &connection, const std::function<void()> &batch, const RetryPause &pause = {});
 inline constexpr std::chrono::milliseconds kRetryPauseMin{50};
 inline constexpr std::chrono::milliseconds kRetryPauseMax{250};
 

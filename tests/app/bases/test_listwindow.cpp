@@ -529,7 +529,7 @@ TEST_F(ListWindow, ARowReadFailingWhileTheListIsPaintedIsToldOnceAndTheRowsAreRe
         bool lasts; // the failure outlasts the box (the paints after it still fail)
     };
     qj::db::Connection other; // the other workstation
-    ASSERT_TRUE(other.open(db->target()));
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
     std::unique_ptr<qj::test::SessionDrop> drop;
     const Cause causes[] = {
         {"another workstation holds the database",

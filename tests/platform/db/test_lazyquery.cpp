@@ -456,7 +456,7 @@ TEST_F(LongLazyList, AFailedReadLeavesItsRowsUnreadIsToldOnceAndIsTriedAgainWhen
     // Another workstation holds the database (the file) or the table (the server) while the
     // list is painted.
     Connection other;
-    ASSERT_TRUE(other.open(db.target()));
+    ASSERT_TRUE(other.open(db.target(), systemTables()));
     c.setBusyTimeout(50);
     other.exec(db.isServer() ? QStringLiteral("begin") : QStringLiteral("begin exclusive"));
     if (db.isServer())

@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
+#include <vector>
 
 using namespace qj::db;
 
@@ -32,15 +34,14 @@ protected:
         c().execScript(QStringLiteral(
             "insert into Bookinfo (Code, Name, Times) values ('B1', '一', 0), ('B2', '二', 0)"));
         ASSERT_TRUE(other.open(db->target(), systemTables()));
+        ASSERT_TRUE(watcher.open(db->target(), systemTables()));
     }
     Connection &c() { return db->connection(); }
-    /// Watches the session pid from a connection of its own until its activity meets the
-    /// condition (on pg_stat_activity); false when it has not within ten seconds.
+    /// Watches the session pid (on pg_stat_activity) until its activity meets the condition;
+    /// false when it has not within a minute, a cap that only a fault reaches. The watcher is
+    /// connected beforehand, so that a session's state is seen while it lasts.
     bool waitUntil(int pid, const QString &condition)
     {
-        Connection watcher;
-        if (!watcher.open(db->target(), systemTables()))
-            return false;
         QElapsedTimer waited;
         waited.start();
         while (watcher
@@ -48,7 +49,7 @@ protected:
                                condition,
                            {pid})
                    .toInt() == 0) {
-            if (waited.elapsed() > 10000)
+            if (waited.elapsed() > 60000)
                 return false;
             std::this_thread::yield();
         }
@@ -62,7 +63,8 @@ protected:
     }
 
     std::unique_ptr<qj::test::TestDatabase> db;
-    Connection other; // another workstation
+    Connection other;   // another workstation
+    Connection watcher; // waitUntil's, on a thread of the test's
 };
 
 } // namespace
@@ -207,20 +209,28 @@ TEST_F(Server, TheKeyOfAnInsertComesBackInAndOutOfTransactions)
 }
 
 // A batch given up by the server runs again only after a short pause, random within bounds:
-// run at once, it could meet the other desk's batch, still at work, in the same way again.
+// run at once, it could meet the other desk's batch, still at work, in the same way again. The
+// pause is recorded where it would be slept.
 TEST_F(Server, ABatchGivenUpPausesBeforeItRunsAgain)
 {
-    std::vector<QElapsedTimer> starts;
-    runInTransaction(c(), [&] {
-        starts.emplace_back().start();
-        if (starts.size() == 1)
-            c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$"));
-        c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
-    });
-    ASSERT_EQ(starts.size(), 2u);
-    const qint64 pause = starts[0].msecsTo(starts[1]);
-    EXPECT_GE(pause, kRetryPauseMin.count());
-    EXPECT_LE(pause, kRetryPauseMax.count() + 1000) << "the pause is bounded";
+    QStringList events;
+    std::vector<std::chrono::milliseconds> pauses;
+    runInTransaction(
+        c(),
+        [&] {
+            events << QStringLiteral("run");
+            if (events.size() == 1)
+                c().exec(QStringLiteral("do $$ begin raise exception using errcode = '40P01'; end $$"));
+            c().exec(QStringLiteral("update Bookinfo set Times = Times + 1 where Code = 'B1'"));
+        },
+        [&](std::chrono::milliseconds pause) {
+            events << QStringLiteral("pause");
+            pauses.push_back(pause);
+        });
+    EXPECT_EQ(events, QStringList({"run", "pause", "run"}));
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_GE(pauses[0], kRetryPauseMin);
+    EXPECT_LE(pauses[0], kRetryPauseMax);
     EXPECT_EQ(times("B1"), 1);
 }
 
@@ -310,8 +320,9 @@ TEST_F(Server, AReconnectThatCannotBeMadeSaysTheServerCannotBeReached)
 // drops packets) ends the statement as a lost connection once it has been silent for the
 // connection string's tcp_user_timeout (here 3 s; the program's own is 15 s), where the program
 // froze for as long as TCP waits; the next statement runs on a new session. A connection made
-// while the server is silent fails within its connect_timeout. The stopped processes always go on
-// at the end, the test passed or not.
+// while the server is silent fails on its connect_timeout. Either ends while the server is still
+// stopped, and says it was the limit; the stopped processes always go on at the end, the test
+// passed or not (a hang is the test run's to catch).
 TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
 {
     const QString target = db->target().server;
@@ -319,30 +330,31 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     ASSERT_TRUE(silent.open(DatabaseTarget::postgres(target + QStringLiteral(" tcp_user_timeout=3000")),
                             systemTables()));
     const int pid = silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
-    std::atomic<bool> stopped{false}, over{false};
+    std::atomic<bool> stopped{false}, over{false}, resumed{false};
     std::thread stopper([&] {
-        // The server process is stopped while it runs the statement, and goes on after 20 s at
-        // the latest, when the statement waits for it still.
+        // The server process is stopped while it runs the statement, and goes on once the
+        // statement has ended, or after a minute at the latest (a statement without a limit
+        // would wait for it until then, and then get its answer).
         if (waitUntil(pid, QStringLiteral("state = 'active' and query like '%pg_sleep%'")))
             stopped = ::kill(pid, SIGSTOP) == 0;
-        for (int i = 0; i < 200 && !over; ++i)
+        for (int i = 0; i < 600 && !over; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        resumed = true;
         ::kill(pid, SIGCONT);
     });
     const auto resume = qScopeGuard([&] {
         over = true;
         stopper.join();
     });
-    QElapsedTimer waited;
-    waited.start();
     try {
         silent.scalar(QStringLiteral("select pg_sleep(1.5)"));
         ADD_FAILURE() << "the statement ended without an error";
     } catch (const DbError &e) {
+        EXPECT_FALSE(resumed) << "the statement ended only once the server went on";
         EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("3000"))) << "its limit: " << e.logText().toStdString();
     }
     EXPECT_TRUE(stopped) << "the server process was not stopped during the statement";
-    EXPECT_LT(waited.elapsed(), 8000) << "the statement waited past its limit";
     EXPECT_NE(silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt(), pid) << "a new session";
 
     // The whole server silent: a new connection is given up after connect_timeout.
@@ -352,14 +364,13 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     ASSERT_GT(postmaster, 0);
     ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
     const auto goOn = qScopeGuard([&] { ::kill(postmaster, SIGCONT); });
-    waited.restart();
     Connection late;
     QString why;
     DbErrorKind kind = DbErrorKind::Other;
     EXPECT_FALSE(late.open(DatabaseTarget::postgres(target + QStringLiteral(" connect_timeout=2")),
                            systemTables(), &why, &kind));
     EXPECT_EQ(kind, DbErrorKind::Unreachable) << why.toStdString();
-    EXPECT_LT(waited.elapsed(), 6000) << "the connection waited past its limit";
+    EXPECT_TRUE(why.contains(QLatin1String("timeout expired"))) << "its limit: " << why.toStdString();
 }
 
 // Work that computes for longer than the answer limit raises it while it runs (raises nest: the
