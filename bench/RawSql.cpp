@@ -2,6 +2,7 @@
 
 #include "app/shell/uCodes.h"
 #include "platform/db/Money.h"
+#include "platform/db/StatementText.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -183,45 +184,8 @@ namespace {
 constexpr int kPage = 100;                // the rows of a list's first page
 constexpr int kPageWithTotalsCap = 50000; // the most rows a sorted search keeps for its page and totals
 
-/// The statement with everything inside quotes or parentheses blanked out.
-QString outerLevel(const QString &sql)
-{
-    QString masked = sql;
-    int depth = 0;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            masked[i] = QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            masked[i] = QLatin1Char(' ');
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-            masked[i] = QLatin1Char(' ');
-        } else if (c == QLatin1Char(')')) {
-            depth = std::max(0, depth - 1);
-            masked[i] = QLatin1Char(' ');
-        } else if (depth > 0) {
-            masked[i] = QLatin1Char(' ');
-        }
-    }
-    return masked;
-}
-
-QString withoutOrder(const QString &sql)
-{
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    int last = -1;
-    for (auto it = orderBy.globalMatch(outerLevel(sql)); it.hasNext();)
-        last = int(it.next().capturedStart());
-    return last < 0 ? sql : sql.left(last);
-}
+using qj::db::outerLevel;
+using qj::db::withoutOrder;
 
 /// A list's statement taken apart as the lazy list takes it.
 struct ListStatement {

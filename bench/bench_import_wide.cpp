@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/office/uXJADODB.h"
+#include "tests/support/WideWorkbook.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -44,22 +45,8 @@ QString wideWorkbook(int columns)
     QString &path = written[columns];
     if (!path.isEmpty())
         return path;
-    std::vector<qj::db::FieldDef> defs;
-    std::vector<qj::office::GridColumn> heads;
-    for (int i = 0; i < columns; ++i) {
-        const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
-        defs.push_back({name, qj::db::FieldKind::Text, 20});
-        heads.push_back({name, name, 60});
-    }
-    qj::db::MemTable table(defs);
-    for (int r = 0; r < 3; ++r) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << QStringLiteral("%1-%2").arg(r).arg(i);
-        table.appendRecord(row);
-    }
     path = QDir(benchDir().path()).filePath(QStringLiteral("wide%1.xlsx").arg(columns));
-    qj::office::writeGridWorkbook(path, table, heads);
+    qj::test::writeWideWorkbook(path, columns);
     return path;
 }
 

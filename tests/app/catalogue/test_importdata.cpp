@@ -15,6 +15,7 @@
 #include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/FileOnlySuites.h"
+#include "tests/support/WideWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -505,22 +506,8 @@ TEST_F(ShellTest, AWideWorkbookReachesThePreviewWithItsTitlesBuiltAsOftenAsANarr
     ReaderList list(conn());
     // How often the preview's titles are built on the way from the file to the preview.
     const auto titleBuildsToPreview = [&](int columns) {
-        std::vector<qj::db::FieldDef> defs;
-        std::vector<qj::office::GridColumn> heads;
-        for (int i = 0; i < columns; ++i) {
-            const QString name = QStringLiteral("第%1项_%2").arg(i / 2).arg(i % 2 ? "值" : "名");
-            defs.push_back({name, qj::db::FieldKind::Text, 20});
-            heads.push_back({name, name, 60});
-        }
-        qj::db::MemTable table(defs);
-        for (int r = 0; r < 3; ++r) {
-            QVariantList row;
-            for (int i = 0; i < columns; ++i)
-                row << QStringLiteral("%1-%2").arg(r).arg(i);
-            table.appendRecord(row);
-        }
         const QString file = QDir(db->dir()).filePath(QStringLiteral("宽表%1.xlsx").arg(columns));
-        qj::office::writeGridWorkbook(file, table, heads);
+        qj::test::writeWideWorkbook(file, columns);
 
         qj::test::ScriptedPrompt prompt;
         TFrmImportData w(list.profile());
