@@ -1,10 +1,9 @@
 // The program: application object, title, splash, data module, main window, message loop.
-#include "ProgramStart.h"
-#include "uDMData.h"
-#include "uMain.h"
-#include "uPublic.h"
-#include "uStartup.h"
-
+#include "app/shell/ProgramStart.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uMain.h"
+#include "app/shell/uPublic.h"
+#include "app/shell/uStartup.h"
 #include "app/windows/AppWindows.h"
 #include "platform/ui/Application.h"
 

@@ -8,11 +8,10 @@
 //   SaveRecords            1,000 lines in one transaction    vs the same delete and inserts raw
 //                          (within 1.5x)
 //   LoadStructure          a structure of 100 sections        (goal: under 2 ms)
-#include "uXJEdits.h"
-
 #include "app/shell/uPublic.h"
 #include "bench/RawSql.h"
 #include "bench/RefLoad.h"
+#include "lib/controls/uXJEdits.h"
 #include "lib/records/uDMDataBase.h"
 #include "lib/records/uXJIME.h"
 #include "lib/records/uXJRctStr.h"

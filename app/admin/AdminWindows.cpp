@@ -2,11 +2,11 @@
 
 #include "DatabaseFileMenu.h"
 #include "uClearData.h"
-#include "uMain.h"
 #include "uParameter.h"
 #include "uRightSet.h"
 #include "uUpData.h"
 
+#include "app/shell/uMain.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 

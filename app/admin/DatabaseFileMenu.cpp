@@ -1,13 +1,13 @@
 #include "DatabaseFileMenu.h"
 
 #include "uBackupExit.h"
-#include "uDMData.h"
-#include "uMain.h"
-#include "uPublic.h"
 #include "uShowProcMess.h"
 
 #include "app/shell/AcctInfo.h"
 #include "app/shell/SystemTables.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uMain.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"

@@ -1,8 +1,8 @@
 #include "uBackupExit.h"
 
 #include "DatabaseFileMenu.h"
-#include "uPublic.h"
 
+#include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QGroupBox>

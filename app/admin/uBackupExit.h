@@ -1,7 +1,7 @@
 #pragma once
 // The window offered when the program ends with a local database: back up, then leave, or
 // leave at once.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 class QGroupBox;
 class QPushButton;

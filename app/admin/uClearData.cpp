@@ -1,8 +1,7 @@
 #include "uClearData.h"
 
-#include "uDMData.h"
-#include "uPublic.h"
-
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DbErrorBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Data clearing: everything but the reference data and the administration tables, all
 // circulation records, or the returned loans of a date range; each in one transaction.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <QDate>
 

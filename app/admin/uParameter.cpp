@@ -1,10 +1,10 @@
 #include "uParameter.h"
 
-#include "uDMData.h"
-#include "uPublic.h"
 #include "uUpData.h"
 
 #include "app/shell/AcctInfo.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: the library's AcctInfo row on two pages, the regeneration of missing
 // search codes, and the data upgrade on the third page.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <functional>
 #include <memory>

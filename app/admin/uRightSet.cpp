@@ -1,10 +1,10 @@
 #include "uRightSet.h"
 
-#include "uDMData.h"
-#include "uPublic.h"
 #include "uUseradd.h"
 
 #include "app/bases/uFindCode.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"

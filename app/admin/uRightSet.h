@@ -1,7 +1,7 @@
 #pragma once
 // Operators and their module rights: the operator list, the operator dialog behind "新增" and
 // "修改", deleting an operator, and the 33 check boxes of the module rights that "授权" saves.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <QString>
 

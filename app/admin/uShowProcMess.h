@@ -1,6 +1,6 @@
 #pragma once
 // The small progress window shown while the database is being compacted.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,11 +1,11 @@
 #include "uUpData.h"
 
 #include "DatabaseFileMenu.h"
-#include "ProgramEnd.h"
-#include "uDMData.h"
-#include "uPublic.h"
 
+#include "app/shell/ProgramEnd.h"
 #include "app/shell/SystemTables.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"

@@ -4,7 +4,7 @@
 // window "数据升级" and as the page "数据升级" of the settings dialog; they share the panel below
 // and differ in the publishers (the window keeps the delivered ones) and in the end (the window
 // ends the program, the page stays open).
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <QWidget>
 

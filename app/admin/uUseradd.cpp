@@ -1,10 +1,9 @@
 #include "uUseradd.h"
 
-#include "PasswordHash.h"
-#include "uBaseD.h"
-#include "uDMData.h"
-#include "uPublic.h"
-
+#include "app/shell/PasswordHash.h"
+#include "app/shell/uBaseD.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"

@@ -7,8 +7,7 @@
 // builds its condition in BuildCondition() with the and-joiner SqlCondition::andAlso: the first
 // criterion stands alone, each later one is joined with " and ". Its caller runs it modally and,
 // when it returns Accepted, reads Condition (empty: all rows).
-#include "uBaseD.h"
-
+#include "app/shell/uBaseD.h"
 #include "platform/db/SqlCondition.h"
 
 class QComboBox;

@@ -1,9 +1,9 @@
 #include "uBaseDataEdit.h"
 
 #include "uDataBinder.h"
-#include "uPublic.h"
 #include "uWindowParts.h"
 
+#include "app/shell/uPublic.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"

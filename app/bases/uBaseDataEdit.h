@@ -14,7 +14,7 @@
 // Protocol of the callers: create the dialog, set EditMode (1 add, 2 edit) and for edit
 // KeyField and KeyValue (or RecordId for the dialogs found by Id), run it modally, read
 // SavedCode / SavedRecordId (empty when nothing was saved), free it.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,7 +1,6 @@
 #include "uFindBook.h"
 
-#include "ModuleRights.h"
-
+#include "app/shell/ModuleRights.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 

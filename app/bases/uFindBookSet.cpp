@@ -1,7 +1,6 @@
 #include "uFindBookSet.h"
 
-#include "uDMData.h"
-
+#include "app/shell/uDMData.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"

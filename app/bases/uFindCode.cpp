@@ -1,8 +1,7 @@
 #include "uFindCode.h"
 
-#include "ModuleRights.h"
-#include "uDMData.h"
-
+#include "app/shell/ModuleRights.h"
+#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 

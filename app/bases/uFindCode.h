@@ -2,8 +2,7 @@
 // The pick-one-record dialogs: the operator types part of a code, a name or a class, the list
 // follows each keystroke, and the chosen row's code goes back to the caller. A derived finder
 // only describes its query, its search modes and its columns (FinderProfile).
-#include "uBaseD.h"
-
+#include "app/shell/uBaseD.h"
 #include "lib/grid/DatasetTableModel.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // The due-date picker: a month calendar; double-click or Enter takes the shown date.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 class QCalendarWidget;
 

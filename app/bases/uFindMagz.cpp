@@ -1,7 +1,8 @@
 #include "uFindMagz.h"
 
-#include "ModuleRights.h"
 #include "uFindBook.h"
+
+#include "app/shell/ModuleRights.h"
 
 std::function<void(QWidget *)> TFrmFindMagz::addMagzDialog;
 

@@ -1,6 +1,6 @@
 #include "uFindReaderSort.h"
 
-#include "ModuleRights.h"
+#include "app/shell/ModuleRights.h"
 
 std::function<void(QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
 

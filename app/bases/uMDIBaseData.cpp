@@ -2,12 +2,12 @@
 
 #include "uBaseDataEdit.h"
 #include "uColumnLayout.h"
-#include "uDMData.h"
-#include "uMain.h"
-#include "uPublic.h"
 #include "uSetInterface.h"
 #include "uWindowParts.h"
 
+#include "app/shell/uDMData.h"
+#include "app/shell/uMain.h"
+#include "app/shell/uPublic.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "platform/db/DataSource.h"

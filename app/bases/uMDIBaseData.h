@@ -21,9 +21,9 @@
 // is read as the operator scrolls or in idle time, up to the list's bound of rows held; sort,
 // locate, report and export see every row, read as they go, and no read stays open while the
 // operator looks at the list. A read that fails as the list is painted is told by the grid.
-#include "uBaseD.h"
 #include "uBaseDataEdit.h"
 
+#include "app/shell/uBaseD.h"
 #include "platform/db/SqlCondition.h"
 
 #include <QString>

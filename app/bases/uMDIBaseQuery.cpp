@@ -1,11 +1,11 @@
 #include "uMDIBaseQuery.h"
 
 #include "uColumnLayout.h"
-#include "uDMData.h"
-#include "uPublic.h"
 #include "uSetInterface.h"
 #include "uWindowParts.h"
 
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/db/Query.h"

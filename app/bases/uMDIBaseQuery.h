@@ -7,8 +7,7 @@
 // A query window is the base plus a QueryProfile: its component name (which names its column
 // layout), caption, statement, sum fields and the search that " 查询(&F) " runs. Windows with
 // controls of their own (a date picker, a check box) derive and put them in Panel1.
-#include "uBaseD.h"
-
+#include "app/shell/uBaseD.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/SqlCondition.h"
 

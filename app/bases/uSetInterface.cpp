@@ -1,8 +1,7 @@
 #include "uSetInterface.h"
 
-#include "uDMData.h"
-#include "uPublic.h"
-
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"

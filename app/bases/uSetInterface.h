@@ -1,7 +1,7 @@
 #pragma once
 // The column-setup dialog: the operator edits the titles, shown state, widths and positions of
 // one layout's columns.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <QSet>
 

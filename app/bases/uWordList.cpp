@@ -1,9 +1,9 @@
 #include "uWordList.h"
 
 #include "uColumnLayout.h"
-#include "uDMData.h"
-#include "uPublic.h"
 
+#include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJGrid.h"
 #include "platform/db/DataSource.h"

@@ -10,7 +10,7 @@
 // entry twice, changing or deleting one of them leaves the other as it is. A row whose Code is
 // empty is never stored: posting it writes nothing, a new one is dropped and an edited one keeps
 // its stored value. A profile may refuse an entry the list already has.
-#include "uBaseD.h"
+#include "app/shell/uBaseD.h"
 
 #include <memory>
 #include <vector>

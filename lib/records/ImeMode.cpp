@@ -1,7 +1,8 @@
 #include "ImeMode.h"
 
 #include "uDMDataBase.h"
-#include "uXJButtons.h"
+
+#include "lib/controls/uXJButtons.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,10 +3,9 @@
 // structure framework and its dialogs use, and the three transaction routines. A host that uses
 // the framework makes one and sets dmDatabase; the program makes none, and every path of the
 // framework does nothing while dmDatabase is unset.
-#include "uFormDress.h"
-#include "uXJGB2BIG.h"
-#include "uXjMsgDlg.h"
-
+#include "lib/controls/uFormDress.h"
+#include "lib/controls/uXJGB2BIG.h"
+#include "lib/controls/uXjMsgDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/office/uXJADODB.h"

@@ -1,8 +1,7 @@
 #include "uXJAddItemRct.h"
 
-#include "uXJLabelEdit.h"
-#include "uXJStdUtils.h"
-
+#include "lib/controls/uXJLabelEdit.h"
+#include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Prompt.h"

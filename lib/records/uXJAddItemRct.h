@@ -2,7 +2,7 @@
 // TFrmAddItemRct "请输入数量": completes a row the search dialog has just appended to a document
 // grid. One labelled edit per column the grid has of the part, its quantities and prices; F2
 // keeps the row, Esc drops it.
-#include "udlgBase.h"
+#include "lib/controls/udlgBase.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "uXJFieldLookup.h"
 
 #include "uDMDataBase.h"
-#include "uXJDBCtrls.h"
 #include "uXJDBVGrid.h"
 #include "uXJIME.h"
-#include "uXJLookupHooks.h"
 #include "uXJRctStr.h"
 
+#include "lib/controls/uXJDBCtrls.h"
+#include "lib/controls/uXJLookupHooks.h"
 #include "lib/grid/uSetQueryDate.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"

@@ -2,9 +2,9 @@
 
 #include "ImeMode.h"
 #include "uDMDataBase.h"
-#include "uXJEdits.h"
-#include "uXJPanel.h"
 
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJPanel.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SqlCondition.h"

@@ -1,7 +1,7 @@
 #pragma once
 // TFrmIME: the type-ahead dialog "拼音五笔输入". The operator types the first letters of a name's
 // pinyin, wubi or stroke code and picks one of at most 20 names or codes.
-#include "udlgBase.h"
+#include "lib/controls/udlgBase.h"
 
 #include <QPointer>
 

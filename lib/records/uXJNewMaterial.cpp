@@ -3,13 +3,13 @@
 #include "uDMDataBase.h"
 #include "uXJAddItemRct.h"
 #include "uXJDBVGrid.h"
-#include "uXJFormStyle.h"
 #include "uXJRctStr.h"
 #include "uXJSelect.h"
 #include "uXJSelectItemName.h"
-#include "uXJStrFuncs.h"
-#include "uXjMsgDlg.h"
 
+#include "lib/controls/uXJFormStyle.h"
+#include "lib/controls/uXJStrFuncs.h"
+#include "lib/controls/uXjMsgDlg.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Prompt.h"
 

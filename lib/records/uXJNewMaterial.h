@@ -1,7 +1,7 @@
 #pragma once
 // TFrmNewMaterial "新件": registers a material in tMaterial and its name in tMaterialName. Its
 // rows come from the structure "EMaterial": each section names the vertical grid that shows it.
-#include "udlgBase.h"
+#include "lib/controls/udlgBase.h"
 
 #include <QPointer>
 

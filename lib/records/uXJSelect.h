@@ -2,7 +2,7 @@
 // TFrmSelect "请选择资料": the operator fills in a structure's search conditions, then locates one
 // of the matching rows by typing; the row's values go back to the caller (a value for a find
 // edit, or straight into a bound control's field).
-#include "uBase.h"
+#include "lib/controls/uBase.h"
 
 #include <QPointer>
 

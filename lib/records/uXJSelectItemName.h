@@ -1,7 +1,7 @@
 #pragma once
 // TFrmSelectItemName "请选择品种": a part name typed where a code was expected is resolved to the
 // code of a material whose name holds it; with several the operator picks one.
-#include "udlgBase.h"
+#include "lib/controls/udlgBase.h"
 
 #include <functional>
 #include <memory>

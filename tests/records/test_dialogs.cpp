@@ -3,9 +3,9 @@
 // document's window used again afterwards.
 #include "HostWindow.h"
 #include "RecordsFixture.h"
-#include "uXJEdits.h"
-#include "uXJLookupHooks.h"
 
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJLookupHooks.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"

@@ -1,11 +1,11 @@
 // The type-ahead dialog over names and codes in each input mode, and the field lookup behind a
 // bound control's button.
 #include "RecordsFixture.h"
-#include "uXJDBCtrls.h"
-#include "uXJEdits.h"
-#include "uXJLookupHooks.h"
-#include "uXJPanel.h"
 
+#include "lib/controls/uXJDBCtrls.h"
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJLookupHooks.h"
+#include "lib/controls/uXJPanel.h"
 #include "lib/records/uXJFieldLookup.h"
 #include "lib/records/uXJIME.h"
 #include "platform/db/DataSource.h"

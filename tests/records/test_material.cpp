@@ -1,8 +1,8 @@
 // The material dialogs: the quantity of a row just added to a document grid, and a new material
 // stored with its name and input codes in one transaction.
 #include "RecordsFixture.h"
-#include "uXJLabelEdit.h"
 
+#include "lib/controls/uXJLabelEdit.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"

@@ -1,13 +1,13 @@
 // The search dialog: the condition built from the filled rows, the search on the structure's
 // master SQL, locating as typed, and the chosen row handed back or written into a control.
 #include "RecordsFixture.h"
-#include "uXJButtons.h"
-#include "uXJDBCtrls.h"
-#include "uXJEdits.h"
-#include "uXJFormStyle.h"
-#include "uXJLookupHooks.h"
-#include "uXJPanel.h"
 
+#include "lib/controls/uXJButtons.h"
+#include "lib/controls/uXJDBCtrls.h"
+#include "lib/controls/uXJEdits.h"
+#include "lib/controls/uXJFormStyle.h"
+#include "lib/controls/uXJLookupHooks.h"
+#include "lib/controls/uXJPanel.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/SelectCondition.h"
 #include "lib/records/uXJFieldLookup.h"

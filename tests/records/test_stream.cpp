@@ -2,10 +2,10 @@
 // veto of a component, names of components read twice, blobs that are no stream, and the data
 // module's transactions.
 #include "RecordsFixture.h"
-#include "XJColors.h"
-#include "uFormDress.h"
-#include "uXJLabelEdit.h"
 
+#include "lib/controls/XJColors.h"
+#include "lib/controls/uFormDress.h"
+#include "lib/controls/uXJLabelEdit.h"
 #include "lib/records/RctImage.h"
 #include "lib/records/uXJstream.h"
 #include "platform/ui/ProgramLog.h"

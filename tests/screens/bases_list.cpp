@@ -1,12 +1,11 @@
 // A look at the window bases as the operator sees them: a book list sorted by title (▲), the
 // publisher finder, an edit dialog and the book-copy finder. Written only when KELPO_SCREENS
 // names a folder.
-#include "TestWindows.h"
-
 #include "app/bases/uFindBookSet.h"
 #include "app/bases/uFindPublish.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/bases/TestWindows.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>

@@ -1,8 +1,6 @@
 // A look at acquisition's windows as the operator sees them: the pre-catalogue list with its
 // move and bulk-delete buttons, the pre-catalogue dialog, the subscription list and dialogs, the
 // discard list and the discard dialog filled in. Written only when KELPO_SCREENS names a folder.
-#include "AcquisitionTestBase.h"
-
 #include "app/bases/uDataBinder.h"
 #include "app/catalogue/uBookDataPreEdit.h"
 #include "app/catalogue/uBookPreData.h"
@@ -10,6 +8,7 @@
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
+#include "tests/app/catalogue/AcquisitionTestBase.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,14 +2,13 @@
 // search with its totals, the class tree with a class open, the edit dialog filled, the
 // condition dialog, the word lists and the publishers. Written only when KELPO_SCREENS names a
 // folder.
-#include "CatalogueTestBase.h"
-
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPubData.h"
 #include "app/catalogue/uFirstData.h"
 #include "app/catalogue/uSortSet.h"
+#include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,6 @@
 // A look at the reader windows as the operator sees them: the reader list, the edit dialog with
 // a photo, the condition dialog, the reader types, the card window and the cards' front and back
 // as previewed. Written only when KELPO_SCREENS names a folder.
-#include "ReaderFixture.h"
-
 #include "app/circulation/uPrintReaderCard.h"
 #include "app/circulation/uReaderCond.h"
 #include "app/circulation/uReaderData.h"
@@ -13,6 +11,7 @@
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
+#include "tests/app/circulation/ReaderFixture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,12 +2,11 @@
 // generator, two-level titles, two frozen columns, a selected bar over three rows and the editor
 // open on a pick-list cell; three-level titles before and after a column drag; a Chinese title
 // composed in a cell. Written only when KELPO_SCREENS names a folder.
-#include "DbGridFixture.h"
-#include "RefLoad.h"
-
+#include "bench/RefLoad.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "platform/db/Query.h"
+#include "tests/lib/dbgrid/DbGridFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // KELPO_SCREENS names (skipped without it). Two span pages (the code column repeated), pages as
 // many rows as A4 holds, evaluated page head and foot lines, escaped texts, a red data font; then
 // the same on landscape paper.
-#include "RtfFixture.h"
+#include "tests/lib/gridprint/RtfFixture.h"
 
 using qj::gridprint::TPrintFont;
 

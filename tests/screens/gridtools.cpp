@@ -2,9 +2,7 @@
 // generator (KELPO_SCREENS_COPIES asks for another number, e.g. the full 100,000): the title
 // menu, the find box, the column dialog, bar and pie charts, the export dialog, and the files of
 // all five formats. Written only when KELPO_SCREENS names a folder.
-#include "GridToolsFixture.h"
-#include "RefLoad.h"
-
+#include "bench/RefLoad.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/controls/uXJStdCtrls.h"
 #include "lib/grid/uDBGridChart.h"
@@ -17,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Launcher.h"
+#include "tests/lib/gridtools/GridToolsFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>

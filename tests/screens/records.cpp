@@ -1,13 +1,12 @@
 // A look at the framework's windows as the operator sees them: the new-material dialog with its
 // price list open, a vertical grid with its indicator, check box and read-only rows, and the
 // quantity dialog over the stock document. Written only when KELPO_SCREENS names a folder.
-#include "HostWindow.h"
-#include "RecordsFixture.h"
-
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/records/uXJAddItemRct.h"
 #include "lib/records/uXJDBVGrid.h"
 #include "lib/records/uXJNewMaterial.h"
+#include "tests/records/HostWindow.h"
+#include "tests/records/RecordsFixture.h"
 
 #include <QApplication>
 #include <QPainter>

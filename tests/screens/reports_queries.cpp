@@ -1,8 +1,6 @@
 // A look at the report windows as the operator sees them: the borrow query with its rows and
 // count, its condition dialog, the holdings, the loan statistics and their chart as a pie and as
 // bars. Written only when KELPO_SCREENS names a folder.
-#include "ReportsFixture.h"
-
 #include "app/reports/uBorrowCond.h"
 #include "app/reports/uBorrowOrderCond.h"
 #include "app/reports/uBorrowStatChart.h"
@@ -10,6 +8,7 @@
 #include "app/reports/uQryLoanStats.h"
 #include "app/reports/uQryLoans.h"
 #include "app/reports/uQryOverdue.h"
+#include "tests/app/reports/ReportsFixture.h"
 
 #include <QDir>
 #include <QLabel>

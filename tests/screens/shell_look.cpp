@@ -1,8 +1,8 @@
 // A look at the main window's dress as the operator sees it: the XP menus (one open, with its
 // strip, tick, shortcut and a selected item; the raised bar item), the menus of an operator
 // without rights, and the picture buttons. Written only when KELPO_SCREENS names a folder.
-#include "ShellFixture.h"
-#include "uMain.h"
+#include "app/shell/uMain.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,11 +1,10 @@
 // Backup, restore and repair from the main window's menu, and the backup and compaction at exit,
 // on real database files; a shared database (ConSQL.ini naming another file) included.
-#include "uMain.h"
-
 #include "app/admin/AdminWindows.h"
 #include "app/admin/DatabaseFileMenu.h"
 #include "app/admin/uBackupExit.h"
 #include "app/shell/SystemTables.h"
+#include "app/shell/uMain.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"

@@ -1,9 +1,8 @@
 // Operators and their module rights: loading and saving the rights, the operator dialog, and
 // deleting an operator, on a real database.
-#include "uMain.h"
-
 #include "app/admin/uRightSet.h"
 #include "app/admin/uUseradd.h"
+#include "app/shell/uMain.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>

@@ -2,11 +2,10 @@
 // Small windows made on the bases the way the business windows will be: a book list (a profile
 // and a few hooks) and a reader-type edit dialog. The tests, the screenshots and the list
 // benchmarks use them.
-#include "uPublic.h"
-
 #include "app/bases/uBaseDataEdit.h"
 #include "app/bases/uMDIBaseData.h"
 #include "app/shell/uDMData.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCheckBox>

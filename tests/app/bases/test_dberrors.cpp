@@ -1,8 +1,7 @@
 // What the operator reads when the database refuses a statement: a Chinese sentence for the
 // cause with the engine's own words below it; the statement goes to the program's log only.
-#include "uChangePassword.h"
-
 #include "app/shell/SystemTables.h"
+#include "app/shell/uChangePassword.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"

@@ -2,10 +2,9 @@
 // layout, lazy reading, title sorting, the delete with its hooks, add and edit re-locating the
 // saved key, the quick search, reports, help and layout commands.
 #include "TestWindows.h"
-#include "XlsxReader.h"
-#include "uMain.h"
 
 #include "app/bases/uSetInterface.h"
+#include "app/shell/uMain.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
 #include "lib/grid/uXjdbTrans.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/ProgramLog.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/platform/office/XlsxReader.h"
 #include "tests/support/SessionDrop.h"
 
 #include <QAction>

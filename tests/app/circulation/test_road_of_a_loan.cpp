@@ -1,11 +1,10 @@
 // The road of a loan as a librarian walks it: log in, open "借还图书" from the main window, lend
 // two books, come back a week later with fines on, return one, and find the database agreeing.
-#include "uMain.h"
-
 #include "app/circulation/CirculationWindows.h"
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uReaderfine1.h"
+#include "app/shell/uMain.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/ui/Launcher.h"
 #include "tests/app/shell/ShellFixture.h"

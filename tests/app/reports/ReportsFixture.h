@@ -17,12 +17,11 @@
 // p2 M002 R002 已还 03-03 03-08 fine 0.50 unpaid, p3 M002 R003 预约 03-09.
 // Readers (department, items on loan, overdue returns; periodical ones): R001 张三 计算机系 1 1 / 1 3,
 // R002 李四 中文系 2 0 / 0 0, R003 王五 计算机系 1 2 / 0 1.
-#include "ShellFixture.h"
-
 #include "app/shell/uMain.h"
 #include "app/windows/AppWindows.h"
 #include "platform/db/SqlCondition.h"
 #include "tests/app/catalogue/CatalogueTestBase.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QSet>
 

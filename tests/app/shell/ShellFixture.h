@@ -1,12 +1,11 @@
 #pragma once
 // A shell test's world: a fresh database in a temporary program folder, opened by the data
 // module, with the session values cleared and the program end recorded instead of performed.
-#include "PasswordHash.h"
-#include "ProgramEnd.h"
-#include "uDMData.h"
-#include "uLogin.h"
-#include "uPublic.h"
-
+#include "app/shell/PasswordHash.h"
+#include "app/shell/ProgramEnd.h"
+#include "app/shell/uDMData.h"
+#include "app/shell/uLogin.h"
+#include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"

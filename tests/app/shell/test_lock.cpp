@@ -1,8 +1,8 @@
 // The screen lock and the shortcut-key window.
 #include "ShellFixture.h"
-#include "uKeyPassword.h"
-#include "uShortCut.h"
 
+#include "app/shell/uKeyPassword.h"
+#include "app/shell/uShortCut.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QLabel>

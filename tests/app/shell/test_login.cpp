@@ -1,9 +1,9 @@
 // Login, business date and the operator's own password change.
 #include "ShellFixture.h"
-#include "uChangePassword.h"
-#include "uKeyPassword.h"
-#include "uSysDate.h"
 
+#include "app/shell/uChangePassword.h"
+#include "app/shell/uKeyPassword.h"
+#include "app/shell/uSysDate.h"
 #include "platform/ui/Clock.h"
 
 using qj::test::ScriptedPrompt;

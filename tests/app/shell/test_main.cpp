@@ -1,10 +1,10 @@
 // The main window: login sequence, settings row, module rights, shortcut keys, status bar,
 // MDI children, Esc and the exit question.
-#include "AcctInfo.h"
 #include "ShellFixture.h"
-#include "uBaseD.h"
-#include "uMain.h"
 
+#include "app/shell/AcctInfo.h"
+#include "app/shell/uBaseD.h"
+#include "app/shell/uMain.h"
 #include "lib/controls/uXJGifButton.h"
 #include "lib/controls/uXJXPMenu.h"
 #include "lib/controls/uXjHint.h"

@@ -1,8 +1,8 @@
 // The program's start: the application-wide settings, and a database the program could not
 // save to refused at once, with the reason in the program's log.
-#include "ProgramStart.h"
 #include "ShellFixture.h"
 
+#include "app/shell/ProgramStart.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
 #include "tests/support/FileOnlySuites.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The whole program on a fresh library: the main window with every window on its menus, and the
 // operator Admin (every right) logged in on 2013-05-20.
-#include "uMain.h"
-
+#include "app/shell/uMain.h"
 #include "app/windows/AppWindows.h"
 #include "tests/app/shell/ShellFixture.h"
 

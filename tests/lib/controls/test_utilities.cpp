@@ -1,8 +1,7 @@
 // Replacement without letter case, the Chinese wording of data-layer errors, comma lists, INI
 // values (GBK, comments, typed defaults, writes that keep the rest) and search codes.
-#include "uXJFormStyle.h"
-#include "uXJStrFuncs.h"
-
+#include "lib/controls/uXJFormStyle.h"
+#include "lib/controls/uXJStrFuncs.h"
 #include "platform/ui/AppPaths.h"
 #include "tests/support/FileOnlySuites.h"
 

@@ -1,5 +1,4 @@
 // The grid's exports: delimited text, HTML, Word, and the export dialog that runs them all.
-#include "DocxReader.h"
 #include "GridToolsFixture.h"
 
 #include "lib/controls/uXJEdits.h"
@@ -12,6 +11,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
+#include "tests/platform/office/DocxReader.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QDir>

@@ -1,13 +1,12 @@
 // "导出Excel" of the two grids: the shown columns in the grid's order, every record, a new file
 // named after the window, opened through the launcher.
-#include "XlsxReader.h"
-
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Launcher.h"
+#include "tests/platform/office/XlsxReader.h"
 #include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 

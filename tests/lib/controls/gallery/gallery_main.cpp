@@ -2,8 +2,6 @@
 // labelled controls, wizard tree and calendar on one window. Run it to try the controls by hand;
 // with KELPO_SCREENS naming a folder it puts the controls into the states worth looking at,
 // writes one picture of each and quits.
-#include "ImeCandidates.h"
-
 #include "lib/controls/uXJBitmaps.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJComboBoxs.h"
@@ -17,6 +15,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
+#include "tests/lib/controls/ImeCandidates.h"
 
 #include <QApplication>
 #include <QDir>
