@@ -750,6 +750,9 @@ void RawDeleteByKeyLoop(benchmark::State &state)
     sizeFrom(state);
     sqlite3 *db = nullptr;
     sqlite3_open_v2(workCopy().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The page cache the data layer gives every connection to a file: each delete updates index
+    // pages all over the file, which a smaller cache reads from the system again and again.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // The same rows as the grid deletes, in the same order (the list's last first).
     std::vector<sqlite3_int64> ids;
     {

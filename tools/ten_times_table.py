@@ -18,8 +18,10 @@ CONSOLE_LINE = re.compile(r"^(\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|
 STEPS = [
     ("Desk: check and add one code", "file", "DeskCheckAndAddOneCode/{t}", "DirectCheckOneCode/{t}", 1.3),
     ("Desk: save ten loans", "file", "DeskSaveTenLoans/{t}", "DirectSaveTenLoans/{t}", 1.3),
-    ("Desk: check and add one code (two-engine run)", "file", "DeskCheckAndAddOneCode/file/{t}", None, 1.3),
-    ("Desk: check and add one code (two-engine run)", "server", "DeskCheckAndAddOneCode/server/{t}", None, 1.3),
+    ("Desk: check and add one code (two-engine run)", "file", "DeskCheckAndAddOneCode/file/{t}",
+     "RawCheckOneCode/file/{t}", 1.3),
+    ("Desk: check and add one code (two-engine run)", "server", "DeskCheckAndAddOneCode/server/{t}",
+     "RawCheckOneCode/server/{t}", 1.3),
     ("Desk: save ten loans (two-engine run)", "file", "DeskSaveTenLoans/file/{t}", None, 1.3),
     ("Desk: save ten loans (two-engine run)", "server", "DeskSaveTenLoans/server/{t}", None, 1.3),
     ("Book list: first 1,000 rows", "file", "BookListFirstThousandRows/file/{t}", None, 1.3),
@@ -59,6 +61,8 @@ STEPS = [
     ("Reader ranking: a month", "file", "ReaderRankingMonth/0/{t}", "ReaderRankingMonth/1/{t}", 1.3),
     ("Reader ranking: whole period", "file", "ReaderRankingWholePeriod/0/{t}", "ReaderRankingWholePeriod/1/{t}", 11),
     ("Item ranking: a month", "file", "ItemRankingMonth/0/{t}", "ItemRankingMonth/1/{t}", 1.3),
+    ("Item ranking: a month, lent at least once", "file", "ItemRankingMonthLent/0/{t}", "ItemRankingMonthLent/1/{t}",
+     1.3),
     ("Item ranking: whole period", "file", "ItemRankingWholePeriod/0/{t}", "ItemRankingWholePeriod/1/{t}", 11),
     ("Borrow query: a month", "file", "BorrowQueryMonth/0/{t}", "BorrowQueryMonth/1/{t}", 1.3),
     ("Overdue list", "file", "OverdueList/0/{t}", "OverdueList/1/{t}", 11),
@@ -79,7 +83,8 @@ STEPS = [
 
 # The same steps on the server: the layer's case and the raw libpq case.
 SERVER_STEPS = [
-    ("Desk: check and add one code", "server", "DeskCheckAndAddOneCode/server/{t}", None, 1.3),
+    ("Desk: check and add one code", "server", "DeskCheckAndAddOneCode/server/{t}", "RawCheckOneCode/server/{t}",
+     1.3),
     ("Desk: save ten loans", "server", "DeskSaveTenLoans/server/{t}", None, 1.3),
     ("Book list: first 1,000 rows", "server", "BookListFirstThousandRows/server/{t}", None, 1.3),
     ("Typed read of every copy", "server", "LayerTypedRead/server/{t}", "RawLibpqRead/{t}", 11),
@@ -115,6 +120,8 @@ SERVER_STEPS = [
     ("Reader ranking: a month", "server", "ReaderRankingMonth/server/0/{t}", "ReaderRankingMonth/server/1/{t}", 1.3),
     ("Reader ranking: whole period", "server", "ReaderRankingWholePeriod/server/0/{t}", "ReaderRankingWholePeriod/server/1/{t}", 11),
     ("Item ranking: a month", "server", "ItemRankingMonth/server/0/{t}", "ItemRankingMonth/server/1/{t}", 1.3),
+    ("Item ranking: a month, lent at least once", "server", "ItemRankingMonthLent/server/0/{t}",
+     "ItemRankingMonthLent/server/1/{t}", 1.3),
     ("Item ranking: whole period", "server", "ItemRankingWholePeriod/server/0/{t}", "ItemRankingWholePeriod/server/1/{t}", 11),
     ("Borrow query: a month", "server", "BorrowQueryMonth/server/0/{t}", "BorrowQueryMonth/server/1/{t}", 1.3),
     ("Overdue list", "server", "OverdueList/server/0/{t}", "OverdueList/server/1/{t}", 11),
