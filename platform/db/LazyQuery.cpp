@@ -58,12 +58,37 @@ QString LazyQuery::baseWithoutLimit() const
     return m.hasMatch() ? m_sql.left(int(m.capturedStart())) : m_sql;
 }
 
-QString LazyQuery::chunkSql() const
+bool LazyQuery::sortsKeysFirst(int offset) const
+{
+    return offset > 0 && !m_orderField.isEmpty() && !m_tieField.isEmpty();
+}
+
+QString LazyQuery::chunkSql(int offset) const
 {
     if (m_orderField.isEmpty())
         return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
-    return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q") + orderClause() +
-           QStringLiteral(" limit ? offset ?");
+    if (!sortsKeysFirst(offset))
+        return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q") + orderClause() +
+               QStringLiteral(" limit ? offset ?");
+    // Rows past the top of a sorted list: sorting whole rows to pass over hundreds of thousands
+    // of them spills every row to disk (seconds at a million copies, for each jump); the keys
+    // alone are sorted and passed over, and the chunk's rows are those of its keys. IN, not a
+    // join: a tie that is not unique after all cannot repeat a row.
+    return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q where ") + m_tieField +
+           QStringLiteral(" in (select ") + m_tieField + QStringLiteral(" from (") + sortedRows() +
+           QStringLiteral(") s") + orderClause() + QStringLiteral(" limit ? offset ?)") + orderClause() +
+           QStringLiteral(" limit ?");
+}
+
+QVariantList LazyQuery::chunkParams(int count, int offset) const
+{
+    QVariantList p = m_params;
+    if (sortsKeysFirst(offset))
+        p << m_params; // the list's statement stands twice
+    p << qint64(count) << qint64(offset);
+    if (sortsKeysFirst(offset))
+        p << qint64(count);
+    return p;
 }
 
 QString LazyQuery::sortedRows() const
@@ -203,10 +228,8 @@ void LazyQuery::openRows(int knownCount)
         }
     }
     if (extraColumns == 0) {
-        QVariantList p = m_params;
-        p << qint64(first) << qint64(0);
         ++m_statements;
-        m_reader->open(chunkSql(), p);
+        m_reader->open(chunkSql(0), chunkParams(first, 0));
         got = std::min(m_reader->recordCount(), first);
     }
     std::vector<FieldDef> defs;
@@ -257,10 +280,8 @@ void LazyQuery::learnRecordCount() const
 
 int LazyQuery::readChunk(int offset, int count, bool appending)
 {
-    QVariantList p = m_params;
-    p << qint64(count) << qint64(offset);
     ++m_statements;
-    m_reader->open(chunkSql(), p);
+    m_reader->open(chunkSql(offset), chunkParams(count, offset));
     const int got = std::min(m_reader->recordCount(), count);
     const bool sameKinds = readerHasOwnKinds();
     const int columns = std::min(fieldCount(), m_reader->fieldCount());
@@ -636,11 +657,9 @@ void LazyQuery::openStream(int row, int rows)
     const int first = std::max(4 * m_largestChunk, int(RowStore::BlockRows));
     m_streamRows = std::clamp(rows, first, std::max(first, 1 << 18));
     const int count = std::min(m_streamRows, knownRecordCount() - row);
-    QVariantList p = m_params;
-    p << qint64(count) << qint64(row);
     ++m_statements;
-    m_stream = std::make_unique<Statement>(m_connection, chunkSql());
-    m_stream->bind(p);
+    m_stream = std::make_unique<Statement>(m_connection, chunkSql(row));
+    m_stream->bind(chunkParams(count, row));
     m_stream->streamRows();
     m_streamNext = row;
     m_streamEnd = row + count;

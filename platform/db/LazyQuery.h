@@ -116,7 +116,12 @@ protected:
     void endWalk() const override;
 
 private:
-    QString chunkSql() const;
+    /// The statement of count rows from offset on, and its values.
+    QString chunkSql(int offset) const;
+    QVariantList chunkParams(int count, int offset) const;
+    /// Whether that chunk sorts the keys alone and joins its rows back (a sorted list with a
+    /// unique tie, past its top).
+    bool sortsKeysFirst(int offset) const;
     /// The statement whose rows a sorted list sorts (the derived table of its chunks).
     QString sortedRows() const;
     /// " order by ..." of a sorted list, over the names of its own columns.

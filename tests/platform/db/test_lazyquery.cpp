@@ -248,6 +248,12 @@ TEST_F(LazyList, TheStatementsOwnLimitCapsTheListAndItsSort)
     q.orderBy(QStringLiteral("Code"), true, QStringLiteral("Id"));
     EXPECT_EQ(q.recordCount(), 25);
     EXPECT_EQ(q.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B0024"));
+    // The chunks past the first pass over the sorted keys alone, the search's value bound for
+    // each use of the statement.
+    QStringList down;
+    for (int r = 24; r >= 0; --r)
+        down << QStringLiteral("B%1").arg(r, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(codes(q), down);
     const QVariant sum = q.aggregate(QStringLiteral("count(*)"));
     EXPECT_EQ(sum.toInt(), 25);
 
