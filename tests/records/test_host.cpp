@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qj::records;
@@ -45,6 +46,28 @@ bool shownAsItIs(TXJDBVGrid &grid, const QString &field)
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     return !fresh.isNull() && fresh == onScreen;
+}
+
+/// Answers 新件, the dialog that registers a part typed in unknown: seen gets the dialog on
+/// show, then the code goes into its first row, Enter (one row on, to 零件号) and F5.
+qj::ui::PromptAnswer registerNewPart(const qj::ui::PromptRequest &r, const QString &code,
+                                     const std::function<void(TFrmNewMaterial &)> &seen = {})
+{
+    auto *d = qobject_cast<TFrmNewMaterial *>(r.dialog);
+    EXPECT_TRUE(d);
+    if (!d)
+        return qj::ui::PromptAnswer{};
+    d->show();
+    QApplication::setActiveWindow(d);
+    if (seen)
+        seen(*d);
+    d->DBVBase->setFocus();
+    d->DBVBase->setSelectedIndex(0);
+    QTest::keyClicks(d->DBVBase, code);
+    QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(d->DBVBase->SelectedIndex(), 1);
+    QTest::keyClick(d, Qt::Key_F5);
+    return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
 }
 
 } // namespace
@@ -147,21 +170,9 @@ TEST(HostTrial, ANewPartTypedIntoTheVerticalGridKeepsItsName)
     ASSERT_EQ(vgrid.SelectedField()->name(), QStringLiteral("ItemCode"));
     QString shownName;
     prompt.handle([&](const qj::ui::PromptRequest &r) {
-        auto *d = qobject_cast<TFrmNewMaterial *>(r.dialog);
-        EXPECT_TRUE(d);
-        if (!d)
-            return qj::ui::PromptAnswer{};
-        d->show();
-        QApplication::setActiveWindow(d);
-        shownName = d->TblMaterial->fieldByName(QStringLiteral("ItemName")).asString();
-        // The code typed into the dialog's first row, Enter, then F5.
-        d->DBVBase->setFocus();
-        d->DBVBase->setSelectedIndex(0);
-        QTest::keyClicks(d->DBVBase, QStringLiteral("z-1"));
-        QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
-        EXPECT_EQ(d->DBVBase->SelectedIndex(), 1); // one row on, to 零件号
-        QTest::keyClick(d, Qt::Key_F5);
-        return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
+        return registerNewPart(r, QStringLiteral("z-1"), [&](TFrmNewMaterial &d) {
+            shownName = d.TblMaterial->fieldByName(QStringLiteral("ItemName")).asString();
+        });
     });
     QTest::keyClicks(&vgrid, QStringLiteral("ZZZ"));
     QTest::keyClick(vgrid.InplaceEditor(), Qt::Key_Tab);
@@ -200,20 +211,8 @@ TEST(HostTrial, TheVerticalGridShowsWhatALookUpFromItsOwnEditorFilledIn)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&vgrid));
         ASSERT_TRUE(shownAsItIs(vgrid, QStringLiteral("Model")));
         if (QLatin1String(k.typed) == QLatin1String("QQ9")) // no such part: 新件 opens for it
-            prompt.handle([](const qj::ui::PromptRequest &r) {
-                auto *d = qobject_cast<TFrmNewMaterial *>(r.dialog);
-                EXPECT_TRUE(d);
-                if (!d)
-                    return qj::ui::PromptAnswer{};
-                d->show();
-                QApplication::setActiveWindow(d);
-                d->DBVBase->setFocus();
-                d->DBVBase->setSelectedIndex(0);
-                QTest::keyClicks(d->DBVBase, QStringLiteral("qq-9"));
-                QTest::keyClick(d->DBVBase->InplaceEditor(), Qt::Key_Return);
-                QTest::keyClick(d, Qt::Key_F5);
-                return qj::ui::PromptAnswer{QDialog::Accepted, {}, true};
-            });
+            prompt.handle(
+                [](const qj::ui::PromptRequest &r) { return registerNewPart(r, QStringLiteral("qq-9")); });
         QTest::keyClicks(&vgrid, QString::fromLatin1(k.typed));
         ASSERT_TRUE(shownAsItIs(vgrid, QStringLiteral("Model"))); // the typing is on the screen
         QTest::keyClick(vgrid.InplaceEditor(), Qt::Key_Return);
