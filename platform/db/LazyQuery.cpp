@@ -82,12 +82,13 @@ QString LazyQuery::chunkSql(int offset) const
 
 QVariantList LazyQuery::chunkParams(int count, int offset) const
 {
+    const bool keysFirst = sortsKeysFirst(offset);
     QVariantList p = m_params;
-    if (sortsKeysFirst(offset))
+    if (keysFirst)
         p << m_params; // the list's statement stands twice
     p << qint64(count) << qint64(offset);
-    if (sortsKeysFirst(offset))
-        p << qint64(count);
+    if (keysFirst)
+        p << qint64(count); // the outer limit
     return p;
 }
 
