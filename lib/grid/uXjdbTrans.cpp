@@ -10,13 +10,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using qj::db::FieldKind;
@@ -146,34 +142,6 @@ QString escapeHtml(const QString &text)
     }
     return out;
 }
-
-/// A file written beside a target before it replaces it (qj::office::replaceFiles), for an
-/// export that writes two files in one pass; removed unless moved into place.
-class ScratchFile {
-public:
-    explicit ScratchFile(const QString &target)
-        : m_file(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".") + QFileInfo(target).fileName() +
-                                                          QStringLiteral(".XXXXXX.scratch")))
-    {
-        if (!m_file.open())
-            throw qj::office::OfficeError(QStringLiteral("无法写入文件“%1”：%2")
-                                              .arg(QDir::toNativeSeparators(target), m_file.errorString()));
-        m_file.close();
-    }
-    QString path() const { return m_file.fileName(); }
-    /// Takes the place of the temporary file of the replacement (same folder: one rename).
-    void moveTo(const QString &temp)
-    {
-        if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(temp).constData()) != 0)
-            throw qj::office::OfficeError(
-                QStringLiteral("无法写入文件“%1”：%2")
-                    .arg(QDir::toNativeSeparators(temp), QString::fromLocal8Bit(std::strerror(errno))));
-        m_file.setAutoRemove(false);
-    }
-
-private:
-    QTemporaryFile m_file;
-};
 
 void leaveOnLastRecord(qj::db::Dataset *ds)
 {
@@ -307,8 +275,9 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
     // which is kept only when some content was there. Both are written beside their targets
     // first, so a failed export keeps the older files whole.
     TDisabledControls quiet(ds);
-    ScratchFile text(textName);
-    std::unique_ptr<ScratchFile> mem = blobs ? std::make_unique<ScratchFile>(memName) : nullptr;
+    qj::office::ReplacementFile text(textName);
+    std::unique_ptr<qj::office::ReplacementFile> mem =
+        blobs ? std::make_unique<qj::office::ReplacementFile>(memName) : nullptr;
     bool anyContent = false;
     {
         ExportFile lines(text.path());
@@ -351,11 +320,9 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
         if (contents)
             contents->close();
     }
-    std::vector<qj::office::FileReplacement> files{
-        {textName, [&](const QString &temp) { text.moveTo(temp); }}};
+    text.commit();
     if (anyContent)
-        files.push_back({memName, [&](const QString &temp) { mem->moveTo(temp); }});
-    qj::office::replaceFiles(files);
+        mem->commit();
     leaveOnLastRecord(ds);
 }
 

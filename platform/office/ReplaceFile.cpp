@@ -54,31 +54,43 @@ void giveNewFilePermissions(const QString &path)
     ::chmod(QFile::encodeName(path).constData(), 0666 & ~currentUmask());
 }
 
+ReplacementFile::ReplacementFile(const QString &target, const QString &tempSuffix)
+    : m_target(target)
+{
+    const QFileInfo info(target);
+    m_temp = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(
+        QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX") + tempSuffix));
+    if (!m_temp->open())
+        throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
+                              .arg(QDir::toNativeSeparators(target), m_temp->errorString()));
+    m_temp->close();
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+QString ReplacementFile::path() const { return m_temp->fileName(); }
+
+void ReplacementFile::commit()
+{
+    givePermissionsOfTarget(path(), m_target);
+    // rename() replaces the target in one step where QFile::rename would refuse.
+    if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(m_target).constData()) != 0)
+        throw OfficeError(
+            QStringLiteral("无法写入文件“%1”：%2")
+                .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+    m_temp->setAutoRemove(false);
+}
+
 void replaceFiles(const std::vector<FileReplacement> &files)
 {
-    std::vector<std::unique_ptr<QTemporaryFile>> temps;
+    std::vector<std::unique_ptr<ReplacementFile>> temps;
     for (const FileReplacement &f : files) {
-        const QFileInfo info(f.target);
-        // A hidden name in the target's own folder: the rename stays on one disk.
-        auto temp = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(
-            QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX") + f.tempSuffix));
-        if (!temp->open())
-            throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
-                                  .arg(QDir::toNativeSeparators(f.target), temp->errorString()));
-        temp->close();
-        f.write(temp->fileName());
+        auto temp = std::make_unique<ReplacementFile>(f.target, f.tempSuffix);
+        f.write(temp->path());
         temps.push_back(std::move(temp));
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        givePermissionsOfTarget(temps[i]->fileName(), files[i].target);
-        // rename() replaces the target in one step where QFile::rename would refuse.
-        if (std::rename(QFile::encodeName(temps[i]->fileName()).constData(),
-                        QFile::encodeName(files[i].target).constData()) != 0)
-            throw OfficeError(QStringLiteral("无法写入文件“%1”：%2")
-                                  .arg(QDir::toNativeSeparators(files[i].target),
-                                       QString::fromLocal8Bit(std::strerror(errno))));
-        temps[i]->setAutoRemove(false);
-    }
+    for (const auto &temp : temps)
+        temp->commit();
 }
 
 } // namespace qj::office

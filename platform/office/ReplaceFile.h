@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTemporaryFile;
 
 namespace qj::office {
 
@@ -13,6 +16,24 @@ namespace qj::office {
 /// are written through temporary files, which are owner-only; the finished file is shared as
 /// the user's other files are, so whoever may read those can open an export too.
 void giveNewFilePermissions(const QString &path);
+
+/// The new content of one target, written under a hidden temporary name in the target's own
+/// folder (so that the rename stays on one disk), ending in tempSuffix. commit() gives it the
+/// target's permissions and renames it over the target in one step; one never committed is
+/// removed. Throws OfficeError when the temporary file cannot be made or renamed.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const QString &target, const QString &tempSuffix = QStringLiteral(".part"));
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+    QString path() const;
+    void commit();
+
+private:
+    QString m_target;
+    std::unique_ptr<QTemporaryFile> m_temp;
+};
 
 /// One file of a replacement: the target and how to fill it (write gets the temporary path,
 /// which ends in tempSuffix, e.g. ".dbf" for a writer that insists on it).
