@@ -77,8 +77,11 @@ private:
     static constexpr qsizetype BufferSize = 64 * 1024;
     void flushText()
     {
-        write(encodeGbk(m_text));
-        m_text.resize(0); // keeps the room reserved: clear() would give it back
+        encodeGbk(m_text, m_bytes);
+        write(m_bytes);
+        // Both keep their room for the next piece: clear() would give it back.
+        m_text.resize(0);
+        m_bytes.resize(0);
     }
     [[noreturn]] void fail()
     {
@@ -86,6 +89,7 @@ private:
     }
     QFile m_file;
     QString m_text;
+    QByteArray m_bytes; // m_text in GBK
 };
 
 /// Appends the value between quote characters, each quote character in it doubled.
@@ -196,45 +200,72 @@ TDisabledControls::~TDisabledControls()
 
 QString ExportCellText(const qj::db::Field &field, const QVariant &value)
 {
+    QString text;
+    AppendExportCellText(text, field, value);
+    return text;
+}
+
+void AppendExportCellText(QString &out, const qj::db::Field &field, const QVariant &value)
+{
+    // Whole numbers and dates are written digit by digit into the text: a conversion looked up,
+    // a format parsed or a string made for every cell cost more than the rest of the cell.
+    char digits[24];
+    char *const end = digits + sizeof digits;
     switch (field.kind()) {
     case FieldKind::Text:
-        return value.toString();
+        out += value.toString();
+        return;
     case FieldKind::Memo:
-        return value.isNull() ? QString() : value.toString();
+        if (!value.isNull())
+            out += value.toString();
+        return;
     case FieldKind::Long:
     case FieldKind::Short:
-    case FieldKind::AutoNumber:
-        // The digits, as the grid shows them, without a conversion looked up for every cell.
+    case FieldKind::AutoNumber: {
+        // The digits, as the grid shows them.
         if (value.isNull())
-            return QString();
-        return value.typeId() == QMetaType::Int
-                   ? QString::number(*static_cast<const int *>(value.constData()))
-                   : value.toString();
+            return;
+        if (value.typeId() != QMetaType::Int) {
+            out += value.toString();
+            return;
+        }
+        const int n = *static_cast<const int *>(value.constData());
+        unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+        char *p = end;
+        do {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude > 0);
+        if (n < 0)
+            *--p = '-';
+        out += QLatin1StringView(p, end - p);
+        return;
+    }
     case FieldKind::Date: {
-        // "yyyy-MM-dd", as the grid shows it, without parsing a format for every cell.
+        // "yyyy-MM-dd", as the grid shows it.
         const QDate d = value.toDate();
         if (value.isNull() || !d.isValid())
-            return QString();
+            return;
         int y = 0, m = 0, day = 0;
         d.getDate(&y, &m, &day);
-        char text[16];
         if (y < 0 || y > 9999) {
-            std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, day);
-            return QString::fromLatin1(text);
+            std::snprintf(digits, sizeof digits, "%04d-%02d-%02d", y, m, day);
+            out += QLatin1StringView(digits);
+            return;
         }
-        // Digit by digit: a formatted print for every cell cost more than the rest of the cell.
-        const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
-                              m / 10,   m % 10,       day / 10,    day % 10};
-        char *p = text;
+        const int parts[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, day / 10, day % 10};
+        char *p = digits;
         for (int i = 0; i < 8; ++i) {
             if (i == 4 || i == 6)
                 *p++ = '-';
-            *p++ = char('0' + digits[i]);
+            *p++ = char('0' + parts[i]);
         }
-        return QString::fromLatin1(text, int(p - text));
+        out += QLatin1StringView(digits, p - digits);
+        return;
     }
     default:
-        return FieldDisplayText(field, value);
+        out += FieldDisplayText(field, value);
+        return;
     }
 }
 
@@ -309,9 +340,21 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
                         appendQuoted(line, v.toString(), u'"');
                     break;
                 }
-                case Cell::Shown:
-                    appendQuoted(line, ExportCellText(*c.field, ds->valueRef(row, c.field->index())), u'"');
+                case Cell::Shown: {
+                    // Written straight into the line; with a quote character in it (seldom),
+                    // written again as any text is.
+                    line += u'"';
+                    const qsizetype from = line.size();
+                    AppendExportCellText(line, *c.field, ds->valueRef(row, c.field->index()));
+                    if (line.indexOf(u'"', from) >= 0) {
+                        const QString shown = line.mid(from);
+                        line.truncate(from - 1);
+                        appendQuoted(line, shown, u'"');
+                    } else {
+                        line += u'"';
+                    }
                     break;
+                }
                 }
             }
             lines.endLine();

@@ -33,6 +33,8 @@ void ChangeExt(QString &fileName, const QString &extension);
 
 /// A value as the exports write it: as the grid shows it, a memo's whole text.
 QString ExportCellText(const qj::db::Field &field, const QVariant &value);
+/// ExportCellText appended to out (whole numbers and dates written straight into it).
+void AppendExportCellText(QString &out, const qj::db::Field &field, const QVariant &value);
 
 /// Keeps a dataset's controls disabled while it lives, so a grid does not follow an export
 /// record by record; enabling them again refreshes the grid once.

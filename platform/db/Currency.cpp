@@ -1,5 +1,6 @@
 #include "Currency.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qj::db {
@@ -48,23 +49,30 @@ Currency Currency::fromString(const QString &text, bool *ok)
 QString Currency::toString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    std::int64_t units = m_units;
-    int drop = 4 - decimals;
-    std::int64_t div = 1;
-    for (int d = 0; d < drop; ++d)
+    std::uint64_t div = 1;
+    for (int d = decimals; d < 4; ++d)
         div *= 10;
-    // Round half away from zero to the wanted decimals.
-    std::int64_t absUnits = units < 0 ? -units : units;
-    std::int64_t rounded = (absUnits + div / 2) / div;
-    std::int64_t pow = 1;
-    for (int d = 0; d < decimals; ++d)
-        pow *= 10;
-    QString s = QString::number(rounded / pow);
+    // Round half away from zero to the wanted decimals; unsigned, so the lowest value has a size.
+    const std::uint64_t absUnits = m_units < 0 ? 0 - std::uint64_t(m_units) : std::uint64_t(m_units);
+    std::uint64_t rounded = absUnits / div + (absUnits % div >= (div + 1) / 2 ? 1 : 0);
+    const bool negative = m_units < 0 && rounded != 0;
+    // Digit by digit from the right into one buffer: a list of a million prices is shown or
+    // exported through here, and piecing the text together cost more than the rest of a cell.
+    char text[32];
+    char *p = text + sizeof text;
+    for (int d = 0; d < decimals; ++d) {
+        *--p = char('0' + rounded % 10);
+        rounded /= 10;
+    }
     if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(rounded % pow).rightJustified(decimals, QLatin1Char('0'));
-    if (units < 0 && rounded != 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+        *--p = '.';
+    do {
+        *--p = char('0' + rounded % 10);
+        rounded /= 10;
+    } while (rounded > 0);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, qsizetype(text + sizeof text - p));
 }
 
 Currency Currency::roundedToCents() const

@@ -107,11 +107,14 @@ TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
     books.next();
     books.edit();
     books.fieldByName(QStringLiteral("Code")).setValue(QString());
+    books.fieldByName(QStringLiteral("Pages")).setValue(-7);
+    books.fieldByName(QStringLiteral("RegDate")).setValue(QVariant());
     books.fieldByName(QStringLiteral("Remarks")).setValue(QStringLiteral("ab"));
     books.post();
     open();
     showOnly({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Price"),
-              QStringLiteral("IsLoan"), QStringLiteral("Remarks")});
+              QStringLiteral("Pages"), QStringLiteral("RegDate"), QStringLiteral("IsLoan"),
+              QStringLiteral("Remarks")});
     TXJDatasetToText text;
     QDir().mkpath(path("a.b"));
     ExportGridToText(text, grid, path("a.b/书目")); // no extension: ".txt" is added
@@ -122,10 +125,14 @@ TEST_F(Exports, TextHasOneQuotedGbkLinePerRecordAndMemoContentBesideIt)
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 7); // six lines, each ended by CR LF
     EXPECT_TRUE(lines.last().isEmpty());
-    EXPECT_EQ(lines[0], gbk(QStringLiteral("\"B001\"\t\"红楼梦\"\t\"35.50\"\t\"True\"\t\"0\"\r")));
-    EXPECT_EQ(lines[1], gbk(QStringLiteral("\"\"\t\"Gone with the Wind\"\t\"12.25\"\t\"False\"\t\"2\"\r")));
-    const QString last = QStringLiteral("\"B006\"\t\"<b>&\"\"引号\"\"\"\t\"1.00\"\t\"False\"\t\"%1\"\r")
-                             .arg(gbk(QStringLiteral("精装\t\"上册\"")).size());
+    EXPECT_EQ(lines[0], gbk(QStringLiteral(
+                            "\"B001\"\t\"红楼梦\"\t\"35.50\"\t\"120\"\t\"2012-01-09\"\t\"True\"\t\"0\"\r")));
+    EXPECT_EQ(lines[1], gbk(QStringLiteral(
+                            "\"\"\t\"Gone with the Wind\"\t\"12.25\"\t\"-7\"\t\"\"\t\"False\"\t\"2\"\r")));
+    const QString last =
+        QStringLiteral(
+            "\"B006\"\t\"<b>&\"\"引号\"\"\"\t\"1.00\"\t\"10\"\t\"2012-01-11\"\t\"False\"\t\"%1\"\r")
+            .arg(gbk(QStringLiteral("精装\t\"上册\"")).size());
     EXPECT_EQ(fromGbk(lines[5]), last);
     // The memo contents in row order, their sizes in the text tell where each ends.
     EXPECT_EQ(readFile(path("a.b/书目.mem")), "ab" + gbk(QStringLiteral("精装\t\"上册\"")));

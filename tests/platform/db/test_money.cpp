@@ -4,7 +4,9 @@
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qj::db;
 
@@ -40,6 +42,35 @@ TEST(Money, IsShownToTheCentRoundedOnceFromTheValueKept)
     };
     for (const auto &c : cases)
         EXPECT_EQ(moneyText(c.value), QString::fromLatin1(c.shown)) << c.value.toString().toStdString();
+}
+
+TEST(Money, ACurrencyIsWrittenToTheDecimalsAskedRoundedHalfAwayFromZero)
+{
+    const struct {
+        std::int64_t units; // ten-thousandths
+        int decimals;
+        const char *text;
+    } cases[] = {
+        {123456, 4, "12.3456"},
+        {123456, 2, "12.35"},
+        {123450, 1, "12.3"},
+        {125000, 0, "13"},
+        {-125000, 0, "-13"},
+        {-123456, 2, "-12.35"},
+        {-40, 2, "0.00"},
+        {-50, 2, "-0.01"},
+        {0, 2, "0.00"},
+        {7, 4, "0.0007"},
+        {100, 9, "0.0100"},
+        {100, -1, "0"},
+        {90000000000000000, 2, "9000000000000.00"},
+        {std::numeric_limits<std::int64_t>::min(), 0, "-922337203685478"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Currency::fromUnits(c.units).toString(c.decimals), QString::fromLatin1(c.text))
+            << c.units << " to " << c.decimals;
+    EXPECT_EQ(Currency::fromUnits(123400).toString(), QStringLiteral("12.34"));
+    EXPECT_EQ(Currency::fromUnits(-120000).toString(), QStringLiteral("-12"));
 }
 
 class MoneyInSql : public ::testing::Test {
