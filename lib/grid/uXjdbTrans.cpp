@@ -92,20 +92,22 @@ private:
     QByteArray m_bytes; // m_text in GBK
 };
 
+/// Ends the quoted value that starts at `from` in out (its opening quote just before): each
+/// quote character in it doubled, then the closing one.
+void closeQuoted(QString &out, qsizetype from, QChar quote)
+{
+    for (qsizetype i = out.indexOf(quote, from); i >= 0; i = out.indexOf(quote, i + 2))
+        out.insert(i, quote);
+    out += quote;
+}
+
 /// Appends the value between quote characters, each quote character in it doubled.
 void appendQuoted(QString &out, const QString &value, QChar quote)
 {
     out += quote;
-    if (value.contains(quote)) {
-        for (const QChar ch : value) {
-            if (ch == quote)
-                out += quote;
-            out += ch;
-        }
-    } else {
-        out += value;
-    }
-    out += quote;
+    const qsizetype from = out.size();
+    out += value;
+    closeQuoted(out, from, quote);
 }
 
 bool hasExtension(const QString &fileName)
@@ -213,7 +215,11 @@ void AppendExportCellText(QString &out, const qj::db::Field &field, const QVaria
     char *const end = digits + sizeof digits;
     switch (field.kind()) {
     case FieldKind::Text:
-        out += value.toString();
+        // The text as read, without a copy of it.
+        if (value.typeId() == QMetaType::QString)
+            out += *static_cast<const QString *>(value.constData());
+        else
+            out += value.toString();
         return;
     case FieldKind::Memo:
         if (!value.isNull())
@@ -283,15 +289,14 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
     ChangeExt(memName, QStringLiteral("mem"));
 
     const std::vector<ShownColumn> columns = shownColumns(*grid);
-    // How each column is written: its size (and its content to the memo file), its text as it
-    // stands, or its text as the grid shows it.
-    enum class Cell { None, Blob, Text, Shown };
+    // How each column is written: its size (and its content to the memo file), or its text as
+    // the grid shows it.
+    enum class Cell { None, Blob, Shown };
     std::vector<Cell> cells;
     for (const ShownColumn &c : columns) {
         const FieldKind kind = c.field ? c.field->kind() : FieldKind::Text;
         cells.push_back(!c.field                                               ? Cell::None
                         : kind == FieldKind::Memo || kind == FieldKind::Binary ? Cell::Blob
-                        : kind == FieldKind::Text                              ? Cell::Text
                                                                                : Cell::Shown);
     }
     auto blobBytes = [](const ShownColumn &c, const QVariant &v) {
@@ -331,28 +336,12 @@ void ExportGridToText(TXJDatasetToText &converter, TXJCustomDBGrid *grid, const 
                     appendQuoted(line, QString::number(bytes.size()), u'"');
                     break;
                 }
-                case Cell::Text: {
-                    // The text as read, without a copy of it.
-                    const QVariant &v = ds->valueRef(row, c.field->index());
-                    if (v.typeId() == QMetaType::QString)
-                        appendQuoted(line, *static_cast<const QString *>(v.constData()), u'"');
-                    else
-                        appendQuoted(line, v.toString(), u'"');
-                    break;
-                }
                 case Cell::Shown: {
-                    // Written straight into the line; with a quote character in it (seldom),
-                    // written again as any text is.
+                    // Written straight into the line, its quote characters doubled there.
                     line += u'"';
                     const qsizetype from = line.size();
                     AppendExportCellText(line, *c.field, ds->valueRef(row, c.field->index()));
-                    if (line.indexOf(u'"', from) >= 0) {
-                        const QString shown = line.mid(from);
-                        line.truncate(from - 1);
-                        appendQuoted(line, shown, u'"');
-                    } else {
-                        line += u'"';
-                    }
+                    closeQuoted(line, from, u'"');
                     break;
                 }
                 }
