@@ -23,44 +23,6 @@ namespace qj::gridprint {
 
 namespace {
 
-struct ExprParts {
-    QString left, centre, right;
-};
-
-/// A line's parts: text after "<<" is the left part, after "||" the centre, after ">>" the
-/// right; text before any marker is left. Markers inside quotes belong to the literal.
-ExprParts splitLine(const QString &line)
-{
-    ExprParts p;
-    QString *part = &p.left;
-    QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            *part += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            *part += c;
-            continue;
-        }
-        const QStringView two = QStringView(line).mid(i, 2);
-        if (two == u"<<" || two == u"||" || two == u">>") {
-            part = two == u"<<" ? &p.left : two == u"||" ? &p.centre : &p.right;
-            ++i;
-            continue;
-        }
-        *part += c;
-    }
-    p.left = p.left.trimmed();
-    p.centre = p.centre.trimmed();
-    p.right = p.right.trimmed();
-    return p;
-}
-
 bool isNumeric(const qj::db::Field &f)
 {
     using qj::db::FieldKind;
@@ -121,8 +83,8 @@ double addLines(ReportBand &band, const QStringList &lines, const TPrintFont &fo
     const double h = textHeight(font);
     double y = topPx;
     for (const QString &line : lines) {
-        ExprParts p = splitLine(line);
-        if (p.left.isEmpty() && p.centre.isEmpty() && p.right.isEmpty())
+        TExprLine p = splitExprLine(line);
+        if (p.isBlank())
             p.left = QStringLiteral("' '");
         const double top = y + (quarter ? h / 4 : 0);
         for (auto [text, align] : {std::pair{p.left, Qt::AlignLeft}, std::pair{p.centre, Qt::AlignHCenter},
