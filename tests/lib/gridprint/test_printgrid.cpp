@@ -173,6 +173,20 @@ TEST(PrintGrid, titleGroupsTotalsAndGroupSums)
     EXPECT_LT(at("3.00"), at("类别：乙"));
     EXPECT_LT(at("B5"), at("12.00"));
     EXPECT_EQ(grouped.count("价格"), 2); // the titles under each group title
+
+    // A group sum line split by its markers into left, centre and right; a marker inside a
+    // quoted literal stays in it.
+    grid.SumPageColumn.clear();
+    grid.GroupSumExpr = QStringList{"<<'小计' || '共'+'计' >> 'x>>y'"};
+    ASSERT_TRUE(grid.BuildReport());
+    QStringList sumTexts;
+    QList<int> sumAligns;
+    for (const ReportObject &o : grid.Report()->reportTemplate().band(BandKind::GroupFooter)->objects) {
+        sumTexts << o.text;
+        sumAligns << int(o.align & Qt::AlignHorizontal_Mask);
+    }
+    EXPECT_EQ(sumTexts, (QStringList{"'小计'", "'共'+'计'", "'x>>y'"}));
+    EXPECT_EQ(sumAligns, (QList<int>{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}));
 }
 
 TEST(PrintGrid, fixedRowsWithPageSumsAndAtLeastOneRowPerPage)
