@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -209,10 +210,9 @@ QString ExportCellText(const qj::db::Field &field, const QVariant &value)
 
 void AppendExportCellText(QString &out, const qj::db::Field &field, const QVariant &value)
 {
-    // Whole numbers and dates are written digit by digit into the text: a conversion looked up,
+    // Whole numbers and dates are written straight into the text: a conversion looked up,
     // a format parsed or a string made for every cell cost more than the rest of the cell.
     char digits[24];
-    char *const end = digits + sizeof digits;
     switch (field.kind()) {
     case FieldKind::Text:
         // The text as read, without a copy of it.
@@ -235,16 +235,9 @@ void AppendExportCellText(QString &out, const qj::db::Field &field, const QVaria
             out += value.toString();
             return;
         }
-        const int n = *static_cast<const int *>(value.constData());
-        unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
-        char *p = end;
-        do {
-            *--p = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude > 0);
-        if (n < 0)
-            *--p = '-';
-        out += QLatin1StringView(p, end - p);
+        const char *const last =
+            std::to_chars(digits, digits + sizeof digits, *static_cast<const int *>(value.constData())).ptr;
+        out += QLatin1StringView(digits, last - digits);
         return;
     }
     case FieldKind::Date: {
