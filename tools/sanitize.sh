@@ -17,5 +17,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --build build-asan -j "$jobs"
 cd build-asan
-# Sanitized tests run several times slower than plain ones: a longer timeout per test.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 900
+# Sanitized tests run several times slower than plain ones: the build folder gives each test a
+# longer limit of its own (KELPO_SANITIZE, tests/CMakeLists.txt), as ctest's --timeout reaches
+# only a test that has none.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
