@@ -2,8 +2,8 @@
 #include "lib/grid/uXJDBGridColumns.h"
 #include "tests/support/FileOnlySuites.h"
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -128,9 +128,13 @@ TEST(TitleTree, ABandIsAsWideAsItsColumnsPlusTheLinesBetween)
     EXPECT_EQ(root.Child->Width, 70 + 90 + 50 + 2);
 }
 
-// A workbook of ten thousand columns gets its title row in one step per column: a leaf appended
-// to the end of the row, a band put over a run, the search for the next run going on from the
-// last. (Each step walked the whole row, and each search started again at its first column.)
+// A workbook of twenty thousand columns gets its title row in one step per column: a leaf
+// appended to the end of the row, a band put over a run found in the tree from the run upwards.
+// (Each step walked the whole row: ten thousand columns took over an hour. The time, and the
+// search for the next run going on from the last, which leaves no mark on the tree, are
+// bench_import_wide's.) Each step is held to the nodes beside it: the built row's links are cut
+// beyond them, so that a step that walked the row would end at the wrong node or never reach
+// the run.
 TEST(TitleTree, AWideRowIsBuiltInOneStepPerColumn)
 {
     PlainHost host;
@@ -141,16 +145,48 @@ TEST(TitleTree, AWideRowIsBuiltInOneStepPerColumn)
         columns.Add()->Title()->SetCaption(QStringLiteral("表%1_%2").arg(i / 2).arg(i % 2 ? "乙" : "甲"));
     columns.EndUpdate();
     THeadTreeNode root(QStringLiteral("根接点"), 10, 0);
+    // A row whose links a step got wrong is left as it is, not taken down.
+    const auto leaveIfBroken = qScopeGuard([&] {
+        if (::testing::Test::HasFailure())
+            root.Child = nullptr;
+    });
     std::vector<TXJLeafCol> leaves;
-    QElapsedTimer took;
-    took.start();
     BuildTitleTree(&root, leaves, columns, 20);
-    const qint64 ms = took.elapsed();
     ASSERT_EQ(root.ChildCount(), n / 2);
-    const THeadTreeNode *last = root.Children().back();
+    THeadTreeNode *first = root.Child;
+    THeadTreeNode *last = first->Prev;
     EXPECT_EQ(last->Text, QStringLiteral("表%1").arg(n / 2 - 1));
     EXPECT_EQ(treeText(last), QStringLiteral("甲,乙"));
-    EXPECT_LT(ms, 1000) << "twenty thousand columns";
+
+    // Appended with the row cut after its first band: a walk from it ends at once.
+    THeadTreeNode *second = first->Next;
+    first->Next = first;
+    THeadTreeNode *added = root.Add(&root, QStringLiteral("合计"), 20, 64);
+    first->Next = second;
+    EXPECT_EQ(last->Next, added) << "appended after the row's last band";
+    EXPECT_EQ(added->Prev, last);
+    EXPECT_EQ(added->Next, first);
+    EXPECT_EQ(first->Prev, added);
+
+    // A band over two bands in the middle, the row cut before them (the row's start comes round
+    // without reaching them) and after them (a walk from them comes back after the next band).
+    THeadTreeNode *a = leaves[size_t(n / 2)].FLeaf->Host;
+    THeadTreeNode *b = a->Next;
+    THeadTreeNode *before = a->Prev;
+    THeadTreeNode *after = b->Next;
+    THeadTreeNode *afterNext = after->Next;
+    before->Next = first;
+    after->Next = a;
+    THeadTreeNode *band = nullptr;
+    EXPECT_NO_THROW(band = root.Group(a, b, 20, QStringLiteral("组")));
+    after->Next = afterNext;
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(before->Next, band) << "the band in the run's place in the row";
+    EXPECT_EQ(band->Prev, before);
+    EXPECT_EQ(band->Next, after);
+    EXPECT_EQ(after->Prev, band);
+    EXPECT_EQ(treeText(band), QStringLiteral("表%1{甲,乙},表%2{甲,乙}").arg(n / 4).arg(n / 4 + 1));
+    EXPECT_EQ(root.ChildCount(), n / 2);
 }
 
 TEST(TitleTree, HeightsStackBandsOverLeavesAndALoneCaptionFillsTheTitle)
