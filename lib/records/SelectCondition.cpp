@@ -99,12 +99,19 @@ UnreadableValue firstUnreadableValue(const QList<ConditionRow> &rows)
         const QString value = halfWidth(row.FieldValue);
         if (isDateType(row.FieldType)) {
             if (!readsAsDate(value))
-                return {i, UnreadableValue::Date};
+                return {i, UnreadableValue::Date, row.FieldValue.trimmed()};
         } else if (!readNumber(value)) {
-            return {i, UnreadableValue::Number};
+            return {i, UnreadableValue::Number, row.FieldValue.trimmed()};
         }
     }
     return {};
+}
+
+QString UnreadableValue::message(const QString &caption) const
+{
+    const QString wanted = want == Date ? QStringLiteral("%1 的数据值须是日期(年-月-日, 如 2013-05-06): %2")
+                                        : QStringLiteral("%1 的数据值须是数字: %2");
+    return wanted.arg(caption, typed.isEmpty() ? QStringLiteral("(空白)") : typed);
 }
 
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)

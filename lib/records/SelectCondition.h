@@ -28,6 +28,11 @@ struct UnreadableValue {
     enum Want { Nothing, Number, Date };
     int row = -1;
     Want want = Nothing;
+    QString typed; // the row's value, trimmed
+
+    /// The refusal, naming the field by its caption and what was typed: "单价 的数据值须是数字:
+    /// abc"; a value of blanks alone is named "(空白)", since nothing would show after the colon.
+    QString message(const QString &caption) const;
 };
 
 /// The first filled row that compares (an operator other than the like forms) a number (a type

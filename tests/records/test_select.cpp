@@ -207,6 +207,27 @@ TEST(SearchCondition, ANumbersOrADatesValueThatIsNeitherIsRefused)
     }
 }
 
+TEST(SearchCondition, ARefusalNamesWhatWasTypedAndAValueOfBlanksAsBlank)
+{
+    const struct {
+        const char *type, *value, *message;
+    } cases[] = {
+        {"Numeric", " abc ", "单价 的数据值须是数字: abc"},
+        {"Numeric", "   ", "单价 的数据值须是数字: (空白)"},
+        {"Numeric", "　", "单价 的数据值须是数字: (空白)"},
+        {"Datetime", "2013-3-1", "单价 的数据值须是日期(年-月-日, 如 2013-05-06): 2013-3-1"},
+        {"Datetime", "  ", "单价 的数据值须是日期(年-月-日, 如 2013-05-06): (空白)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " '" + c.value + "'");
+        const UnreadableValue found =
+            firstUnreadableValue({{QStringLiteral("t"), QStringLiteral("f"), QStringLiteral("大于"),
+                                   QString::fromUtf8(c.type), QString::fromUtf8(c.value)}});
+        EXPECT_EQ(found.row, 0);
+        EXPECT_EQ(found.message(QStringLiteral("单价")), QString::fromUtf8(c.message));
+    }
+}
+
 TEST(SearchDialog, AConditionItsFieldCannotReadIsNamedAndNothingRuns)
 {
     const struct {
