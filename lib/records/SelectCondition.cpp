@@ -32,6 +32,17 @@ bool isBooleanType(const QString &fieldType)
     return fieldType.compare(QLatin1String("boolean"), Qt::CaseInsensitive) == 0;
 }
 
+qj::db::ShownAs shownAs(const QString &fieldType)
+{
+    if (isTextType(fieldType))
+        return qj::db::ShownAs::Text;
+    if (isDateType(fieldType))
+        return qj::db::ShownAs::Date;
+    if (isBooleanType(fieldType))
+        return qj::db::ShownAs::YesNo;
+    return qj::db::ShownAs::Number;
+}
+
 bool isLikeForm(const QString &operateChar)
 {
     return operateChar == QStringLiteral("前几位字符为") || operateChar == QStringLiteral("后几位字符为") ||
@@ -88,12 +99,19 @@ UnreadableValue firstUnreadableValue(const QList<ConditionRow> &rows)
         const QString value = halfWidth(row.FieldValue);
         if (isDateType(row.FieldType)) {
             if (!readsAsDate(value))
-                return {i, UnreadableValue::Date};
+                return {i, UnreadableValue::Date, row.FieldValue.trimmed()};
         } else if (!readNumber(value)) {
-            return {i, UnreadableValue::Number};
+            return {i, UnreadableValue::Number, row.FieldValue.trimmed()};
         }
     }
     return {};
+}
+
+QString UnreadableValue::message(const QString &caption) const
+{
+    const QString wanted = want == Date ? QStringLiteral("%1 的数据值须是日期(年-月-日, 如 2013-05-06): %2")
+                                        : QStringLiteral("%1 的数据值须是数字: %2");
+    return wanted.arg(caption, typed.isEmpty() ? QStringLiteral("(空白)") : typed);
 }
 
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
@@ -134,8 +152,11 @@ qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows)
             if (row.OperateChar != QString::fromUtf8(c.op))
                 continue;
             const QString column = row.TableName + QLatin1Char('.') + row.FieldName;
+            // A like form reads the value as the operator does: a number, a date or a Yes/No as
+            // the text it is shown as, the same on both engines.
             text += (text.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" and ")) +
-                    (c.pattern ? qj::db::likeCriterion(column) : column + QLatin1String(c.comparison));
+                    (c.pattern ? qj::db::likeCriterion(qj::db::shownText(column, shownAs(row.FieldType)))
+                               : column + QLatin1String(c.comparison));
             out.values << (c.pattern ? QVariant(c.pattern(typed)) : value);
             break;
         }

@@ -17,9 +17,10 @@ struct ConditionRow {
 
 /// " T.F op ?" for the first filled row and " and T.F op ?" for each further one. Text is bound
 /// as typed, "是" / anything else as true / false for a Boolean, a date as its text and other
-/// types as the number typed (as text when it is none). In a number's or a date's value
-/// full-width digits, signs, point and colon count as their ASCII twins. An operator outside
-/// the nine is left out.
+/// types as the number typed (as text when it is none). The like forms (前几位字符为, 后几位字符为,
+/// 包含于) compare the text a number, a date or a Boolean is shown as (qj::db::shownText), so that
+/// they find the same rows on both engines. In a number's or a date's value full-width digits,
+/// signs, point and colon count as their ASCII twins. An operator outside the nine is left out.
 qj::db::SqlCondition buildSelectCondition(const QList<ConditionRow> &rows);
 
 /// A filled row whose value its comparison cannot read.
@@ -27,6 +28,11 @@ struct UnreadableValue {
     enum Want { Nothing, Number, Date };
     int row = -1;
     Want want = Nothing;
+    QString typed; // the row's value, trimmed
+
+    /// The refusal, naming the field by its caption and what was typed: "单价 的数据值须是数字:
+    /// abc"; a value of blanks alone is named "(空白)", since nothing would show after the colon.
+    QString message(const QString &caption) const;
 };
 
 /// The first filled row that compares (an operator other than the like forms) a number (a type

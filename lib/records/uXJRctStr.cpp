@@ -428,30 +428,30 @@ void TXJRctStr::WriteRecords(const qj::db::SqlCondition &condition, bool single)
     if (single) {
         if (recNo() < 0)
             throw qj::db::DbError(QStringLiteral("没有要保存的记录"));
+        // Only the first row found is replaced. The structure knows no key of its table, and
+        // rows may be alike in every column: the row is named by its address, read in this
+        // transaction, and by everything it held then, so that exactly that row changes, and
+        // none at all when it was changed or removed meanwhile. What it held is compared as
+        // the engine holds it (quote(): exact text of the stored value), not as the fields read
+        // it back: a price of many digits or a date written with a time or without its zeros
+        // reads back otherwise than it is stored, and would not be found again.
         qj::db::Query first(c);
+        QStringList held;
+        for (const QString &column : tableColumns)
+            held << QStringLiteral("quote(%1)").arg(c.quoteIdentifier(column));
         if (!condition.isEmpty())
-            first.open(QStringLiteral("select %1 as qj_row, * from %2 where %3 limit 1")
-                           .arg(c.rowAddress(), MstTableName, condition.text),
+            first.open(QStringLiteral("select %1 as qj_row, %2 from %3 where %4 limit 1")
+                           .arg(c.rowAddress(), held.join(QLatin1Char(',')), MstTableName, condition.text),
                        condition.values);
         if (first.isActive() && !first.isEmpty()) {
-            // Only the first row found is replaced. The structure knows no key of its table, and
-            // rows may be alike in every column: the row is named by its address, read in this
-            // transaction, and by everything it held then, so that exactly that row changes, and
-            // none at all when it was changed or removed meanwhile.
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral("=?");
             QStringList where{c.rowAddress() + QStringLiteral("=?")};
             QVariantList whereValues{first.field(0).value()};
-            for (int i = 1; i < first.fieldCount(); ++i) {
-                const Field &column = first.field(i);
-                const QString name = c.quoteIdentifier(column.name());
-                if (column.isNull()) {
-                    where << name + QStringLiteral(" is null");
-                } else {
-                    where << name + QStringLiteral("=?");
-                    whereValues << column.value();
-                }
+            for (int i = 0; i < held.size(); ++i) {
+                where << held[i] + QStringLiteral("=?");
+                whereValues << first.field(i + 1).value();
             }
             if (c.exec(
                     QStringLiteral("update %1 set %2 where %3")

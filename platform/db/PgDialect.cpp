@@ -15,9 +15,13 @@ class Writer {
 public:
     QString out;
     int operandStart = -1;
-    bool afterDot = false;   // the last token was "." (a qualified name goes on)
-    std::vector<int> groups; // output positions of the open "(" with their function names
-    int lastNameStart = -1;  // where the name just written began (a function's name)
+    bool afterDot = false; // the last token was "." (a qualified name goes on)
+    struct Group {
+        int start; // where the group begins: its function's name, or the "(" itself
+        int paren; // where its "(" is
+    };
+    std::vector<Group> groups; // the open "(" with their function names
+    int lastNameStart = -1;    // where the name just written began (a function's name)
 
     void word(const QString &text)
     {
@@ -39,7 +43,7 @@ public:
     {
         // A "(" right after a name calls that function: the operand starts at the name.
         const bool call = lastNameStart >= 0 && !out.isEmpty() && isIdentChar(out.back());
-        groups.push_back(call ? lastNameStart : int(out.size()));
+        groups.push_back({call ? lastNameStart : int(out.size()), int(out.size())});
         out += QLatin1Char('(');
         lastNameStart = -1;
         afterDot = false;
@@ -47,11 +51,25 @@ public:
     void close()
     {
         out += QLatin1Char(')');
-        operandStart = groups.empty() ? -1 : groups.back();
-        if (!groups.empty())
+        operandStart = groups.empty() ? -1 : groups.back().start;
+        if (!groups.empty()) {
+            callOfTheLayer(groups.back());
             groups.pop_back();
+        }
         lastNameStart = -1;
         afterDot = false;
+    }
+    // The layer's functions the server knows under another name or form, their call just closed.
+    void callOfTheLayer(const Group &g)
+    {
+        const QString name = out.mid(g.start, g.paren - g.start);
+        if (name.compare(QLatin1String("quote"), Qt::CaseInsensitive) == 0) {
+            out.replace(g.start, g.paren - g.start, QStringLiteral("quote_nullable"));
+        } else if (name.compare(QLatin1String("number_text"), Qt::CaseInsensitive) == 0) {
+            const QString argument = out.mid(g.paren + 1, out.size() - g.paren - 2);
+            out.truncate(g.start);
+            out += QStringLiteral("(trim_scale(cast(") + argument + QStringLiteral(" as numeric))::text)");
+        }
     }
     void other(QChar c)
     {

@@ -5,6 +5,11 @@
 //   x COLLATE GBK          -> convert_to(x, 'GB18030')   (GBK byte order; never fails on a
 //                                                         character outside GBK)
 //   COLLATE NOCASE/BINARY  -> dropped (text columns compare without case by their type)
+//   quote(x)               -> quote_nullable(x)   (a value as exact text: 'NULL' for null, any
+//                                                 other value quoted, so that text read in a
+//                                                 transaction finds the row again in it)
+//   number_text(x)         -> (trim_scale(cast(x as numeric))::text)   (a number as the operator
+//                                                 writes it; the file's own function, NumberText.h)
 // Everything else (julianday, iif, LIMIT, ||, substr, true/false) is understood by both: the
 // server's database carries julianday() and iif() as functions.
 #include <QString>

@@ -47,4 +47,13 @@ QString likeEnd(const QString &text);
 /// The criterion that finds the text anywhere in the column, its pattern bound.
 SqlCondition containsText(const QString &column, const QString &text);
 
+/// What a column holds, for the text its values are read and typed as.
+enum class ShownAs { Text, Number, Date, YesNo };
+/// SQL giving a column's values as the text the operator reads and types, the same on both
+/// engines for the same value, so that a LIKE over a number, a date or a Yes/No finds the same
+/// rows on either: a number in plain digits without trailing zeros ("12.5", "12"; NumberText.h),
+/// a date as "yyyy-MM-dd" (a time of day left out), a Yes/No as "是" or "否" (null as "否", as its
+/// unticked box shows it), text as it is.
+QString shownText(const QString &column, ShownAs as);
+
 } // namespace qj::db

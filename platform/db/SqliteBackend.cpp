@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "GbkCollation.h"
 #include "Maintenance.h"
+#include "NumberText.h"
 #include "PageCheck.h"
 
 #include <QDate>
@@ -292,6 +293,9 @@ public:
         // the system again and again. 64 MB, taken only as pages are read.
         sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         sqlite3_create_collation(m_db, "GBK", SQLITE_UTF8, nullptr, gbkCompare);
+        sqlite3_create_function_v2(m_db, "number_text", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   sqliteNumberText, nullptr, nullptr, nullptr);
         if (!systemTables)
             return true;
         try {

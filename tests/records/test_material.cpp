@@ -154,6 +154,52 @@ TEST(NewMaterial, AFailedSaveKeepsNeitherTableAndTheDialogOpen)
     EXPECT_EQ(materialRow(db, QStringLiteral("N1")).value(4), QStringLiteral("无号件"));
 }
 
+TEST(NewMaterial, AnExistingPartIsSavedOverWhateverDigitsOrFormItsStoredValuesHold)
+{
+    // Values written by other programs or by hand, which the fields read back otherwise than
+    // they are stored (a price to four decimals, a date without its time or its zeros).
+    const struct {
+        const char *held;
+        bool timestampOnServer; // the server's column then keeps the time of day
+    } cases[] = {
+        {"Price=0.1+0.2", false},
+        {"Price=0.12345", false},
+        {"Price=3.0149999999999997", false},
+        {"InDate='2013-03-02 08:00:00'", true},
+        {"InDate='2013-3-1'", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.held);
+        RecordsDatabase db;
+        db.storeStructures();
+        DictionaryFolder dictionary;
+        qj::db::Connection &c = db.connection();
+        if (k.timestampOnServer && c.isServer())
+            c.exec(QStringLiteral("alter table tMaterial alter column InDate type timestamp"));
+        c.exec(QStringLiteral("update tMaterial set %1 where ItemCode='M003'").arg(QLatin1String(k.held)));
+        const QString heldDate = qj::test::columnText(
+            c, QStringLiteral("select cast(InDate as text) from tMaterial where ItemCode='M003'"));
+        // 新件 from the search dialog, the part's code typed with a new model.
+        QPointer<TFrmNewMaterial> d = new TFrmNewMaterial(nullptr, QString(), QString());
+        d->show();
+        setText(*d->TblMaterial, "ItemCode", QStringLiteral("M003"));
+        setText(*d->TblMaterial, "ItemName", QStringLiteral("垫圈"));
+        setText(*d->TblMaterial, "Model", QStringLiteral("8mm"));
+        ScriptedPrompt prompt; // a refusal would be shown: none is
+        QTest::keyClick(d, Qt::Key_F5);
+        EXPECT_EQ(prompt.messages(), QStringList());
+        EXPECT_TRUE(d.isNull() || !d->isVisible());
+        delete d;
+        EXPECT_EQ(materialRow(db, QStringLiteral("M003")), QStringList({"M003", "", "8MM", "M003", "垫圈"}));
+        EXPECT_EQ(qj::test::columnText(c, QStringLiteral("select count(*) from tMaterial")),
+                  QStringLiteral("6"));
+        // What the dialog does not show is kept as it was.
+        EXPECT_EQ(qj::test::columnText(
+                      c, QStringLiteral("select cast(InDate as text) from tMaterial where ItemCode='M003'")),
+                  heldDate);
+    }
+}
+
 TEST(NewMaterial, ANameMatchingNoPartIsRegisteredIntoTheDocument)
 {
     RecordsDatabase db;

@@ -9,7 +9,10 @@
 #include "platform/ui/Clock.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qj::records;
 using qj::db::SqlCondition;
@@ -399,6 +402,57 @@ TEST(Structure, ASingleSaveChangesExactlyOneOfRowsAlikeInEveryColumn)
         EXPECT_EQ(
             qj::test::columnText(c, QStringLiteral("select coalesce(Txt, '(empty)') from tNote order by 1")),
             QString::fromLatin1(k.after));
+    }
+}
+
+TEST(Structure, ASingleSaveIsRefusedWhenItsRowIsChangedOrRemovedWhileTheSaveWaitsForIt)
+{
+    if (!qj::test::TestDatabase::onServer())
+        GTEST_SKIP()
+            << "on the file a save holds the whole database from its start: nothing changes meanwhile";
+    const struct {
+        const char *meanwhile, *after;
+    } cases[] = {
+        {"update tMaterial set Price=9 where ItemCode='M003'", "M003 6mm 9"},
+        {"delete from tMaterial where ItemCode='M003'", ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.meanwhile);
+        RecordsDatabase db;
+        qj::db::Connection &c = db.connection();
+        TXJRctStr s;
+        s.MstTableName = QStringLiteral("tMaterial");
+        s.create({{QStringLiteral("ItemCode"), qj::db::FieldKind::Text, 20},
+                  {QStringLiteral("Model"), qj::db::FieldKind::Text, 30}});
+        s.append();
+        s.fieldByName(QStringLiteral("ItemCode")).setValue(QStringLiteral("M003"));
+        s.fieldByName(QStringLiteral("Model")).setValue(QStringLiteral("8mm"));
+        // Another workstation has changed the row and not yet committed: the save reads the row
+        // as it was, then waits for it, and the other commits once the save is seen waiting.
+        qj::db::Connection other;
+        ASSERT_TRUE(other.openUnchecked(db.database().target()));
+        other.beginTransaction();
+        other.exec(QString::fromLatin1(k.meanwhile));
+        const int savePid = c.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+        std::thread commitOnceWaited([&] {
+            qj::db::Connection watcher;
+            watcher.openUnchecked(db.database().target());
+            QElapsedTimer waited;
+            waited.start();
+            while (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and "
+                                                 "wait_event_type = 'Lock'"),
+                                  {savePid})
+                           .toInt() == 0 &&
+                   waited.elapsed() < 10000)
+                std::this_thread::yield();
+            other.commit();
+        });
+        EXPECT_FALSE(s.SaveRecords({QStringLiteral("ItemCode=?"), {QStringLiteral("M003")}}, true));
+        commitOnceWaited.join();
+        EXPECT_EQ(qj::test::columnText(c, QStringLiteral("select ItemCode || ' ' || Model || ' ' || "
+                                                         "cast(Price as integer) from tMaterial where "
+                                                         "ItemCode='M003'")),
+                  QString::fromLatin1(k.after));
     }
 }
 

@@ -104,7 +104,7 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
         {"大于", "Numeric", "１２．５", " t.f >?", 12.5},
         {"小于", "Numeric", "－３", " t.f <?", -3.0},
         {"大于", "Datetime", "２０１３－０３－０１", " t.f >?", QStringLiteral("2013-03-01")},
-        {"前几位字符为", "Numeric", "１２", " t.f like ? escape '\\'", QStringLiteral("12%")},
+        {"前几位字符为", "Numeric", "１２", " number_text(t.f) like ? escape '\\'", QStringLiteral("12%")},
         {"等于", "Varchar", "１２", " t.f=?", QStringLiteral("１２")},
     };
     for (const auto &k : cases) {
@@ -114,6 +114,52 @@ TEST(SearchCondition, FilledRowsBecomeCriteriaWithBoundValues)
                                    QLatin1String(k.type), QString::fromUtf8(k.value)}});
         EXPECT_EQ(one.text, QString::fromUtf8(k.text));
         EXPECT_EQ(one.values, QVariantList({k.bound}));
+    }
+}
+
+TEST(SearchCriteria, ALikeFormReadsANumberADateOrAYesNoAsShownAndFindsTheSameRowsOnEitherEngine)
+{
+    RecordsDatabase db;
+    qj::db::Connection &c = db.connection();
+    // 12.5, 12 and 12.8; a double that is not quite 0.3; a date with a time of day, which the
+    // server keeps in a timestamp column.
+    if (c.isServer())
+        c.exec(QStringLiteral("alter table tMaterial alter column InDate type timestamp"));
+    c.exec(QStringLiteral("update tMaterial set Price=? where ItemCode='M001'"), {12.5});
+    c.exec(QStringLiteral("update tMaterial set Price=? where ItemCode='M002'"), {12});
+    c.exec(QStringLiteral("update tMaterial set MaxQty=? where ItemCode='A''B'"), {0.1 + 0.2});
+    c.exec(QStringLiteral("update tMaterial set InDate='2013-03-01 08:30:00' where ItemCode='M001'"));
+    const struct {
+        const char *field, *type, *op, *value, *found;
+    } cases[] = {
+        {"Price", "Numeric", "包含于", "12", "M001,M002,M004"},
+        {"Price", "Currency", "前几位字符为", "12.", "M001,M004"},
+        {"Price", "Numeric", "后几位字符为", "2", "M002"},
+        {"Price", "Numeric", "后几位字符为", ".5", "M001"},
+        {"Price", "Numeric", "前几位字符为", "０．", "M003"},
+        {"MaxQty", "Numeric", "后几位字符为", ".3", "A'B"},
+        {"MaxQty", "Float", "包含于", "00", "M001,M002,M003"},
+        {"MaxQty", "Numeric", "前几位字符为", "5", "M003,M004"},
+        {"InDate", "Datetime", "包含于", "03-02", "M003,M004"},
+        {"InDate", "Datetime", "后几位字符为", "03-01", "M001,M002"},
+        {"InDate", "Datetime", "前几位字符为", "2013-03-0", "A'B,M001,M002,M003,M004,M005"},
+        {"IsStop", "Boolean", "包含于", "是", "M005"},
+        {"IsStop", "Boolean", "前几位字符为", "否", "A'B,M001,M002,M003,M004"},
+        {"ItemName", "Varchar", "包含于", "螺", "M001,M002"},
+    };
+    TXJRctStr material;
+    RecordsDatabase::describeMaterial(material);
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " " + k.op + " " + k.value);
+        qj::db::Query found(c);
+        material.OpenWithCondition(buildSelectCondition({{QStringLiteral("tMaterial"), QLatin1String(k.field),
+                                                          QString::fromUtf8(k.op), QLatin1String(k.type),
+                                                          QString::fromUtf8(k.value)}}),
+                                   found);
+        QStringList codes =
+            column0(found, QStringLiteral("ItemCode")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        codes.sort();
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromUtf8(k.found));
     }
 }
 
@@ -158,6 +204,27 @@ TEST(SearchCondition, ANumbersOrADatesValueThatIsNeitherIsRefused)
         const UnreadableValue found = firstUnreadableValue(rows);
         EXPECT_EQ(found.row, c.refused == Want::Nothing ? -1 : 1);
         EXPECT_EQ(found.want, c.refused);
+    }
+}
+
+TEST(SearchCondition, ARefusalNamesWhatWasTypedAndAValueOfBlanksAsBlank)
+{
+    const struct {
+        const char *type, *value, *message;
+    } cases[] = {
+        {"Numeric", " abc ", "单价 的数据值须是数字: abc"},
+        {"Numeric", "   ", "单价 的数据值须是数字: (空白)"},
+        {"Numeric", "　", "单价 的数据值须是数字: (空白)"},
+        {"Datetime", "2013-3-1", "单价 的数据值须是日期(年-月-日, 如 2013-05-06): 2013-3-1"},
+        {"Datetime", "  ", "单价 的数据值须是日期(年-月-日, 如 2013-05-06): (空白)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " '" + c.value + "'");
+        const UnreadableValue found =
+            firstUnreadableValue({{QStringLiteral("t"), QStringLiteral("f"), QStringLiteral("大于"),
+                                   QString::fromUtf8(c.type), QString::fromUtf8(c.value)}});
+        EXPECT_EQ(found.row, 0);
+        EXPECT_EQ(found.message(QStringLiteral("单价")), QString::fromUtf8(c.message));
     }
 }
 

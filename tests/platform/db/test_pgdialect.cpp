@@ -1,5 +1,5 @@
-// The layer's SQL as the server reads it: only placeholders and the GBK order change, and never
-// inside a string literal or a comment.
+// The layer's SQL as the server reads it: only placeholders, the GBK order and the layer's own
+// functions change, and never inside a string literal or a comment.
 #include "platform/db/PgDialect.h"
 #include "tests/support/FileOnlySuites.h"
 
@@ -34,6 +34,12 @@ TEST(ServerSql, PlaceholdersAndGbkOrderAreTurnedOutsideLiterals)
          0},
         {"select julianday(ReturnDate) - julianday(?) from t limit 10",
          "select julianday(ReturnDate) - julianday($1) from t limit 10", 1},
+        {"select quote(Price), QUOTE(\"Day\") from t where quote(Name)=?",
+         "select quote_nullable(Price), quote_nullable(\"Day\") from t where quote_nullable(Name)=$1", 1},
+        {"where number_text(t.Price) like ? escape '\\' and number_text(abs(x - ?)) = 'number_text(y)'",
+         "where (trim_scale(cast(t.Price as numeric))::text) like $1 escape '\\' and "
+         "(trim_scale(cast(abs(x - $2) as numeric))::text) = 'number_text(y)'",
+         2},
     };
     for (const Case &c : cases) {
         const qj::db::ServerSql s = toServerSql(QString::fromUtf8(c.sql));
