@@ -112,7 +112,7 @@ void drawFittedLines(QPainter &painter, const PageItem &item, const QRectF &inne
     for (const QString &line : lines) {
         FittedLine f = fitLine(item, line, inner.width() / sx);
         const double drawn = metrics.horizontalAdvance(f.text);
-        if (drawn * f.scale > inner.width() && drawn > 0)
+        if (inner.width() > 0 && drawn * f.scale > inner.width())
             f.scale = inner.width() / drawn;
         narrowed = narrowed || f.scale < 1;
         fitted.push_back(std::move(f));
