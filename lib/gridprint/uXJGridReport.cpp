@@ -4,6 +4,7 @@
 #include "lib/gridprint/uXJPrintGrid.h"
 #include "lib/gridprint/uXJPrintGridRTF.h"
 #include "platform/db/Dataset.h"
+#include "platform/reports/ReportLines.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/ui/Prompt.h"
 
@@ -45,6 +46,73 @@ void setPrintFont(ReportObject &o, const TPrintFont &font)
     if (font.font.pixelSize() > 0)
         o.fontSize = font.font.pixelSize() * 72.0 / TPrintCustomGrid::screenPixelsPerInch();
     o.color = font.color;
+}
+
+/// The format a cell of the field prints with: Yes/No as words, money to the cent (as the grid
+/// shows them).
+QString cellFormat(const qj::db::Field *f)
+{
+    if (f && f->kind() == qj::db::FieldKind::Boolean)
+        return QStringLiteral("是;否");
+    if (f && f->isMoney())
+        return QStringLiteral("0.00");
+    return {};
+}
+
+/// The font a text in this setting prints in.
+QFont printedFont(const TPrintFont &font)
+{
+    ReportObject o;
+    setPrintFont(o, font);
+    return o.font();
+}
+
+/// Widths (pixels) for the non-fixed columns of a span page, from the widths the grid gives
+/// them and the widths their texts need: the room the page leaves goes first to the columns
+/// short of their need, the smallest shortfalls filled first (a code or an amount a few pixels
+/// short is whole before a long title takes the rest); what is left over after every column
+/// has its need is shared by the grid's widths when the page is to be filled. `usable` is the
+/// width the columns may take together.
+std::vector<double> widthsWithRoom(const std::vector<double> &widths, const std::vector<double> &needs,
+                                   double usable, bool fill)
+{
+    const size_t n = widths.size();
+    double natural = 0;
+    std::vector<double> shortfall(n);
+    for (size_t i = 0; i < n; ++i) {
+        natural += widths[i];
+        shortfall[i] = std::max(0.0, needs[i] - widths[i]);
+    }
+    double room = usable - natural;
+    std::vector<double> out = widths;
+    if (room <= 0)
+        return out;
+    // The shortfalls filled up to one common level, as high as the room allows.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return shortfall[a] < shortfall[b]; });
+    double level = 0;
+    double left = room;
+    for (size_t k = 0; k < n; ++k) {
+        const double step = shortfall[order[k]] - level;
+        const double cost = step * double(n - k);
+        if (cost >= left) {
+            level += left / double(n - k);
+            left = 0;
+            break;
+        }
+        level += step;
+        left -= cost;
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] += std::min(shortfall[i], level);
+    if (fill && left > 0 && natural > 0)
+        for (size_t i = 0; i < n; ++i)
+            out[i] += left * widths[i] / natural;
+    for (double &w : out)
+        w = std::max(1.0, std::floor(w));
+    return out;
 }
 
 ReportObject expressionObject(const QString &expression, const QRectF &rect, const TPrintFont &font,
@@ -220,6 +288,33 @@ bool TXJPrintGrid::BuildReport()
     return true;
 }
 
+std::vector<double> TXJPrintGrid::columnNeeds(const std::vector<TPrintGridColumn> &columns) const
+{
+    // The room a framed cell keeps between its rules and its text, and its one pixel of rule.
+    const double padMm = PrintGridLine() ? 2 * FramedTextPadding : 0;
+    const TextMeasure &titles = TextMeasure::of(printedFont(GridHeadFont()));
+    const TextMeasure &values = TextMeasure::of(printedFont(DataFont()));
+    const int rows = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    std::vector<double> needs;
+    for (const TPrintGridColumn &c : columns) {
+        double widest = titles.width(c.title);
+        const qj::db::Field *f = m_dataset ? m_dataset->findField(c.fieldName) : nullptr;
+        if (f) {
+            const QString format = cellFormat(f);
+            const int column = f->index();
+            for (int row = 0; row < rows; ++row) {
+                const QString text = TRMReport::fieldValueText(*f, m_dataset->valueRef(row, column), format);
+                // Most values are no wider than the widest so far, which their characters
+                // alone tell without setting the text.
+                if (!values.fits(text, widest))
+                    widest = values.width(text);
+            }
+        }
+        needs.push_back(std::ceil((widest + padMm) / 25.4 * screenPixelsPerInch()) - 1);
+    }
+    return needs;
+}
+
 void TXJPrintGrid::buildTemplate()
 {
     const std::vector<TPrintGridColumn> columns = printedColumns();
@@ -276,7 +371,7 @@ void TXJPrintGrid::buildTemplate()
         const bool fixed = int(i) < fixedCols;
         const double w = scaled(columns[i], fixed);
         if (L + w <= available + 0.5 || fixed || spans.back().empty()) {
-            spans.back().push_back({columns[i], L, w, fixed});
+            spans.back().push_back({columns[i], L, w, fixed, i});
             L += w;
             continue;
         }
@@ -290,12 +385,50 @@ void TXJPrintGrid::buildTemplate()
         spans.emplace_back();
         L = 0;
         for (int f = 0; f < fixedCols; ++f) {
-            spans.back().push_back({columns[size_t(f)], L, double(columns[size_t(f)].width), true});
+            spans.back().push_back(
+                {columns[size_t(f)], L, double(columns[size_t(f)].width), true, size_t(f)});
             L += columns[size_t(f)].width;
         }
         const double w2 = scaled(columns[i], false);
-        spans.back().push_back({columns[i], L, w2, false});
+        spans.back().push_back({columns[i], L, w2, false, i});
         L += w2;
+    }
+
+    // Which columns go on which page stays as the grid's widths decide; within a page, the room
+    // the page has goes first to the columns too narrow for their texts.
+    const std::vector<double> needs = columnNeeds(columns);
+    for (std::vector<Placed> &span : spans) {
+        std::vector<double> widths, wanted;
+        double fixedPx = 0, placed = 0;
+        for (const Placed &p : span) {
+            if (p.fixed) {
+                fixedPx += p.width;
+                continue;
+            }
+            widths.push_back(p.column.width);
+            wanted.push_back(needs[p.index]);
+            placed += p.width;
+        }
+        double natural = 0, shortfall = 0;
+        for (size_t k = 0; k < widths.size(); ++k) {
+            natural += widths[k];
+            shortfall += std::max(0.0, wanted[k] - widths[k]);
+        }
+        // A page the zoom filled stays filled; one it left as the grid has it takes only what
+        // its columns need.
+        const bool filled = placed > natural + 0.5;
+        if (placed < natural - 0.5)
+            continue; // one column wider than the page: shrunk by the zoom, no room to give
+        const double usable = std::max(placed, std::min(available - fixedPx, natural + shortfall));
+        const std::vector<double> given = widthsWithRoom(widths, wanted, usable, filled);
+        double left = 0;
+        size_t k = 0;
+        for (Placed &p : span) {
+            if (!p.fixed)
+                p.width = given[k++];
+            p.left = left;
+            left += p.width;
+        }
     }
 
     const bool flowing = !GroupExpr.trimmed().isEmpty() || (!SumOnEachPage && RowsPerPage < 1);
@@ -411,11 +544,7 @@ void TXJPrintGrid::buildSpan(ReportTemplate &t, int span, const std::vector<Plac
         cell.rect = QRectF(mm(p.left), 0, mm(w), mm(rowPx));
         setPrintFont(cell, DataFont());
         cell.align = (p.column.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-        const qj::db::Field *f = m_dataset ? m_dataset->findField(p.column.fieldName) : nullptr;
-        if (f && f->kind() == qj::db::FieldKind::Boolean)
-            cell.format = QStringLiteral("是;否");
-        else if (f && f->isMoney())
-            cell.format = QStringLiteral("0.00"); // money as the grid shows it
+        cell.format = cellFormat(m_dataset ? m_dataset->findField(p.column.fieldName) : nullptr);
         cell.frame =
             PrintGridLine() ? (textMode ? FrameLeft | FrameRight | FrameBottom : FrameAll) : FrameNone;
         if (p.fixed && FixedColor() != Qt::white)

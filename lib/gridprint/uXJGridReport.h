@@ -109,8 +109,12 @@ private:
         double left = 0;  // pixels on the span page
         double width = 0; // pixels, scaled
         bool fixed = false;
+        size_t index = 0; // among the printed columns
     };
     std::vector<TPrintGridColumn> printedColumns() const;
+    /// The pixels each column needs to print its title and its widest value whole at their
+    /// size, as the report measures them.
+    std::vector<double> columnNeeds(const std::vector<TPrintGridColumn> &columns) const;
     void buildTemplate();
     void buildSpan(qj::reports::ReportTemplate &t, int span, const std::vector<Placed> &cols, bool flowing,
                    double titleRowPx, double rowPx);

@@ -186,6 +186,9 @@ QString formatDateTime(const QDateTime &value, const QString &format)
 
 TQREvResult TQREvYuanFunction::Calculate(const ReportCallArgs &args) const
 {
+    // An empty value (a record without a price) prints nothing, as its field would.
+    if (args.count() == 1 && args[0].kind == TQREvResult::Kind::String && args[0].strResult.isEmpty())
+        return TQREvResult::string(QString());
     if (args.count() != 1 || !args[0].isNumber())
         return TQREvResult::error(QStringLiteral("数据类型必须为整数或浮点数"));
     const auto fen = fenOf(args[0]);

@@ -4,8 +4,28 @@
 #include "lib/grid/uXJQueryGrid.h"
 #include "platform/db/Dataset.h"
 
+#include <QRegularExpression>
+
 using qj::gridprint::TPrintGridColumn;
 using qj::gridprint::TXJPrintGrid;
+
+namespace {
+
+/// The footer's sum as the expression that prints it: the number itself where the column sums
+/// whole numbers or money, so that it prints as the footer shows it and is a number wherever the
+/// pages go (a workbook holds it as it holds the rows above); any other text as written.
+QString sumExpression(const qj::db::Field *field, const QString &text)
+{
+    using qj::db::FieldKind;
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const bool whole = field && (field->kind() == FieldKind::Long || field->kind() == FieldKind::Short ||
+                                 field->kind() == FieldKind::AutoNumber);
+    if ((whole || (field && field->isMoney())) && plainNumber.match(text).hasMatch())
+        return text;
+    return TXJPrintGrid::Quoted(text);
+}
+
+} // namespace
 
 TXJQueryGridPrinter::TXJQueryGridPrinter(TXJQueryGrid *grid)
     : m_grid(grid)
@@ -88,7 +108,7 @@ TXJPrintGrid &TXJQueryGridPrinter::printer()
         // The row of sums: the grid's own footer texts, right-aligned under their columns.
         const QString sum = model->footerText(int(fields.indexOf(c.field)));
         if (!sum.isEmpty())
-            p.SumTotalColumn << c.field + QStringLiteral(",>>") + TXJPrintGrid::Quoted(sum);
+            p.SumTotalColumn << c.field + QStringLiteral(",>>") + sumExpression(field, sum);
     }
     p.SetDataSet(m_grid->dataset(), columns);
     return p;

@@ -244,10 +244,14 @@ QString TRMReport::fieldText(const ReportObject &object, int row) const
         return variable(object.field);
     if (!m_dataSet->isOpen() || row < 0 || row >= dataset->recordCount())
         return {};
-    const QVariant &value = dataset->valueRef(row, style.column);
-    if (dataset->field(style.column).isMoney() && !value.isNull())
-        return valueText(QVariant::fromValue(qj::db::shownMoney(value)), object.format);
-    return valueText(value, object.format);
+    return fieldValueText(dataset->field(style.column), dataset->valueRef(row, style.column), object.format);
+}
+
+QString TRMReport::fieldValueText(const qj::db::Field &field, const QVariant &value, const QString &format)
+{
+    if (field.isMoney() && !value.isNull())
+        return valueText(QVariant::fromValue(qj::db::shownMoney(value)), format);
+    return valueText(value, format);
 }
 
 PageItem::Number TRMReport::fieldNumber(const ReportObject &object) const

@@ -19,7 +19,8 @@ class QWidget;
 
 namespace qj::db {
 class Dataset;
-}
+class Field;
+} // namespace qj::db
 namespace qj::reports {
 class PreparedPagesReader;
 class ReportExpressions;
@@ -170,6 +171,9 @@ public:
     /// (a Currency value: the data set gives every money field's amounts so) with two decimals
     /// when there is none.
     static QString valueText(const QVariant &value, const QString &format);
+    /// A field's value as a field object prints it: valueText, money rounded to the cent it
+    /// shows first.
+    static QString fieldValueText(const qj::db::Field &field, const QVariant &value, const QString &format);
 
 private:
     friend class qj::reports::ReportExpressions;

@@ -67,30 +67,6 @@ QFont deviceFont(const QPainter &painter, QFont font, double dpiY)
     return drawingFont(painter, font);
 }
 
-/// Each line of the text cut after its last whole character that fits the width: a box too
-/// narrow for its text shows the text's beginning, never a character cut in half at its side
-/// (as the text export cuts it).
-QString wholeCharactersThatFit(const QString &text, const QFontMetricsF &metrics, double width)
-{
-    QStringList lines = text.split(u'\n');
-    bool cut = false;
-    for (QString &line : lines) {
-        if (metrics.horizontalAdvance(line) <= width)
-            continue;
-        // The longest beginning that fits, found among the places where a character ends.
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
-        std::vector<qsizetype> ends;
-        for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
-            ends.push_back(end);
-        const auto fits = std::partition_point(ends.begin(), ends.end(), [&](qsizetype end) {
-            return metrics.horizontalAdvance(line.left(end)) <= width;
-        });
-        line.truncate(fits == ends.begin() ? 0 : *std::prev(fits));
-        cut = true;
-    }
-    return cut ? lines.join(u'\n') : text;
-}
-
 void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
 {
     painter.setPen(pen);
@@ -107,6 +83,64 @@ void drawFrame(QPainter &painter, const QRectF &r, int frame, const QPen &pen)
         painter.drawLine(r.topRight(), r.bottomRight());
     if (frame & FrameBottom)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+/// The longest beginning of the line that ends on a whole character and fits the room.
+QString wholeCharactersThatFit(const QString &line, const TextMeasure &measure, double room)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    std::vector<qsizetype> ends;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
+        ends.push_back(end);
+    const auto fits = std::partition_point(ends.begin(), ends.end(), [&](qsizetype end) {
+        return measure.fits(QStringView(line).left(end), room);
+    });
+    return line.left(fits == ends.begin() ? 0 : *std::prev(fits));
+}
+
+/// The lines of a one-line-per-line text item, each fitted to the box (fitLine), drawn as a
+/// block aligned in it. A line is drawn narrower by the painter's scale where it is condensed,
+/// and also where the device's hinted glyphs come out a little wider than the measure's, so it
+/// never runs past the box on any device.
+void drawFittedLines(QPainter &painter, const PageItem &item, const QRectF &inner, double sx)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QStringList lines = item.text.split(u'\n');
+    std::vector<FittedLine> fitted;
+    fitted.reserve(size_t(lines.size()));
+    bool narrowed = false;
+    for (const QString &line : lines) {
+        FittedLine f = fitLine(item, line, inner.width() / sx);
+        const double drawn = metrics.horizontalAdvance(f.text);
+        if (inner.width() > 0 && drawn * f.scale > inner.width())
+            f.scale = inner.width() / drawn;
+        narrowed = narrowed || f.scale < 1;
+        fitted.push_back(std::move(f));
+    }
+    if (!narrowed) {
+        QStringList texts;
+        for (const FittedLine &f : fitted)
+            texts << f.text;
+        painter.drawText(inner, int(item.align), texts.join(u'\n'));
+        return;
+    }
+    const double lineHeight = metrics.height();
+    const double block = lineHeight * double(fitted.size());
+    double y = inner.top();
+    if (item.align & Qt::AlignBottom)
+        y = inner.bottom() - block;
+    else if (item.align & Qt::AlignVCenter)
+        y = inner.top() + (inner.height() - block) / 2;
+    const int horizontal = int(item.align & Qt::AlignHorizontal_Mask);
+    for (const FittedLine &f : fitted) {
+        painter.save();
+        painter.translate(inner.left(), 0);
+        painter.scale(f.scale, 1);
+        painter.drawText(QRectF(0, y, inner.width() / f.scale, lineHeight), horizontal | Qt::AlignVCenter,
+                         f.text);
+        painter.restore();
+        y += lineHeight;
+    }
 }
 
 } // namespace
@@ -223,6 +257,17 @@ void paintBarcode(QPainter &painter, const QRectF &target, const BarcodeShape &s
     painter.restore();
 }
 
+FittedLine fitLine(const PageItem &item, const QString &line, double room)
+{
+    const TextMeasure &measure = TextMeasure::of(item.font);
+    if (measure.fits(line, room))
+        return {line, 1};
+    if (item.source == PageItem::Source::Label)
+        return {wholeCharactersThatFit(line, measure, room), 1};
+    const double width = measure.width(line);
+    return {line, width > 0 && room > 0 ? room / width : 1};
+}
+
 void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY)
 {
     const double sx = dpiX / 25.4, sy = dpiY / 25.4;
@@ -238,7 +283,7 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         painter.setPen(item.color);
         painter.setFont(deviceFont(painter, item.font, dpiY));
         // A little inner space, as printed forms leave between rule and text.
-        const double pad = 0.8 * sx;
+        const double pad = FramedTextPadding * sx;
         const QRectF inner =
             r.adjusted(item.frame & FrameLeft ? pad : 0, 0, item.frame & FrameRight ? -pad : 0, 0);
         painter.save();
@@ -267,9 +312,7 @@ void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY
         } else if (item.wordWrap) {
             painter.drawText(inner, int(item.align) | Qt::TextWordWrap, item.text);
         } else {
-            painter.drawText(inner, int(item.align),
-                             wholeCharactersThatFit(
-                                 item.text, QFontMetricsF(painter.font(), painter.device()), inner.width()));
+            drawFittedLines(painter, item, inner, sx);
         }
         painter.restore();
         break;

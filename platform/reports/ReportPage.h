@@ -84,6 +84,9 @@ struct PageItem {
 };
 static_assert(std::is_nothrow_move_constructible_v<PageItem>);
 
+/// The room (millimetres) a text keeps from a rule drawn at its left or right side.
+constexpr double FramedTextPadding = 0.8;
+
 struct ReportObject;
 enum class ObjectKind;
 /// The kind of page item a template object prints as: labels, expressions and fields are texts.
@@ -101,6 +104,17 @@ struct ReportPage {
     QSizeF size; // millimetres
     std::vector<PageItem> items;
 };
+
+/// A line of a text item as it prints in its box, decided the same at every resolution (the
+/// preview's, the printer's, a PDF's) by the report's own measure of the font: whole where it
+/// fits the room (millimetres); a value (a field's or an expression's text) too wide is printed
+/// whole, condensed across by `scale` to fit, since cut short it could read as another valid
+/// value ("A-1-10" as "A-1-1"); a label's own text keeps the whole characters that fit.
+struct FittedLine {
+    QString text;
+    double scale = 1;
+};
+FittedLine fitLine(const PageItem &item, const QString &line, double room);
 
 /// Paints one item; dpi is the resolution at which one millimetre is drawn on the device.
 void paintItem(QPainter &painter, const PageItem &item, double dpiX, double dpiY);

@@ -65,6 +65,7 @@ TEST(ReportFunctions, rmbdxWritesTheChequeLayout)
         {"RMBDX(0.01495)", " 仟 佰 拾 万 仟 佰 拾 元￥角壹分"},
         {"RMB(0.00495)", "￥0.00"},
         {"RMB(-0.01495)", "￥-0.01"},
+        {"RMB('')", ""}, // an empty field's value: a record without a price prints nothing
     });
     EXPECT_EQ(eval(QStringLiteral("RMBDX('abc')")).kind, Kind::Error);
     EXPECT_EQ(eval(QStringLiteral("RMB('abc')")).strResult, QStringLiteral("数据类型必须为整数或浮点数"));

@@ -2,8 +2,11 @@
 // footer sums after the last record, and a page wide enough for the columns.
 #include "lib/grid/uXJQueryGrid.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
+#include "platform/reports/ReportLines.h"
 #include "platform/reports/TsQRAsciiExportFilter.h"
 #include "platform/text/GbkBytes.h"
+#include "tests/platform/office/XlsxReader.h"
+#include "tests/platform/reports/DrawnText.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QFile>
@@ -169,6 +172,127 @@ TEST_F(QueryGridPrintTest, AnEmptyResultPrintsTheHeaderAndTitlesAndAWideGridTurn
     for (const PageItem &item : report.pages()[0].items)
         right = std::max(right, item.rect.right());
     EXPECT_LE(right, 297 - printer.Margin + 0.01);
+}
+
+TEST_F(QueryGridPrintTest, EachColumnTakesTheWidthOfItsWidestValueAndEveryValuePrintsWhole)
+{
+    // The daily new-items window's columns at their widths, with a set number and amounts
+    // longer than those widths hold at the data font: the page's room goes to them, and the
+    // preview (96 dots per inch) and the printer (600) print every value whole.
+    MemTable items{{{QStringLiteral("Code"), FieldKind::Text, 30},
+                    {QStringLiteral("Name"), FieldKind::Text, 100},
+                    {QStringLiteral("CodeSet"), FieldKind::Text, 20},
+                    {QStringLiteral("Scode"), FieldKind::Text, 20},
+                    {QStringLiteral("SortCode"), FieldKind::Text, 20},
+                    {QStringLiteral("BookIsbn"), FieldKind::Text, 20},
+                    {QStringLiteral("Publisher"), FieldKind::Text, 100},
+                    {QStringLiteral("Writer"), FieldKind::Text, 30},
+                    {QStringLiteral("BookPrice"), FieldKind::Double, 0},
+                    {QStringLiteral("AvePrice"), FieldKind::Double, 0},
+                    {QStringLiteral("BookPage"), FieldKind::Text, 20},
+                    {QStringLiteral("PubDate"), FieldKind::Text, 20},
+                    {QStringLiteral("Supplier"), FieldKind::Text, 100},
+                    {QStringLiteral("RegDate"), FieldKind::Date, 0},
+                    {QStringLiteral("YName"), FieldKind::Text, 100}}};
+    const QVariantList longValues{QStringLiteral("0000012345"),
+                                  QStringLiteral("图书馆学概论"),
+                                  QStringLiteral("CS-0002"),
+                                  QStringLiteral("TP312.8/123"),
+                                  QStringLiteral("TP312"),
+                                  QStringLiteral("978-7-111-12345-6"),
+                                  QStringLiteral("机械工业出版社"),
+                                  QStringLiteral("王立"),
+                                  1234567.13,
+                                  1234567.13,
+                                  QStringLiteral("352"),
+                                  QStringLiteral("2013-05"),
+                                  QStringLiteral("新华书店"),
+                                  QDate(2013, 3, 18),
+                                  QStringLiteral("Introduction")};
+    items.appendRecord(longValues);
+    items.appendRecord({QStringLiteral("0000012346"), QStringLiteral("红楼梦"), QStringLiteral("1"),
+                        QStringLiteral("I242"), QStringLiteral("I"), QString(), QString(), QString(), 25.5,
+                        25.5, QString(), QString(), QString(), QDate(2013, 3, 18), QString()});
+    TXJQueryGrid dayIn;
+    dayIn.setDataset(&items);
+    dayIn.setColumns({{QStringLiteral("Code"), QStringLiteral("图书编号"), 90},
+                      {QStringLiteral("Name"), QStringLiteral("中文名称"), 180},
+                      {QStringLiteral("CodeSet"), QStringLiteral("卷册号"), 50},
+                      {QStringLiteral("Scode"), QStringLiteral("索书号"), 90},
+                      {QStringLiteral("SortCode"), QStringLiteral("分类号"), 70},
+                      {QStringLiteral("BookIsbn"), QStringLiteral("ISBN号"), 110},
+                      {QStringLiteral("Publisher"), QStringLiteral("出版社"), 140},
+                      {QStringLiteral("Writer"), QStringLiteral("作者"), 90},
+                      {QStringLiteral("BookPrice"), QStringLiteral("价格"), 60},
+                      {QStringLiteral("AvePrice"), QStringLiteral("成本价"), 60},
+                      {QStringLiteral("BookPage"), QStringLiteral("页码"), 50},
+                      {QStringLiteral("PubDate"), QStringLiteral("出版日期"), 75},
+                      {QStringLiteral("Supplier"), QStringLiteral("供应商"), 120},
+                      {QStringLiteral("RegDate"), QStringLiteral("登记日期"), 80},
+                      {QStringLiteral("YName"), QStringLiteral("原文名称"), 150}});
+    dayIn.setSumFields({QStringLiteral("BookPrice"), QStringLiteral("AvePrice")});
+    TXJQueryGridPrinter printer(&dayIn);
+    printer.setCenterLine(2, QStringLiteral("每日进书"));
+    const TRMReport &report = printer.Prepare();
+    ASSERT_GT(report.pageCount(), 0);
+    QStringList printed;
+    for (const ReportPage &page : report.pages())
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItem::Kind::Text || item.source == PageItem::Source::Label ||
+                item.lineLayout || item.text.trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(item.text.toStdString());
+            for (const double dpi : {96.0, 600.0})
+                EXPECT_EQ(qj::reports::testsupport::drawnText(item, dpi).toStdString(),
+                          item.text.toStdString())
+                    << dpi;
+            const double room = item.rect.width() - 2 * qj::reports::FramedTextPadding;
+            EXPECT_EQ(qj::reports::fitLine(item, item.text, room).scale, 1);
+            printed << item.text;
+        }
+    for (const char *value : {"CS-0002", "1234567.13", "978-7-111-12345-6", "1234592.63"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value;
+}
+
+TEST_F(QueryGridPrintTest, TheSumsRowIsNumbersInThePreviewsWorkbook)
+{
+    // The holdings per class with their sums, saved from the preview as a workbook: the sums
+    // are numbers, as the rows above them, the amount in the money format.
+    if (!qj::test::canReadWorkbooks())
+        GTEST_SKIP() << "unzip is not installed";
+    MemTable sums{{{QStringLiteral("Sortcode"), FieldKind::Text, 20},
+                   {QStringLiteral("BookQty"), FieldKind::Long, 0},
+                   {QStringLiteral("BookSum"), FieldKind::Double, 0}}};
+    sums.appendRecord({QStringLiteral("I"), 4, 1234567.13});
+    sums.appendRecord({QStringLiteral("T"), 6, 19.07});
+    TXJQueryGrid sumsGrid;
+    sumsGrid.setDataset(&sums);
+    sumsGrid.setColumns({{QStringLiteral("Sortcode"), QStringLiteral("分类编号"), 90},
+                         {QStringLiteral("BookQty"), QStringLiteral("册数"), 60},
+                         {QStringLiteral("BookSum"), QStringLiteral("金额"), 130}});
+    sumsGrid.setSumFields({QStringLiteral("BookQty"), QStringLiteral("BookSum")});
+    TXJQueryGridPrinter printer(&sumsGrid);
+    const TRMReport &report = printer.Prepare();
+    ASSERT_EQ(report.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("图书分类统计.xlsx"));
+    ASSERT_TRUE(report.exportToExcel(path));
+    qj::test::XlsxSheet sheet;
+    QString error;
+    ASSERT_TRUE(sheet.load(path, &error)) << error.toStdString();
+    QHash<QString, QString> refOf; // the sheet's cells by their value
+    for (int row = 1; row <= sheet.lastRow(); ++row)
+        for (const QChar column : QStringLiteral("ABCDEFGH")) {
+            const QString ref = column + QString::number(row);
+            if (const qj::test::XlsxCell *cell = sheet.cell(ref))
+                refOf.insert(cell->value, ref);
+        }
+    for (const auto &[value, format] : {std::pair{"10", "General"}, std::pair{"1234586.2", "#,##0.00_ "}}) {
+        const qj::test::XlsxCell *cell = sheet.cell(refOf.value(QString::fromLatin1(value)));
+        ASSERT_TRUE(cell) << value;
+        EXPECT_EQ(cell->type.toStdString(), "n") << value;
+        EXPECT_EQ(sheet.look(refOf.value(QString::fromLatin1(value))).numFmt.toStdString(), format) << value;
+    }
 }
 
 TEST_F(QueryGridPrintTest, ALoansQueryExportsToTextAsItsPagesShowIt)

@@ -4,9 +4,11 @@
 #include "platform/db/Query.h"
 #include "platform/reports/RMDesigner.h"
 #include "platform/reports/RMReport.h"
+#include "platform/reports/ReportLines.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Clock.h"
 #include "tests/platform/office/XlsxReader.h"
+#include "tests/platform/reports/DrawnText.h"
 #include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -34,6 +36,33 @@ using qj::db::MemTable;
 namespace {
 
 QString shippedTemplate(const QString &name) { return QStringLiteral(KELPO_SOURCE_DIR "/report/") + name; }
+
+struct ShippedTemplate {
+    const char *file;
+    const char *source;    // table or saved query of the window's list; empty: label table
+    QStringList variables; // names the window gives besides the dataset
+};
+
+const std::vector<ShippedTemplate> &shippedTemplates()
+{
+    static const std::vector<ShippedTemplate> templates{
+        {"BookData.rmf", "Bookinfo", {}},
+        {"BookDataPre.rmf", "BookinfoPre", {}},
+        {"BookPubData.rmf", "BookPub", {}},
+        {"BookRejectData.rmf", "QryReject", {}},
+        {"BookShortData.rmf", "BookShort", {}},
+        {"MagzData.rmf", "Magzinfo", {}},
+        {"MagzOrderData.rmf", "MagzOrder", {}},
+        {"MagzRejectData.rmf", "QryReject1", {}},
+        {"ReaderData.rmf", "Readerinfo", {}},
+        {"ReadertypeData.rmf", "ReaderType", {}},
+        {"ReaderCard.rmf", "Readerinfo", {QStringLiteral("CorpName")}},
+        {"ReaderCardB.rmf", "Readerinfo", {QStringLiteral("Rcardmemo")}},
+        {"PrintBar.rmf", "", {}},
+        {"PrintLab.rmf", "", {}},
+    };
+    return templates;
+}
 
 std::vector<const PageItem *> itemsOfKind(const ReportPage &page, PageItem::Kind kind)
 {
@@ -247,6 +276,144 @@ TEST(ReportEngine, aBoxTooNarrowForItsTextPrintsTheWholeCharactersThatFit)
     EXPECT_EQ(lines.join(u'|').toStdString(), "图书馆学概|图书馆学概|图书馆学概");
 }
 
+KELPO_FILE_ONLY_SUITE(ReportTextFit);
+
+TEST(ReportTextFit, aValueTooWideForItsBoxPrintsWholeAndTheScreenAndThePrinterDrawTheSame)
+{
+    // Boxes around each text's width, a twentieth of a millimetre apart, drawn as the preview
+    // draws them (96 dots per inch at 100 %, 120 at 125 %), as printers (300, 600) and as a PDF
+    // (1200): every resolution draws the same text, and a value (a field's or an expression's
+    // text) is never cut, since cut short it could read as another valid value. A label's own
+    // text keeps the whole characters that fit.
+    using qj::reports::testsupport::drawnText;
+    struct Case {
+        ObjectKind kind;
+        const char *text;
+        Qt::Alignment align;
+    };
+    const Case cases[] = {
+        {ObjectKind::Field, "A-1-10", Qt::AlignLeft},
+        {ObjectKind::Field, "CS-0002", Qt::AlignLeft},
+        {ObjectKind::Field, "1234567.13", Qt::AlignRight},
+        {ObjectKind::Expression, "9999999.99", Qt::AlignRight},
+        {ObjectKind::Field, "中华人民共和国图书馆分类法", Qt::AlignLeft},
+        {ObjectKind::Text, "TP-12-3", Qt::AlignLeft},
+        {ObjectKind::Text, "图书馆学概论", Qt::AlignHCenter},
+    };
+    for (const Case &c : cases) {
+        ReportObject o;
+        o.kind = c.kind;
+        o.fontSize = 9;
+        o.frame = FrameAll;
+        o.align = c.align | Qt::AlignVCenter;
+        PageItem item = styledItem(o);
+        item.text = QString::fromUtf8(c.text);
+        const double width = TextMeasure::of(item.font).width(item.text) + 2 * FramedTextPadding;
+        int differing = 0;
+        for (double w = width - 2; w < width + 0.5; w += 0.05) {
+            item.rect = QRectF(10, 10, w, 6);
+            const QString printed = drawnText(item, 1200);
+            if (c.kind == ObjectKind::Text)
+                EXPECT_TRUE(item.text.startsWith(printed)) << printed.toStdString();
+            else
+                EXPECT_EQ(printed.toStdString(), item.text.toStdString()) << "in " << w << " mm";
+            for (const double dpi : {96.0, 120.0, 300.0, 600.0})
+                if (drawnText(item, dpi) != printed && ++differing <= 3)
+                    ADD_FAILURE() << c.text << " in " << w << " mm: " << drawnText(item, dpi).toStdString()
+                                  << " at " << dpi << " dpi, " << printed.toStdString() << " printed";
+        }
+    }
+}
+
+TEST(ReportEngine, everyShippedTemplatePrintsTheLongestValuesItsFieldsHold)
+{
+    // One record holding the longest value of each column the template prints: a text as many
+    // characters as its column holds (ideographs for names and words; for a code a shelf mark's
+    // letters, digits and hyphens, up to the 30 of the longest codes, copy and shelf), a whole
+    // number of its column's range, a date, money up to 9,999,999.99. Every value prints whole;
+    // money and dates at their size, a code or a number condensed to no less than half.
+    qj::test::TestDatabase db;
+    // Columns holding names and words (by name, or table and name).
+    const QStringList words{
+        "Name",           "BName",   "YName",   "Writer",      "Publisher",    "Translator",
+        "RName",          "Remarks", "LinkMan", "Addr",        "Supplier",     "Sax",
+        "Department",     "IsOut",   "Pubfreq", "OrderPeriod", "BookPub.Code", "Readerinfo.SortCode",
+        "ReaderType.Code"};
+    const char *source = "";
+    const auto isWords = [&](const qj::db::Field &f) {
+        return f.kind() == FieldKind::Boolean || words.contains(f.name(), Qt::CaseInsensitive) ||
+               words.contains(QString::fromLatin1(source) + u'.' + f.name(), Qt::CaseInsensitive);
+    };
+    const auto longest = [&](const qj::db::Field &f) -> QVariant {
+        switch (f.kind()) {
+        case FieldKind::Long:
+        case FieldKind::AutoNumber:
+            return 2147483647;
+        case FieldKind::Short:
+            return 32767;
+        case FieldKind::Date:
+            return QDate(2024, 12, 31);
+        case FieldKind::Boolean:
+            return true;
+        case FieldKind::Double:
+        case FieldKind::Currency:
+            return f.isMoney() ? QVariant::fromValue(qj::db::Currency::fromDouble(9999999.99))
+                               : QVariant(99999.5);
+        default:
+            break;
+        }
+        const int size = f.size() > 0 ? f.size() : 50;
+        const bool word = isWords(f);
+        const QString pattern = word ? QStringLiteral("图书馆藏") : QStringLiteral("TP-12-3");
+        return pattern.repeated(size / pattern.size() + 1).left(word ? size : std::min(size, 30));
+    };
+    for (const ShippedTemplate &c : shippedTemplates()) {
+        SCOPED_TRACE(c.file);
+        source = c.source;
+        TRMReport report;
+        ASSERT_TRUE(report.load(shippedTemplate(QString::fromLatin1(c.file))));
+        std::vector<qj::db::FieldDef> defs;
+        QVariantList row;
+        QHash<QString, double> leastScale; // printed text -> how far it may be condensed
+        qj::db::Query query(db.connection());
+        if (*c.source)
+            query.open(QStringLiteral("select * from %1 where 1 = 0").arg(QString::fromLatin1(c.source)));
+        for (const QString &name : report.reportTemplate().referencedNames()) {
+            const qj::db::Field *f = *c.source ? query.findField(name) : nullptr;
+            if (!*c.source)
+                defs.push_back({name, FieldKind::Text, 20}); // the label window's tables
+            else if (f)
+                defs.push_back({f->name(), f->kind(), f->size()});
+        }
+        MemTable table(defs);
+        for (int i = 0; i < table.fieldCount(); ++i)
+            row << longest(table.field(i));
+        table.appendRecord(row);
+        TRMDBDataSet dataSet(&table);
+        report.setDataSet(&dataSet);
+        for (const QString &name : c.variables)
+            report.setVariable(name, QStringLiteral("青简图书馆"));
+        ASSERT_TRUE(report.prepare());
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            const qj::db::Field &f = table.field(i);
+            const bool word = isWords(f);
+            const bool full = f.kind() == FieldKind::Date || f.isMoney();
+            leastScale.insert(TRMReport::fieldValueText(f, row[i], {}), word ? 0 : full ? 1 : 0.5);
+        }
+        for (const PageItem &item : report.pages()[0].items) {
+            if (item.kind != PageItem::Kind::Text || item.source != PageItem::Source::Field)
+                continue;
+            SCOPED_TRACE(item.text.toStdString());
+            EXPECT_EQ(qj::reports::testsupport::drawnText(item, 600).toStdString(), item.text.toStdString());
+            const double room = item.rect.width() - (item.frame & FrameLeft ? FramedTextPadding : 0) -
+                                (item.frame & FrameRight ? FramedTextPadding : 0);
+            const double least = leastScale.value(item.text, 0);
+            EXPECT_GE(fitLine(item, item.text, room).scale, least - 1e-9)
+                << "needs " << TextMeasure::of(item.font).width(item.text) * least << " mm, has " << room;
+        }
+    }
+}
+
 TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
 {
     QTemporaryDir dir;
@@ -289,28 +456,8 @@ TEST(ReportEngine, aMissingTemplateMakesPrepareAnswerFalse)
 TEST(ReportEngine, everyShippedTemplatePrintsOnlyFieldsOfTheDatasetItsWindowBinds)
 {
     qj::test::TestDatabase db;
-    struct Case {
-        const char *file;
-        const char *source;    // table or saved query of the window's list; empty: label table
-        QStringList variables; // names the window gives besides the dataset
-    };
-    const Case cases[] = {
-        {"BookData.rmf", "Bookinfo", {}},
-        {"BookDataPre.rmf", "BookinfoPre", {}},
-        {"BookPubData.rmf", "BookPub", {}},
-        {"BookRejectData.rmf", "QryReject", {}},
-        {"BookShortData.rmf", "BookShort", {}},
-        {"MagzData.rmf", "Magzinfo", {}},
-        {"MagzOrderData.rmf", "MagzOrder", {}},
-        {"MagzRejectData.rmf", "QryReject1", {}},
-        {"ReaderData.rmf", "Readerinfo", {}},
-        {"ReadertypeData.rmf", "ReaderType", {}},
-        {"ReaderCard.rmf", "Readerinfo", {QStringLiteral("CorpName")}},
-        {"ReaderCardB.rmf", "Readerinfo", {QStringLiteral("Rcardmemo")}},
-        {"PrintBar.rmf", "", {}},
-        {"PrintLab.rmf", "", {}},
-    };
-    for (const Case &c : cases) {
+    using Case = ShippedTemplate;
+    for (const Case &c : shippedTemplates()) {
         SCOPED_TRACE(c.file);
         qj::db::Query query(db.connection());
         MemTable labels;
