@@ -64,7 +64,17 @@ void TVGridDataLink::activeChanged() { m_grid->LayoutChanged(); }
 void TVGridDataLink::dataSetChanged() { m_grid->dataChanged(); }
 void TVGridDataLink::dataSetScrolled(int) { m_grid->dataChanged(); }
 void TVGridDataLink::recordChanged(Field *) { m_grid->dataChanged(); }
-void TVGridDataLink::editingChanged() { m_grid->InvalidateGrid(); }
+void TVGridDataLink::editingChanged()
+{
+    // An edit that ended without this link's text (cancelled, or posted by another control)
+    // leaves nothing pending: the text typed for it goes, and the editor shows the record again.
+    if (!editing() && Modified()) {
+        Modified(false);
+        if (m_grid->editorShowing())
+            m_grid->InvalidateEditor();
+    }
+    m_grid->InvalidateGrid();
+}
 
 // ---------------------------------------------------------------- TXJCustomDBVGrid
 
@@ -884,6 +894,9 @@ void TDBVGridInplaceEdit::focusOutEvent(QFocusEvent *event)
     if (vgrid()->OnHotKeyHint)
         vgrid()->OnHotKeyHint(vgrid(), QString());
     TXJInplaceEdit::focusOutEvent(event);
+    // The editor hides with the focus, so its text would be out of sight: going to another
+    // control stores it now, into the record it was typed in, where every control shows it.
+    vgrid()->leaveOnFocusOut(*event, true);
 }
 
 } // namespace qj::records
