@@ -772,6 +772,11 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool keypadPlus = key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier);
+    if (key == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        CloseUp(false);
+        vgrid()->KeyDown(event); // deletes the record (after the question), never a word
+        return;
+    }
     if (m_list->isVisible()) {
         switch (key) {
         case Qt::Key_Return:
