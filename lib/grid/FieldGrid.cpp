@@ -16,10 +16,21 @@ FieldGridLink::FieldGridLink(FieldGrid *grid)
 {
 }
 
+void FieldGridLink::Modified(bool on)
+{
+    if (on && !m_modified && dataset())
+        m_typedIn = dataset()->bookmark();
+    m_modified = on;
+}
+
 void FieldGridLink::updateData()
 {
     if (!m_modified)
         return;
+    if (!dataset() || dataset()->bookmark() != m_typedIn) {
+        m_modified = false; // typed for another record: it never goes into this one
+        return;
+    }
     Field *f = m_fieldGrid->SelectedField();
     if (f && f->kind() != FieldKind::Boolean)
         f->setText(m_fieldGrid->m_editText);
@@ -154,6 +165,15 @@ void FieldGrid::leaveOnFocusOut(const QFocusEvent &event, bool nowhereLeaves)
         ds->cancel();
         return;
     }
-    if (!postEditorText())
-        setFocus(Qt::OtherFocusReason);
+    if (postEditorText())
+        return;
+    // Back in the grid, the refused text is shown again where it is to be corrected (a grid whose
+    // editor hid as the focus went reloads it from the field on the way in).
+    const QString refused = m_editText;
+    setFocus(Qt::OtherFocusReason);
+    if (editorShowing() && InplaceEditor()->text() != refused) {
+        InplaceEditor()->setText(refused);
+        m_editText = refused;
+        InplaceEditor()->selectAll();
+    }
 }

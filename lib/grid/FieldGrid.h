@@ -37,21 +37,26 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TXJDBGridOptions)
 class FieldGrid;
 
 /// A field grid's end of its data source: whether the cell editor holds text not yet in the
-/// field, and the writing of it (updateRecord()).
+/// field, and the writing of it (updateRecord()). Pending text belongs to the record it was typed
+/// in: it is written into that record or dropped, never into another.
 class FieldGridLink : public qj::db::DataLink {
 public:
     explicit FieldGridLink(FieldGrid *grid);
     bool Modified() const { return m_modified; }
-    void Modified(bool on) { m_modified = on; }
+    /// Marks the editor's text pending (for the current record) or not.
+    void Modified(bool on);
 
 protected:
-    /// Writes the editor's text into the selected field through its set-text; a refused text
-    /// (DbError) stays pending.
+    /// Writes the editor's text into the selected field through its set-text when the current
+    /// record is still the one it was typed in (else it is dropped); a refused text (DbError)
+    /// stays pending.
     void updateData() override;
 
 private:
     FieldGrid *m_fieldGrid;
     bool m_modified = false;
+    /// The record the pending text was typed in (0: a new record not yet posted).
+    qj::db::Dataset::Bookmark m_typedIn = 0;
 };
 
 class FieldGrid : public TXJCustomGrid, public ColumnHost {
@@ -109,7 +114,7 @@ protected:
     /// to another window, a popup, or the grid's own editor and children), the grid was left: an
     /// untouched new record goes (dgCancelOnExit) and typed text is stored; when it cannot be,
     /// the grid takes the focus back. nowhereLeaves: a focus that went to no control at all is
-    /// a leaving too.
+    /// a leaving too. Called as well when the focus left the grid's editor.
     void leaveOnFocusOut(const QFocusEvent &event, bool nowhereLeaves);
 
     bool linkActive() const { return fieldLink().active(); }

@@ -62,8 +62,7 @@ void TGridDataLink::dataSetChanged()
     m_grid->updateRowCount();
     m_grid->updateScrollBar();
     m_grid->updateActive();
-    if (m_grid->editorShowing())
-        m_grid->InvalidateEditor(); // the records changed under it: show what is there now
+    m_grid->reloadEditor(); // the records changed under it: show what is there now
     m_grid->InvalidateGrid();
 }
 
@@ -92,8 +91,7 @@ void TGridDataLink::editingChanged()
     // nothing pending: the text typed for it goes, and the editor shows the record again.
     if (!editing() && Modified()) {
         Modified(false);
-        if (m_grid->editorShowing())
-            m_grid->InvalidateEditor();
+        m_grid->reloadEditor();
     }
     m_grid->invalidateIndicator();
 }
@@ -551,8 +549,7 @@ void TXJCustomDBGrid::Scroll(int distance)
     updateActive();
     updateScrollBar();
     InvalidateGrid();
-    if (editorShowing())
-        InvalidateEditor();
+    reloadEditor();
 }
 
 void TXJCustomDBGrid::LinkActive(bool active)
@@ -567,8 +564,22 @@ void TXJCustomDBGrid::recordChanged()
     if (m_updatingCell)
         return;
     InvalidateRow(Row());
-    if (editorShowing() && !m_dataLink.Modified())
-        InvalidateEditor();
+    if (!m_dataLink.Modified())
+        reloadEditor();
+}
+
+void TXJCustomDBGrid::reloadEditor()
+{
+    if (!editorShowing())
+        return;
+    InvalidateEditor();
+    // The editor stays open while another control has the focus (a look-up made there changes
+    // this record's fields): the base grid reloads it only once the focus is back, so it is
+    // given the current field's value here, at the current cell.
+    if (editorShowing() && !CanEditShow() && m_layoutLock == 0 && !m_inLayout && linkActive()) {
+        InplaceEditor()->UpdateContents();
+        InplaceEditor()->Move(CellRect(Col(), Row()));
+    }
 }
 
 void TXJCustomDBGrid::hostColumnChanged(TXJColumn *column)

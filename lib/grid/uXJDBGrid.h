@@ -233,7 +233,11 @@ private:
     void invalidateTitles();
     void invalidateIndicator();
     void recordChanged();
-    bool acquireFocus();
+    /// An open editor shows the current field's value as it now is (also while the focus is
+    /// elsewhere).
+    void reloadEditor();
+    /// The grid takes the focus for a mouse press; false when it could not.
+    bool acquireFocus(const QMouseEvent &press);
     /// Esc: the first one reverts the cell being edited, the next one the whole record.
     void resetLink();
     /// Builds the title tree; a tree that cannot be built falls back to one-level titles and

@@ -430,16 +430,20 @@ bool TXJCustomDBGrid::KeyPress(QKeyEvent *event)
 
 // ---------------------------------------------------------------- mouse and focus
 
-bool TXJCustomDBGrid::acquireFocus()
+bool TXJCustomDBGrid::acquireFocus(const QMouseEvent &press)
 {
-    if (!hasFocus() && !(InplaceEditor() && InplaceEditor()->hasFocus()))
+    if (IsActiveControl())
+        return true;
+    // A press from the window system has already offered the grid the focus: when the control
+    // that had it kept it (text it could not store), it is not asked a second time.
+    if (!press.spontaneous() || !(focusPolicy() & Qt::ClickFocus))
         setFocus(Qt::MouseFocusReason);
-    return true;
+    return IsActiveControl();
 }
 
 void TXJCustomDBGrid::mousePressEvent(QMouseEvent *event)
 {
-    if (!acquireFocus())
+    if (!acquireFocus(*event))
         return;
     const QPoint pos = event->position().toPoint();
     const TGridCoord cell = MouseCoord(pos.x(), pos.y());

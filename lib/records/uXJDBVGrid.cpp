@@ -64,7 +64,17 @@ void TVGridDataLink::activeChanged() { m_grid->LayoutChanged(); }
 void TVGridDataLink::dataSetChanged() { m_grid->dataChanged(); }
 void TVGridDataLink::dataSetScrolled(int) { m_grid->dataChanged(); }
 void TVGridDataLink::recordChanged(Field *) { m_grid->dataChanged(); }
-void TVGridDataLink::editingChanged() { m_grid->InvalidateGrid(); }
+void TVGridDataLink::editingChanged()
+{
+    // An edit that ended without this link's text (cancelled, or posted by another control)
+    // leaves nothing pending: the text typed for it goes, and the editor shows the record again.
+    if (!editing() && Modified()) {
+        Modified(false);
+        if (m_grid->editorShowing())
+            m_grid->InvalidateEditor();
+    }
+    m_grid->InvalidateGrid();
+}
 
 // ---------------------------------------------------------------- TXJCustomDBVGrid
 
@@ -762,6 +772,11 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool keypadPlus = key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier);
+    if (key == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        CloseUp(false);
+        vgrid()->KeyDown(event); // deletes the record (after the question), never a word
+        return;
+    }
     if (m_list->isVisible()) {
         switch (key) {
         case Qt::Key_Return:
@@ -884,6 +899,9 @@ void TDBVGridInplaceEdit::focusOutEvent(QFocusEvent *event)
     if (vgrid()->OnHotKeyHint)
         vgrid()->OnHotKeyHint(vgrid(), QString());
     TXJInplaceEdit::focusOutEvent(event);
+    // The editor hides with the focus, so its text would be out of sight: going to another
+    // control stores it now, into the record it was typed in, where every control shows it.
+    vgrid()->leaveOnFocusOut(*event, true);
 }
 
 } // namespace qj::records

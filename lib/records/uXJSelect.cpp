@@ -396,6 +396,8 @@ void TFrmSelect::BtnPreClick()
 {
     Notebook->setCurrentIndex(0);
     m_pageState = 1;
+    // The find box had the keyboard and is hidden with its page: the conditions take it.
+    dbgCondition->setFocus();
 }
 
 QList<QStringList> TFrmSelect::menuColumns() const { return m_menuColumns; }

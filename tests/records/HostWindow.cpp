@@ -50,11 +50,33 @@ HostWindow::HostWindow(const QString &billNo)
 HostWindow::~HostWindow()
 {
     Grid->setDataSource(nullptr);
+    if (m_lineView)
+        m_lineView->setDataSource(nullptr);
     qj::records::ShowSelectForFieldHook() = {};
     qj::records::SelectItemNameHook() = {};
     qj::records::AddItemRctHook() = {};
     qj::records::NewMaterialHook() = {};
     qj::records::ShowNewMaterialHook() = {};
+}
+
+qj::records::TXJDBVGrid *HostWindow::addLineView()
+{
+    m_lineSource = std::make_unique<qj::db::DataSource>(&Document);
+    m_lineView = new qj::records::TXJDBVGrid(this);
+    m_lineView->setObjectName(QStringLiteral("dbvStock"));
+    m_lineView->setDataSource(m_lineSource.get());
+    for (int i = 0; i < Document.MstSections.Count(); ++i) {
+        const qj::records::TMstSection *s = Document.MstSections[i];
+        if (!s->Visible)
+            continue;
+        qj::records::TVColumn *c = m_lineView->Columns().Add();
+        c->SetFieldName(s->FieldName);
+        c->Title()->SetCaption(s->CFieldName);
+        if (!s->ActionType.isEmpty())
+            c->SetButtonStyle(cbsEllipsis);
+    }
+    layout()->addWidget(m_lineView);
+    return m_lineView;
 }
 
 bool HostWindow::Save()

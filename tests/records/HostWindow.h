@@ -24,6 +24,9 @@ public:
 
     qj::records::TXJRctStr Document;
     TXJDBGrid *Grid = nullptr;
+    /// The current line on its side below the grid, as a form places a vertical grid: a row per
+    /// visible section, titled by its caption, a button where the section has an action.
+    qj::records::TXJDBVGrid *addLineView();
     /// Writes the document's lines under its bill number (replacing the stored ones).
     bool Save();
 
@@ -34,6 +37,8 @@ protected:
 private:
     QString m_billNo;
     std::unique_ptr<qj::db::DataSource> m_source;
+    std::unique_ptr<qj::db::DataSource> m_lineSource;
+    qj::records::TXJDBVGrid *m_lineView = nullptr;
 };
 
 /// A vertical grid over a document's source, shown in front, its 编号 row selected.

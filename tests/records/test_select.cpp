@@ -19,6 +19,7 @@
 #include "tests/support/FileOnlySuites.h"
 #include "tests/support/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -357,6 +358,29 @@ TEST(SearchDialog, ConditionsThenLocatingAsTypedGiveTheChosenValue)
 
     answerSelect(prompt, [](TFrmSelect &d) { QTest::keyClick(d.EdtFind, Qt::Key_Escape); });
     EXPECT_EQ(ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial")), std::nullopt);
+}
+
+TEST(SearchDialog, BackOnTheConditionPageTheKeysGoToTheConditions)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    ScriptedPrompt prompt;
+    answerSelect(prompt, [](TFrmSelect &d) {
+        QApplication::setActiveWindow(&d);
+        const auto typed = [](const QString &text) {
+            for (const QChar ch : text)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        };
+        typed(QStringLiteral("lu")); // into the value cell, then the search and back
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_EQ(d.pageState(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_EQ(d.pageState(), 1);
+        typed(QStringLiteral("o"));
+        ASSERT_TRUE(d.dbgCondition->InplaceEditor()->isVisible());
+        EXPECT_EQ(d.dbgCondition->InplaceEditor()->text(), QStringLiteral("o"));
+    });
+    ShowSelectDialog(QStringLiteral("ItemCode"), QStringLiteral("BMaterial"));
 }
 
 TEST(SearchDialog, AStructureWithoutConditionsOpensOnTheFindPage)

@@ -217,19 +217,21 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
 {
     struct Case {
         int selected;
-        bool inserted; // Insert on the second record first
+        bool inserted;     // Insert on the second record first
+        const char *typed; // into the cell editor first (it has the key): a record, not a word
         const char *question;
         QMessageBox::StandardButton answer;
         const char *left;
     };
     const Case cases[] = {
-        {0, false, "Delete record?", QMessageBox::Ok, "P2,P3"},
-        {2, false, "Delete all selected records?", QMessageBox::Ok, "P3"},
-        {2, false, "Delete all selected records?", QMessageBox::Cancel, "P1,P2,P3"},
-        {0, true, "Delete record?", QMessageBox::Ok, "P1,P2,P3"}, // only the unsaved one goes
+        {0, false, "", "Delete record?", QMessageBox::Ok, "P2,P3"},
+        {2, false, "", "Delete all selected records?", QMessageBox::Ok, "P3"},
+        {2, false, "", "Delete all selected records?", QMessageBox::Cancel, "P1,P2,P3"},
+        {0, true, "", "Delete record?", QMessageBox::Ok, "P1,P2,P3"}, // only the unsaved one goes
+        {0, false, "ab cd", "Delete record?", QMessageBox::Ok, "P2,P3"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.question);
+        SCOPED_TRACE(std::string(c.question) + " " + c.typed);
         VGridBench b(3);
         b.grid.setOptions(b.grid.Options() | dgMultiSelect);
         for (int i = 0; i < c.selected; ++i) {
@@ -242,6 +244,10 @@ TEST(VerticalGrid, CtrlDelAsksThenDeletesTheRecordOrTheSelection)
             b.table.setRecNo(1);
             b.press(Qt::Key_Insert);
             ASSERT_EQ(b.table.state(), Dataset::State::Insert);
+        }
+        if (*c.typed) {
+            QTest::keyClicks(&b.grid, QLatin1String(c.typed));
+            ASSERT_TRUE(b.grid.InplaceEditor()->hasFocus());
         }
         ScriptedPrompt prompt;
         prompt.handle([&](const qj::ui::PromptRequest &) {
