@@ -366,11 +366,7 @@ void TFrmSelect::BtnNextClick()
     // A number's or a date's field compared with what is neither would find nothing, or
     // everything, without a word.
     if (const UnreadableValue bad = firstUnreadableValue(rows); bad.row >= 0) {
-        const QString wanted = bad.want == UnreadableValue::Date
-                                   ? QStringLiteral("%1 的数据值须是日期(年-月-日, 如 2013-05-06): %2")
-                                   : QStringLiteral("%1 的数据值须是数字: %2");
-        ShowFrameworkMessage(wanted.arg(MMTCondition->value(bad.row, QStringLiteral("CFieldName")).toString(),
-                                        rows[bad.row].FieldValue.trimmed()));
+        ShowFrameworkMessage(bad.message(MMTCondition->value(bad.row, QStringLiteral("CFieldName")).toString()));
         MMTCondition->setRecNo(bad.row);
         focusValueCell();
         return;

@@ -237,6 +237,7 @@ TEST(SearchDialog, AConditionItsFieldCannotReadIsNamedAndNothingRuns)
         {"abc", "单价 的数据值须是数字: abc", "12", "M004,M005"},
         {"inf", "单价 的数据值须是数字: inf", "１２", "M004,M005"},
         {"nan", "单价 的数据值须是数字: nan", "４４．５", "M005"},
+        {"   ", "单价 的数据值须是数字: (空白)", "12", "M004,M005"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.bad);
