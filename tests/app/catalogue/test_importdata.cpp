@@ -598,9 +598,9 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
                                               : QStringLiteral("database is locked");
     EXPECT_FALSE(w.Imported());
     EXPECT_EQ(w.Notebook->currentWidget(), w.SetField);
-    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") +
-                                              engineText + QLatin1Char(')')))
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。")))
         << prompt.lastMessage().toStdString();
+    EXPECT_FALSE(prompt.lastMessage().contains(engineText)) << "the engine's words go to the log";
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("没有导入任何数据。")));
     EXPECT_EQ(
         conn()
@@ -609,7 +609,9 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
         QStringLiteral("旧"));
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("数据库错误: ") + engineText));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("数据库错误: ") + engineText + QStringLiteral(" [")))
+        << logged.toStdString();
 }
 
 TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColumns)
