@@ -1,6 +1,7 @@
 #include "app/circulation/DeskEngine.h"
 
 #include "app/shell/uCodes.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -136,7 +137,7 @@ DeskEngine::ReaderLoad DeskEngine::readReader(const QString &code)
         const QString photo = reader.fieldByName(QStringLiteral("Photo")).asString();
         if (!photo.isEmpty() && QFileInfo::exists(photo))
             m_reader.photo = photo;
-        m_reader.deposit = reader.fieldByName(QStringLiteral("DepoSum")).asString();
+        m_reader.deposit = qj::db::moneyText(reader.fieldByName(QStringLiteral("DepoSum")).value());
 
         Query type(m_connection);
         type.open(QStringLiteral("select * from ReaderType where code=?"), {m_reader.sortCode});

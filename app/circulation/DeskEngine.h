@@ -26,7 +26,7 @@ struct ReaderPanel {
     QString department; // EditDept
     QString onLoan;     // EditBeQty
     QString allowance;  // EditCeQty
-    QString deposit;    // EditDepo
+    QString deposit;    // EditDepo, money as shown (two decimals)
     QString photo;      // path of the picture shown (kept when the next reader has none)
 };
 

@@ -2,15 +2,29 @@
 
 #include "app/shell/uCodes.h"
 #include "app/shell/uPublic.h"
-#include "platform/db/Money.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace qj::circ {
 
 using qj::db::Currency;
+
+namespace {
+
+/// units x part / whole, rounded once, halves away from zero, to a multiple of step units
+/// (1: the ten-thousandth, 100: the cent), in integers wide enough that no product overflows.
+std::int64_t shareOf(std::int64_t units, std::int64_t part, std::int64_t whole, std::int64_t step)
+{
+    using Wide = __int128;
+    const Wide magnitude = Wide(units < 0 ? -units : units) * part;
+    const Wide divisor = Wide(whole) * step;
+    const auto steps = std::int64_t((magnitude * 2 + divisor) / (divisor * 2));
+    return (units < 0 ? -steps : steps) * step;
+}
+
+} // namespace
 
 const FineProfile &FineProfile::books()
 {
@@ -131,14 +145,11 @@ bool FineDesk::pick(int row)
         f.periodNo = field("PeriodNo").asString();
     }
     f.overdueDays = int(field("ExceedDay").asDouble());
-    // The fine as the list shows it: a stored 12.345 is 12.35 to see, to charge and to add up.
-    f.due = qj::db::shownMoney(field("ExceedFund").value());
-    // The price the return computed the fine with, to the cent, halves away from zero.
-    if (f.overdueDays > 0) {
-        const std::int64_t cents = f.due.units() / 100;
-        const std::int64_t price = (std::abs(cents) * 2 + f.overdueDays) / (2 * std::int64_t(f.overdueDays));
-        f.price = Currency::fromUnits((cents < 0 ? -price : price) * 100);
-    }
+    f.recorded = field("ExceedFund").asCurrency();
+    // The fine as the list shows it: a stored 12.345 is 12.35 to see, to charge whole and to add up.
+    f.due = f.recorded.roundedToCents();
+    if (f.overdueDays > 0)
+        f.price = Currency::fromUnits(shareOf(f.recorded.units(), 1, f.overdueDays, 1));
     m_picked = f;
     return true;
 }
@@ -168,11 +179,18 @@ Currency FineDesk::reduction(int days) const
         return Currency();
     if (days >= m_picked.overdueDays)
         return m_picked.due;
-    // The days at the price shown, whole cents as both are, so that the operator can check the
-    // figures. A price rounded up (12.35 over 4 days is 3.09 a day) leaves a cent less to the
-    // last day; where the rounding would take off more than the fine, the fine is taken off.
-    const Currency share = m_picked.price * days;
-    return std::abs(share.units()) > std::abs(m_picked.due.units()) ? m_picked.due : share;
+    return Currency::fromUnits(
+        shareOf(m_picked.recorded.units(), days, m_picked.overdueDays, Currency::Scale / 100));
+}
+
+Currency FineDesk::charged(int days) const
+{
+    if (m_picked.overdueDays <= 0 || days <= 0)
+        return m_picked.due;
+    if (days >= m_picked.overdueDays)
+        return Currency();
+    return Currency::fromUnits(shareOf(m_picked.recorded.units(), m_picked.overdueDays - days,
+                                       m_picked.overdueDays, Currency::Scale / 100));
 }
 
 FineDesk::Charge FineDesk::charge(int reductionDays)
@@ -207,5 +225,10 @@ FineDesk::Charge FineDesk::charge(int reductionDays)
 }
 
 QString fineText(const Currency &amount) { return amount.toString(2); }
+
+QString finePriceText(const Currency &price)
+{
+    return price.units() % 100 == 0 ? price.toString(2) : price.toString();
+}
 
 } // namespace qj::circ

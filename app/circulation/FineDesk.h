@@ -4,10 +4,12 @@
 // periodical fine desks are this one engine over a FineProfile.
 //
 // A fine is charged as it was recorded at the return: ExceedFund is the amount due and
-// ExceedFund / ExceedDay the price per day it was computed with, so a fine price changed since
-// then neither raises nor lowers a fine already owed. Every amount of the desk is in whole cents,
-// as the list shows it: the fine due, its price per day, the reduction, the charge stored and
-// the total, so that what is shown is what is charged and what is added up.
+// ExceedFund / ExceedDay the price per day it was computed with (the fine's own rate), so a fine
+// price changed since then neither raises nor lowers a fine already owed. The days taken off and
+// the days left are each priced at that rate exactly and rounded once to the cent: a rate of
+// 0.125 leaves 0.13 for one day and 0.63 for five, never what a rate rounded first (0.13) would
+// make of them. The fine due, the reduction, the charge stored and the total are whole cents,
+// as the list shows them, so that what is shown is what is charged and what is added up.
 #include "app/circulation/DeskQuestions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -51,8 +53,9 @@ struct PickedFine {
     int loanId = 0;
     QString code, name, year, periodNo;
     int overdueDays = 0;
-    qj::db::Currency due;   // ExceedFund as stored at the return, as the list shows it
-    qj::db::Currency price; // the price per day it was computed with, to the cent
+    qj::db::Currency recorded; // ExceedFund as stored at the return, exactly
+    qj::db::Currency due;      // the same to the cent, as the list shows it
+    qj::db::Currency price;    // its own rate per day, to the ten-thousandth as a fine price is set
     bool isPicked() const { return loanId != 0; }
 };
 
@@ -84,11 +87,13 @@ public:
     QString reductionError(const QString &typed) const;
     /// The typed reduction in days, when it is acceptable.
     std::optional<int> reductionDays(const QString &typed) const;
-    /// The part of the picked fine taken off for that many days: the days at the price per day,
-    /// never more than the fine; all of it for all its days.
+    /// The part of the picked fine taken off for that many days: the days at the fine's own
+    /// rate, rounded once to the cent; nothing for none, all of it for all its days.
     qj::db::Currency reduction(int days) const;
-    /// What is charged for the picked fine after that many days are taken off.
-    qj::db::Currency charged(int days) const { return m_picked.due - reduction(days); }
+    /// What is charged for the picked fine after that many days are taken off: the days left at
+    /// the fine's own rate, rounded once to the cent; never more than the fine, nothing when
+    /// every day is taken off.
+    qj::db::Currency charged(int days) const;
 
     enum class Charge { Charged, Unchanged };
     /// Charges the picked fine of the loaded reader, less the reduction, in one transaction:
@@ -121,5 +126,8 @@ private:
 
 /// Money as the fine desks show it, two decimals: their amounts are whole cents.
 QString fineText(const qj::db::Currency &amount);
+/// A price per day as the fine desks show it: two decimals, more (up to the four a fine price is
+/// set with) only where the price has them, "0.50", "0.125".
+QString finePriceText(const qj::db::Currency &price);
 
 } // namespace qj::circ

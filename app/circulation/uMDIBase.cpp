@@ -530,11 +530,16 @@ void TMDIBase::deleteCurrentRow()
     showReader();
 }
 
-void TMDIBase::closeEvent(QCloseEvent *event)
+bool TMDIBase::mayClose()
 {
     // The list also shows the reader's loans from the database, so any row asks.
     const auto &list = m_engine->list();
-    if (list.isActive() && !list.isEmpty() && !ConfirmExitUnsaved(this)) {
+    return !list.isActive() || list.isEmpty() || ConfirmExitUnsaved(this);
+}
+
+void TMDIBase::closeEvent(QCloseEvent *event)
+{
+    if (!closeWasAnswered() && !mayClose()) {
         event->ignore();
         return;
     }

@@ -31,6 +31,8 @@ public:
     virtual void LoadReader();
     virtual void SetupGridColumns(const QString &code);
     bool hasUnsavedRows() const override { return m_engine->hasUnsavedRows(); }
+    /// "数据未存盘，是否退出？" while the working list holds any row.
+    bool mayClose() override;
 
     qj::circ::DeskEngine &engine() { return *m_engine; }
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 using qj::circ::FineDesk;
+using qj::circ::finePriceText;
 using qj::circ::FineProfile;
 using qj::circ::fineText;
 
@@ -245,7 +246,7 @@ void TFrmReaderFine::showPicked()
         EditNo->setText(f.periodNo);
     }
     EditExceedDay->setText(picked ? QString::number(f.overdueDays) : QString());
-    Editprice->setText(picked && f.overdueDays > 0 ? fineText(f.price) : QString());
+    Editprice->setText(picked && f.overdueDays > 0 ? finePriceText(f.price) : QString());
     EditExceedFund->setText(picked ? fineText(f.due) : QString());
     if (!picked) {
         EditMinDay->clear();

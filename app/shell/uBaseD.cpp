@@ -35,6 +35,18 @@ void TFrmBaseD::closeWindow()
         reject();
 }
 
+bool TFrmBaseD::closeAnswered()
+{
+    m_closeAnswered = true;
+    bool closed = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        closed = sub->close();
+    else
+        reject();
+    m_closeAnswered = false;
+    return closed;
+}
+
 void TFrmBaseD::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -20,6 +20,12 @@ public:
     /// Whether the window holds rows entered in it and not yet saved (a desk's batch): closing
     /// it loses them, and another operator saving them would record the wrong operator.
     virtual bool hasUnsavedRows() const { return false; }
+    /// Asks what closing the window would ask (a desk holding rows: "数据未存盘，是否退出？")
+    /// and answers whether it may close; it closes nothing. A window that asks nothing may.
+    virtual bool mayClose() { return true; }
+    /// Closes the window whose mayClose() has been answered yes, without asking again; false
+    /// when it stays open all the same.
+    bool closeAnswered();
 
     // The window colours of the application, as the windows set them in InitForm.
     static QColor dialogColor();       // dialogs, condition dialogs, finders, login
@@ -43,9 +49,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     /// Makes Esc typed in child controls reach FormKeyDown.
     void bindKeyDown(QWidget *control);
+    /// Whether the close under way was answered beforehand (closeAnswered): nothing is asked.
+    bool closeWasAnswered() const { return m_closeAnswered; }
 
 private:
     bool m_initialised = false;
+    bool m_closeAnswered = false;
 };
 
 /// The "确定" (BitBtn1) and "取消" (BitBtn2) buttons of a small dialog, right-aligned in a row

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
@@ -657,6 +658,7 @@ QString TFrmMain::governingItem(const QWidget *child) const
 
 bool TFrmMain::closeChildrenForChange(const QSet<QString> &allowed, bool anotherOperator)
 {
+    QList<QMdiSubWindow *> closing;
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         const QWidget *child = sub->widget();
         if (!child)
@@ -667,10 +669,27 @@ bool TFrmMain::closeChildrenForChange(const QSet<QString> &allowed, bool another
         // window keeping them closes too, asking as its own close does.
         const auto *form = qobject_cast<const TFrmBaseD *>(child);
         const bool unsaved = anotherOperator && form && form->hasUnsavedRows();
-        if ((outsideRights || unsaved) && !sub->close())
-            return false;
+        if (outsideRights || unsaved)
+            closing << sub;
     }
-    return true;
+    return closeSubWindows(closing);
+}
+
+bool TFrmMain::closeSubWindows(const QList<QMdiSubWindow *> &subs)
+{
+    // Every question first: a window closed before a later one is kept open could not be had
+    // back as it was (the overdue lists open only at login).
+    for (QMdiSubWindow *sub : subs)
+        if (auto *form = qobject_cast<TFrmBaseD *>(sub->widget()); form && !form->mayClose())
+            return false;
+    bool closed = true;
+    for (const QPointer<QMdiSubWindow> &sub : QList<QPointer<QMdiSubWindow>>(subs.begin(), subs.end())) {
+        if (!sub)
+            continue;
+        auto *form = qobject_cast<TFrmBaseD *>(sub->widget());
+        closed = (form ? form->closeAnswered() : sub->close()) && closed;
+    }
+    return closed;
 }
 
 QString TFrmMain::dateLine(const QDate &date)
@@ -775,9 +794,9 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     // A window with unsaved work (a desk's working list) asks its own question; when the
-    // operator keeps it open, the program keeps running rather than dropping those rows.
-    m_mdiArea->closeAllSubWindows();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
+    // operator keeps it open, the program keeps running rather than dropping those rows, and
+    // every other window stays open with it.
+    if (!closeSubWindows(m_mdiArea->subWindowList()) || !m_mdiArea->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }

@@ -140,9 +140,13 @@ private:
     /// Enables exactly the governed items in allowed.
     void applyRights(const QSet<QString> &allowed);
     /// Before a change of operator: closes every MDI child whose governing item is not in
-    /// allowed and, when another operator takes over, every one holding unsaved rows; each
-    /// closes as its own close does (a desk with rows asks). False when one stays open.
+    /// allowed and, when another operator takes over, every one holding unsaved rows, asking
+    /// as closeSubWindows does. False when one stays open.
     bool closeChildrenForChange(const QSet<QString> &allowed, bool anotherOperator);
+    /// Closes the sub-windows once each has agreed: every window's question (a desk holding
+    /// rows asks) is asked before any closes, and a no leaves them all open. False when one
+    /// stays open.
+    bool closeSubWindows(const QList<QMdiSubWindow *> &subs);
     /// The governed menu item whose right an open MDI child lives under (empty for none).
     QString governingItem(const QWidget *child) const;
     bool isGovernedItem(const QString &name) const;

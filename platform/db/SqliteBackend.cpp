@@ -347,7 +347,10 @@ public:
         if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : "error");
             sqlite3_free(err);
-            throw DbError(kindOfSqliteError(sqlite3_extended_errcode(m_db), msg), msg);
+            // The statement goes with the error into the log, as every statement's does: a save
+            // refused by another workstation's lock fails at its BEGIN IMMEDIATE.
+            const int code = sqlite3_extended_errcode(m_db);
+            throw DbError(kindOfSqliteError(code, msg), msg, sql, code);
         }
     }
 

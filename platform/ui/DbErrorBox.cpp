@@ -47,10 +47,19 @@ QString dbErrorText(const qj::db::DbError &error)
     const QString sentence = dbErrorSentence(error.kind());
     const QString detail = error.message().trimmed();
     // The words of a lost or failed connection are the server's or the network's ("server closed
-    // the connection unexpectedly", "Connection refused"), which tell the operator nothing to do:
-    // the log keeps them.
-    if (detail.isEmpty() || detail == sentence || error.kind() == qj::db::DbErrorKind::NotConnected ||
-        error.kind() == qj::db::DbErrorKind::Unreachable)
+    // the connection unexpectedly", "Connection refused"), and those of a database another
+    // workstation holds the engine's ("database is locked", "deadlock detected"): in English,
+    // they tell the operator nothing the sentence does not. The log keeps them.
+    switch (error.kind()) {
+    case qj::db::DbErrorKind::NotConnected:
+    case qj::db::DbErrorKind::Unreachable:
+    case qj::db::DbErrorKind::Locked:
+    case qj::db::DbErrorKind::Conflict:
+        return sentence;
+    default:
+        break;
+    }
+    if (detail.isEmpty() || detail == sentence)
         return sentence;
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How a database error reaches the operator: one Chinese sentence for what happened, the
-// engine's own text as a detail line, and the statement only in the program's log.
+// engine's own text as a detail line where it may tell more, and the statement only in the
+// program's log (which also keeps the engine's text).
 #include "platform/db/DbError.h"
 
 class QWidget;
@@ -12,7 +13,7 @@ namespace qj::ui {
 QString dbErrorSentence(qj::db::DbErrorKind kind);
 
 /// The text of the box: the sentence, then the engine's text on a line of its own (a lost
-/// connection: the sentence alone).
+/// connection, a database held by another workstation: the sentence alone).
 QString dbErrorText(const qj::db::DbError &error);
 
 /// Writes the error with its statement to the program's log.

@@ -1,5 +1,7 @@
 // What the operator reads when the database refuses a statement: a Chinese sentence for the
-// cause with the engine's own words below it; the statement goes to the program's log only.
+// cause, with the engine's own words below it where they may tell the operator more (a database in
+// use at another workstation: the sentence alone); the engine's words and the statement go to the
+// program's log.
 #include "app/shell/SystemTables.h"
 #include "app/shell/uChangePassword.h"
 #include "platform/ui/DbErrorBox.h"
@@ -17,24 +19,30 @@ using qj::db::DbErrorKind;
 
 KELPO_FILE_ONLY_SUITE(DbErrorBox);
 
-TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsBelowAndNoStatement)
+TEST(DbErrorBox, EachCommonCauseReadsAsASentenceWithTheEnginesWordsWhereTheyTellMoreAndNoStatement)
 {
-    const std::tuple<DbErrorKind, const char *, const char *> cases[] = {
-        {DbErrorKind::Locked, "database is locked", "数据库正被其他工作站使用，请稍后再试。"},
+    const std::tuple<DbErrorKind, const char *, const char *, bool> cases[] = {
+        // kind, the engine's words, the sentence, whether the engine's words are shown below it
+        {DbErrorKind::Locked, "database is locked", "数据库正被其他工作站使用，请稍后再试。", false},
+        {DbErrorKind::Conflict, "deadlock detected", "数据库正被其他工作站使用，请稍后再试。", false},
         {DbErrorKind::Corrupt, "database disk image is malformed",
-         "数据库已损坏，请先进行数据修复或从备份恢复。"},
+         "数据库已损坏，请先进行数据修复或从备份恢复。", true},
         {DbErrorKind::MissingTable, "no such table: AcctInfo",
-         "数据库中缺少所需的表或字段，请检查数据连接或进行数据升级。"},
-        {DbErrorKind::DiskFull, "database or disk is full", "磁盘已满，数据未能写入，请腾出磁盘空间后再试。"},
+         "数据库中缺少所需的表或字段，请检查数据连接或进行数据升级。", true},
+        {DbErrorKind::DiskFull, "database or disk is full", "磁盘已满，数据未能写入，请腾出磁盘空间后再试。",
+         true},
         {DbErrorKind::ReadOnly, "attempt to write a readonly database",
-         "数据库文件或其所在文件夹只读，数据未能写入。"},
-        {DbErrorKind::Other, "datatype mismatch", "数据库操作失败。"},
+         "数据库文件或其所在文件夹只读，数据未能写入。", true},
+        {DbErrorKind::Other, "datatype mismatch", "数据库操作失败。", true},
     };
-    for (const auto &[kind, engine, sentence] : cases) {
+    for (const auto &[kind, engine, sentence, withEngine] : cases) {
         const DbError e(kind, QString::fromUtf8(engine),
                         QStringLiteral("update SystemUser set Passwords=? where UseCode=?"));
-        EXPECT_EQ(qj::ui::dbErrorText(e), QString::fromUtf8(sentence) + QStringLiteral("\n(") +
-                                              QString::fromUtf8(engine) + QLatin1Char(')'));
+        EXPECT_EQ(qj::ui::dbErrorText(e),
+                  QString::fromUtf8(sentence) +
+                      (withEngine ? QStringLiteral("\n(") + QString::fromUtf8(engine) + QLatin1Char(')')
+                                  : QString()))
+            << engine;
     }
 }
 
@@ -62,8 +70,7 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
 
     const QString engineText = db->isServer() ? QStringLiteral("canceling statement due to lock timeout")
                                               : QStringLiteral("database is locked");
-    EXPECT_EQ(prompt.lastMessage(),
-              QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") + engineText + QLatin1Char(')'));
+    EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据库正被其他工作站使用，请稍后再试。"));
     EXPECT_EQ(prompt.requests().back().icon, qj::ui::PromptIcon::Error);
     EXPECT_TRUE(dialog.isVisible()) << "nothing was saved; the dialog stays open";
     QFile log(qj::ui::logFilePath());
@@ -72,6 +79,40 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     EXPECT_TRUE(
         logged.contains(engineText + QStringLiteral(" [update SystemUser set Passwords=? where UseCode=?]")))
         << logged.toStdString();
+}
+
+// A save that another workstation's lock refuses: "存盘失败！" to the operator, and in the log the
+// engine's words with the statement the lock stopped (on the file the start of the save's
+// transaction, which takes the write lock; on the server the statement that waited for the rows).
+TEST_F(ShellTest, ASaveRefusedByTheLockIsLoggedWithTheEnginesWordsAndTheStatement)
+{
+    qj::db::Connection other; // the other workstation, in the middle of a save
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
+    other.beginTransaction();
+    other.exec(db->isServer() ? QStringLiteral("lock table ReaderType in share mode")
+                              : QStringLiteral("update ReaderType set Code = Code"));
+    conn().setBusyTimeout(50);
+    QFile::remove(qj::ui::logFilePath());
+
+    TestTypeEdit d;
+    d.show();
+    d.EditCode->setText(QStringLiteral("T9"));
+    qj::test::ScriptedPrompt prompt;
+    prompt.button(QMessageBox::Ok);
+    d.BtSaveExit->click();
+    other.rollback();
+
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("存盘失败！")});
+    const QString engineText = db->isServer() ? QStringLiteral("canceling statement due to lock timeout")
+                                              : QStringLiteral("database is locked");
+    const QString statement =
+        db->isServer() ? QStringLiteral(" [insert into ") : QStringLiteral(" [BEGIN IMMEDIATE]");
+    QFile log(qj::ui::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "nothing was logged";
+    const QString logged = QString::fromUtf8(log.readAll()).trimmed();
+    EXPECT_TRUE(logged.contains(QStringLiteral("数据库错误: ") + engineText + statement))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.endsWith(QStringLiteral(" — 提示: 存盘失败！"))) << logged.toStdString();
 }
 
 // Windows tell the operator of a database failure in their own words ("存盘失败！", "删除出错！")

@@ -6,6 +6,7 @@
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "lib/records/uDMDataBase.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/DbfWriter.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -497,6 +499,45 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
         QStringLiteral("李四"));
 }
 
+// Esc with the pick list of a "导入字段" cell open closes the list only: the workbook read and the
+// mapping made so far stay. With no list open, Esc closes the wizard as before.
+TEST_F(ShellTest, EscInTheFieldPickListClosesTheListNotTheWizard)
+{
+    ReaderList list(conn());
+    const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}});
+    qj::test::ScriptedPrompt prompt;
+    TFrmImportData w(list.profile());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.EdtFile->setText(file);
+    w.BtnNext->click();
+    w.BtnNext->click();
+    ASSERT_EQ(w.Notebook->currentWidget(), w.SetField) << prompt.lastMessage().toStdString();
+    setSource(w, QStringLiteral("Code"), QStringLiteral("编号"));
+
+    TXJDBGrid *grid = w.dbgSetFields;
+    w.activateWindow();
+    grid->setFocus();
+    w.tblSetFields().locate(QStringLiteral("FieldName"), QStringLiteral("Name"));
+    grid->setSelectedIndex(3); // 导入字段
+    grid->ShowEditor();
+    auto *cell = static_cast<TXJDBGridInplaceEdit *>(grid->InplaceEditor());
+    ASSERT_TRUE(cell && cell->isVisible());
+    QTest::keyClick(cell, Qt::Key_Down);
+    ASSERT_TRUE(cell->ListVisible());
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_FALSE(cell->ListVisible());
+    EXPECT_TRUE(w.isVisible()) << "the wizard stays open";
+    EXPECT_EQ(w.Notebook->currentWidget(), w.SetField);
+    EXPECT_EQ(w.tblImportData().recordCount(), 1) << "the workbook read stays";
+    ASSERT_TRUE(w.tblSetFields().locate(QStringLiteral("FieldName"), QStringLiteral("Code")));
+    EXPECT_EQ(w.tblSetFields().fieldByName(QStringLiteral("SFieldName")).asString(), QStringLiteral("编号"));
+    EXPECT_TRUE(prompt.messages().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << "Esc without a list open closes the wizard";
+}
+
 // A sheet of a thousand columns (every second one under a shared heading) reaches the preview
 // with the preview's titles built as often as for a sheet of four: each column's width built the
 // titles again over every column, so a thousand columns took 19 s and ten thousand over an hour,
@@ -557,9 +598,9 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
                                               : QStringLiteral("database is locked");
     EXPECT_FALSE(w.Imported());
     EXPECT_EQ(w.Notebook->currentWidget(), w.SetField);
-    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。\n(") +
-                                              engineText + QLatin1Char(')')))
+    EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("数据库正被其他工作站使用，请稍后再试。")))
         << prompt.lastMessage().toStdString();
+    EXPECT_FALSE(prompt.lastMessage().contains(engineText)) << "the engine's words go to the log";
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("没有导入任何数据。")));
     EXPECT_EQ(
         conn()
@@ -568,7 +609,9 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
         QStringLiteral("旧"));
     QFile log(qj::ui::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("数据库错误: ") + engineText));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("数据库错误: ") + engineText + QStringLiteral(" [")))
+        << logged.toStdString();
 }
 
 TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColumns)

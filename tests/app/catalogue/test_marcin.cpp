@@ -162,9 +162,8 @@ TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
     const QString message = import(marcFile("books.mrc"), &accepted);
     other.rollback();
 
-    EXPECT_TRUE(message.startsWith(QStringLiteral("没有导入任何记录。\n文件：") + marcFile("books.mrc") +
-                                   QStringLiteral("\n存盘失败：数据库正被其他工作站使用，请稍后再试。\n(")))
-        << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("没有导入任何记录。\n文件：") + marcFile("books.mrc") +
+                           QStringLiteral("\n存盘失败：数据库正被其他工作站使用，请稍后再试。"));
     EXPECT_FALSE(accepted);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from BookinfoPre")).toInt(), 0);
 }

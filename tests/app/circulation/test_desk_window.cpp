@@ -347,7 +347,7 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
     const Case cases[] = {
         {"a stopped reader", "R003", {QStringLiteral("此读者已经被停用!")}, {"", "", "", "", "", ""}},
         {"an unknown code", "NOBODY", {}, {"", "", "", "", "", ""}},
-        {"a reader without a photo", "R001", {}, {"张三", "学生", "一班", "2", "0", "50"}},
+        {"a reader without a photo", "R001", {}, {"张三", "学生", "一班", "2", "0", "50.00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -365,6 +365,24 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
                                 desk.EditCeQty->text(), desk.EditBeQty->text(), desk.EditDepo->text()};
         EXPECT_EQ(panel, c.panel);
         EXPECT_TRUE(desk.Image1->pixmap().isNull()) << "no photo of the previous reader";
+    }
+}
+
+// The deposit is money: two decimals, rounded once from the digits stored, as the reader list
+// shows it.
+TEST_F(DeskWindow, TheDepositShowsAsMoneyWithTwoDecimals)
+{
+    const std::pair<QVariant, const char *> deposits[] = {
+        {2.675, "2.68"}, {50.5, "50.50"}, {100, "100.00"}, {0.00495, "0.00"}, {QVariant(), ""},
+    };
+    TFrmBorrowBill desk;
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    for (const auto &[stored, shown] : deposits) {
+        db->connection().exec(QStringLiteral("update Readerinfo set DepoSum=? where Code='R001'"), {stored});
+        type(desk.EditRCode, QStringLiteral("R002")); // another reader first: R001 is read anew
+        type(desk.EditRCode, QStringLiteral("R001"));
+        EXPECT_EQ(desk.EditDepo->text(), QString::fromLatin1(shown)) << stored.toString().toStdString();
     }
 }
 

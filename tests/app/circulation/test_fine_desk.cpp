@@ -490,10 +490,10 @@ TEST_P(EachFineDesk, FinesPastTheCentAreShownChargedAndAddedUpToTheCent)
         const char *reduction;
         const char *charged; // "实际罚金:", and the amount stored
     } fines[] = {
-        // 3 days at the price shown; the last day keeps the cent that price rounded up.
-        {"X002", "12.35", "3.09", "3", "9.27", "3.08"},
-        {"X003", "2.68", "0.54", "", "", "2.68"},
-        {"X004", "1.01", "0.34", "1", "0.34", "0.67"},
+        // 3 of 4 days of 12.345 off: 9.25875 off and 3.08625 left, each rounded once.
+        {"X002", "12.35", "3.0863", "3", "9.26", "3.09"},
+        {"X003", "2.68", "0.535", "", "", "2.68"},
+        {"X004", "1.01", "0.335", "1", "0.34", "0.67"},
     };
     QAbstractItemModel *list = desk->DBGridEh1->view()->model();
     int fundColumn = -1;
@@ -524,7 +524,54 @@ TEST_P(EachFineDesk, FinesPastTheCentAreShownChargedAndAddedUpToTheCent)
                   QString::fromLatin1(f.charged));
         EXPECT_TRUE(q.fieldByName(QStringLiteral("IsPay")).asBoolean());
     }
-    EXPECT_EQ(desk->EditTotal->text(), QStringLiteral("6.43")) << "3.08 + 2.68 + 0.67";
+    EXPECT_EQ(desk->EditTotal->text(), QStringLiteral("6.44")) << "3.09 + 2.68 + 0.67";
+}
+
+// A fine price of 0.125 a day (the settings take four decimals): a reduction prices the days taken
+// off and the days left at the fine's own rate, each rounded once to the cent, so that one day left
+// of a 30-day fine is 0.13 and not nothing, five days 0.63 and not 0.50.
+TEST_P(EachFineDesk, AReductionPricesTheDaysAtTheFinesOwnRateEachRoundedOnce)
+{
+    db->connection().execScript(
+        QStringLiteral(
+            "insert into Readerinfo(Code,Name) values ('R004','赵六');"
+            "insert into %1(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) values"
+            " ('X001','R004','已还','2013-03-01','2013-05-10',30,3.75,false),"
+            " ('X002','R004','已还','2013-03-01','2013-05-01',21,2.625,false);")
+            .arg(loans()));
+    auto desk = openFor(QStringLiteral("R004"));
+    pick(*desk, QStringLiteral("X001"));
+    EXPECT_EQ(desk->Editprice->text(), QStringLiteral("0.125")) << "the fine's own rate, unrounded";
+    EXPECT_EQ(desk->EditExceedFund->text(), QStringLiteral("3.75"));
+    const struct {
+        const char *days, *reduction, *charged;
+    } reductions[] = {
+        {"", "", "3.75"},       {"1", "0.13", "3.63"},  {"25", "3.13", "0.63"},
+        {"28", "3.50", "0.25"}, {"29", "3.63", "0.13"}, {"30", "3.75", "0.00"},
+    };
+    for (const auto &r : reductions) {
+        type(desk->EditMinDay, QString::fromLatin1(r.days));
+        EXPECT_EQ(desk->EditMinFund->text(), QString::fromLatin1(r.reduction)) << r.days;
+        EXPECT_EQ(desk->EditRealFund->text(), QString::fromLatin1(r.charged)) << r.days;
+    }
+    // Every number of days: 12.5 cents a day, a half cent rounded up, for the days off and left.
+    const auto cents = [](int days) { return QString::number((125 * days + 5) / 10 / 100.0, 'f', 2); };
+    for (int off = 0; off <= 30; ++off) {
+        type(desk->EditMinDay, QString::number(off));
+        EXPECT_EQ(desk->EditMinFund->text(), cents(off)) << off;
+        EXPECT_EQ(desk->EditRealFund->text(), cents(30 - off)) << off;
+    }
+
+    pick(*desk, QStringLiteral("X002"));
+    type(desk->EditMinDay, QStringLiteral("5"));
+    EXPECT_EQ(desk->EditMinFund->text(), QStringLiteral("0.63"));
+    EXPECT_EQ(desk->EditRealFund->text(), QStringLiteral("2.00")) << "16 days at 0.125, not 2.63 - 5 x 0.13";
+    ScriptedPrompt prompt;
+    prompt.button(Btn::Ok);
+    desk->BtSave->click();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("罚款成功!")});
+    EXPECT_EQ(stored(QStringLiteral("X002"), QStringLiteral("R004")), std::make_pair(QStringLiteral("2"), 1));
+    EXPECT_EQ(desk->EditTotal->text(), QStringLiteral("2.00"));
 }
 
 TEST_P(EachFineDesk, APresetReaderIsLoadedWhenTheDeskIsShownAndEscCloses)

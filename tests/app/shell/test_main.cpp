@@ -44,13 +44,16 @@ class OtherChild : public TFrmBaseD {
     Q_OBJECT
 };
 
-// Stands for a desk whose operator answers "no" to leaving unsaved rows.
+// Stands for a desk holding rows: it asks before it closes, unless it was asked beforehand.
 class UnsavedChild : public TFrmBaseD {
     Q_OBJECT
+public:
+    bool mayClose() override { return ConfirmExitUnsaved(this); }
+
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (ConfirmExitUnsaved(this))
+        if (closeWasAnswered() || mayClose())
             event->accept();
         else
             event->ignore();
@@ -464,6 +467,7 @@ TEST_F(MainWindowTest, aWindowKeepingUnsavedWorkKeepsTheProgramRunning)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QString()));
     main->show();
+    main->OpenMdiChild<ListChild>(); // opened first, so closed first by a close in order
     main->OpenMdiChild<UnsavedChild>();
     {
         ScriptedPrompt prompt;
@@ -474,10 +478,13 @@ TEST_F(MainWindowTest, aWindowKeepingUnsavedWorkKeepsTheProgramRunning)
         EXPECT_TRUE(main->isVisible());
         EXPECT_FALSE(programEnded);
         EXPECT_TRUE(conn().isOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2) << "every window stays with the desk";
     }
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Yes).button(QMessageBox::Yes);
     main->close();
+    EXPECT_EQ(prompt.messages().size(), 2) << "the desk asked once";
     EXPECT_TRUE(programEnded);
 }
 

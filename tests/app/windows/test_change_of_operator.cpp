@@ -144,6 +144,69 @@ TEST_F(ChangeOfOperator, TheOverdueListsOpenedAtLoginCloseWithoutTheirRights)
     }
 }
 
+// Every window with unsaved rows is asked before any window closes: the overdue lists opened at
+// login and "读者管理" stay open until both desks have said yes, and a no to either leaves every
+// window and the operator as they were (the login's lists could not be opened again otherwise).
+TEST_F(ChangeOfOperator, NothingClosesUntilEveryDeskWithUnsavedRowsHasAgreed)
+{
+    conn().execScript(QStringLiteral(
+        "insert into ReaderType(Code,RenewTime,CeQty,IsLimit,LimitDay,CeQty1,IsLimit1,LimitDay1)"
+        " values ('T1',0,5,false,30,5,false,30);"
+        "insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R001','张三','T1',false);"
+        "insert into Bookinfo(Code,Name) values ('B001','红楼梦');"
+        "insert into Magzinfo(Code,Name) values ('M001','读者');"));
+    const QStringList everyWindow{QStringLiteral("TFrmBookExceedList"), QStringLiteral("TFrmBorrowBill"),
+                                  QStringLiteral("TFrmBorrowBill1"), QStringLiteral("TFrmMagzExceedList"),
+                                  QStringLiteral("TFrmReaderData")};
+    const QString unsaved = QStringLiteral("数据未存盘，是否退出？");
+    struct Case {
+        const char *rule;
+        std::vector<QMessageBox::StandardButton> answers; // the book desk's, then the periodical desk's
+        const char *operatorAfter;
+        QStringList windowsAfter;
+    };
+    const Case cases[] = {
+        {"no at the first desk", {QMessageBox::No}, "Admin", everyWindow},
+        {"yes at the first desk, no at the second",
+         {QMessageBox::Yes, QMessageBox::No},
+         "Admin",
+         everyWindow},
+        {"yes at both", {QMessageBox::Yes, QMessageBox::Yes}, "desk", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        loginAsAdmin();
+        main->findAction(QStringLiteral("NReaderSet"))->trigger();
+        for (const char *item : {"NBorrow", "NBorrowMagz"})
+            main->findAction(QString::fromLatin1(item))->trigger();
+        {
+            ScriptedPrompt entries;
+            auto *books = main->findChild<TFrmBorrowBill *>();
+            auto *periodicals = main->findChild<TFrmBorrowBill1 *>();
+            ASSERT_TRUE(books && periodicals);
+            books->engine().loadReader(QStringLiteral("R001"));
+            ASSERT_TRUE(books->engine().enterCode(QStringLiteral("B001")));
+            periodicals->engine().loadReader(QStringLiteral("R001"));
+            ASSERT_TRUE(periodicals->engine().enterCode(QStringLiteral("M001")));
+        }
+        ASSERT_EQ(openWindows(), everyWindow);
+
+        changeTo(QStringLiteral("desk"), QStringLiteral("pw"), c.answers);
+        EXPECT_EQ(boxes, QStringList(qsizetype(c.answers.size()), unsaved));
+        EXPECT_EQ(ProgramSession().userCode, QString::fromLatin1(c.operatorAfter));
+        EXPECT_EQ(openWindows(), c.windowsAfter);
+        for (auto *desk : main->findChildren<TMDIBase *>())
+            EXPECT_EQ(desk->engine().list().recordCount(), 1) << "a desk kept open keeps its rows";
+
+        ScriptedPrompt closing;
+        closing.setAnswerAllWithDefault(true);
+        for (auto *desk : main->findChildren<TMDIBase *>())
+            desk->engine().list().close();
+        main->mdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(openWindows().isEmpty());
+    }
+}
+
 // Rows entered at a desk are saved under the name of the operator who entered them. A change to
 // another operator asks about a desk holding unsaved rows even where the new operator may keep
 // the desk: No keeps the operator and the rows, Yes closes the desk with them. A desk showing only
