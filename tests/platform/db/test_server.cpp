@@ -543,3 +543,29 @@ TEST_F(Server, ARestoreIsRefusedWhileAnotherSessionIsConnected)
     EXPECT_EQ(times("B1"), 0);
     EXPECT_EQ(dataTableNames(c()).filter(QStringLiteral("qj_"), Qt::CaseInsensitive), QStringList());
 }
+
+// While a restore runs it holds the restore mark, which every connection reads as it starts: a
+// workstation started meanwhile waits for it, and gives up as at any lock held too long, rather
+// than reading the data about to be replaced. (The restore is stood for by its lock alone.)
+TEST_F(Server, AWorkstationStartingWhileARestoreRunsWaitsForIt)
+{
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("Bck.QJB"));
+    backupDatabase(c(), backup);
+    other.close();
+    watcher.close();
+    aloneOnTheDatabase();
+    restoreDatabase(c(), backup, dir.filePath(QStringLiteral("DBtmp.mdb")));
+
+    c().beginTransaction();
+    c().execScript(QStringLiteral("lock table qj_restore_mark in access exclusive mode"));
+    Connection starting;
+    starting.setBusyTimeout(100);
+    QString why;
+    DbErrorKind kind = DbErrorKind::Other;
+    EXPECT_FALSE(starting.open(db->target(), systemTables(), &why, &kind));
+    EXPECT_EQ(kind, DbErrorKind::Locked) << why.toStdString();
+    c().rollback();
+    ASSERT_TRUE(starting.open(db->target(), systemTables(), &why)) << why.toStdString();
+    EXPECT_EQ(times("B1"), 0);
+}
