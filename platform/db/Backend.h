@@ -98,6 +98,14 @@ public:
 
 inline constexpr qint64 kNoAnswerLimit = -1;
 
+/// The server database's restore mark: a table of one row, its generation, that every restore
+/// moves on inside the restore's own transaction. A connection reads it when it connects and
+/// again whenever it connects anew after a drop: a workstation whose session was away while the
+/// data were replaced finds another generation and is refused, rather than writing what it read
+/// from the data before into the restored data. The data layer's own bookkeeping, not the
+/// library's data: never among a database's tables (backed up, restored, upgraded, checked).
+inline constexpr char kRestoreMarkTable[] = "qj_restore_mark";
+
 std::unique_ptr<Backend> makeSqliteBackend();
 /// A date stored or sent as 'yyyy-MM-dd' text (anything after the day is ignored); invalid
 /// when the text is not one.

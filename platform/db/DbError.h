@@ -23,6 +23,9 @@ enum class DbErrorKind {
                   // to it), and trying again helps only once it is back
     Conflict,     // the server gave up the transaction to break a deadlock (or keep it
                   // serializable): running the whole batch again may well succeed
+    Restored,     // the server's database was restored from a backup while this connection's
+                  // session was away: what the workstation holds was read from the data before,
+                  // so the connection reads and writes nothing more until it is opened anew
 };
 
 /// A database error: its kind, the engine's own text, the statement it came from (for the log,

@@ -167,8 +167,26 @@ void copyServerInto(Connection &server, const QString &dest)
     reading.commit();
 }
 
+/// Gives a server database its restore mark (Backend.h) where it has none yet (a database made
+/// before there was one), committed before the restore begins: a workstation that connects while
+/// the restore runs then finds the mark held and waits for the restore to end.
+void ensureRestoreMark(Connection &server)
+{
+    const QString table = QString::fromLatin1(detail::kRestoreMarkTable);
+    if (server.scalar(QStringLiteral("select to_regclass(?) is not null"), {table}).toBool())
+        return;
+    TransactionGuard making(server);
+    server.execScript(QStringLiteral("create table %1 (generation bigint not null)").arg(table));
+    server.exec(QStringLiteral("insert into %1 (generation) values (0)").arg(table));
+    making.commit();
+}
+
 /// Replaces every table's rows on the server by the file's, in one transaction: the other
-/// workstations see the old data or the restored data, never a mixture.
+/// workstations see the old data or the restored data, never a mixture. The same transaction
+/// moves the restore mark on, which tells a workstation whose session was away meanwhile that
+/// the data it read are gone; and it holds the mark from its start, so that no workstation
+/// starts on the data being replaced. Refused while another session is connected: its windows
+/// would keep rows of the data before. The connection then starts again on the restored data.
 void restoreServerFrom(Connection &server, const QString &backupFile, const StageHandler &onStage)
 {
     Connection source;
@@ -176,22 +194,39 @@ void restoreServerFrom(Connection &server, const QString &backupFile, const Stag
     if (!source.open(backupFile, server.systemTables(), &error, nullptr, Connection::OpenMode::ReadOnly))
         throw DbError(error);
     tell(onStage, MaintenanceStage::Checked);
-    TransactionGuard transaction(server);
-    copyCommonTables(source, server, {});
-    // AutoNumber keys go on after the largest one restored.
-    for (const QString &table : server.tableNames()) {
-        Query shape(server);
-        shape.open(QStringLiteral("select * from %1 where 1=0").arg(server.quoteIdentifier(table)));
-        for (int c = 0; c < shape.fieldCount(); ++c)
-            if (shape.field(c).kind() == FieldKind::AutoNumber)
-                server.scalar(
-                    QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
-                                   "coalesce((select max(%1) from %2), 0) + 1, false)")
-                        .arg(server.quoteIdentifier(shape.field(c).name()), server.quoteIdentifier(table)),
-                    {table.toLower(), shape.field(c).name().toLower()});
+    ensureRestoreMark(server);
+    const QString mark = QString::fromLatin1(detail::kRestoreMarkTable);
+    {
+        TransactionGuard transaction(server);
+        server.execScript(QStringLiteral("lock table %1 in access exclusive mode").arg(mark));
+        // Counted again with the mark held: a workstation started since the operator was asked.
+        if (const int others = otherConnectionCount(server); others > 0)
+            throw DbError(DbErrorKind::Locked,
+                          QStringLiteral("另有%1个工作站正连接着数据库, 不能恢复数据").arg(others));
+        copyCommonTables(source, server, {});
+        // AutoNumber keys go on after the largest one restored.
+        for (const QString &table : server.tableNames()) {
+            Query shape(server);
+            shape.open(QStringLiteral("select * from %1 where 1=0").arg(server.quoteIdentifier(table)));
+            for (int c = 0; c < shape.fieldCount(); ++c)
+                if (shape.field(c).kind() == FieldKind::AutoNumber)
+                    server.scalar(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
+                                                 "coalesce((select max(%1) from %2), 0) + 1, false)")
+                                      .arg(server.quoteIdentifier(shape.field(c).name()),
+                                           server.quoteIdentifier(table)),
+                                  {table.toLower(), shape.field(c).name().toLower()});
+        }
+        server.exec(QStringLiteral("update %1 set generation = generation + 1").arg(mark));
+        transaction.commit();
     }
-    transaction.commit();
     tell(onStage, MaintenanceStage::Copied);
+    // This workstation's own windows were closed for the restore: its connection takes the
+    // restored data, and their generation, as its own (a drop later reconnects as usual). A
+    // reopen that meets a passing fault is made once more, as for a replaced file.
+    const DatabaseTarget target = server.target();
+    const QStringList tables = server.systemTables();
+    if (!server.open(target, tables, &error) && !server.open(target, tables, &error))
+        throw DbError(QStringLiteral("数据库已恢复，但无法重新连接: ") + error);
     tell(onStage, MaintenanceStage::Replaced);
 }
 

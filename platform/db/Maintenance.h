@@ -38,7 +38,10 @@ void backupDatabase(Connection &connection, const QString &targetFile, const Sta
 /// database in use first, copied to workFile (beside the database, owner-only from its
 /// creation; a leftover of an earlier failure is removed first), checked again, and renamed
 /// over the database; the connection is reopened. On any failure the database and the
-/// connection are as they were and workFile is gone. Throws DbError.
+/// connection are as they were and workFile is gone. A server database takes the file's rows in
+/// one transaction, refused while another session is connected to it, and its restore mark
+/// moves on (Backend.h): a workstation whose session was away meanwhile is refused when it
+/// connects anew, never writing into the restored data. Throws DbError.
 void restoreDatabase(Connection &connection, const QString &backupFile, const QString &workFile,
                      const StageHandler &onStage = {});
 

@@ -430,6 +430,10 @@ public:
         m_answerLimit = optionOf(m_conn, "tcp_user_timeout").toInt();
         try {
             startSession();
+            // Read before the windows read anything: a restore running now holds the mark until
+            // it is done, so the program starts on the data before or on the data after it.
+            m_restoreMark = restoreMark();
+            m_sessionReady = true;
             if (!systemTables)
                 return true;
             // The server keeps the tables' names in lower case, as db/ writes them without quotes;
@@ -517,9 +521,12 @@ public:
     QStringList tableNames() override
     {
         live();
-        Result r = exec("select coalesce(obj_description(c.oid, 'pg_class'), c.relname) from "
-                        "pg_class c where c.relkind = 'r' "
-                        "and c.relnamespace = current_schema()::regnamespace order by c.oid");
+        const QByteArray sql = QByteArray("select coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
+                                          "from pg_class c where c.relkind = 'r' "
+                                          "and c.relnamespace = current_schema()::regnamespace "
+                                          "and c.relname <> '") +
+                               kRestoreMarkTable + "' order by c.oid";
+        Result r = exec(sql.constData());
         return firstColumn(r);
     }
 
@@ -565,21 +572,36 @@ public:
     /// runs on a new session. Inside a transaction the drop took the transaction's work with
     /// it, so it stays an error until the transaction is rolled back. A connection that cannot
     /// be made again (the server still down) fails as Unreachable, not as the drop it follows:
-    /// trying again helps only once the server is back.
+    /// trying again helps only once the server is back. A new session whose database was
+    /// restored while this one was away is refused (Restored), and so is every use after it:
+    /// the windows hold rows read from the data before, which must not reach the restored data.
     PGconn *live()
     {
         settle();
-        if (PQstatus(m_conn) == CONNECTION_OK)
+        if (m_restoredAway)
+            throw restoredAway();
+        if (PQstatus(m_conn) == CONNECTION_OK && m_sessionReady)
             return m_conn;
-        if (m_inTransaction)
-            throw DbError(DbErrorKind::NotConnected, QStringLiteral("与数据库服务器的连接已断开"));
-        PQreset(m_conn);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw DbError(DbErrorKind::Unreachable, QStringLiteral("无法连接数据库服务器: ") +
-                                                        QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-        m_silentFor = 0;
-        ++m_session;
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            if (m_inTransaction)
+                throw DbError(DbErrorKind::NotConnected, QStringLiteral("与数据库服务器的连接已断开"));
+            PQreset(m_conn);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                throw DbError(DbErrorKind::Unreachable,
+                              QStringLiteral("无法连接数据库服务器: ") +
+                                  QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+            m_silentFor = 0;
+            ++m_session;
+            m_sessionReady = false;
+        }
+        // Until both are done (a drop or a restore's lock may stop either), the next use tries
+        // them again rather than working on a session that lacks them.
         startSession();
+        if (restoreMark() != m_restoreMark) {
+            m_restoredAway = true;
+            throw restoredAway();
+        }
+        m_sessionReady = true;
         return m_conn;
     }
     /// Waits until the answer to what was sent has come whole. A server silent for the answer
@@ -710,6 +732,29 @@ private:
             throw failure(r.r, settings);
     }
 
+    /// The generation of the database's restore mark (0 before its first restore). A restore
+    /// holds the mark until it commits: the read waits for it as a write waits for a lock.
+    qint64 restoreMark()
+    {
+        const QByteArray table = kRestoreMarkTable;
+        Result present = exec(("select to_regclass('" + table + "') is not null").constData());
+        if (!present.ok())
+            throw failure(present.r, {});
+        if (PQgetvalue(present.r, 0, 0)[0] != 't')
+            return 0;
+        const QByteArray sql = "select generation from " + table;
+        Result r = exec(sql.constData());
+        if (!r.ok())
+            throw failure(r.r, QString::fromUtf8(sql));
+        return PQntuples(r.r) > 0 ? QByteArray(PQgetvalue(r.r, 0, 0)).toLongLong() : 0;
+    }
+
+    static DbError restoredAway()
+    {
+        return DbError(DbErrorKind::Restored,
+                       QStringLiteral("本机与服务器断开期间数据库已从备份恢复, 本连接不再读写"));
+    }
+
     /// The first column of every row of a catalogue query; throws when it failed.
     QStringList firstColumn(const Result &r) const
     {
@@ -760,6 +805,9 @@ private:
     qint64 m_silentFor = 0;   // the connection was given up after this silence
     quint64 m_statementCounter = 0;
     quint64 m_session = 0;
+    qint64 m_restoreMark = 0;    // the database's restore mark when this connection was opened
+    bool m_sessionReady = false; // this session has its settings and has compared the mark
+    bool m_restoredAway = false; // a new session found the database restored since
     bool m_inTransaction = false;
     bool m_closing = false;
     PgCursor *m_stream = nullptr; // the streamed run whose results are still coming

@@ -36,6 +36,11 @@ QString dbErrorSentence(DbErrorKind kind)
     case DbErrorKind::Unreachable:
         // Connecting anew failed: trying again at once fails the same way.
         return QStringLiteral("无法连接数据库服务器，请在服务器恢复后再试。");
+    case DbErrorKind::Restored:
+        // Another workstation's "数据恢复" while this one was cut off: what it shows and what it
+        // had not saved belong to the data before, and only a new start reads the data anew.
+        return QStringLiteral("本机与服务器断开期间，数据库已从备份恢复，本机未存盘的数据没有保存。\n"
+                              "请退出本系统，重新进入后再录入这些数据。");
     case DbErrorKind::Other:
         break;
     }
@@ -55,6 +60,7 @@ QString dbErrorText(const qj::db::DbError &error)
     case qj::db::DbErrorKind::Unreachable:
     case qj::db::DbErrorKind::Locked:
     case qj::db::DbErrorKind::Conflict:
+    case qj::db::DbErrorKind::Restored:
         return sentence;
     default:
         break;
@@ -62,6 +68,15 @@ QString dbErrorText(const qj::db::DbError &error)
     if (detail.isEmpty() || detail == sentence)
         return sentence;
     return sentence + QStringLiteral("\n(") + detail + QLatin1Char(')');
+}
+
+QString boxTextForHandledError(const QString &text)
+{
+    const qj::db::DbError *e = handledDbError();
+    if (!e || e->kind() != DbErrorKind::Restored)
+        return text;
+    const QString sentence = dbErrorSentence(e->kind());
+    return text.contains(sentence) ? text : text + QStringLiteral("\n\n") + sentence;
 }
 
 namespace {

@@ -16,6 +16,12 @@ QString dbErrorSentence(qj::db::DbErrorKind kind);
 /// connection, a database held by another workstation: the sentence alone).
 QString dbErrorText(const qj::db::DbError &error);
 
+/// The text of a box shown while a database error is being handled. A window words a failure
+/// in its own terms ("存盘失败！"), which say that trying again may help: a database restored
+/// under this workstation asks more of the operator (leave the program and come back), so its
+/// sentence follows the window's words, whatever the window. Any other text stays as it is.
+QString boxTextForHandledError(const QString &text);
+
 /// Writes the error with its statement to the program's log.
 void logDbError(const qj::db::DbError &error);
 

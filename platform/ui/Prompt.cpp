@@ -36,12 +36,14 @@ PromptResponder *setResponder(PromptResponder *responder)
     return previous;
 }
 
-QMessageBox::StandardButton message(QWidget *parent, const QString &title, const QString &text,
+QMessageBox::StandardButton message(QWidget *parent, const QString &title, const QString &windowText,
                                     PromptIcon icon, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton)
 {
     // Every window tells the operator of a database failure from inside the handler that
-    // caught it, in its own words ("存盘失败！"): here, whatever the window, it goes to the log.
+    // caught it, in its own words ("存盘失败！"): here, whatever the window, it goes to the log,
+    // and a failure that asks more of the operator than another try says so below those words.
+    const QString text = boxTextForHandledError(windowText);
     logHandledDbError(text);
     if (g_responder) {
         PromptRequest r;

@@ -57,7 +57,8 @@ inline bool toldEngineError(const Attempt &a)
     for (DbErrorKind kind :
          {DbErrorKind::Locked, DbErrorKind::Conflict, DbErrorKind::Corrupt, DbErrorKind::MissingTable,
           DbErrorKind::DiskFull, DbErrorKind::ReadOnly, DbErrorKind::NotFound, DbErrorKind::NotOurs,
-          DbErrorKind::Unreadable, DbErrorKind::NotConnected, DbErrorKind::Unreachable, DbErrorKind::Other})
+          DbErrorKind::Unreadable, DbErrorKind::NotConnected, DbErrorKind::Unreachable, DbErrorKind::Restored,
+          DbErrorKind::Other})
         if (a.told[0].startsWith(qj::ui::dbErrorSentence(kind)))
             return true;
     return false;

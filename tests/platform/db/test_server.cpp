@@ -1,6 +1,7 @@
 // The server engine's own duties: its errors sorted into the layer's kinds, writes that wait
 // for another workstation's row lock, and a batch the server gives up in a deadlock run again
 // once.
+#include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/DbErrorBox.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,26 @@ protected:
             std::this_thread::yield();
         }
         return true;
+    }
+    /// Ends the session pid, as a server restart or a network failure does; answers once it has
+    /// ended.
+    void endSession(int pid)
+    {
+        Connection keeper; // the server's administrator
+        ASSERT_TRUE(keeper.open(db->target(), systemTables()));
+        ASSERT_TRUE(keeper.scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).toBool());
+    }
+    static int sessionOf(Connection &workstation)
+    {
+        return workstation.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    }
+    /// Waits until the server counts no session beside c() (a closed one goes a moment later).
+    void aloneOnTheDatabase()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (otherConnectionCount(c()) > 0 && waited.elapsed() < 10000)
+            std::this_thread::yield();
     }
     int times(const char *code)
     {
@@ -352,7 +374,8 @@ TEST_F(Server, AServerThatFallsSilentIsALostConnectionWithinItsTimeouts)
     } catch (const DbError &e) {
         EXPECT_FALSE(resumed) << "the statement ended only once the server went on";
         EXPECT_EQ(e.kind(), DbErrorKind::NotConnected) << e.logText().toStdString();
-        EXPECT_TRUE(e.message().contains(QLatin1String("3000"))) << "its limit: " << e.logText().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("3000")))
+            << "its limit: " << e.logText().toStdString();
     }
     EXPECT_TRUE(stopped) << "the server process was not stopped during the statement";
     EXPECT_NE(silent.scalar(QStringLiteral("select pg_backend_pid()")).toInt(), pid) << "a new session";
@@ -429,4 +452,120 @@ TEST_F(Server, AStatementsColumnsAreKnownBeforeItRuns)
     Query q(c());
     q.open(QStringLiteral("select Code, Times from Bookinfo where Code = ?"), {QStringLiteral("B2")});
     EXPECT_EQ(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("B2"));
+}
+
+// A workstation whose session the server ended (a restart, a network failure) is no longer
+// counted by a restore's guard. When the database was restored meanwhile, the rows its windows
+// hold were read from the data before: connecting anew it is refused, for reads, writes and
+// transactions alike and after any further drop, until it is opened anew (the program started
+// again). The workstation that restored reconnects after a drop as ever.
+TEST_F(Server, AWorkstationAwayDuringARestoreIsRefusedUntilItIsOpenedAnew)
+{
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("Bck.QJB"));
+    backupDatabase(c(), backup);
+    const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
+    EXPECT_EQ(other.exec(update, {QStringLiteral("B1")}), 1); // the data the workstation knows
+    const int away = sessionOf(other);
+    endSession(away);
+    watcher.close();
+    aloneOnTheDatabase();
+    restoreDatabase(c(), backup, dir.filePath(QStringLiteral("DBtmp.mdb")));
+    ASSERT_EQ(times("B1"), 0);
+
+    auto kindOf = [](const std::function<void()> &use) -> std::optional<DbErrorKind> {
+        try {
+            use();
+        } catch (const DbError &e) {
+            return e.kind();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(kindOf([&] { other.exec(update, {QStringLiteral("B1")}); }), DbErrorKind::NotConnected)
+        << "the statement that met the drop";
+    const std::pair<const char *, std::function<void()>> uses[] = {
+        {"a write", [&] { other.exec(update, {QStringLiteral("B1")}); }},
+        {"a read", [&] { other.scalar(QStringLiteral("select Times from Bookinfo where Code = 'B2'")); }},
+        {"a transaction",
+         [&] { runInTransaction(other, [&] { other.exec(update, {QStringLiteral("B2")}); }); }},
+        {"the tables", [&] { other.tableNames(); }},
+    };
+    for (const auto &[what, use] : uses)
+        EXPECT_EQ(kindOf(use), DbErrorKind::Restored) << what;
+    // Nor after another drop of the session it connected anew with.
+    const int again =
+        c().scalar(QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
+                                  "and pid <> pg_backend_pid() and backend_type = 'client backend'"))
+            .toInt();
+    ASSERT_GT(again, 0);
+    ASSERT_NE(again, away);
+    endSession(again);
+    EXPECT_EQ(kindOf([&] { other.exec(update, {QStringLiteral("B1")}); }), DbErrorKind::Restored);
+    EXPECT_EQ(times("B1"), 0);
+    EXPECT_EQ(times("B2"), 0);
+
+    endSession(sessionOf(c()));
+    EXPECT_EQ(kindOf([&] { c().exec(update, {QStringLiteral("B1")}); }), DbErrorKind::NotConnected);
+    EXPECT_EQ(c().exec(update, {QStringLiteral("B1")}), 1) << "its own restore does not refuse it";
+
+    ASSERT_TRUE(other.open(db->target(), systemTables()));
+    EXPECT_EQ(other.exec(update, {QStringLiteral("B2")}), 1) << "opened anew";
+    EXPECT_EQ(times("B2"), 1);
+}
+
+// A restore takes the server's data from under every session: refused while another is
+// connected, even when the window's own count saw none (one started meanwhile); nothing changes,
+// and that workstation, dropped later, reconnects as ever. Once it has gone, the backup (made
+// before the database had its restore mark, which is no table of the library's) is restored.
+TEST_F(Server, ARestoreIsRefusedWhileAnotherSessionIsConnected)
+{
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("Bck.QJB"));
+    backupDatabase(c(), backup);
+    const QString update = QStringLiteral("update Bookinfo set Times = Times + 1 where Code = ?");
+    c().exec(update, {QStringLiteral("B1")});
+    watcher.close();
+    try {
+        restoreDatabase(c(), backup, dir.filePath(QStringLiteral("DBtmp.mdb")));
+        ADD_FAILURE() << "restored under another workstation";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("另有1个工作站"))) << e.logText().toStdString();
+    }
+    EXPECT_EQ(times("B1"), 1);
+    endSession(sessionOf(other));
+    EXPECT_THROW(other.exec(update, {QStringLiteral("B1")}), DbError);
+    EXPECT_EQ(other.exec(update, {QStringLiteral("B1")}), 1);
+    EXPECT_EQ(times("B1"), 2);
+
+    other.close();
+    aloneOnTheDatabase();
+    restoreDatabase(c(), backup, dir.filePath(QStringLiteral("DBtmp.mdb")));
+    EXPECT_EQ(times("B1"), 0);
+    EXPECT_EQ(dataTableNames(c()).filter(QStringLiteral("qj_"), Qt::CaseInsensitive), QStringList());
+}
+
+// While a restore runs it holds the restore mark, which every connection reads as it starts: a
+// workstation started meanwhile waits for it, and gives up as at any lock held too long, rather
+// than reading the data about to be replaced. (The restore is stood for by its lock alone.)
+TEST_F(Server, AWorkstationStartingWhileARestoreRunsWaitsForIt)
+{
+    const QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("Bck.QJB"));
+    backupDatabase(c(), backup);
+    other.close();
+    watcher.close();
+    aloneOnTheDatabase();
+    restoreDatabase(c(), backup, dir.filePath(QStringLiteral("DBtmp.mdb")));
+
+    c().beginTransaction();
+    c().execScript(QStringLiteral("lock table qj_restore_mark in access exclusive mode"));
+    Connection starting;
+    starting.setBusyTimeout(100);
+    QString why;
+    DbErrorKind kind = DbErrorKind::Other;
+    EXPECT_FALSE(starting.open(db->target(), systemTables(), &why, &kind));
+    EXPECT_EQ(kind, DbErrorKind::Locked) << why.toStdString();
+    c().rollback();
+    ASSERT_TRUE(starting.open(db->target(), systemTables(), &why)) << why.toStdString();
+    EXPECT_EQ(times("B1"), 0);
 }
