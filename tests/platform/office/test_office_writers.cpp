@@ -477,18 +477,18 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
          QStringLiteral("两行\n第二行"), QString()},
     };
     size_t next = 0;
-    qj::office::writeTableDocument(
-        path, QStringLiteral("图书清单"),
-        {{QStringLiteral("书名"), 120, {}, false},
-         {QStringLiteral("备注"), 80, {}, false},
-         {QStringLiteral("借出"), 40, {}, false}},
-        [&](QStringList &cells) {
-            if (next == rows.size())
-                return false;
-            cells = rows[next++];
-            return true;
-        },
-        QStringLiteral("共2册"));
+    qj::office::writeTableDocument(path, QStringLiteral("图书清单"),
+                                   {{QStringLiteral("书名"), 120, {}, false},
+                                    {QStringLiteral("备注"), 80, {}, false},
+                                    {QStringLiteral("借出"), 40, {}, false}},
+                                   {[&] { next = 0; },
+                                    [&](QStringList &cells) {
+                                        if (next == rows.size())
+                                            return false;
+                                        cells = rows[next++];
+                                        return true;
+                                    }},
+                                   QStringLiteral("共2册"));
     const qj::test::DocxContent d = readDocx(path);
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(d.gridColumns, 3);
