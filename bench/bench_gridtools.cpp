@@ -35,6 +35,7 @@
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/db/LazyQuery.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/text/GbkBytes.h"
@@ -55,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <minizip/zip.h>
+#include <optional>
 #include <shapefil.h>
 #include <sqlite3.h>
 #include <string>
@@ -415,8 +417,8 @@ void writeRawDbf(const RawValues &v, const std::string &path, SAHooks *hooks)
     const QDate today = QDate::currentDate();
     DBFSetLastModifiedDate(h, today.year() - 1900, today.month(), today.day());
     for (int c = 0, i = 0; c < 10; ++c) {
-        if (c == 4)
-            DBFAddField(h, kColumns[c][0], FTDouble, 20, 6);
+        if (c == 4) // money: the amount shown, to the cent
+            DBFAddField(h, kColumns[c][0], FTDouble, 20, 2);
         else if (c == 7)
             DBFAddField(h, kColumns[c][0], FTDate, 8, 0);
         else if (c == 8)
@@ -432,7 +434,8 @@ void writeRawDbf(const RawValues &v, const std::string &path, SAHooks *hooks)
                 bytes.truncate(qj::text::gbkPrefixLength(bytes, widths[i]));
             DBFWriteStringAttribute(h, r, kTextColumns[i], bytes.constData());
         }
-        DBFWriteDoubleAttribute(h, r, 4, v.price[size_t(r)]);
+        const std::optional<std::int64_t> cents = qj::db::shownCents(v.price[size_t(r)]);
+        DBFWriteDoubleAttribute(h, r, 4, cents ? double(*cents) / 100 : 0.0);
         char date[9] = "";
         if (const QDate &d = v.dates[size_t(r)]; d.isValid()) {
             int y = 0, m = 0, day = 0;

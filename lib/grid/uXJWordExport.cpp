@@ -7,6 +7,8 @@
 #include "platform/office/DocxTable.h"
 #include "platform/office/ExportFile.h"
 
+#include <optional>
+
 using qj::db::FieldKind;
 
 namespace {
@@ -85,19 +87,24 @@ void WriteGridDocument(TXJCustomDBGrid *grid, const QString &path, const QString
                 }
             }
     }
-    const qj::db::RecordWalk walk(open ? ds : nullptr);
+    // Each table of the document reads the records from the first, in a walk of its own.
+    std::optional<qj::db::RecordWalk> walk;
     int row = 0;
-    qj::office::writeTableDocument(
-        path, title, columns,
-        [&](QStringList &cells) {
-            if (row >= rows)
-                return false;
-            for (const qj::db::Field *f : fields)
-                cells << (f ? cellText(*f, ds->value(row, f->index())) : QString());
-            ++row;
-            return true;
-        },
-        footer);
+    qj::office::DocxRows records;
+    records.restart = [&] {
+        walk.reset();
+        walk.emplace(open ? ds : nullptr);
+        row = 0;
+    };
+    records.next = [&](QStringList &cells) {
+        if (row >= rows)
+            return false;
+        for (const qj::db::Field *f : fields)
+            cells << (f ? cellText(*f, ds->value(row, f->index())) : QString());
+        ++row;
+        return true;
+    };
+    qj::office::writeTableDocument(path, title, columns, records, footer);
     if (open && !ds->isEmpty())
         ds->last();
 }

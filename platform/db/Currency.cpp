@@ -1,11 +1,32 @@
 #include "Currency.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace qj::db {
 
-Currency Currency::fromDouble(double value) { return fromUnits(std::int64_t(std::llround(value * Scale))); }
+Currency Currency::fromDouble(double value)
+{
+    const double scaled = value * Scale;
+    // Beyond what the units can count, or no number: as the product gives it.
+    if (!std::isfinite(value) || std::fabs(scaled) >= 9e18)
+        return fromUnits(std::int64_t(std::llround(std::isfinite(scaled) ? scaled : 0)));
+    const std::int64_t units = std::llround(scaled);
+    // Nearly every double here is the one nearest a whole number of ten-thousandths (one this
+    // type wrote): that number. Any other is taken from the digits it is written with, as a text
+    // of them would be, so that it shows the cents those digits show.
+    if (double(units) / Scale == value)
+        return fromUnits(units);
+    char digits[400];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    bool ok = false;
+    const Currency parsed = r.ec == std::errc()
+                                ? fromString(QString::fromLatin1(digits, qsizetype(r.ptr - digits)), &ok)
+                                : Currency();
+    return ok ? parsed : fromUnits(units);
+}
 
 Currency Currency::fromString(const QString &text, bool *ok)
 {
@@ -42,7 +63,11 @@ Currency Currency::fromString(const QString &text, bool *ok)
         return {};
     for (int d = std::min(fractionDigits, 4); d < 4; ++d)
         fraction *= 10;
-    std::int64_t units = whole * Scale + fraction + (roundDigit >= 5 ? 1 : 0);
+    // The fifth decimal rounds the fourth, except up onto a half cent: the digits stand below
+    // it and show the cent below, so the amount keeps to that side (12.34495 is 12.3449, shown
+    // 12.34), rounded once from the digits given, never first to 12.345 and then to 12.35.
+    const bool up = roundDigit >= 5 && fraction % 100 != 49;
+    std::int64_t units = whole * Scale + fraction + (up ? 1 : 0);
     return fromUnits(negative ? -units : units);
 }
 

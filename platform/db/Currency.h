@@ -18,9 +18,11 @@ public:
         c.m_units = units;
         return c;
     }
-    /// Rounds to the nearest ten-thousandth (half away from zero).
+    /// The double's amount: the decimal it is written with (its shortest), as fromString.
     static Currency fromDouble(double value);
-    /// Parses "12", "-3.5", "1.0500"; ok is false (and the result 0) for anything else.
+    /// Parses "12", "-3.5", "1.0500"; ok is false (and the result 0) for anything else. Digits
+    /// past the fourth decimal round it half away from zero, but never up onto a half cent, so
+    /// that the amount shows the cents the digits show ("12.34495" is 12.3449, shown 12.34).
     static Currency fromString(const QString &text, bool *ok = nullptr);
 
     constexpr std::int64_t units() const { return m_units; }

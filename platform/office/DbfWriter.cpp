@@ -1,6 +1,7 @@
 #include "platform/office/DbfWriter.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Money.h"
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/office/ReplaceFile.h"
 #include "platform/office/XlsxGrid.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <shapefil.h>
@@ -34,6 +36,8 @@ struct DbfColumn {
     DBFFieldType type = FTString;
     int width = 1;
     int decimals = 0;
+    /// Money (Field::isMoney): the amount as shown, to the cent.
+    bool money = false;
 };
 
 /// GBK bytes a text takes: one for ASCII, two for anything else (a character GBK lacks becomes a
@@ -120,6 +124,7 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
         DbfColumn c;
         c.source = i;
         c.kind = f.kind();
+        c.money = f.isMoney();
         switch (f.kind()) {
         case FieldKind::Binary:
             continue;
@@ -157,6 +162,8 @@ std::vector<DbfColumn> plan(const qj::db::Dataset &dataset)
             c.width = 1;
             break;
         }
+        if (c.money) // the amounts shown, which add up to the totals shown
+            c.decimals = 2;
         c.name = columnName(f.name(), taken);
         columns.push_back(c);
     }
@@ -213,12 +220,26 @@ void writeNumber(DBFHandle dbf, int row, int field, const DbfColumn &c, Number x
     DBFWriteAttributeDirectly(dbf, row, field, cell);
 }
 
+/// Money as every grid, printout and export shows it: the amount to the cent, rounded once from
+/// the value kept (shownMoney), so that the column adds up to the totals shown.
+void writeMoney(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value)
+{
+    const QByteArray text = qj::db::shownMoney(value).toString(c.decimals).toLatin1();
+    const int width = std::min(c.width, XBASE_FLD_MAX_WIDTH);
+    QByteArray cell = text.size() >= width ? text.left(width) : text.rightJustified(width, ' ');
+    DBFWriteAttributeDirectly(dbf, row, field, cell.data());
+}
+
 /// Any value, converted to the column's kind.
 void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVariant &value,
                     QByteArray &bytes)
 {
     if (!value.isValid() || value.isNull()) {
         writeEmpty(dbf, row, field, c);
+        return;
+    }
+    if (c.money) {
+        writeMoney(dbf, row, field, c, value);
         return;
     }
     switch (c.kind) {
@@ -234,13 +255,8 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
     case FieldKind::Double:
         writeNumber(dbf, row, field, c, value.toDouble());
         break;
-    case FieldKind::Currency: {
-        // Money is exact: its own decimal text, right-aligned as dBase keeps numbers.
-        const QByteArray text =
-            value.value<qj::db::Currency>().toString(4).toLatin1().rightJustified(c.width, ' ');
-        DBFWriteAttributeDirectly(dbf, row, field, const_cast<char *>(text.constData()));
+    case FieldKind::Currency: // money, written as shown (below)
         break;
-    }
     case FieldKind::Date: {
         const QDate d = value.toDate();
         if (!d.isValid()) {
@@ -282,7 +298,7 @@ void writeCell(DBFHandle dbf, int row, int field, const DbfColumn &c, const QVar
         }
         break;
     case FieldKind::Double:
-        if (const double *x = heldAs<double>(value)) {
+        if (const double *x = heldAs<double>(value); x && !c.money) {
             writeNumber(dbf, row, field, c, *x);
             return;
         }

@@ -91,13 +91,45 @@ bool isWide(char32_t c)
            (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
 }
 
-/// How the table stands on the page: the page turned or not, the size of its text and each
-/// column's width, in twips.
+/// One table of the document: which of the columns it holds, in order, and each one's width in
+/// twips.
+struct TablePart {
+    std::vector<size_t> columns;
+    std::vector<int> widths;
+};
+
+/// How the columns stand on the page: the page turned or not, the size of their text, and the
+/// tables they are set in (one, unless they are too wide for the page at the smallest size).
 struct TableLayout {
     bool landscape = false;
     int size = DocxBodySize;
-    std::vector<int> widths;
+    std::vector<TablePart> parts;
 };
+
+/// The columns of each table: as many as fit the width, in order; a table after the first
+/// starts with the first column again, which names the row (a barcode, a title), so that each
+/// row of a later table can be read against its row in the first. Each table takes at least
+/// one column of its own.
+std::vector<std::vector<size_t>> splitColumns(const std::vector<int> &need, int textWidth)
+{
+    const size_t n = need.size();
+    std::vector<std::vector<size_t>> parts;
+    for (size_t next = 0; next < n || parts.empty();) {
+        std::vector<size_t> part;
+        int used = 0;
+        if (next > 0) {
+            part.push_back(0);
+            used = need[0];
+        }
+        const size_t first = next;
+        while (next < n && (next == first || used + need[next] <= textWidth)) {
+            used += need[next];
+            part.push_back(next++);
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
 
 TableLayout layOut(const std::vector<DocxColumn> &columns)
 {
@@ -115,35 +147,48 @@ TableLayout layOut(const std::vector<DocxColumn> &columns)
     const auto sum = [](const std::vector<int> &widths) {
         return std::accumulate(widths.begin(), widths.end(), 0);
     };
-    const int pixels = std::accumulate(columns.begin(), columns.end(), 0, [](int total, const DocxColumn &c) {
-        return total + std::max(c.width, 1);
-    });
+    const auto pixelsOf = [&](const std::vector<size_t> &part) {
+        int total = 0;
+        for (const size_t c : part)
+            total += std::max(columns[c].width, 1);
+        return total;
+    };
+    std::vector<size_t> all(n);
+    std::iota(all.begin(), all.end(), size_t(0));
 
     TableLayout layout;
     std::vector<int> need = needs(layout.size);
     // A table wider than a portrait page, as the grid shows it or as its texts need, turns it.
     layout.landscape =
-        qint64(pixels) * TwipsPerPixel > PageShort - 2 * Margin || sum(need) > PageShort - 2 * Margin;
+        qint64(pixelsOf(all)) * TwipsPerPixel > PageShort - 2 * Margin || sum(need) > PageShort - 2 * Margin;
     const int textWidth = (layout.landscape ? PageLong : PageShort) - 2 * Margin;
     // One too wide still is set smaller, in half-points, until its texts fit or the size is the
-    // smallest that is read comfortably.
+    // smallest that is read comfortably; what does not fit even so continues below.
     while (sum(need) > textWidth && layout.size > DocxSmallestSize)
         need = needs(--layout.size);
-    // What the page has beyond the needs goes to the columns the grid shows wider than they
-    // need, by how much wider: none gets less than it needs, none more than its grid share.
-    layout.widths = need;
-    const int room = textWidth - sum(need);
-    if (room <= 0 || n == 0)
-        return layout; // wider than the page even so: the table runs past its right margin
-    std::vector<double> over(n);
-    double overall = 0;
-    for (size_t c = 0; c < n; ++c) {
-        const double share = double(textWidth) * std::max(columns[c].width, 1) / std::max(pixels, 1);
-        over[c] = std::max(0.0, share - need[c]);
-        overall += over[c];
+    for (std::vector<size_t> &columnsOfPart : splitColumns(need, textWidth)) {
+        TablePart part;
+        part.columns = std::move(columnsOfPart);
+        const size_t m = part.columns.size();
+        for (const size_t c : part.columns)
+            part.widths.push_back(need[c]);
+        // What the page has beyond the needs goes to the columns the grid shows wider than
+        // they need, by how much wider: none gets less than it needs.
+        const int room = textWidth - sum(part.widths);
+        if (room > 0 && m > 0) {
+            const int pixels = pixelsOf(part.columns);
+            std::vector<double> over(m);
+            double overall = 0;
+            for (size_t k = 0; k < m; ++k) {
+                const double share = double(textWidth) * std::max(columns[part.columns[k]].width, 1) / pixels;
+                over[k] = std::max(0.0, share - part.widths[k]);
+                overall += over[k];
+            }
+            for (size_t k = 0; k < m; ++k)
+                part.widths[k] += int(overall > 0 ? room * over[k] / overall : double(room) / double(m));
+        }
+        layout.parts.push_back(std::move(part));
     }
-    for (size_t c = 0; c < n; ++c)
-        layout.widths[c] += int(overall > 0 ? room * over[c] / overall : double(room) / double(n));
     return layout;
 }
 
@@ -236,20 +281,21 @@ void writeBorder(QXmlStreamWriter &x, const QString &side)
     x.writeAttribute(QStringLiteral("w:color"), QStringLiteral("000000"));
 }
 
-/// A row of the table; a cell of an unbroken column (noWrap non-empty) keeps its text on one line.
-void writeRow(QXmlStreamWriter &x, const QStringList &cells, const std::vector<bool> &noWrap, bool header)
+/// A row of a table: the cells of the part's columns. A cell of an unbroken column (noWrap,
+/// by the document's column) keeps its text on one line.
+void writeRow(QXmlStreamWriter &x, const QStringList &cells, const TablePart &part,
+              const std::vector<bool> &noWrap, bool header)
 {
-    const int columnCount = int(noWrap.size());
     x.writeStartElement(QStringLiteral("w:tr"));
     if (header) {
         x.writeStartElement(QStringLiteral("w:trPr"));
         x.writeEmptyElement(QStringLiteral("w:tblHeader"));
         x.writeEndElement();
     }
-    for (int c = 0; c < columnCount; ++c) {
+    for (const size_t c : part.columns) {
         x.writeStartElement(QStringLiteral("w:tc"));
-        const QString text = c < cells.size() ? cells[c] : QString();
-        if (noWrap[size_t(c)] && !text.isEmpty()) {
+        const QString text = qsizetype(c) < cells.size() ? cells[qsizetype(c)] : QString();
+        if (noWrap[c] && !text.isEmpty()) {
             x.writeStartElement(QStringLiteral("w:tcPr"));
             x.writeEmptyElement(QStringLiteral("w:noWrap"));
             x.writeEndElement();
@@ -264,6 +310,56 @@ void writeRow(QXmlStreamWriter &x, const QStringList &cells, const std::vector<b
         x.writeEndElement(); // w:tc
     }
     x.writeEndElement(); // w:tr
+}
+
+/// One bordered table of the part's columns: the caption row, repeated on every page, then every
+/// row from the first. flush is called whenever the writer's buffer has grown large.
+void writeTable(QXmlStreamWriter &x, const std::vector<DocxColumn> &columns, const TablePart &part,
+                const DocxRows &rows, const std::function<void()> &flush)
+{
+    x.writeStartElement(QStringLiteral("w:tbl"));
+    x.writeStartElement(QStringLiteral("w:tblPr"));
+    x.writeEmptyElement(QStringLiteral("w:tblW"));
+    x.writeAttribute(QStringLiteral("w:w"),
+                     QString::number(std::accumulate(part.widths.begin(), part.widths.end(), 0)));
+    x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
+    x.writeStartElement(QStringLiteral("w:tblBorders"));
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+        writeBorder(x, QString::fromLatin1(side));
+    x.writeEndElement(); // w:tblBorders
+    // The cell margins the widths count on, stated on the table itself: a word processor that
+    // passes over the default table style's would otherwise take its own, wider ones.
+    x.writeStartElement(QStringLiteral("w:tblCellMar"));
+    for (const char *side : {"w:left", "w:right"}) {
+        x.writeEmptyElement(QString::fromLatin1(side));
+        x.writeAttribute(QStringLiteral("w:w"), QString::number(CellMargin));
+        x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
+    }
+    x.writeEndElement(); // w:tblCellMar
+    x.writeEmptyElement(QStringLiteral("w:tblLayout"));
+    x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
+    x.writeEndElement(); // w:tblPr
+    x.writeStartElement(QStringLiteral("w:tblGrid"));
+    for (const int width : part.widths) {
+        x.writeEmptyElement(QStringLiteral("w:gridCol"));
+        x.writeAttribute(QStringLiteral("w:w"), QString::number(width));
+    }
+    x.writeEndElement(); // w:tblGrid
+
+    std::vector<bool> noWrap;
+    QStringList cells;
+    for (const DocxColumn &c : columns) {
+        cells << c.caption;
+        noWrap.push_back(c.unbroken);
+    }
+    // A caption fits its column (none is narrower than its caption needs): it is not broken.
+    writeRow(x, cells, part, std::vector<bool>(columns.size(), true), true);
+    rows.restart();
+    for (cells.clear(); rows.next(cells); cells.clear()) {
+        writeRow(x, cells, part, noWrap, false);
+        flush();
+    }
+    x.writeEndElement(); // w:tbl
 }
 
 } // namespace
@@ -312,7 +408,7 @@ QString xmlSafeText(const QString &text)
 }
 
 void writeTableDocument(const QString &path, const QString &title, const std::vector<DocxColumn> &columns,
-                        const std::function<bool(QStringList &cells)> &nextRow, const QString &footer)
+                        const DocxRows &rows, const QString &footer)
 {
     ZipWriter zip(path);
     zip.addEntry(QStringLiteral("[Content_Types].xml"), ContentTypes);
@@ -338,50 +434,15 @@ void writeTableDocument(const QString &path, const QString &title, const std::ve
     x.writeStartElement(QStringLiteral("w:body"));
     if (!title.isEmpty())
         writeParagraph(x, title, layout.size, true, true);
-
-    x.writeStartElement(QStringLiteral("w:tbl"));
-    x.writeStartElement(QStringLiteral("w:tblPr"));
-    x.writeEmptyElement(QStringLiteral("w:tblW"));
-    x.writeAttribute(QStringLiteral("w:w"),
-                     QString::number(std::accumulate(layout.widths.begin(), layout.widths.end(), 0)));
-    x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
-    x.writeStartElement(QStringLiteral("w:tblBorders"));
-    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
-        writeBorder(x, QString::fromLatin1(side));
-    x.writeEndElement(); // w:tblBorders
-    // The cell margins the widths count on, stated on the table itself: a word processor that
-    // passes over the default table style's would otherwise take its own, wider ones.
-    x.writeStartElement(QStringLiteral("w:tblCellMar"));
-    for (const char *side : {"w:left", "w:right"}) {
-        x.writeEmptyElement(QString::fromLatin1(side));
-        x.writeAttribute(QStringLiteral("w:w"), QString::number(CellMargin));
-        x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
-    }
-    x.writeEndElement(); // w:tblCellMar
-    x.writeEmptyElement(QStringLiteral("w:tblLayout"));
-    x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
-    x.writeEndElement(); // w:tblPr
-    x.writeStartElement(QStringLiteral("w:tblGrid"));
-    for (const int width : layout.widths) {
-        x.writeEmptyElement(QStringLiteral("w:gridCol"));
-        x.writeAttribute(QStringLiteral("w:w"), QString::number(width));
-    }
-    x.writeEndElement(); // w:tblGrid
-
-    std::vector<bool> noWrap;
-    QStringList cells;
-    for (const DocxColumn &c : columns) {
-        cells << c.caption;
-        noWrap.push_back(c.unbroken);
-    }
-    // A caption fits its column (none is narrower than its caption needs): it is not broken.
-    writeRow(x, cells, std::vector<bool>(columns.size(), true), true);
-    for (cells.clear(); nextRow(cells); cells.clear()) {
-        writeRow(x, cells, noWrap, false);
+    const auto flushWhenLarge = [&] {
         if (buffer.size() > BufferSize)
             flush();
+    };
+    for (size_t p = 0; p < layout.parts.size(); ++p) {
+        if (p > 0) // tables one after the other would be taken for one
+            writeParagraph(x, QString(), layout.size);
+        writeTable(x, columns, layout.parts[p], rows, flushWhenLarge);
     }
-    x.writeEndElement(); // w:tbl
 
     writeParagraph(x, QString(), layout.size);
     if (!footer.isEmpty())

@@ -411,6 +411,162 @@ TEST_F(Exports, WordColumnsHoldTheirCaptionsAndNumbersUnbrokenOnTheirPage)
     }
 }
 
+namespace {
+
+/// The periodical catalogue's thirty-three shown columns, as its layout gives them.
+const std::vector<SheetColumn> &periodicalColumns()
+{
+    using K = qj::db::FieldKind;
+    static const std::vector<SheetColumn> columns{
+        {"Code", K::Text, "期刊编号", 90},     {"Name", K::Text, "期刊名称", 160},
+        {"Orderyear", K::Text, "年度", 45},    {"PeriodNo", K::Text, "期号", 45},
+        {"ZPeriodNo", K::Text, "总期号", 55},  {"PeriodSt", K::Text, "缺期", 60},
+        {"IsNew", K::Boolean, "现刊", 40},     {"Scode", K::Text, "索刊号", 90},
+        {"SortCode", K::Text, "分类号", 70},   {"BookIsbn", K::Text, "ISSN号", 90},
+        {"PubNo", K::Text, "统一刊号", 90},    {"PostNo", K::Text, "邮发代号", 70},
+        {"Pubfreq", K::Text, "出版周期", 60},  {"Writer", K::Text, "编辑部", 120},
+        {"Publisher", K::Text, "出版社", 140}, {"BookPrice", K::Double, "价格", 60},
+        {"PubDate", K::Date, "出版日期", 80},  {"BookPage", K::Text, "页码", 50},
+        {"BookPosi", K::Text, "架位", 60},     {"IsOut", K::Text, "状态", 45},
+        {"IsLimit", K::Text, "限制", 45},      {"RegDate", K::Date, "登记日期", 80},
+        {"Borrowman", K::Text, "借阅人", 70},  {"BorrowDate", K::Date, "借阅日期", 80},
+        {"Times", K::Long, "借阅次数", 60},    {"AvePrice", K::Double, "成本价", 60},
+        {"SortNum", K::Text, "书次号", 50},    {"Attach", K::Text, "附件", 60},
+        {"language", K::Text, "语系", 50},     {"Print", K::Text, "印刷", 50},
+        {"Size", K::Text, "尺寸", 50},         {"Grade", K::Text, "分级", 50},
+        {"Supplier", K::Text, "供应商", 120}};
+    return columns;
+}
+
+/// A periodical whose numbers and codes are as wide as a catalogue holds.
+QVariantList periodicalRow(int n)
+{
+    return {QStringLiteral("QK2013000012345%1").arg(n),
+            QStringLiteral("中国图书馆学报（双月刊）"),
+            QStringLiteral("2013"),
+            QStringLiteral("12"),
+            QStringLiteral("1234"),
+            QStringLiteral("缺3、5、7期"),
+            n % 2 == 0,
+            QStringLiteral("G25/1234-%1").arg(n),
+            QStringLiteral("G250.76"),
+            QStringLiteral("1001-8867"),
+            QStringLiteral("CN11-2746/G2"),
+            QStringLiteral("82-123"),
+            QStringLiteral("双月刊"),
+            QStringLiteral("《中国图书馆学报》编辑部"),
+            QStringLiteral("国家图书馆出版社"),
+            1234.56 + n,
+            QDate(2013, 3, n),
+            QStringLiteral("128"),
+            QStringLiteral("A-12-03"),
+            QStringLiteral("外借"),
+            QStringLiteral("限制"),
+            QDate(2013, 3, 18),
+            QStringLiteral("欧阳文华"),
+            QDate(2013, 4, 1),
+            123456,
+            1234567.13,
+            QStringLiteral("12345"),
+            QStringLiteral("光盘1张"),
+            QStringLiteral("中文"),
+            QStringLiteral("2013年第1次"),
+            QStringLiteral("16开"),
+            QStringLiteral("核心期刊"),
+            QStringLiteral("北京市报刊发行局")};
+}
+
+} // namespace
+
+// Thirty-three columns need more than a turned page at six points: 期刊编目 once ran 6.3 cm past
+// the paper's edge, its last seven columns never printed and 成本价 1234567.13 cut to "1234".
+// What does not fit continues in a further table below, after 期刊编号 again: every column and
+// every value reaches the paper, whole.
+TEST_F(Exports, WordColumnsBeyondTheTurnedPageContinueInATableBelowAfterTheFirstColumn)
+{
+    const std::vector<SheetColumn> &all = periodicalColumns();
+    std::vector<qj::db::FieldDef> defs;
+    for (const SheetColumn &c : all)
+        defs.push_back({QString::fromLatin1(c.field), c.kind, 100});
+    qj::db::MemTable issues(defs);
+    for (int n = 1; n <= 3; ++n)
+        issues.appendRecord(periodicalRow(n));
+    qj::db::DataSource issuesSource(&issues);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("期刊编目"));
+    auto *sheet = new TXJDBGrid(&window);
+    sheet->Columns().BeginUpdate();
+    for (const SheetColumn &col : all) {
+        TXJColumn *column = sheet->Columns().Add();
+        column->SetFieldName(QString::fromLatin1(col.field));
+        column->Title()->SetCaption(QString::fromUtf8(col.caption));
+        column->SetWidth(col.width);
+    }
+    sheet->Columns().EndUpdate();
+    sheet->setDataSource(&issuesSource);
+    const QString file = dir.filePath(QStringLiteral("期刊.docx"));
+    WriteGridDocument(sheet, file);
+    sheet->setDataSource(nullptr);
+
+    const qj::test::DocxContent d = qj::test::readDocx(file);
+    ASSERT_TRUE(d.wellFormed);
+    EXPECT_TRUE(d.landscape);
+    EXPECT_EQ(d.size, 12); // set as small as it goes before it continues
+    ASSERT_FALSE(d.tables.empty());
+    EXPECT_GE(d.tables.size(), 2u);
+    const int twipsPerEm = d.size * 10;
+    const qj::test::DocxContent::Table &first = d.tables.front();
+    QStringList captions; // every column's caption, each once, in the grid's order
+    for (size_t t = 0; t < d.tables.size(); ++t) {
+        SCOPED_TRACE(t);
+        const qj::test::DocxContent::Table &table = d.tables[t];
+        ASSERT_EQ(table.rows.size(), 4u); // the captions and every record
+        const QStringList &heads = table.rows[0];
+        ASSERT_EQ(heads.size(), qsizetype(table.gridWidths.size()));
+        // A later table starts with the column that names the row, for every record.
+        if (t > 0) {
+            EXPECT_EQ(heads[0], QStringLiteral("期刊编号"));
+            for (size_t r = 0; r < table.rows.size(); ++r)
+                EXPECT_EQ(table.rows[r][0], first.rows[r][0]);
+        }
+        captions << heads.mid(t > 0 ? 1 : 0);
+        int total = 0;
+        for (qsizetype i = 0; i < heads.size(); ++i) {
+            const auto col = std::find_if(all.begin(), all.end(), [&](const SheetColumn &c) {
+                return QString::fromUtf8(c.caption) == heads[i];
+            });
+            ASSERT_NE(col, all.end()) << heads[i].toStdString();
+            // The caption and every value that must stay whole fit the column.
+            double ems = simSunEms(heads[i]);
+            const bool unbroken = col->kind != qj::db::FieldKind::Text;
+            for (size_t r = 1; r < table.rows.size(); ++r) {
+                const QString &text = table.rows[r][i];
+                if (unbroken || (!text.contains(u' ') && simSunEms(text) == 0.5 * text.size()))
+                    ems = std::max(ems, simSunEms(text));
+            }
+            EXPECT_GE(table.gridWidths[size_t(i)], ems * twipsPerEm + 2 * d.cellMargin) << col->field;
+            total += table.gridWidths[size_t(i)];
+        }
+        // On the paper: within the margins of the turned page.
+        EXPECT_LE(total, d.pageWidth - d.leftMargin - d.rightMargin);
+        EXPECT_EQ(table.width, total);
+    }
+    QStringList expected;
+    for (const SheetColumn &c : all)
+        expected << QString::fromUtf8(c.caption);
+    EXPECT_EQ(captions, expected);
+    // The widest number whole in its cell, in the one table that has its column.
+    int costs = 0;
+    for (const qj::test::DocxContent::Table &table : d.tables) {
+        const qsizetype at = table.rows[0].indexOf(QStringLiteral("成本价"));
+        if (at < 0)
+            continue;
+        ++costs;
+        EXPECT_EQ(table.rows[1][at], QStringLiteral("1234567.13"));
+    }
+    EXPECT_EQ(costs, 1);
+}
+
 TEST_F(Exports, WordWithoutAWordProcessorSaysSoAndKeepsTheDocument)
 {
     fillBooks();

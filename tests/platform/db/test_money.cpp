@@ -83,7 +83,8 @@ TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
 {
     // The same decimals as prices in a Double column and as fines in a Currency one, which keeps
     // them to the ten-thousandth: amounts whose sum in floating point is not the sum of what is
-    // shown, and amounts past the ten-thousandth that a Double keeps and a Currency rounds.
+    // shown, and amounts past the ten-thousandth that a Double keeps and a Currency rounds
+    // without crossing the half cent they stand below.
     const QStringList amounts =
         QStringLiteral("0.125 0.125 1.005 2.675 0.1 0.2 33.3333 -1.005 0.00495 12.34495 "
                        "3.0149999999999997 12.345 -2.675 0.005 0.285")
@@ -101,8 +102,8 @@ TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
         const char *total;
     } columns[] = {
         {"b.BookPrice", "61.89"},
-        // 0.00495, 12.34495 and 3.0149999999999997 kept as 0.005, 12.345 and 3.015.
-        {"l.ExceedFund", "61.92"},
+        // 0.00495, 12.34495 and 3.0149999999999997 kept as 0.0049, 12.3449 and 3.0149.
+        {"l.ExceedFund", "61.89"},
     };
     for (const auto &column : columns) {
         SCOPED_TRACE(column.column);
@@ -124,6 +125,69 @@ TEST_F(MoneyInSql, CentsAreTheAmountsShownAndTheirSumIsTheSumOfTheShownAmounts)
             c.scalar(QStringLiteral("select %1 from Bookinfo b join Borrowinfo l on l.Code = b.Code")
                          .arg(sqlAmountOfCents(QStringLiteral("sum(%1)").arg(sqlCents(amount)))));
         EXPECT_EQ(moneyText(sum), QString::fromLatin1(column.total));
+    }
+}
+
+// Another program may keep more than four decimals in a Currency column (the file takes any
+// double there; the server rounds it to its four when written). Each amount is rounded once, from
+// the value the column holds: 12.34495 kept as such is 12.34, as the same double in a Double
+// column shows it, never first 12.345 and then 12.35.
+TEST_F(MoneyInSql, ACurrencyColumnHoldingMoreDecimalsShowsTheCentsOfWhatItHolds)
+{
+    const double amounts[] = {12.34495, -12.34495, 0.00495, 3.0149999999999997,
+                              99.99499, 7.123451,  2.675,   1.0049};
+    int n = 0;
+    for (const double amount : amounts)
+        c.exec(QStringLiteral("insert into BookShort (Code, BookPrice, BookSum) values (?, ?, ?)"),
+               {QStringLiteral("S%1").arg(n++), amount, amount});
+    Query q(c);
+    q.open(
+        QStringLiteral("select Code, BookPrice, BookSum, %1 as Cents, "
+                       "case when BookPrice = BookSum then 1 else 0 end as Same from BookShort order by Code")
+            .arg(sqlCents(QStringLiteral("BookPrice"))));
+    ASSERT_EQ(q.recordCount(), n);
+    ASSERT_EQ(q.fieldByName(QStringLiteral("BookPrice")).kind(), FieldKind::Currency);
+    for (q.first(); !q.eof(); q.next()) {
+        const double amount = amounts[q.fieldByName(QStringLiteral("Code")).asString().mid(1).toInt()];
+        SCOPED_TRACE(QString::number(amount, 'g', 17).toStdString());
+        const QVariant price = q.fieldByName(QStringLiteral("BookPrice")).value();
+        // What a statement sums for the column, and what grids, footers and exports show.
+        EXPECT_EQ(shownMoney(price).units(), q.fieldByName(QStringLiteral("Cents")).asInteger() * 100);
+        EXPECT_EQ(shownMoney(QVariant::fromValue(q.fieldByName(QStringLiteral("BookPrice")).asCurrency())),
+                  shownMoney(price));
+        if (q.fieldByName(QStringLiteral("Same")).asInteger() == 1) // the column holds the double itself
+            EXPECT_EQ(moneyText(price), moneyText(q.fieldByName(QStringLiteral("BookSum")).value()));
+        else
+            EXPECT_TRUE(db.isServer()) << "the file keeps what it is given";
+    }
+    if (!db.isServer()) {
+        q.first();
+        EXPECT_EQ(moneyText(q.fieldByName(QStringLiteral("BookPrice")).value()), QStringLiteral("12.34"));
+    }
+}
+
+TEST(Money, ACurrencyTakesTheCentsOfTheDigitsItIsGivenWhateverTheirNumber)
+{
+    // Kept to the ten-thousandth, nearest first, but never past the half cent the digits are on.
+    const struct {
+        const char *text;
+        const char *kept;
+        const char *shown;
+    } cases[] = {
+        {"12.34495", "12.3449", "12.34"}, {"-12.34495", "-12.3449", "-12.34"},
+        {"99.99499", "99.9949", "99.99"}, {"0.00495", "0.0049", "0.00"},
+        {"12.34505", "12.3451", "12.35"}, {"12.345", "12.345", "12.35"},
+        {"1.23456", "1.2346", "1.23"},    {"7.0000499", "7", "7.00"},
+        {"1.00449", "1.0045", "1.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Currency fromText = Currency::fromString(QString::fromLatin1(c.text));
+        const Currency fromDouble = Currency::fromDouble(QByteArray(c.text).toDouble());
+        EXPECT_EQ(fromText.toString(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(fromDouble.toString(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(moneyText(QVariant::fromValue(fromText)), QString::fromLatin1(c.shown));
+        EXPECT_EQ(moneyText(QVariant::fromValue(fromDouble)), QString::fromLatin1(c.shown));
     }
 }
 

@@ -31,14 +31,17 @@ DocxContent readDocx(const QString &path)
         x.readNext();
         const QStringView name = x.qualifiedName();
         if (x.isStartElement()) {
-            if (name == u"w:tbl")
+            if (name == u"w:tbl") {
                 ++depthInTable;
-            else if (name == u"w:gridCol") {
+                d.tables.emplace_back();
+            } else if (name == u"w:gridCol") {
                 ++d.gridColumns;
                 d.gridWidths.push_back(x.attributes().value(QStringLiteral("w:w")).toInt());
-            } else if (name == u"w:tblW")
+                d.tables.back().gridWidths.push_back(d.gridWidths.back());
+            } else if (name == u"w:tblW") {
                 d.tableWidth = x.attributes().value(QStringLiteral("w:w")).toInt();
-            else if (name == u"w:tr") {
+                d.tables.back().width = d.tableWidth;
+            } else if (name == u"w:tr") {
                 row.clear();
                 d.headerRows.push_back(false);
                 d.unbroken.emplace_back();
@@ -67,9 +70,10 @@ DocxContent readDocx(const QString &path)
                 --depthInTable;
             else if (name == u"w:tc")
                 row << text;
-            else if (name == u"w:tr")
+            else if (name == u"w:tr") {
                 d.rows.push_back(row);
-            else if (name == u"w:p" && depthInTable == 0)
+                d.tables.back().rows.push_back(row);
+            } else if (name == u"w:p" && depthInTable == 0)
                 d.paragraphs << text;
         }
     }

@@ -17,6 +17,13 @@ QByteArray readFile(const QString &path);
 QByteArray unzipEntry(const QString &zip, const QString &entry);
 
 struct DocxContent {
+    /// One table of the document.
+    struct Table {
+        std::vector<int> gridWidths; // each column's width, in twips
+        int width = 0;               // as the table states it, in twips
+        std::vector<QStringList> rows;
+    };
+    std::vector<Table> tables; // in order; the fields below run over all of them
     int gridColumns = 0;
     std::vector<int> gridWidths;                        // each column's width, in twips
     int tableWidth = 0;                                 // as the table states it, in twips

@@ -218,7 +218,7 @@ TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
     EXPECT_EQ(t.languageDriver, 122); // Chinese GBK
     ASSERT_EQ(t.fields.size(), 8u);   // the binary field is left out
     const std::tuple<const char *, char, int, int> expected[] = {
-        {"Code", 'C', 4, 0},   {"Name", 'C', 6, 0},    {"BookPrice", 'N', 20, 6}, {"Fine", 'N', 20, 4},
+        {"Code", 'C', 4, 0},   {"Name", 'C', 6, 0},    {"BookPrice", 'N', 20, 2}, {"Fine", 'N', 20, 2},
         {"Times", 'N', 11, 0}, {"RegDate", 'D', 8, 0}, {"IsLimit", 'L', 1, 0},    {"Remarks", 'C', 254, 0}};
     for (size_t i = 0; i < 8; ++i) {
         const auto &[name, type, width, decimals] = expected[i];
@@ -229,8 +229,8 @@ TEST(DbfWriterTest, FieldsTakeTheirKindsWidthsAndValuesAndChineseStaysGbk)
     }
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[0].mid(0, 7),
-              (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦"), QStringLiteral("35.500000"),
-                           QStringLiteral("1.2345"), QStringLiteral("7"), QStringLiteral("20130318"),
+              (QStringList{QStringLiteral("B001"), QStringLiteral("红楼梦"), QStringLiteral("35.50"),
+                           QStringLiteral("1.23"), QStringLiteral("7"), QStringLiteral("20130318"),
                            QStringLiteral("T")}));
     EXPECT_EQ(t.rows[1].mid(1, 5), QStringList(5, QStringLiteral("<null>")));
     EXPECT_EQ(t.rows[1][6], QStringLiteral("F"));
@@ -261,8 +261,57 @@ TEST(DbfWriterTest, AnEmptyCellIsBlankAndTheHeaderIsDatedTheDayOfWriting)
     EXPECT_EQ(back.records[0], QByteArray(20 + 20 + 11 + 8 + 2, ' '));
     EXPECT_EQ(back.rows[0], QStringList(5, QStringLiteral("<null>")));
     EXPECT_EQ(back.rows[1],
-              (QStringList{QStringLiteral("1.500000"), QStringLiteral("2.0000"), QStringLiteral("3"),
+              (QStringList{QStringLiteral("1.500000"), QStringLiteral("2.00"), QStringLiteral("3"),
                            QStringLiteral("20130301"), QStringLiteral("书")}));
+}
+
+// A price kept as a double (BookPrice) or a Currency past the cent is written as the amount every
+// grid, printout and total shows, not as the double's raw digits (0.004950 where the window shows
+// 0.00): the column adds up to the total the window shows.
+TEST(DbfWriterTest, MoneyIsTheAmountShownToTheCentAndAddsUpToTheTotalShown)
+{
+    const struct {
+        QVariant price; // a Double column named as a price
+        QVariant fine;  // a Currency column
+        const char *shown;
+    } rows[] = {
+        {0.00495, QStringLiteral("0.00495"), "0.00"},
+        {12.34495, QStringLiteral("12.34495"), "12.34"},
+        {3.0149999999999997, QStringLiteral("3.0149999999999997"), "3.01"},
+        {2.675, QStringLiteral("2.675"), "2.68"},
+        {-2.675, QStringLiteral("-2.675"), "-2.68"},
+        {1234567.13, QStringLiteral("1234567.13"), "1234567.13"},
+        {QStringLiteral("0.125"), 0.125, "0.13"},
+        {QVariant(), QVariant(), "<null>"},
+    };
+    MemTable t({{QStringLiteral("BookPrice"), FieldKind::Double, 0},
+                {QStringLiteral("Fine"), FieldKind::Currency, 0},
+                {QStringLiteral("Rate"), FieldKind::Double, 0}});
+    for (const auto &r : rows)
+        t.appendRecord({r.price, r.fine, r.price});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dbf"));
+    qj::office::writeDatasetDbf(path, t);
+
+    const DbfTable back = readDbf(path);
+    ASSERT_EQ(back.fields.size(), 3u);
+    for (const size_t money : {0u, 1u}) {
+        EXPECT_EQ(back.fields[money].type, 'N');
+        EXPECT_EQ(back.fields[money].decimals, 2) << back.fields[money].name.toStdString();
+    }
+    EXPECT_EQ(back.fields[2].decimals, 6); // a Double that holds no money keeps its digits
+    ASSERT_EQ(back.rows.size(), std::size(rows));
+    Currency total[2];
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].shown);
+        for (const int money : {0, 1}) {
+            EXPECT_EQ(back.rows[i][money], QString::fromLatin1(rows[i].shown));
+            total[money] += Currency::fromString(back.rows[i][money]);
+        }
+    }
+    // What the window's total says: the sum of the amounts shown.
+    for (const Currency &sum : total)
+        EXPECT_EQ(sum.toString(2), QStringLiteral("1234582.61"));
 }
 
 TEST(DbfWriterTest, LongNamesAreCutToTenBytesAndKeptDistinct)
@@ -428,18 +477,18 @@ TEST(DocxTableTest, OneTableWithTheCaptionRowRepeatedAndTheTitleAboveAndFooterBe
          QStringLiteral("两行\n第二行"), QString()},
     };
     size_t next = 0;
-    qj::office::writeTableDocument(
-        path, QStringLiteral("图书清单"),
-        {{QStringLiteral("书名"), 120, {}, false},
-         {QStringLiteral("备注"), 80, {}, false},
-         {QStringLiteral("借出"), 40, {}, false}},
-        [&](QStringList &cells) {
-            if (next == rows.size())
-                return false;
-            cells = rows[next++];
-            return true;
-        },
-        QStringLiteral("共2册"));
+    qj::office::writeTableDocument(path, QStringLiteral("图书清单"),
+                                   {{QStringLiteral("书名"), 120, {}, false},
+                                    {QStringLiteral("备注"), 80, {}, false},
+                                    {QStringLiteral("借出"), 40, {}, false}},
+                                   {[&] { next = 0; },
+                                    [&](QStringList &cells) {
+                                        if (next == rows.size())
+                                            return false;
+                                        cells = rows[next++];
+                                        return true;
+                                    }},
+                                   QStringLiteral("共2册"));
     const qj::test::DocxContent d = readDocx(path);
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(d.gridColumns, 3);
