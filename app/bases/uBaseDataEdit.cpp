@@ -358,13 +358,3 @@ QPlainTextEdit *TFrmBaseDataEdit::addMemo(int row, int pair, const QString &labe
     Binder->bind(memo, field);
     return memo;
 }
-
-TDBImage *TFrmBaseDataEdit::addPicture(int row, int pair, const QString &field, const QString &objectName,
-                                       int rowSpan, int span)
-{
-    auto *image = new TDBImage(Panel1);
-    image->setObjectName(objectName);
-    m_grid->addWidget(image, row, pair * 2, rowSpan, span * 2);
-    Binder->bind(image, field);
-    return image;
-}

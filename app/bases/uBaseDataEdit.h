@@ -28,7 +28,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TDBDateEdit;
-class TDBImage;
 class TDataBinder;
 
 namespace qj::db {
@@ -116,8 +115,6 @@ protected:
                         const QString &objectName);
     QPlainTextEdit *addMemo(int row, int pair, const QString &label, const QString &field,
                             const QString &objectName, int rowSpan = 1, int span = 1);
-    TDBImage *addPicture(int row, int pair, const QString &field, const QString &objectName, int rowSpan = 1,
-                         int span = 1);
 
     void done(int result) override;                             // FormClose: the edit is discarded
     bool eventFilter(QObject *watched, QEvent *event) override; // Enter moves on

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TDBImage;
 
 class TFrmReaderDataEdit : public TFrmBaseDataEdit {
     Q_OBJECT

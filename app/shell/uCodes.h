@@ -89,11 +89,6 @@ inline const QString Root = QStringLiteral("00"); ///< the tree root; ParentKey 
 inline constexpr int LevelWidth = 4;
 inline constexpr int LastCounter = 9999;
 
-/// `sKey like` pattern selecting a class and its whole subtree.
-inline QString subtreePattern(const QString &key) { return key + QLatin1Char('%'); }
-/// Statistics group top-level classes by the first four characters.
-inline QString topLevelGroup(const QString &key) { return key.left(LevelWidth); }
-
 /// The key of a new child: parent + "0000" when the parent has no child yet
 /// (`largestChildKey` empty/NULL), else parent + (n + 1) with four digits, n being the number
 /// of the largest child key's last four characters. Empty optional when n is 9999 (the class

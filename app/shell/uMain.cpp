@@ -514,18 +514,6 @@ QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::funct
     return child;
 }
 
-void TFrmMain::centreMdiChild(QWidget *child)
-{
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (sub->widget() == child) {
-            const QSize area = m_mdiArea->viewport()->size();
-            sub->move(qMax(0, (area.width() - sub->width()) / 2),
-                      qMax(0, (area.height() - sub->height()) / 2));
-            return;
-        }
-    }
-}
-
 void TFrmMain::addAfterLoginHook(std::function<void()> hook) { m_afterLogin.push_back(std::move(hook)); }
 
 void TFrmMain::addExitHook(std::function<void()> hook) { m_exitHooks.push_back(std::move(hook)); }

@@ -79,8 +79,6 @@ public:
     {
         governMdiChild(itemName, T::staticMetaObject);
     }
-    /// Moves an MDI child so that it is centred in the MDI area (the overdue lists at login).
-    void centreMdiChild(QWidget *child);
 
     /// Runs at the end of every login sequence (e.g. opening the overdue lists).
     void addAfterLoginHook(std::function<void()> hook);

@@ -107,7 +107,6 @@ public:
     void raiseAnswerLimit(AnswerWait wait, bool raised);
     /// The long answer limit (kLongAnswerLimit unless set); kept across opens.
     void setLongAnswerLimit(std::chrono::milliseconds limit);
-    std::chrono::milliseconds longAnswerLimit() const { return m_longAnswerLimit; }
 
     /// Rewrites the Yes/No columns of a table to 0 and 1 (NULL stays NULL). Database files
     /// written by older versions or brought in from elsewhere may hold -1 or text for true,
@@ -213,7 +212,8 @@ private:
 /// random pause between kRetryPauseMin and kRetryPauseMax first, taken by pause (empty: the
 /// thread sleeps it; a test records it instead).
 using RetryPause = std::function<void(std::chrono::milliseconds)>;
-void runInTransaction(Connection &connection, const std::function<void()> &batch, const RetryPause &pause = {});
+void runInTransaction(Connection &connection, const std::function<void()> &batch,
+                      const RetryPause &pause = {});
 inline constexpr std::chrono::milliseconds kRetryPauseMin{50};
 inline constexpr std::chrono::milliseconds kRetryPauseMax{250};
 

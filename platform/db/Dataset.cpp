@@ -446,17 +446,6 @@ void Dataset::next()
     moveTo(m_current + 1);
 }
 
-void Dataset::prior()
-{
-    if (m_current <= 0) {
-        if (m_state == State::Edit || m_state == State::Insert)
-            post();
-        m_bof = true;
-        return;
-    }
-    moveTo(m_current - 1);
-}
-
 void Dataset::moveBy(int distance)
 {
     if (distance != 0)

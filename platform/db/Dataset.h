@@ -178,7 +178,6 @@ public:
     void first();
     void last();
     void next();
-    void prior();
     void moveBy(int distance);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }

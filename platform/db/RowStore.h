@@ -56,7 +56,6 @@ public:
     static constexpr size_t BlockRows = size_t(1) << 9;
     /// The block holding the row.
     static size_t blockOf(size_t row) { return row / BlockRows; }
-    size_t blockCount() const { return m_blocks.size(); }
     /// Lets go of the values of block k's rows: they are rows still to be read again, each
     /// keeping its bookmark. A block whose rows stand in their first places takes no memory
     /// afterwards. Answers how many of its rows held values.

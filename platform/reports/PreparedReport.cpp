@@ -204,9 +204,3 @@ bool qj::reports::exportPagesToExcel(const std::vector<ReportPage> &pages, const
     }
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
-
-bool TRMReport::setPageSetup(const ReportPageSetup &page)
-{
-    m_template.page = page;
-    return prepare();
-}

@@ -272,14 +272,6 @@ PageItem::Number TRMReport::fieldNumber(const ReportObject &object) const
     }
 }
 
-QString TRMReport::expandText(const QString &text, int row, int page) const
-{
-    if (!m_expressions)
-        m_expressions = std::make_unique<ReportExpressions>(*this);
-    m_expressions->setPosition(row, page);
-    return m_expressions->expand(text);
-}
-
 void TRMReport::placeBand(const ReportBand &band, ReportPage &page, const QPointF &origin, double width,
                           int row, int pageNo) const
 {

@@ -94,7 +94,6 @@ public:
     bool startPreparing();
     /// Lays out up to `records` more records; true once the run has ended (the last page done).
     bool prepareSome(int records);
-    bool isPreparing() const { return bool(m_run); }
     /// Whether an expression of the template asks for the page count as a value (PAGECOUNT), which
     /// needs the pages counted in a first pass before they are laid out for good.
     bool usesPageCount() const;
@@ -155,17 +154,11 @@ public:
     /// text in the cell of its line and column on the page, pages one under the other; a text
     /// printed from a number is that number (PageItem::number).
     bool exportToExcel(const QString &path) const;
-    /// Changes the paper (size, orientation, margins) of the loaded template and prepares the
-    /// pages again.
-    bool setPageSetup(const qj::reports::ReportPageSetup &page);
 
     /// Called before a text, field or expression object prints, with its text to change for
     /// this print (a window's last word on what a box shows).
     using OnPrintHandler = std::function<void(const qj::reports::ReportObject &object, QString &text)>;
     void setOnPrint(OnPrintHandler handler) { m_onPrint = std::move(handler); }
-
-    /// Text of an object with its [Field] and [#Page]-style expressions filled in for a record.
-    QString expandText(const QString &text, int row, int page) const;
 
     /// A value as a field object prints it with a format ("0.00", "yyyy-MM-dd", "是;否"); money
     /// (a Currency value: the data set gives every money field's amounts so) with two decimals

@@ -72,16 +72,6 @@ std::vector<std::unique_ptr<ReportExportFilter>> &registry()
 
 } // namespace
 
-void registerExportFilter(std::unique_ptr<ReportExportFilter> filter)
-{
-    if (!filter)
-        return;
-    for (const auto &known : registry())
-        if (known->description() == filter->description())
-            return;
-    registry().push_back(std::move(filter));
-}
-
 std::vector<const ReportExportFilter *> exportFilters()
 {
     std::vector<const ReportExportFilter *> list;

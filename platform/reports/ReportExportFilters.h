@@ -24,10 +24,7 @@ public:
                              QString *error) const = 0;
 };
 
-/// Adds a filter after those registered before; one whose description is already registered is
-/// ignored. The text, Excel and PDF filters are always there, first.
-void registerExportFilter(std::unique_ptr<ReportExportFilter> filter);
-/// The registered filters, in order.
+/// The text, Excel and PDF filters, in that order.
 std::vector<const ReportExportFilter *> exportFilters();
 /// The save dialog's filter line for one filter ("Excel 文件 (*.xlsx)").
 QString exportFilterLine(const ReportExportFilter &filter);

@@ -131,10 +131,7 @@ public:
     /// Compiles the text; false when it does not parse (errorText() says why; value() then
     /// answers that error).
     bool prepare(const QString &expression);
-    bool isPrepared() const { return m_root != nullptr; }
     QString errorText() const { return m_error; }
-    /// Whether the expression holds SUM, COUNT, MAX, MIN or AVERAGE.
-    bool isAggregate() const { return m_aggregate; }
     /// The single field name the expression consists of, empty otherwise.
     QString soleFieldName() const;
 

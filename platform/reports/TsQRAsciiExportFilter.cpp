@@ -549,15 +549,6 @@ void appendBoxed(QByteArray &line, QByteArray &out, bool lineEnd = false)
 
 } // namespace
 
-std::vector<QByteArray> TsQRAsciiExportFilter::pageLines() const
-{
-    const qsizetype n = layOutLines();
-    std::vector<QByteArray> lines(static_cast<size_t>(n));
-    for (qsizetype b = 0; b < n; ++b)
-        appendBoxed(m_lines[size_t(b)], lines[size_t(b)]);
-    return lines;
-}
-
 void TsQRAsciiExportFilter::EndPage()
 {
     const qsizetype n = layOutLines();

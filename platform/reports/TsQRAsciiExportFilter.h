@@ -63,10 +63,6 @@ public:
     /// Completes the file. Throws TextExportError.
     void Finish();
 
-    /// The lines a page's rows make, rules turned into box-drawing characters (GBK, without
-    /// line ends); what EndPage writes.
-    std::vector<QByteArray> pageLines() const;
-
 private:
     /// A row of the page: its physical lines (the first count; the others are room kept from
     /// earlier pages).

@@ -45,17 +45,10 @@ std::optional<QString> askDesktop(const QString &mimeType)
 bool openExternal(const QString &fileOrUrl)
 {
     if (const auto &f = launcherFunction())
-        return f(LaunchRequest{fileOrUrl, {}, false});
+        return f(LaunchRequest{fileOrUrl});
     const QUrl url =
         QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl::fromUserInput(fileOrUrl);
     return QDesktopServices::openUrl(url);
-}
-
-bool startProgram(const QString &program, const QStringList &arguments)
-{
-    if (const auto &f = launcherFunction())
-        return f(LaunchRequest{program, arguments, true});
-    return QProcess::startDetached(program, arguments);
 }
 
 bool hasDesktopOpener(const QString &file)

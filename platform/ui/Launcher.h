@@ -1,24 +1,18 @@
 #pragma once
-// Opening a file or URL in another application, or starting another program. Tests install a
-// recorder so nothing is ever started from a test, and answer the desktop's question of which
-// program opens a type of file.
+// Opening a file or URL in another application. Tests install a recorder so nothing is ever
+// started from a test, and answer the desktop's question of which program opens a type of file.
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 namespace qj::ui {
 
 struct LaunchRequest {
-    QString target; // a file path or URL to open, or a program to start
-    QStringList arguments;
-    bool isProgram = false;
+    QString target; // a file path or URL to open
 };
 
 /// Opens a file or URL with the desktop's default application; false when it could not.
 bool openExternal(const QString &fileOrUrl);
-/// Starts a program detached, with an argument list (never a shell string).
-bool startProgram(const QString &program, const QStringList &arguments = {});
 
 /// Whether the desktop has a program registered for the file's type: the desktop entry that
 /// `xdg-mime query default <type>` names. The desktop's opener itself starts whether or not

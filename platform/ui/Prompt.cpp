@@ -114,13 +114,6 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &dir
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
-QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
-{
-    if (g_responder)
-        return fileRequest(PromptRequest::Kind::Directory, parent, caption, dir, {});
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
-}
-
 int execDialog(QDialog &dialog)
 {
     if (g_responder) {

@@ -12,7 +12,7 @@ namespace qj::ui {
 enum class PromptIcon { None, Information, Warning, Error, Question };
 
 struct PromptRequest {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Dialog };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Dialog };
     Kind kind = Kind::Message;
     QWidget *parent = nullptr;
     QString title;
@@ -55,7 +55,6 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
                      const QString &filter = {});
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir = {},
                      const QString &filter = {}, QString *selectedFilter = nullptr);
-QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir = {});
 
 /// Runs a modal window (QDialog::exec) through the seam; returns its result code.
 int execDialog(QDialog &dialog);

@@ -26,9 +26,6 @@ TEST(Codes, NullIsOutCountsAsInStock)
 
 TEST(Codes, ClassKey)
 {
-    EXPECT_EQ(ClassKey::Root, QStringLiteral("00"));
-    EXPECT_EQ(ClassKey::subtreePattern(QStringLiteral("000001")), QStringLiteral("000001%"));
-    EXPECT_EQ(ClassKey::topLevelGroup(QStringLiteral("000100020003")), QStringLiteral("0001"));
     // First child: parent + "0000"; then the counter + 1, four digits.
     EXPECT_EQ(ClassKey::nextChildKey(QStringLiteral("00"), QString()), QStringLiteral("000000"));
     EXPECT_EQ(ClassKey::nextChildKey(QStringLiteral("000003"), QStringLiteral("0000030000")),
