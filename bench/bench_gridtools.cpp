@@ -192,6 +192,14 @@ ListShown &listShown()
     return *sh;
 }
 
+/// The list opened in its statement's own order (a sorted case before left it sorted, and a
+/// list keeps its sort for every later open).
+void openUnsorted(ListShown &list)
+{
+    list.q->clearOrder();
+    list.q->open(selectSql());
+}
+
 using qj::bench::resetPeak;
 using qj::bench::residentMB;
 
@@ -221,7 +229,7 @@ void ExportText(benchmark::State &state)
     ListShown &list = listShown();
     TXJDatasetToText text;
     measure(state, [&] {
-        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        openUnsorted(list); // read inside the clock, as its baseline reads
         ExportGridToText(text, list.g, QString::fromStdString(out("grid.txt")));
     });
     state.counters["held"] = list.q->fetchedCount();
@@ -235,7 +243,7 @@ void ExportHtml(benchmark::State &state)
     ListShown &list = listShown();
     TXJDataSetToHTML html;
     measure(state, [&] {
-        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        openUnsorted(list); // read inside the clock, as its baseline reads
         ExportGridToHTML(html, list.g, QString::fromStdString(out("grid.htm")));
     });
     state.counters["held"] = list.q->fetchedCount();
@@ -643,7 +651,7 @@ BENCHMARK(RawDocxWriterLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->It
 /// as the list opened it. Its statements are traced from here.
 void prepareList(ListShown &list, bool sorted)
 {
-    list.q->open(selectSql());
+    openUnsorted(list);
     if (sorted)
         list.q->orderBy(QStringLiteral("Name"), false, QStringLiteral("Code"));
 }
@@ -716,9 +724,9 @@ void exportExcel(benchmark::State &state, bool sorted)
     qj::ui::setLauncher({});
 }
 void ExportExcel(benchmark::State &state) { exportExcel(state, false); }
-BENCHMARK(ExportExcel)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportExcel)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 void ExportExcelSorted(benchmark::State &state) { exportExcel(state, true); }
-BENCHMARK(ExportExcelSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportExcelSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// libxlsxwriter's own loop over the C API's rows, writing the cells the dialog's export writes
 /// (its borders, 12 pt, each kind's number format, money to the cent), in constant-memory mode.
@@ -798,9 +806,9 @@ void rawXlsxLoop(benchmark::State &state, bool sorted)
     state.counters["rows"] = rows;
 }
 void RawXlsxLoop(benchmark::State &state) { rawXlsxLoop(state, false); }
-BENCHMARK(RawXlsxLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawXlsxLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 void RawXlsxLoopSorted(benchmark::State &state) { rawXlsxLoop(state, true); }
-BENCHMARK(RawXlsxLoopSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawXlsxLoopSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---------------------------------------------------------------- the dialog's dBase export
 
@@ -816,7 +824,7 @@ void ExportDbfFromList(benchmark::State &state)
     dbf.DataSet = list.q.get();
     const int before = list.q->statementsRun();
     measure(state, [&] {
-        list.q->open(selectSql());
+        openUnsorted(list);
         ExportDataSetToDBF(dbf, QString::fromStdString(out("list.dbf")));
     });
     state.counters["held"] = list.q->fetchedCount();
