@@ -133,9 +133,29 @@ void DeskSaveTenLoans(benchmark::State &state)
         state.ResumeTiming();
         desk.save();
     }
+    // One save more with its statements traced: as many as its raw twin runs.
+    desk.loadReader(QStringLiteral("RB%1").arg(++g_nextReader[int(state.range(0))], 5, 10, QLatin1Char('0')));
+    while (desk.batchCount() < 10)
+        desk.enterCode(qj::bench::freeCode(50000 + g_nextCode[int(state.range(0))]++));
+    QStringList ran;
+    {
+        const qj::bench::StatementTrace trace(lib.connection.handle());
+        desk.save();
+        ran = trace.statements();
+    }
+    ran.removeIf([](const QString &sql) {
+        return sql.startsWith(QStringLiteral("begin"), Qt::CaseInsensitive) ||
+               sql.startsWith(QStringLiteral("commit"), Qt::CaseInsensitive) ||
+               sql.startsWith(QStringLiteral("savepoint"), Qt::CaseInsensitive) ||
+               sql.startsWith(QStringLiteral("release"), Qt::CaseInsensitive);
+    });
+    state.counters["statements"] = double(ran.size());
 }
 BENCHMARK(DeskSaveTenLoans)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The same save with the C API: the desk's statements, prepared once and kept as the layer keeps
+// its own (it prepared all 41 at every save before, where the layer reuses them), each run
+// binding, stepping and resetting.
 void DirectSaveTenLoans(benchmark::State &state)
 {
     sqlite3 *db = library(int(state.range(0))).connection.handle();
@@ -146,9 +166,12 @@ void DirectSaveTenLoans(benchmark::State &state)
         "update Readerinfo set BookQty=BookQty+1 where Code=?1",
         "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,Operator) "
         "values(?2,?1,'未还','2013-05-20','2013-06-19','管理员')"};
-    auto run = [db](const char *sql, const QByteArray &reader, const QByteArray &code) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    const char *const perReader = "update Readerinfo set times=times+1,BorrowDate='2013-05-20' where Code=?1";
+    std::map<const char *, sqlite3_stmt *> kept;
+    auto run = [db, &kept](const char *sql, const QByteArray &reader, const QByteArray &code) {
+        sqlite3_stmt *&s = kept[sql];
+        if (!s)
+            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         const int params = sqlite3_bind_parameter_count(s);
         if (params >= 1)
             sqlite3_bind_text(s, 1, reader.constData(), int(reader.size()), SQLITE_TRANSIENT);
@@ -157,7 +180,7 @@ void DirectSaveTenLoans(benchmark::State &state)
         if (params >= 3)
             sqlite3_bind_text(s, 3, "基准读者", -1, SQLITE_STATIC);
         sqlite3_step(s);
-        sqlite3_finalize(s);
+        sqlite3_reset(s);
     };
     int reader = 0;
     for (auto _ : state) {
@@ -168,9 +191,12 @@ void DirectSaveTenLoans(benchmark::State &state)
             for (const char *sql : perLoan)
                 run(sql, r, code);
         }
-        run("update Readerinfo set times=times+1,BorrowDate='2013-05-20' where Code=?1", r, {});
+        run(perReader, r, {});
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     }
+    for (auto &[sql, s] : kept)
+        sqlite3_finalize(s);
+    state.counters["statements"] = 10 * 4 + 1;
 }
 BENCHMARK(DirectSaveTenLoans)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

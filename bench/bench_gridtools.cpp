@@ -6,10 +6,16 @@
 //   measured with the other cases in the same run); both read the rows inside the clock: the
 //   export opens the list (its first chunk) and walks it, its rows streamed as the raw loop
 //   streams them, a bounded number held;
+// - the text and Excel exports of the export dialog ("数据输出") on the list sorted by its titles
+//   (a click on "书名"), beside a raw loop over the same sorted statement writing the same lines
+//   or cells (goal: within 1.3x at both sizes); the Excel export in the list's own order too,
+//   beside the same loop over the list's statement;
 // - the dBase export beside shapelib's own write loop over the same values, converted inside the
 //   clock with the same encoder and written through the same buffered file calls, so that it
 //   writes the same table byte for byte (goal: within 1.3x); the same loop on shapelib's own
-//   unbuffered file calls is measured too;
+//   unbuffered file calls is measured too; and the dialog's dBase export of the list window's
+//   lazy list, read inside the clock (its two passes, the widths and the rows), beside the same
+//   loop reading the rows twice through the C API;
 // - the Word export beside a bare loop writing the same document XML with the same XML writer
 //   from cells already converted, streamed into a minizip entry (goal: within 1.5x); the same
 //   XML pasted together by hand is measured too, to show what the XML writer itself costs;
@@ -32,13 +38,16 @@
 #include "lib/grid/uFindEdit.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
+#include "lib/grid/uXJTranOut.h"
 #include "lib/grid/uXJWordExport.h"
 #include "lib/grid/uXjdbTrans.h"
+#include "platform/db/GbkCollation.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/office/BufferedDbfFile.h"
 #include "platform/text/GbkBytes.h"
+#include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -50,6 +59,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iconv.h>
@@ -60,6 +70,7 @@
 #include <shapefil.h>
 #include <sqlite3.h>
 #include <string>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -183,6 +194,14 @@ ListShown &listShown()
     return *sh;
 }
 
+/// The list opened in its statement's own order (a sorted case before left it sorted, and a
+/// list keeps its sort for every later open).
+void openUnsorted(ListShown &list)
+{
+    list.q->clearOrder();
+    list.q->open(selectSql());
+}
+
 using qj::bench::resetPeak;
 using qj::bench::residentMB;
 
@@ -212,7 +231,7 @@ void ExportText(benchmark::State &state)
     ListShown &list = listShown();
     TXJDatasetToText text;
     measure(state, [&] {
-        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        openUnsorted(list); // read inside the clock, as its baseline reads
         ExportGridToText(text, list.g, QString::fromStdString(out("grid.txt")));
     });
     state.counters["held"] = list.q->fetchedCount();
@@ -226,7 +245,7 @@ void ExportHtml(benchmark::State &state)
     ListShown &list = listShown();
     TXJDataSetToHTML html;
     measure(state, [&] {
-        list.q->open(selectSql()); // read inside the clock, as its baseline reads
+        openUnsorted(list); // read inside the clock, as its baseline reads
         ExportGridToHTML(html, list.g, QString::fromStdString(out("grid.htm")));
     });
     state.counters["held"] = list.q->fetchedCount();
@@ -253,14 +272,42 @@ BENCHMARK(ExportWord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iteration
 
 // ---------------------------------------------------------------- their baselines
 
-/// The rows read through the C API, each cell's text as the exports write it.
-template <class RowFn>
-void eachRawRow(RowFn fn)
+/// A connection to the load as the data layer opens one: its page cache (which also bounds the
+/// memory a sort keeps before it spills) and its collation "GBK".
+sqlite3 *rawConnection()
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_create_collation(db, "GBK", SQLITE_UTF8, nullptr, qj::db::detail::gbkCompare);
+    return db;
+}
+
+/// The statement the list sorted by its titles reads its rows with, as the lazy list writes it
+/// (platform/db/LazyQuery.cpp): its columns without their own order, sorted by the title in GBK
+/// order, the unique code breaking ties. The sorted cases check that the list ran it.
+QString sortedSelectSql()
+{
+    QStringList fields;
+    for (auto &col : kColumns)
+        fields << QString::fromLatin1(col[0]);
+    return QStringLiteral(
+               "select * from (select %1 from Bookinfo ) q order by Name COLLATE GBK nulls first, Code")
+        .arg(fields.join(u','));
+}
+
+/// The rows read through the C API, each cell's text as the exports write it; sorted: in the
+/// order of the list sorted by its titles, on a connection set as the layer's.
+template <class RowFn>
+void eachRawRow(RowFn fn, bool sorted = false)
+{
+    sqlite3 *db = nullptr;
+    if (sorted)
+        db = rawConnection();
+    else
+        sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, selectSql().toUtf8().constData(), -1, &st, nullptr);
+    sqlite3_prepare_v2(db, (sorted ? sortedSelectSql() : selectSql()).toUtf8().constData(), -1, &st, nullptr);
     std::string cells[10];
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < 10; ++c) {
@@ -280,36 +327,40 @@ void eachRawRow(RowFn fn)
     sqlite3_close(db);
 }
 
-void RawTextLoop(benchmark::State &state)
+/// The text export's lines written from the C API's rows, in the list's order or sorted.
+void rawTextLoop(benchmark::State &state, bool sorted)
 {
     sizeFrom(state);
     copies();
     measure(state, [&] {
         iconv_t cd = iconv_open("GBK", "UTF-8");
-        FILE *f = std::fopen(out("raw.txt").c_str(), "wb");
+        FILE *f = std::fopen(out(sorted ? "rawsorted.txt" : "raw.txt").c_str(), "wb");
         std::string line, bytes;
-        eachRawRow([&](const std::string *cells) {
-            line.clear();
-            for (int c = 0; c < 10; ++c) {
-                if (c)
-                    line += '\t';
-                line += '"';
-                for (char ch : cells[c]) {
-                    if (ch == '"')
-                        line += '"';
-                    line += ch;
+        eachRawRow(
+            [&](const std::string *cells) {
+                line.clear();
+                for (int c = 0; c < 10; ++c) {
+                    if (c)
+                        line += '\t';
+                    line += '"';
+                    for (char ch : cells[c]) {
+                        if (ch == '"')
+                            line += '"';
+                        line += ch;
+                    }
+                    line += '"';
                 }
-                line += '"';
-            }
-            line += "\r\n";
-            bytes.clear();
-            qj::bench::appendGbk(cd, line, bytes);
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-        });
+                line += "\r\n";
+                bytes.clear();
+                qj::bench::appendGbk(cd, line, bytes);
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+            },
+            sorted);
         std::fclose(f);
         iconv_close(cd);
     });
 }
+void RawTextLoop(benchmark::State &state) { rawTextLoop(state, false); }
 BENCHMARK(RawTextLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Markup escaped by hand: HTML escapes quotes too, a document's cell text does not need to.
@@ -595,6 +646,261 @@ void RawDocxWriterLoop(benchmark::State &state)
 BENCHMARK(RawDocxWriterLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- find box and select all
+
+// ---------------------------------------------------------------- the dialog's exports, sorted
+
+/// The list as the export dialog finds it after a click on the titles' column "书名": sorted by
+/// the title, ties in code order (outside the clock: the export starts from the sorted list); or
+/// as the list opened it. Its statements are traced from here.
+void prepareList(ListShown &list, bool sorted)
+{
+    openUnsorted(list);
+    if (sorted)
+        list.q->orderBy(QStringLiteral("Name"), false, QStringLiteral("Code"));
+}
+
+/// Runs an export of the list once per iteration, its preparation outside the clock; notes the
+/// statements the last run took, and whether the sorted list read its rows by the sorted
+/// statement alone (same_statement: 1).
+template <class F>
+void measureList(benchmark::State &state, bool sorted, F body)
+{
+    ListShown &list = listShown();
+    double growth = 0;
+    QStringList ran;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepareList(list, sorted);
+        const qj::bench::StatementTrace trace(list.c.handle());
+        state.ResumeTiming();
+        const double before = residentMB(false);
+        resetPeak();
+        body(list);
+        growth = std::max(growth, residentMB(true) - before);
+        state.PauseTiming();
+        ran = trace.statements();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = list.q->recordCount();
+    state.counters["mem_growth_MB"] = growth;
+    state.counters["held"] = list.q->fetchedCount();
+    state.counters["statements"] = double(ran.size());
+    if (sorted) {
+        // The count, then the walk's one statement.
+        const QStringList expected{ran.value(0), sortedSelectSql()};
+        const bool same =
+            ran.size() == 2 && ran.first().startsWith(QStringLiteral("select count(*)")) && ran == expected;
+        state.counters["same_statement"] = same ? 1 : 0;
+        if (!same)
+            std::fprintf(stderr, "ran:\n%s\nexpected the count, then:\n%s\n", qPrintable(ran.join(u'\n')),
+                         qPrintable(sortedSelectSql()));
+    }
+}
+
+void exportText(benchmark::State &state, bool sorted)
+{
+    sizeFrom(state);
+    copies();
+    TXJDatasetToText text;
+    measureList(state, sorted, [&](ListShown &list) {
+        ExportGridToText(text, list.g, QString::fromStdString(out(sorted ? "sorted.txt" : "list.txt")));
+    });
+}
+void ExportTextSorted(benchmark::State &state) { exportText(state, true); }
+BENCHMARK(ExportTextSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RawTextLoopSorted(benchmark::State &state) { rawTextLoop(state, true); }
+BENCHMARK(RawTextLoopSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The dialog's Excel choice: the workbook written and handed to the desktop (which opens
+/// nothing here).
+void exportExcel(benchmark::State &state, bool sorted)
+{
+    sizeFrom(state);
+    copies();
+    qj::ui::setLauncher([](const qj::ui::LaunchRequest &) { return true; });
+    const QString path = QString::fromStdString(out(sorted ? "sorted.xlsx" : "list.xlsx"));
+    measureList(state, sorted, [&](ListShown &list) {
+        if (!ExportGridToExcelFile(list.g, path))
+            state.SkipWithError("nothing was written");
+    });
+    qj::ui::setLauncher({});
+}
+void ExportExcel(benchmark::State &state) { exportExcel(state, false); }
+BENCHMARK(ExportExcel)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+void ExportExcelSorted(benchmark::State &state) { exportExcel(state, true); }
+BENCHMARK(ExportExcelSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// libxlsxwriter's own loop over the C API's rows, writing the cells the dialog's export writes
+/// (its borders, 12 pt, each kind's number format, money to the cent), in constant-memory mode.
+void rawXlsxLoop(benchmark::State &state, bool sorted)
+{
+    sizeFrom(state);
+    copies();
+    const std::string path = out(sorted ? "rawsorted.xlsx" : "raw.xlsx");
+    int rows = 0;
+    measure(state, [&] {
+        sqlite3 *db = sorted ? rawConnection() : nullptr;
+        if (!db)
+            sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, (sorted ? sortedSelectSql() : selectSql()).toUtf8().constData(), -1, &st,
+                           nullptr);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        const auto framed = [book] {
+            lxw_format *f = workbook_add_format(book);
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_font_size(f, 12);
+            return f;
+        };
+        lxw_format *caption = framed();
+        format_set_bold(caption);
+        format_set_align(caption, LXW_ALIGN_CENTER);
+        format_set_pattern(caption, LXW_PATTERN_SOLID);
+        format_set_bg_color(caption, 0xC0C0C0);
+        lxw_format *text = framed();
+        format_set_num_format(text, "@");
+        lxw_format *decimal = framed();
+        format_set_num_format(decimal, "#,##0.00_ ");
+        lxw_format *date = framed();
+        format_set_num_format(date, "yyyy-mm-dd");
+        lxw_format *plain = framed();
+        for (int c = 0; c < 10; ++c) {
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 15, nullptr);
+            worksheet_write_string(sheet, 0, lxw_col_t(c), kColumns[c][1], caption);
+        }
+        lxw_row_t row = 1;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c : kTextColumns) {
+                const auto *s = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                if (!s || !*s)
+                    worksheet_write_blank(sheet, row, lxw_col_t(c), text);
+                else
+                    worksheet_write_string(sheet, row, lxw_col_t(c), s, text);
+            }
+            if (sqlite3_column_type(st, 4) == SQLITE_NULL)
+                worksheet_write_blank(sheet, row, 4, decimal);
+            else
+                worksheet_write_number(sheet, row, 4, std::round(sqlite3_column_double(st, 4) * 100) / 100,
+                                       decimal);
+            if (sqlite3_column_type(st, 8) == SQLITE_NULL)
+                worksheet_write_blank(sheet, row, 8, plain);
+            else
+                worksheet_write_number(sheet, row, 8, double(sqlite3_column_int64(st, 8)), plain);
+            const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(st, 7));
+            if (d && std::strlen(d) >= 10) {
+                lxw_datetime when{
+                    std::atoi(d), uint8_t(std::atoi(d + 5)), uint8_t(std::atoi(d + 8)), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, 7, &when, date);
+            } else {
+                worksheet_write_blank(sheet, row, 7, date);
+            }
+            ++row;
+        }
+        rows = int(row) - 1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("workbook_close failed");
+    });
+    state.counters["rows"] = rows;
+}
+void RawXlsxLoop(benchmark::State &state) { rawXlsxLoop(state, false); }
+BENCHMARK(RawXlsxLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+void RawXlsxLoopSorted(benchmark::State &state) { rawXlsxLoop(state, true); }
+BENCHMARK(RawXlsxLoopSorted)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---------------------------------------------------------------- the dialog's dBase export
+
+/// "数据输出" -> DBF of the list window's lazy list: the list opened inside the clock, as its raw
+/// twin reads its rows inside it; the export reads the rows twice (the text columns' widths,
+/// then the table).
+void ExportDbfFromList(benchmark::State &state)
+{
+    sizeFrom(state);
+    copies();
+    ListShown &list = listShown();
+    TXJDataSetToDBF dbf;
+    dbf.DataSet = list.q.get();
+    const int before = list.q->statementsRun();
+    measure(state, [&] {
+        openUnsorted(list);
+        ExportDataSetToDBF(dbf, QString::fromStdString(out("list.dbf")));
+    });
+    state.counters["held"] = list.q->fetchedCount();
+    state.counters["statements"] = double(list.q->statementsRun() - before) / double(state.iterations());
+}
+BENCHMARK(ExportDbfFromList)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Its twin: shapelib's loop of RawShapelibLoop on the rows read twice through the C API, once
+/// for the widths of the text columns and once to write them, converted as there.
+void RawShapelibTwoPassLoop(benchmark::State &state)
+{
+    sizeFrom(state);
+    copies();
+    SAHooks hooks = qj::office::bufferedDbfHooks();
+    const std::string path = out("rawtwopass.dbf");
+    measure(state, [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(loadPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray sql = selectSql().toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int widths[7] = {1, 1, 1, 1, 1, 1, 1};
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < 7; ++i) {
+                const auto *s =
+                    reinterpret_cast<const unsigned char *>(sqlite3_column_text(st, kTextColumns[i]));
+                int n = 0;
+                for (; s && *s; ++s)
+                    if ((*s & 0xC0) != 0x80)
+                        n += *s < 0x80 ? 1 : 2;
+                widths[i] = std::min(std::max(widths[i], n), 254);
+            }
+        sqlite3_finalize(st);
+        DBFHandle h = DBFCreateLL(path.c_str(), "LDID/122", &hooks);
+        const QDate today = QDate::currentDate();
+        DBFSetLastModifiedDate(h, today.year() - 1900, today.month(), today.day());
+        for (int c = 0, i = 0; c < 10; ++c) {
+            if (c == 4)
+                DBFAddField(h, kColumns[c][0], FTDouble, 20, 6);
+            else if (c == 7)
+                DBFAddField(h, kColumns[c][0], FTDate, 8, 0);
+            else if (c == 8)
+                DBFAddField(h, kColumns[c][0], FTInteger, 11, 0);
+            else
+                DBFAddField(h, kColumns[c][0], FTString, widths[i++], 0);
+        }
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        QByteArray bytes;
+        for (int r = 0; sqlite3_step(st) == SQLITE_ROW; ++r) {
+            for (int i = 0; i < 7; ++i) {
+                const auto *s = reinterpret_cast<const char *>(sqlite3_column_text(st, kTextColumns[i]));
+                qj::text::encodeGbk(QString::fromUtf8(s ? s : ""), bytes);
+                if (bytes.size() > widths[i])
+                    bytes.truncate(qj::text::gbkPrefixLength(bytes, widths[i]));
+                DBFWriteStringAttribute(h, r, kTextColumns[i], bytes.constData());
+            }
+            DBFWriteDoubleAttribute(h, r, 4, sqlite3_column_double(st, 4));
+            char date[9] = "";
+            if (const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(st, 7));
+                d && std::strlen(d) >= 10) {
+                std::memcpy(date, d, 4);
+                std::memcpy(date + 4, d + 5, 2);
+                std::memcpy(date + 6, d + 8, 2);
+            }
+            DBFWriteAttributeDirectly(h, r, 7, date);
+            DBFWriteIntegerAttribute(h, r, 8, sqlite3_column_int(st, 8));
+        }
+        sqlite3_finalize(st);
+        DBFClose(h);
+        sqlite3_close(db);
+    });
+}
+BENCHMARK(RawShapelibTwoPassLoop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void FindKeystrokeNoMatch(benchmark::State &state)
 {

@@ -14,7 +14,12 @@
 // The first page, the title clicks and the quick search run on the server too (cases named
 // .../server/...), on the server copy of the same load, beside the same statements through
 // libpq (the ORDER BY read to its first page, as the list pages); read real time there.
+// The title click on Name has a twin doing its work: the list's own statement for its sorted
+// first page (its "limit ? offset ?"), kept prepared as the layer keeps it, its rows read into
+// the C++ types of their columns (RawTitleClickPageName; goal within 1.3x); the plain ORDER BY
+// to its first row sorts and reads every row, which the list does not.
 #include "RawPq.h"
+#include "RawSql.h"
 #include "RefLoad.h"
 #include "ServerLoad.h"
 
@@ -241,7 +246,31 @@ void TitleClick(benchmark::State &state, const char *field)
         state.ResumeTiming();
     }
 }
-void TitleClickName(benchmark::State &state) { TitleClick(state, "Name"); }
+void TitleClickName(benchmark::State &state)
+{
+    TitleClick(state, "Name");
+    if (g_engine != Engine::File)
+        return;
+    // One click more with its statements traced: the ones its twin runs.
+    QPixmap canvas(1000, 700);
+    auto w = openWindow(canvas);
+    QStringList ran;
+    {
+        const qj::bench::StatementTrace trace(DMData->ADOConnection1.handle());
+        w->DBGrid1->OnTitleClick(w->DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+        w->render(&canvas);
+        ran = trace.statements();
+    }
+    QStringList twin;
+    qj::bench::showList(
+        [&twin](const QString &sql, const QVariantList &) {
+            twin << sql;
+            return qj::bench::RawTable();
+        },
+        QString::fromLatin1(kList), {}, qj::bench::ListSort{QStringLiteral("Name")}, 0);
+    state.counters["statements"] = double(ran.size());
+    state.counters["same_statements"] = ran == twin ? 1 : 0;
+}
 void TitleClickBookPrice(benchmark::State &state) { TitleClick(state, "BookPrice"); }
 [[maybe_unused]] const int titleClickName =
     qj::bench::onBothEngines("TitleClickName", g_engine, TitleClickName, bothSizes);
@@ -278,6 +307,30 @@ void RawOrderByBookPrice(benchmark::State &state)
 }
 [[maybe_unused]] const int rawOrderByName =
     qj::bench::onBothEngines("RawOrderByName", g_engine, RawOrderByName, bothSizes);
+
+/// The title click's twin: the statements the list runs for its sorted first page (the count
+/// it already knows, or leaves to be learnt, is not taken), kept prepared, its rows read.
+void RawTitleClickPageName(benchmark::State &state)
+{
+    useDatabase(copiesOf(state));
+    qj::bench::RunStatement run;
+    if (g_engine == Engine::Server) {
+        qj::bench::PqStatements &kept = qj::bench::keptPqStatements(serverConnection());
+        run = [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
+    } else {
+        qj::bench::RawStatements &kept = qj::bench::keptStatements(DMData->ADOConnection1.handle());
+        run = [&kept](const QString &sql, const QVariantList &values) { return kept.table(sql, values); };
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        const qj::bench::ListShown shown = qj::bench::showList(
+            run, QString::fromLatin1(kList), {}, qj::bench::ListSort{QStringLiteral("Name")}, 0);
+        rows = int(shown.page.size());
+    }
+    state.counters["rows"] = rows;
+}
+[[maybe_unused]] const int rawTitleClickPageName =
+    qj::bench::onBothEngines("RawTitleClickPageName", g_engine, RawTitleClickPageName, bothSizes);
 [[maybe_unused]] const int rawOrderByBookPrice =
     qj::bench::onBothEngines("RawOrderByBookPrice", g_engine, RawOrderByBookPrice, bothSizes);
 

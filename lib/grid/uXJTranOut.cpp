@@ -1,6 +1,7 @@
 #include "uXJTranOut.h"
 
 #include "lib/controls/uXJEdits.h"
+#include "lib/grid/ExportProgress.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/grid/uXJWordExport.h"
@@ -57,6 +58,18 @@ QString filterOf(int format)
 }
 
 } // namespace
+
+QString WorkbookFileName(const QString &name)
+{
+    // What is written is a workbook of the current format: a name typed as "名单.xls" (the
+    // older format, whose content Excel checks against its name) is given its "x".
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+        return name;
+    if (suffix.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+        return name.chopped(suffix.size()) + QStringLiteral("xlsx");
+    return name + QStringLiteral(".xlsx");
+}
 
 TFrmTranOut::TFrmTranOut(QWidget *parent)
     : QDialog(parent)
@@ -150,6 +163,7 @@ void TFrmTranOut::EdtFileNameButtonClick()
 bool TFrmTranOut::runExport(const std::function<void()> &exporter)
 {
     try {
+        const ExportProgress progress(this, SourceGrid ? SourceGrid->Dataset() : nullptr);
         exporter();
         return true;
     } catch (const std::exception &error) {
@@ -167,17 +181,16 @@ void TFrmTranOut::BtnOKClick()
         return;
     }
     switch (format) {
-    case tfWord:
+    case tfWord: {
+        const ExportProgress progress(this, SourceGrid ? SourceGrid->Dataset() : nullptr);
         ExportGridToWord(SourceGrid);
         break;
+    }
     case tfExcel: {
-        QString path = qj::ui::saveFileName(this, QStringLiteral("导出到Excel"), QString(),
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
-        if (!path.isEmpty()) {
-            if (QFileInfo(path).suffix().isEmpty())
-                path += QStringLiteral(".xlsx");
-            ExportGridToExcelFile(SourceGrid, path);
-        }
+        const QString path = qj::ui::saveFileName(this, QStringLiteral("导出到Excel"), QString(),
+                                                  QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        if (!path.isEmpty())
+            ExportGridToExcelFile(SourceGrid, WorkbookFileName(path), this);
         break;
     }
     case tfText:
@@ -203,12 +216,16 @@ void TFrmTranOut::BtnOKClick()
 
 void TFrmTranOut::BtnCancelClick() { close(); }
 
-bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path)
+bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path, QWidget *owner)
 {
-    QWidget *parent = grid ? grid->window() : nullptr;
+    QWidget *parent = owner ? owner : grid ? grid->window() : nullptr;
     qj::db::Dataset *ds = grid ? grid->Dataset() : nullptr;
     try {
         qj::db::MemTable none;
+        const ExportProgress progress(parent, ds);
+        // One pass over the rows as they are read, as every export makes: read a chunk at a time,
+        // a sorted list of a million copies sorted itself again for every chunk.
+        const qj::db::RecordWalk walk(ds);
         qj::office::replaceFile(path, [&](const QString &temp) {
             qj::office::writeGridWorkbook(
                 temp, ds ? *ds : none, grid ? ExportColumnsOf(*grid) : std::vector<qj::office::GridColumn>(),

@@ -55,9 +55,14 @@ private:
 };
 
 /// Writes the grid's shown columns and records as a workbook under the name the operator chose
-/// (an older file there replaced only once the new one is complete) and opens it. A failed write
-/// is reported; "没有发现Excel!" when no program opens it. True when written and opened.
-bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path);
+/// (an older file there replaced only once the new one is complete) and opens it; a long list
+/// shows its progress over owner (default: the grid's window). A failed write is reported;
+/// "没有发现Excel!" when no program opens it. True when written and opened.
+bool ExportGridToExcelFile(TXJCustomDBGrid *grid, const QString &path, QWidget *owner = nullptr);
+
+/// The name a workbook written by the export dialog takes: the name chosen, ending in ".xlsx"
+/// (an ".xls" becomes ".xlsx"; any other ending is kept and ".xlsx" added).
+QString WorkbookFileName(const QString &name);
 
 /// Opens the export dialog for the grid, modally; it is freed when it closes.
 void ShowTranOut(TXJCustomDBGrid *grid);

@@ -241,6 +241,11 @@ public:
     bool readsHeld() const { return m_readsHeld; }
     void resumeReads() { m_readsHeld = false; }
 
+    /// Told as a walk reads records not held yet, a block at a time (a lazy list's walk): the row
+    /// it reads from. A long export shows its progress by it; the observer must not read the
+    /// dataset. Empty (the default): nobody is told.
+    void setWalkProgress(std::function<void(int row)> observer) { m_walkProgress = std::move(observer); }
+
     /// Observers are told every event and, at the dataset's end, datasetDestroyed().
     void addObserver(DatasetObserver *observer);
     void removeObserver(DatasetObserver *observer);
@@ -300,6 +305,12 @@ protected:
     /// A walk of the records begins (counted; see RecordWalk) and ends.
     virtual void beginWalk() const {}
     virtual void endWalk() const {}
+    /// A walk reads on from the row (see setWalkProgress).
+    void walkProgressed(int row) const
+    {
+        if (m_walkProgress)
+            m_walkProgress(row);
+    }
     /// A read of the dataset's own failed (told to the observers, ReadFailed), or succeeded
     /// (which ends a failure).
     void noteReadFailed(const DbError &error);
@@ -349,6 +360,7 @@ private:
     std::optional<DbError> m_readFailure;
     int m_readFailures = 0;
     bool m_readsHeld = false;
+    std::function<void(int)> m_walkProgress;
 };
 
 /// Reading every record of a dataset in order, as an export, a search or a total does. While a

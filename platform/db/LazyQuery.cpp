@@ -63,13 +63,17 @@ bool LazyQuery::sortsKeysFirst(int offset) const
     return offset > 0 && !m_orderField.isEmpty() && !m_tieField.isEmpty();
 }
 
+QString LazyQuery::sortedSql() const
+{
+    return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q") + orderClause();
+}
+
 QString LazyQuery::chunkSql(int offset) const
 {
     if (m_orderField.isEmpty())
         return baseWithoutLimit() + QStringLiteral(" limit ? offset ?");
     if (!sortsKeysFirst(offset))
-        return QStringLiteral("select * from (") + sortedRows() + QStringLiteral(") q") + orderClause() +
-               QStringLiteral(" limit ? offset ?");
+        return sortedSql() + QStringLiteral(" limit ? offset ?");
     // Rows past the top of a sorted list: sorting whole rows to pass over hundreds of thousands
     // of them spills every row to disk (seconds at a million copies, for each jump); the keys
     // alone are sorted and passed over, and the chunk's rows are those of its keys. IN, not a
@@ -568,7 +572,10 @@ void LazyQuery::fetchRecord(int row) const
 
 bool LazyQuery::fetchNextChunk()
 {
-    if (allFetched() || readsHeld())
+    // Not while a walk reads (an export showing its progress lets timers run): the walk reads
+    // every row anyway, and a statement of its own beside the walk's would make a server read
+    // the rest of the walk's rows into memory at once.
+    if (allFetched() || readsHeld() || m_walks > 0)
         return false;
     try {
         if (!m_orderField.isEmpty()) {
@@ -594,16 +601,34 @@ bool LazyQuery::fetchNextChunk()
 
 void LazyQuery::fetchForWalk(int row)
 {
-    if (!m_orderField.isEmpty() && recordCount() <= m_residentLimit) {
+    const bool sorted = !m_orderField.isEmpty();
+    if (sorted && recordCount() <= m_residentLimit) {
         completeSorted();
         return;
     }
-    // Rows already held between the statement's place and the row are passed over as they come;
-    // a longer jump starts a statement of its own there. The statement after one read to its
-    // end reads twice as many rows.
-    const bool follows = row == m_streamEnd && m_streamRows > 0;
-    if (!m_stream || row < m_streamNext || row >= m_streamEnd || row - m_streamNext > m_largestChunk)
+    walkProgressed(row);
+    if (sorted) {
+        // Every statement of a sorted list sorts all of its rows, wherever it starts: a walk reads
+        // them by one statement, the list's own sorted statement, as they come. A row before that
+        // statement's place, once it was opened (a walk ending on its first record, a grid
+        // painting its top), is read as a jump reads it, its block alone; a walk that goes on
+        // from there (a second pass) opens the statement again.
+        if (!m_stream || row < m_streamNext) {
+            if (m_streamRows > 0 && (m_lastJump < 0 || row < m_lastJump)) {
+                const int block = std::max(2 * m_firstChunk, 1);
+                m_lastJump = row - row % block;
+                readInto(m_lastJump, block);
+                return;
+            }
+            openSortedStream();
+        }
+    } else if (!m_stream || row < m_streamNext || row >= m_streamEnd || row - m_streamNext > m_largestChunk) {
+        // Rows already held between the statement's place and the row are passed over as they
+        // come; a longer jump starts a statement of its own there. The statement after one read
+        // to its end reads twice as many rows.
+        const bool follows = row == m_streamEnd && m_streamRows > 0;
         openStream(row, follows ? m_streamRows * 2 : 0);
+    }
     // To the end of a block of the store: the blocks a walk has passed are let go whole.
     const int blockEnd = int((size_t(row + m_largestChunk) / RowStore::BlockRows + 1) * RowStore::BlockRows);
     const int end = std::min(m_streamEnd, blockEnd);
@@ -666,11 +691,28 @@ void LazyQuery::openStream(int row, int rows)
     m_streamEnd = row + count;
 }
 
+void LazyQuery::openSortedStream()
+{
+    m_stream.reset();
+    // From the list's top, without a limit: the engine sorts the rows once and hands them on in
+    // order (SQLite sorts a statement with a limit into an index of that many rows, several
+    // times slower); the rows before the one asked for are stepped over.
+    ++m_statements;
+    m_stream = std::make_unique<Statement>(m_connection, sortedSql());
+    m_stream->bind(m_params);
+    m_stream->streamRows();
+    m_streamNext = 0;
+    m_streamEnd = knownRecordCount();
+    m_streamRows = m_streamEnd;
+    m_lastJump = -1;
+}
+
 void LazyQuery::endWalk() const
 {
     if (--m_walks == 0) {
         m_stream.reset();
         m_streamRows = 0;
+        m_lastJump = -1;
     }
 }
 

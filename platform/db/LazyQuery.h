@@ -19,8 +19,9 @@
 // shows), and a record let go is read again, by its chunk's statement, when it is wanted. The
 // read-ahead of idle time stops at the bound. Whatever reads every record in order (an export, a
 // search, a total) does so inside a RecordWalk: the walk reads them with one statement as they
-// come (a few, growing, for a long list), where one record asked for at a time would run a
-// statement for each chunk, and keeps only the bound of them.
+// come (a few, growing, for a long list in its own order; one for a sorted list, whose every
+// statement sorts it whole), where one record asked for at a time would run a statement for each
+// chunk, and keeps only the bound of them.
 //
 // A read the list makes by itself (a record painted, the read-ahead) that fails is kept as read
 // nowhere: the rows show empty, the failure is told once to the observers
@@ -116,6 +117,8 @@ protected:
     void endWalk() const override;
 
 private:
+    /// A sorted list's statement: every row of the list, in the shown order.
+    QString sortedSql() const;
     /// The statement of count rows from offset on, and its values.
     QString chunkSql(int offset) const;
     QVariantList chunkParams(int count, int offset) const;
@@ -156,6 +159,8 @@ private:
     /// it is just before it); throws DbError.
     void fetchForWalk(int row);
     void openStream(int row, int rows);
+    /// A sorted list's walk: its sorted statement, from its first row to its last.
+    void openSortedStream();
     /// The records [from, to) were read: their blocks are the newest, and the records held
     /// past the bound are let go.
     void held(int from, int to);
@@ -200,6 +205,7 @@ private:
     int m_streamNext = 0;
     int m_streamEnd = 0;          // the row after the last its statement gives
     mutable int m_streamRows = 0; // the rows of its statement (they double as a walk goes on)
+    mutable int m_lastJump = -1;  // a sorted list's walk: the block read last behind its statement
 };
 
 } // namespace qj::db

@@ -5,8 +5,11 @@
 
 #include "app/bases/uSetInterface.h"
 #include "app/shell/uMain.h"
+#include "lib/controls/uXJEdits.h"
+#include "lib/grid/ExportProgress.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJDBGridTitleMenu.h"
+#include "lib/grid/uXJTranOut.h"
 #include "lib/grid/uXjdbTrans.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/office/ExportFile.h"
@@ -25,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -513,6 +517,128 @@ TEST_F(ListWindow, TheTextExportOfALongListWritesEveryRowInOrderAndHoldsOnlyItsB
                 written << QString::fromLatin1(line.left(line.indexOf('\t'))).remove(u'"');
         EXPECT_EQ(written, sorted ? byName : byId);
     }
+}
+
+namespace {
+
+/// The values the export's progress window showed, from its appearing to its closing.
+class ProgressSeen : public QObject {
+public:
+    ProgressSeen() { qApp->installEventFilter(this); }
+    ~ProgressSeen() override { qApp->removeEventFilter(this); }
+    int windows = 0;
+    std::vector<int> values;
+    int maximum = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("ExportProgress")) {
+            ++windows;
+            auto *bar = watched->findChild<QProgressBar *>(QStringLiteral("Gauge"));
+            maximum = bar ? bar->maximum() : 0;
+            if (bar)
+                connect(bar, &QProgressBar::valueChanged, this, [this](int v) { values.push_back(v); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The export dialog's Excel and text paths on a list longer than the rows it holds, after a title
+// click: each reads the list by its one sorted statement as the rows come (read a chunk at a
+// time, every chunk sorted the whole list again), writes every row in the sorted order, holds no
+// more than the list's bound, and shows how far it has read.
+TEST_F(ListWindow, TheDialogsExportsOfALongSortedListReadItByOneSortedStatementAndShowTheirProgress)
+{
+    if (!qj::test::canReadWorkbooks())
+        GTEST_SKIP() << "no unzip tool to read the workbook back";
+    conn().exec(
+        QStringLiteral("insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
+                       "(select 61 union all select i+1 from n where i < 6000) "
+                       "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) "
+                       "from n"));
+    qj::db::Query plain(conn());
+    plain.open(QStringLiteral("select * from Bookinfo order by Id"));
+    plain.sortBy({QStringLiteral("Name")});
+    QStringList byName;
+    for (int r = 0; r < plain.recordCount(); ++r)
+        byName << plain.value(r, QStringLiteral("Code")).toString();
+    ASSERT_GE(byName.size(), ExportProgress::ShownFrom);
+    QTemporaryDir out;
+    QStringList opened;
+    qj::ui::setLauncher([&](const qj::ui::LaunchRequest &r) {
+        opened << r.target;
+        return true;
+    });
+    struct Path {
+        const char *name;
+        int format;
+        const char *file;
+        int statements; // besides the count
+        std::function<QStringList(const QString &file)> written;
+    };
+    const Path paths[] = {
+        {"text", TFrmTranOut::tfText, "list.txt", 1,
+         [](const QString &file) {
+             QFile f(file);
+             QStringList codes;
+             if (f.open(QIODevice::ReadOnly))
+                 for (const QByteArray &line : f.readAll().split('\n'))
+                     if (!line.isEmpty())
+                         codes << QString::fromLatin1(line.left(line.indexOf('\t'))).remove(u'"');
+             return codes;
+         }},
+        {"Excel", TFrmTranOut::tfExcel, "list.xlsx", 1, [](const QString &file) {
+             qj::test::XlsxSheet sheet;
+             QStringList codes;
+             if (sheet.load(file))
+                 for (int row = 2; row <= sheet.lastRow(); ++row)
+                     codes << (sheet.cell(QStringLiteral("A%1").arg(row))
+                                   ? sheet.cell(QStringLiteral("A%1").arg(row))->value
+                                   : QString());
+             return codes;
+         }}};
+    for (const Path &p : paths) {
+        SCOPED_TRACE(p.name);
+        TestBookList w(QStringLiteral("FrmBookData"), 10, 40);
+        w.ADOqData->setResidentLimit(2048);
+        w.show();
+        w.DBGrid1->OnTitleClick(w.DBGrid1->FindColumnByFieldName(QStringLiteral("Name")));
+        ASSERT_EQ(w.DBGrid1->Columns()[0]->FieldName(), QStringLiteral("Code"));
+        const bool counted = w.ADOqData->recordCountKnown();
+        const int before = w.ADOqData->statementsRun();
+        const QString file = out.filePath(QString::fromUtf8(p.file));
+        ProgressSeen progress;
+        ScriptedPrompt prompt;
+        prompt.handle([&](const qj::ui::PromptRequest &r) {
+            auto *d = qobject_cast<TFrmTranOut *>(r.dialog);
+            EXPECT_TRUE(d);
+            if (!d)
+                return qj::ui::PromptAnswer{};
+            d->show();
+            d->SetItemIndex(p.format);
+            if (p.format == TFrmTranOut::tfExcel)
+                prompt.text(file);
+            else
+                d->EdtFileName->setText(file);
+            d->BtnOK->click();
+            d->close();
+            return qj::ui::PromptAnswer{QDialog::Rejected, {}, false};
+        });
+        ShowTranOut(w.DBGrid1);
+        EXPECT_EQ(w.ADOqData->statementsRun() - before, p.statements + (counted ? 0 : 1));
+        EXPECT_LE(w.ADOqData->fetchedCount(), 2048);
+        EXPECT_EQ(p.written(file), byName);
+        EXPECT_EQ(progress.windows, 1);
+        EXPECT_EQ(progress.maximum, byName.size());
+        EXPECT_GE(progress.values.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
+        EXPECT_GT(progress.values.empty() ? 0 : progress.values.back(), byName.size() / 2);
+    }
+    EXPECT_EQ(opened, QStringList{out.filePath(QStringLiteral("list.xlsx"))});
+    qj::ui::setLauncher({});
 }
 
 // A read that fails while the list is painted (another workstation holding the database, a

@@ -727,6 +727,27 @@ TEST_F(Exports, ExcelIsWrittenUnderTheChosenNameAndOpenedOrNothingWhenTheSaveDia
     }
 }
 
+// What is written is an xlsx workbook, and its name says so: a spreadsheet program checks the
+// content against the name's ending and warns of a workbook named ".xls".
+TEST_F(Exports, TheDialogsWorkbookTakesTheEndingOfWhatIsWritten)
+{
+    fillBooks();
+    open();
+    const std::pair<const char *, const char *> names[] = {{"dlg.xls", "dlg.xlsx"},
+                                                           {"名单.XLS", "名单.xlsx"},
+                                                           {"书目.XLSX", "书目.XLSX"},
+                                                           {"目录.txt", "目录.txt.xlsx"}};
+    for (const auto &[typed, written] : names) {
+        for (const QString &f : files())
+            QFile::remove(dir.filePath(f));
+        opened.clear();
+        ScriptedPrompt prompt;
+        runTranOut(grid, prompt, TFrmTranOut::tfExcel, QString(), [&] { prompt.text(path(typed)); });
+        EXPECT_EQ(files(), QStringList{QString::fromUtf8(written)}) << typed;
+        EXPECT_EQ(opened, QStringList{path(written)}) << typed;
+    }
+}
+
 // ---------------------------------------------------------------- every export alike
 
 namespace {

@@ -415,7 +415,8 @@ TEST_F(LongLazyList, AListHoldsABoundedNumberOfRowsWhateverReadsThemAndReadsLetG
     };
     const Case cases[] = {
         {"a walk (an export): a few statements, each reading on from the last", false, walked, 6},
-        {"a walk of a list sorted by the database", true, walked, 6},
+        // Each statement of a sorted list sorts the whole list: one for the whole walk.
+        {"a walk of a list sorted by the database: its one sorted statement", true, walked, 1},
         {"the cursor going down a row at a time", false, scrolled, kRows},
         {"the read-ahead of idle time, then the rows it left", false,
          [this, walked](LazyQuery &q) {
