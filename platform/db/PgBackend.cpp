@@ -308,6 +308,9 @@ public:
     /// Another statement needs the connection: the rest of this run's streamed rows are read
     /// into memory, and an error among them waits for the step that reaches it.
     void settle();
+    /// A streamed run left before its end: the server is asked to stop it, and what it still
+    /// sends is read and thrown away.
+    void abandonStream();
 
     // The columns come from the prepared statement's description: asking never runs it.
     int columnCount() const override { return int(described().size()); }
@@ -566,6 +569,20 @@ public:
     {
         if (m_stream == cursor)
             m_stream = nullptr;
+    }
+    /// Asks the server to stop the statement it is running (a streamed run given up before its
+    /// end), so that it does not make and send the rest only for it to be thrown away. Only
+    /// outside a transaction: a cancelled statement fails the transaction around it. A statement
+    /// that has already ended is not touched: the server takes the request for nothing then.
+    void cancelRunning()
+    {
+        if (m_inTransaction || PQstatus(m_conn) != CONNECTION_OK)
+            return;
+        if (PGcancel *cancel = PQgetCancel(m_conn)) {
+            char error[256];
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+        }
     }
     /// The connection, made again first when the server dropped it (a restart, a network
     /// failure, a terminated session): the statement that met the drop failed, the next one
@@ -862,7 +879,7 @@ PgCursor::~PgCursor()
             m_streaming = false;
             m_backend.streamEnded(this);
         } else {
-            endStream();
+            abandonStream();
         }
     }
     // A statement dropped from the cache is let go on the server too, unless the whole session
@@ -969,7 +986,7 @@ void PgCursor::bind(const QVariantList &params)
 
 void PgCursor::reset()
 {
-    endStream();
+    abandonStream();
     m_result = Result();
     m_row = -1;
     m_executed = false;
@@ -1120,6 +1137,14 @@ void PgCursor::endStream()
     m_backend.streamEnded(this);
     while (PGresult *r = m_backend.nextResult())
         PQclear(r);
+}
+
+void PgCursor::abandonStream()
+{
+    if (!m_streaming)
+        return;
+    m_backend.cancelRunning();
+    endStream();
 }
 
 void PgCursor::settle()

@@ -454,6 +454,43 @@ TEST_F(Server, AStatementsColumnsAreKnownBeforeItRuns)
     EXPECT_EQ(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("B2"));
 }
 
+// A run given up before its end (a find in a long sorted list that found its row early) stops
+// the server's work: outside a transaction the server is asked to stop making rows nobody will
+// read; inside one a cancel would fail the transaction, so the rest is read and thrown away.
+// Either way the connection goes on as before. The sequence counts the rows the server made.
+TEST_F(Server, ARunGivenUpEarlyStopsTheServerOutsideATransactionOnly)
+{
+    c().exec(QStringLiteral("create sequence made_rows"));
+    const QString rows = QStringLiteral("select g, nextval('made_rows') from generate_series(1, ?) g");
+    const auto made = [&] {
+        return c().scalar(QStringLiteral("select last_value from made_rows")).toLongLong();
+    };
+    {
+        Statement st(c(), rows);
+        st.bind({1000000});
+        st.streamRows();
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.value(0).toInt(), 1);
+    }
+    EXPECT_LT(made(), 1000000) << "every row was made and sent after the run was given up";
+    EXPECT_EQ(times("B1"), 0);
+
+    const qint64 before = made();
+    {
+        TransactionGuard guard(c());
+        {
+            Statement st(c(), rows);
+            st.bind({20000});
+            st.streamRows();
+            ASSERT_TRUE(st.step());
+        }
+        c().exec(QStringLiteral("update Bookinfo set Times = 7 where Code = 'B1'"));
+        guard.commit();
+    }
+    EXPECT_EQ(made(), before + 20000);
+    EXPECT_EQ(times("B1"), 7);
+}
+
 // A workstation whose session the server ended (a restart, a network failure) is no longer
 // counted by a restore's guard. When the database was restored meanwhile, the rows its windows
 // hold were read from the data before: connecting anew it is refused, for reads, writes and
