@@ -81,14 +81,12 @@ public:
     /// clearOrder().
     void orderBy(const QString &field, bool descending, const QString &tieField = {});
     void clearOrder();
-    QString orderField() const { return m_orderField; }
     bool orderDescending() const { return m_orderDescending; }
 
     /// The most records the list holds at once (at least four blocks of RowStore); those read
     /// longest ago are let go past it. The default keeps a list of the catalogue's 35 columns
     /// within some 40 MB.
     void setResidentLimit(int rows);
-    int residentLimit() const { return m_residentLimit; }
     /// Records held now (read and not let go), and whether every record is held.
     int fetchedCount() const { return m_fetched; }
     bool allFetched() const { return !isActive() || (recordCountKnown() && m_fetched >= knownRecordCount()); }
