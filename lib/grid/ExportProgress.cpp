@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -25,15 +26,22 @@ ExportProgress::ExportProgress(QWidget *parent, qj::db::Dataset *dataset)
     m_window->setWindowTitle(QStringLiteral("数据导出"));
     m_window->setFont(QFont(QStringLiteral("宋体"), 9));
     m_window->setFixedSize(300, 80);
-    auto *label = new QLabel(QStringLiteral("正在导出数据，请稍候..."), m_window.get());
-    m_bar = new QProgressBar(m_window.get());
+    // A border of its own: the window stands over the export dialog, which has the same
+    // face, and must not read as a part of it where the desktop draws no border.
+    auto *frame = new QFrame(m_window.get());
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *label = new QLabel(QStringLiteral("正在导出数据，请稍候..."), frame);
+    m_bar = new QProgressBar(frame);
     m_bar->setObjectName(QStringLiteral("Gauge"));
     m_bar->setRange(0, rows);
     m_bar->setValue(0);
     m_bar->setFormat(QStringLiteral("%v / %m"));
+    auto *inner = new QVBoxLayout(frame);
+    inner->addWidget(label);
+    inner->addWidget(m_bar);
     auto *layout = new QVBoxLayout(m_window.get());
-    layout->addWidget(label);
-    layout->addWidget(m_bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
     m_window->show();
     // Once, before any row is read: the window is put on the screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
