@@ -6,6 +6,7 @@
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -133,8 +134,7 @@ void TFrmUseradd::FormActivate()
 bool TFrmUseradd::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
             focusNextChild();
             return true;
         }

@@ -4,6 +4,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Keys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +77,7 @@ bool TFrmFindBookSet::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Enter chooses the row here; in other data grids it moves to the next cell.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(key)) {
             BtConfirm->click();
             return true;
         }

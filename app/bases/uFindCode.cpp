@@ -4,6 +4,7 @@
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
+#include "platform/ui/Keys.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -242,7 +243,7 @@ bool TFrmFindCode::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = qj::ui::isEnterKey(key);
         if (key->key() == Qt::Key_Escape) {
             FormKeyDown(key);
             return true;

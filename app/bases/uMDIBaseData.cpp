@@ -16,6 +16,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -596,7 +597,7 @@ bool TMDIBaseData::eventFilter(QObject *watched, QEvent *event)
             FormKeyDown(key);
             return true;
         }
-        if (watched == Editcode && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (watched == Editcode && qj::ui::isEnterKey(key)) {
             SbtFind->click();
             return true;
         }

@@ -1,5 +1,7 @@
 #include "uWindowParts.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -69,7 +71,7 @@ bool isEnterMovingOn(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() != Qt::NoModifier)
+    if (!qj::ui::isEnterKey(key) || key->modifiers() != Qt::NoModifier)
         return false;
     auto *combo = qobject_cast<QComboBox *>(watched);
     return !(combo && combo->view()->isVisible());

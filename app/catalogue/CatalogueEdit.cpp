@@ -1,5 +1,6 @@
 #include "app/catalogue/CatalogueEdit.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/bases/uFindSupplier.h"
 #include "app/bases/uWindowParts.h"
 #include "app/catalogue/PickerButton.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QValidator>
 
@@ -124,20 +124,9 @@ QPlainTextEdit *TCatalogueEdit::addLongText(int row, int pair, const QString &la
 
 void TCatalogueEdit::fillWordLists()
 {
-    for (auto it = m_wordLists.cbegin(); it != m_wordLists.cend(); ++it) {
-        QComboBox *combo = it.key();
-        const QSignalBlocker block(combo);
-        const QString text = combo->currentText();
-        combo->clear();
-        qj::db::Query words(connection());
-        // The table names come from the dialog, never from typing.
-        words.open(QStringLiteral("select Code from ") + it.value() +
-                   QStringLiteral(" order by Code COLLATE GBK"));
-        for (words.first(); !words.eof(); words.next())
-            combo->addItem(words.fieldByName(QStringLiteral("Code")).asString());
-        combo->setCurrentIndex(-1);
-        combo->setEditText(text);
-    }
+    // The table names come from the dialog, never from typing.
+    for (auto it = m_wordLists.cbegin(); it != m_wordLists.cend(); ++it)
+        FillCodeCombo(it.key(), connection(), it.value());
 }
 
 void TCatalogueEdit::FormShow()

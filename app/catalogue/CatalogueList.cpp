@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Money.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QHBoxLayout>
@@ -26,8 +27,6 @@ QLineEdit *totalEdit(QWidget *parent, const char *name, int width)
     e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
-
-bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 // "价格合计": the prices as the list shows them, added to the cent; learnt with the list's count,
 // in the same pass over the rows.
@@ -189,7 +188,7 @@ bool TCatalogueList::eventFilter(QObject *watched, QEvent *event)
             EditSort->clear();
     }
     if (quick && edit != Editcode && event->type() == QEvent::KeyPress &&
-        isEnter(static_cast<QKeyEvent *>(event))) {
+        qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
         SbtFind->click();
         return true;
     }

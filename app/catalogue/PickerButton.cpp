@@ -2,12 +2,9 @@
 
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDMData.h"
-#include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,18 +50,6 @@ void PickClassInto(QWidget *parent, QLineEdit *field)
     if (choice.chosen())
         field->setText(choice.sortCode);
     field->setFocus();
-}
-
-void FillShelfPositions(QComboBox *combo)
-{
-    const QString typed = combo->currentText();
-    combo->clear();
-    qj::db::Query positions(DMData->ADOConnection1);
-    positions.open(QStringLiteral("select Code from Bookposi order by Code COLLATE GBK"));
-    for (positions.first(); !positions.eof(); positions.next())
-        combo->addItem(positions.fieldByName(QStringLiteral("Code")).asString());
-    combo->setCurrentIndex(-1);
-    combo->setEditText(typed);
 }
 
 QToolButton *PickerKeys::add(QGridLayout *grid, QLineEdit *edit, const QString &buttonName,

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QEvent;
 class QGridLayout;
 class QLineEdit;
@@ -22,8 +21,6 @@ QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString
 /// takes the focus (nothing chosen leaves the field as it was).
 void PickPublisherInto(QWidget *parent, QLineEdit *field);
 void PickClassInto(QWidget *parent, QLineEdit *field);
-/// Fills a shelf-position combo from the word list "Bookposi", keeping what was typed in it.
-void FillShelfPositions(QComboBox *combo);
 /// The picker fields of one dialog: the button beside each field and F5 in the field run its
 /// picker (guarded, over the dialog).
 class PickerKeys {

@@ -1,5 +1,6 @@
 #include "app/catalogue/Subscriptions.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/bases/uWindowParts.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 SubscriptionProfile SubscriptionProfile::books()
@@ -186,15 +186,7 @@ void TSubscriptionEdit::placeOrderFields(int row)
 
 void TSubscriptionEdit::FormShow()
 {
-    {
-        const QSignalBlocker block(CmbLanguage);
-        CmbLanguage->clear();
-        qj::db::Query words(connection());
-        words.open(QStringLiteral("select Code from Booklang order by Code COLLATE GBK"));
-        for (words.first(); !words.eof(); words.next())
-            CmbLanguage->addItem(words.fieldByName(QStringLiteral("Code")).asString());
-        CmbLanguage->setCurrentIndex(-1);
-    }
+    FillCodeCombo(CmbLanguage, connection(), QStringLiteral("Booklang"));
     TFrmBaseDataEdit::FormShow();
     // An order is known by its number: it is not renumbered afterwards.
     EditCode->setReadOnly(EditMode == 2);

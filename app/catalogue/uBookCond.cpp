@@ -1,5 +1,6 @@
 #include "app/catalogue/uBookCond.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
@@ -79,7 +80,7 @@ TFrmBookCond::TFrmBookCond(QWidget *parent)
 void TFrmBookCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillShelfPositions(CmbPosi);
+    FillCodeCombo(CmbPosi, DMData->ADOConnection1, QStringLiteral("Bookposi"));
     if (EditCode->isEnabled())
         EditCode->setFocus();
     else

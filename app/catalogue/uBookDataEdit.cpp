@@ -6,6 +6,7 @@
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -174,8 +175,7 @@ bool TFrmBookDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditISBN && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
+        if (qj::ui::isEnterKey(key) && key->modifiers() == Qt::NoModifier) {
             if (qj::guarded([this] { EditISBNEnter(); }, this))
                 focusNextChild();
             return true;

@@ -1,8 +1,10 @@
 #include "app/catalogue/uMagzCond.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/shell/uCodes.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -69,7 +71,7 @@ TFrmMagzCond::TFrmMagzCond(QWidget *parent)
 void TFrmMagzCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillShelfPositions(CmbPosi);
+    FillCodeCombo(CmbPosi, DMData->ADOConnection1, QStringLiteral("Bookposi"));
     EditYear->setText(QString::number(ProgramSession().businessDate.year()));
     EditCode->setFocus();
 }

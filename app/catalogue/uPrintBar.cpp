@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/reports/RMDesigner.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -361,8 +362,7 @@ void TFrmPrintBar::AddReprintLabel()
 bool TFrmPrintBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == EditCode || watched == EditFrontb)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
             qj::guarded([this] { AddReprintLabel(); }, this);
             return true;
         }

@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -48,8 +49,6 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 /// The hourglass while the tree reads from the database.
 struct WaitCursor {
@@ -471,7 +470,7 @@ bool TFrmSortSet::eventFilter(QObject *watched, QEvent *event)
             FormKeyDown(key);
             return true;
         }
-        if (watched == Tvtemp && isEnter(key)) {
+        if (watched == Tvtemp && qj::ui::isEnterKey(key)) {
             qj::guarded([this] { TvtempEnter(); }, this);
             return true;
         }
@@ -536,7 +535,7 @@ void TFrmSortSetEdit::BtOkClick()
 
 bool TFrmSortSetEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::KeyPress && qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
         focusNextChild();
         return true;
     }

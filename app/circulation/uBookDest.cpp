@@ -5,6 +5,7 @@
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
+#include "platform/ui/Keys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -160,7 +161,7 @@ bool TFrmBookDest::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditCode && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(key)) {
             EditCodeKeyPress();
             return true;
         }

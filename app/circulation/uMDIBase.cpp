@@ -12,6 +12,7 @@
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/AppPaths.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -585,7 +586,7 @@ bool TMDIBase::eventFilter(QObject *watched, QEvent *event)
 
 bool TMDIBase::handleKey(QObject *watched, QKeyEvent *key)
 {
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = qj::ui::isEnterKey(key);
     switch (key->key()) {
     case Qt::Key_F1:
         BtHelp->click();

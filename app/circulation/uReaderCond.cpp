@@ -1,6 +1,6 @@
 #include "app/circulation/uReaderCond.h"
 
-#include "app/circulation/ReaderWords.h"
+#include "app/bases/CodeCombo.h"
 #include "app/shell/uDMData.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "app/circulation/uReaderDataEdit.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindReaderSort.h"
 #include "app/bases/uWindowParts.h"
-#include "app/circulation/ReaderWords.h"
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"

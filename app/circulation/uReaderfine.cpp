@@ -4,6 +4,7 @@
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -29,7 +30,6 @@ namespace {
 const QColor kWindow(255, 242, 222);
 const QColor kFixed(157, 231, 255);
 
-bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 } // namespace
 
 TFrmReaderFine::TFrmReaderFine(QWidget *parent)
@@ -335,11 +335,11 @@ bool TFrmReaderFine::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == EditCode && isEnter(key)) {
+        if (watched == EditCode && qj::ui::isEnterKey(key)) {
             qj::guarded([this] { EditCodeKeyPress(); }, this);
             return true;
         }
-        if (watched == EditMinDay && isEnter(key)) {
+        if (watched == EditMinDay && qj::ui::isEnterKey(key)) {
             bool accepted = false;
             qj::guarded([&] { accepted = showReduction(true); }, this);
             if (accepted)

@@ -1,9 +1,5 @@
 #include "ReportControls.h"
 
-#include "app/shell/uDMData.h"
-#include "platform/db/Query.h"
-
-#include <QComboBox>
 #include <QDateEdit>
 
 QDateEdit *newDatePicker(QWidget *parent, const QString &objectName)
@@ -13,20 +9,4 @@ QDateEdit *newDatePicker(QWidget *parent, const QString &objectName)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
-}
-
-void fillChoices(QComboBox *combo, const QString &sql)
-{
-    combo->clear();
-    qj::db::Query q(DMData->ADOConnection1);
-    q.open(sql);
-    for (q.first(); !q.eof(); q.next())
-        combo->addItem(q.field(0).asString());
-    combo->setCurrentIndex(-1);
-    combo->setEditText(QString());
-}
-
-void fillDepartments(QComboBox *combo)
-{
-    fillChoices(combo, QStringLiteral("select Code from Readerdept order by Code COLLATE GBK"));
 }

@@ -1,7 +1,8 @@
 #include "uOperCond.h"
 
-#include "app/reports/ReportControls.h"
+#include "app/bases/CodeCombo.h"
 #include "app/reports/ReportSql.h"
+#include "app/shell/uDMData.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,7 +27,7 @@ TFrmOperCond::TFrmOperCond(QWidget *parent)
 void TFrmOperCond::InitForm()
 {
     TFrmReportCond::InitForm();
-    fillChoices(CbxOper, QStringLiteral("select UseName from SystemUser"));
+    FillComboChoices(CbxOper, DMData->ADOConnection1, QStringLiteral("select UseName from SystemUser"));
 }
 
 qj::db::SqlCondition TFrmOperCond::BuildCondition() const

@@ -1,8 +1,10 @@
 #include "uQryOverdue.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/reports/ReportSql.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -53,7 +55,7 @@ void TFrmQryOverdue::InitForm()
         const QSignalBlocker quiet(DTPDate);
         DTPDate->setDate(ProgramSession().businessDate);
     }
-    fillDepartments(CmbDepartment);
+    FillCodeCombo(CmbDepartment, DMData->ADOConnection1, QStringLiteral("Readerdept"));
     // The first search follows the selected button, as every later one does.
     qj::guarded([this] { search(); }, this);
 }

@@ -1,10 +1,12 @@
 #include "uReportCond.h"
 
+#include "app/bases/CodeCombo.h"
 #include "app/bases/uFindBook.h"
 #include "app/bases/uFindReader.h"
 #include "app/bases/uWindowParts.h"
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
+#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -37,7 +39,7 @@ void TFrmReportCond::InitForm()
     for (QLineEdit *count : m_counts)
         count->setText(QStringLiteral("0"));
     if (m_department)
-        fillDepartments(m_department);
+        FillCodeCombo(m_department, DMData->ADOConnection1, QStringLiteral("Readerdept"));
 }
 
 QString TFrmReportCond::periodLine(const QString &prefix) const

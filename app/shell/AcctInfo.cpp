@@ -7,11 +7,10 @@
 
 namespace {
 
-/// The settings of a newly made row, as EnsureAcctInfo writes it: the session's defaults with
-/// the product title for the library's name.
-Session newRowSettings()
+/// The settings of a newly made row: the defaults, with the product title for the library's name.
+LibrarySettings newRowSettings()
 {
-    Session settings;
+    LibrarySettings settings;
     settings.libraryName = AppTitle;
     return settings;
 }
@@ -22,17 +21,19 @@ void EnsureAcctInfo(qj::db::Connection &connection)
 {
     if (connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1")).isValid())
         return;
-    // The values of newRowSettings.
+    const LibrarySettings row = newRowSettings();
     connection.exec(QStringLiteral("insert into AcctInfo(CorpName,IfFine,IfExcced,Ifrepeat,PerFine,"
-                                   "PerFine1,InDay) values(?,false,true,true,0,0,30)"),
-                    {AppTitle});
+                                   "PerFine1,InDay) values(?,?,?,?,?,?,?)"),
+                    {row.libraryName, row.chargeOverdueFines, row.warnOverdueAtStart, row.promptReborrow,
+                     QVariant::fromValue(row.bookFinePerDay), row.periodicalFinePerDay.toDouble(),
+                     row.newItemDays});
 }
 
 void LoadAcctInfo(qj::db::Connection &connection, Session &session)
 {
     qj::db::Query q(connection);
     q.open(QStringLiteral("select * from AcctInfo order by Id limit 1"));
-    Session read = newRowSettings();
+    LibrarySettings read = newRowSettings();
     if (!q.isEmpty()) {
         q.first();
         read.libraryName = q.fieldByName(QStringLiteral("CorpName")).asString();
@@ -44,11 +45,5 @@ void LoadAcctInfo(qj::db::Connection &connection, Session &session)
         read.promptReborrow = q.fieldByName(QStringLiteral("Ifrepeat")).asBoolean();
         read.newItemDays = q.fieldByName(QStringLiteral("InDay")).asInteger();
     }
-    session.libraryName = read.libraryName;
-    session.bookFinePerDay = read.bookFinePerDay;
-    session.periodicalFinePerDay = read.periodicalFinePerDay;
-    session.chargeOverdueFines = read.chargeOverdueFines;
-    session.warnOverdueAtStart = read.warnOverdueAtStart;
-    session.promptReborrow = read.promptReborrow;
-    session.newItemDays = read.newItemDays;
+    static_cast<LibrarySettings &>(session) = read;
 }

@@ -12,7 +12,21 @@
 #include <QDate>
 #include <QString>
 
-struct Session {
+/// The library's settings, copies of its AcctInfo row, with the values a newly made row holds:
+/// the one place of those defaults. The session starts from them, EnsureAcctInfo writes them into
+/// the row it makes, and LoadAcctInfo copies the row's columns into them.
+struct LibrarySettings {
+    QString libraryName;                   ///< CorpName (a newly made row names the product)
+    qj::db::Currency bookFinePerDay;       ///< PerFine
+    qj::db::Currency periodicalFinePerDay; ///< PerFine1
+    bool chargeOverdueFines = false;       ///< IfFine
+    bool warnOverdueAtStart = true;        ///< IfExcced
+    bool promptReborrow = true;            ///< Ifrepeat (stored and edited; nothing depends on it)
+    int newItemDays = 30;                  ///< InDay
+};
+
+/// The session holds the settings values as its own (session.newItemDays), with the login values.
+struct Session : LibrarySettings {
     // ---- Login values ----
     /// `SystemUser.UseCode` of the logged-in operator; empty until the first login.
     QString userCode;
@@ -22,17 +36,8 @@ struct Session {
     /// days, fines, daily queries, the clearing's default range and the status bar.
     QDate businessDate;
 
-    // ---- Settings values (copies of the AcctInfo row) ----
-    QString libraryName;                   ///< CorpName
-    qj::db::Currency bookFinePerDay;       ///< PerFine
-    qj::db::Currency periodicalFinePerDay; ///< PerFine1
-    bool chargeOverdueFines = false;       ///< IfFine
-    bool warnOverdueAtStart = true;        ///< IfExcced
-    bool promptReborrow = true;            ///< Ifrepeat (stored and edited; nothing depends on it)
-    int newItemDays = 30;                  ///< InDay
-
-    /// Back to no login and the defaults of a created AcctInfo row (program end; tests): empty
-    /// texts, a null business date, fines 0, the Booleans and newItemDays as above.
+    /// Back to no login and the settings' defaults (program end; tests): empty texts, a null
+    /// business date, and LibrarySettings as it starts.
     void clear() { *this = Session(); }
 };
 

@@ -5,6 +5,7 @@
 #include "uPublic.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -109,8 +110,7 @@ void TFrmChangePassword::clearEntries()
 bool TFrmChangePassword::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
             focusNextChild();
             return true;
         }

@@ -5,6 +5,7 @@
 #include "uPublic.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>
@@ -134,16 +135,16 @@ void TFrmLogin::FormKeyDown(QKeyEvent *event)
 bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (qj::ui::isEnterKey(key)) {
             if (watched == EditPassword)
                 BitBtn1->setFocus();
             else
                 focusNextChild();
             return true;
         }
-        if (key == Qt::Key_Escape) {
-            FormKeyDown(static_cast<QKeyEvent *>(event));
+        if (key->key() == Qt::Key_Escape) {
+            FormKeyDown(key);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "uPublic.h"
 
 #include "platform/ui/Clock.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDateEdit>
@@ -66,8 +67,7 @@ void TFrmSysDate::done(int result)
 bool TFrmSysDate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DTPDate && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (qj::ui::isEnterKey(static_cast<QKeyEvent *>(event))) {
             BitBtn1->setFocus();
             return true;
         }

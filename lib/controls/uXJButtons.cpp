@@ -2,6 +2,8 @@
 
 #include "uXJGraphics.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -169,7 +171,7 @@ void TXJCustomButton::mouseReleaseEvent(QMouseEvent *event)
 void TXJCustomButton::keyPressEvent(QKeyEvent *event)
 {
     // Space and Enter on a focused button press its main part.
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Space || qj::ui::isEnterKey(event)) {
         if (m_style != TXjButtonStyle::sbsButtonMenu)
             click();
         else if (m_menu)
@@ -316,7 +318,7 @@ void TXJCheckBox::paintEvent(QPaintEvent *)
 void TXJCheckBox::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (key == Qt::Key_Down || qj::ui::isEnterKey(event)) {
         event->accept();
         focusNextChild();
         return;

@@ -2,6 +2,8 @@
 
 #include "uXJGraphics.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -101,7 +103,7 @@ void TXJCustomComboBox::keyPressEvent(QKeyEvent *event)
             showPopup();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (qj::ui::isEnterKey(event))
         focusNextChild(); // and the key still goes on to the box
     QComboBox::keyPressEvent(event);
 }

@@ -8,6 +8,8 @@
 #include "uXjIMEPad.h"
 #include "uXjNumPad.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -219,7 +221,7 @@ void TXJCustomEdit::keyReleaseEvent(QKeyEvent *event)
 {
     QLineEdit::keyReleaseEvent(event);
     const int key = event->key();
-    if (key != 0 && key != Qt::Key_Return && key != Qt::Key_Enter && !event->isAutoRepeat())
+    if (key != 0 && !qj::ui::isEnterKey(event) && !event->isAutoRepeat())
         imeTextChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include "XJColors.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -249,7 +251,7 @@ void TXJListBox::keyPressEvent(QKeyEvent *event)
     }
     QListWidget::keyPressEvent(event);
     const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (qj::ui::isEnterKey(event)) {
         event->accept();
         focusNextChild();
     } else if ((key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) || key == Qt::Key_Control) {

@@ -3,6 +3,8 @@
 #include "uXJGraphics.h"
 #include "uXJStdUtils.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -277,7 +279,7 @@ void TXJNumPad::keyPressEvent(QKeyEvent *event)
     QChar ch;
     if (event->key() == Qt::Key_Backspace)
         ch = Backspace;
-    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    else if (qj::ui::isEnterKey(event))
         ch = EnterKey;
     else if (!event->text().isEmpty())
         ch = event->text().at(0);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QCalendarWidget>
@@ -39,8 +40,7 @@ void TFrmSetQueryDate::DoAfterShow() { MonthCalendar->setSelectedDate(qj::clockT
 
 void TFrmSetQueryDate::FormKeyDown(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (qj::ui::isEnterKey(event) && event->modifiers() == Qt::NoModifier) {
         event->accept();
         TakeDate();
         return;

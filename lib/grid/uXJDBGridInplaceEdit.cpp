@@ -3,6 +3,7 @@
 #include "lib/controls/uXJGraphics.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -283,8 +284,8 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
 
     // The drop-down keys of the list styles come first.
     if (m_editStyle == esPickList || m_editStyle == esDataList) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) &&
-            !(mods & Qt::AltModifier) && m_listVisible) {
+        if ((qj::ui::isEnterKey(event) || key == Qt::Key_Escape) && !(mods & Qt::AltModifier) &&
+            m_listVisible) {
             CloseUp(key != Qt::Key_Escape);
             return;
         }
@@ -306,7 +307,7 @@ void TXJDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         grid->EditButtonClick();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (qj::ui::isEnterKey(event)) {
         grid->KeyDown(event);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGridInplaceEdit.h"
+#include "platform/ui/Keys.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -311,7 +312,7 @@ bool TXJCustomDBGrid::KeyDown(QKeyEvent *event)
     case Qt::Key_Enter:
         if (alt)
             return false;
-        if (ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (ctrl && qj::ui::isEnterKey(event)) {
             toggleCurrentRow();
             return true;
         }

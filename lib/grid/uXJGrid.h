@@ -394,8 +394,6 @@ protected:
     void DrawCellText(QPainter &painter, const QRect &rect, const QString &text,
                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, int margin = 2);
 
-    /// Enter on either keyboard.
-    static bool IsEnterKey(const QKeyEvent *event);
     /// Whether the grid is the active control of its window (the editor's focus counts as the
     /// grid's, since the editor hands the window's active control to the grid).
     bool IsActiveControl() const;

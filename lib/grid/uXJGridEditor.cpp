@@ -3,6 +3,7 @@
 #include "uXJGrid.h"
 
 #include "lib/controls/CharacterLimit.h"
+#include "platform/ui/Keys.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -195,7 +196,7 @@ void TXJInplaceEdit::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
-        if (TXJCustomGrid::IsEnterKey(e)) {
+        if (qj::ui::isEnterKey(e)) {
             if (hasSelectedText() && selectedText() == text())
                 Deselect();
             else

@@ -2,17 +2,14 @@
 // columns, the wheel and the drag timer.
 #include "uXJGrid.h"
 
+#include "platform/ui/Keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
-
-bool TXJCustomGrid::IsEnterKey(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // ====================================================================================
 // Keys
@@ -179,7 +176,7 @@ bool TXJCustomGrid::KeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))
         return true; // the keypad "+" selects; it is never typed into a cell
-    if (IsEnterKey(e) && !(m_options & goAlwaysShowEditor)) {
+    if (qj::ui::isEnterKey(e) && !(m_options & goAlwaysShowEditor)) {
         if (m_editorMode)
             HideEditor();
         else

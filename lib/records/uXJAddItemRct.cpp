@@ -4,6 +4,7 @@
 #include "lib/controls/uXJStdUtils.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QCloseEvent>
@@ -156,7 +157,7 @@ void TFrmAddItemRct::FormKeyDown(QKeyEvent *event)
     TFrmDlgBase::FormKeyDown(event);
     if (event->isAccepted())
         return;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool enter = qj::ui::isEnterKey(event);
     if (event->key() == Qt::Key_F2 || (enter && m_lastEdit && m_lastEdit->hasFocus())) {
         event->accept();
         BtnSaveClick();

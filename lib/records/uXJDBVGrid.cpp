@@ -6,6 +6,7 @@
 #include "lib/grid/uSetQueryDate.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Keys.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -813,14 +814,13 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (vgrid()->m_imePad->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (vgrid()->m_imePad->isVisible() && qj::ui::isEnterKey(event)) {
         vgrid()->m_imePad->hide();
         vgrid()->imePadPressed();
         return;
     }
     // Enter stores the typed value and moves on, as Tab does; the editor would only toggle.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & Qt::AltModifier) &&
-        vgrid()->KeyDown(event)) {
+    if (qj::ui::isEnterKey(event) && !(event->modifiers() & Qt::AltModifier) && vgrid()->KeyDown(event)) {
         event->accept(); // used here: a window's key handler may have ignored it on its way
         return;
     }

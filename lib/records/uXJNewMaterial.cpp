@@ -11,6 +11,7 @@
 #include "lib/controls/uXJStrFuncs.h"
 #include "lib/controls/uXjMsgDlg.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -272,7 +273,7 @@ void TFrmNewMaterial::BtnSaveClick()
 void TFrmNewMaterial::gridKeyDown(TXJDBVGrid *grid, TXJDBVGrid *next, QKeyEvent *event)
 {
     event->ignore();
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool enter = qj::ui::isEnterKey(event);
     if (!enter || grid->SelectedIndex() != grid->Columns().Count() - 1)
         return;
     event->accept();

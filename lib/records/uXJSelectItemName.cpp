@@ -7,6 +7,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/office/uXJADODB.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ void TFrmSelectItemName::FormKeyDown(QKeyEvent *event)
     TFrmDlgBase::FormKeyDown(event);
     if (event->isAccepted())
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (qj::ui::isEnterKey(event)) {
         event->accept();
         dbgridItemNameDblClick();
     }
