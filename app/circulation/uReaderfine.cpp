@@ -298,7 +298,31 @@ void TFrmReaderFine::DBGridEh1DblClick()
     showReduction(false);
 }
 
-void TFrmReaderFine::EditMinDayExit() { showReduction(true); }
+void TFrmReaderFine::EditMinDayExit(Qt::FocusReason reason)
+{
+    // A move to another control of the desk shows the reduction, and refuses days beyond the
+    // fine's aloud, Tab to "罚款(&O)" included: the amounts beside a refused figure are the fine
+    // unreduced, and the operator learns it before charging. A box taking the focus for a moment
+    // checks nothing, the exit button neither; a click or Alt+O on "罚款(&O)" checks the days
+    // itself as it charges.
+    QWidget *next = QApplication::focusWidget();
+    const bool chargingNow =
+        next == BtSave && (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || next == BtCancel)
+        return;
+    bool refused = false;
+    qj::guarded([&] { refused = !showReduction(!chargingNow) && !chargingNow; }, this);
+    // The field's own focus-out, after the desk's filter, would drop the selection: the operator
+    // is put back with the figure selected once the focus change is over.
+    if (refused)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                EditMinDay->setFocus();
+                EditMinDay->selectAll();
+            },
+            Qt::QueuedConnection);
+}
 
 void TFrmReaderFine::BtSaveClick()
 {
@@ -347,29 +371,7 @@ bool TFrmReaderFine::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == EditMinDay && isVisible()) {
-        // A move to another control of the desk shows the reduction, and refuses days beyond
-        // the fine's aloud, Tab to "罚款(&O)" included: the amounts beside a refused figure are
-        // the fine unreduced, and the operator learns it before charging. A box taking the
-        // focus for a moment checks nothing, the exit button neither; a click or Alt+O on
-        // "罚款(&O)" checks the days itself as it charges.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        QWidget *next = QApplication::focusWidget();
-        const bool chargingNow =
-            next == BtSave && (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != BtCancel) {
-            bool refused = false;
-            qj::guarded([&] { refused = !showReduction(!chargingNow) && !chargingNow; }, this);
-            // The field's own focus-out, after this filter, would drop the selection: the
-            // operator is put back with the figure selected once the focus change is over.
-            if (refused)
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        EditMinDay->setFocus();
-                        EditMinDay->selectAll();
-                    },
-                    Qt::QueuedConnection);
-        }
+        EditMinDayExit(static_cast<QFocusEvent *>(event)->reason());
     }
     return TFrmBaseD::eventFilter(watched, event);
 }

@@ -42,8 +42,9 @@ public:
     void EditCodeKeyPress();
     void SbtReaderClick();
     void DBGridEh1DblClick();
-    /// Leaving "扣减天数:": shows the reduction and the fine to charge, or refuses the days.
-    void EditMinDayExit();
+    /// Leaving "扣减天数:" for another control (the focus went there for the reason given): shows
+    /// the reduction and the fine to charge, or refuses the days.
+    void EditMinDayExit(Qt::FocusReason reason);
     void BtSaveClick();
     void BtCancelClick();
 
