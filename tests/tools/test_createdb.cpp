@@ -1,6 +1,7 @@
 // kelpo-createdb, the tool that makes a library's database on a PostgreSQL server.
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -37,7 +38,7 @@ TEST(CreateDb, MakesTheDatabaseOnAServerThatWritesChinese)
 {
     if (!qj::test::TestDatabase::onServer())
         GTEST_SKIP() << "needs PostgreSQL (the server run)";
-    QTemporaryDir parent(QStringLiteral("/tmp/kelpo-zh-XXXXXX"));
+    QTemporaryDir parent(QDir::tempPath() + QStringLiteral("/kelpo-zh-XXXXXX"));
     ASSERT_TRUE(parent.isValid());
     // The server's own user (as root, the package's) finds its folder inside.
     QFile::setPermissions(parent.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
