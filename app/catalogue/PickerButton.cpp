@@ -2,7 +2,6 @@
 
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -38,28 +37,28 @@ QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString
     return button;
 }
 
-void PickPublisherInto(QWidget *parent, QLineEdit *field)
+void PickPublisherInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field)
 {
-    TFrmFindPublish finder(parent);
+    TFrmFindPublish finder(connection, parent);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         field->setText(finder.SelectedCode);
     field->setFocus();
 }
 
-void PickClassInto(QWidget *parent, QLineEdit *field)
+void PickClassInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field)
 {
-    const ClassChoice choice = PickClass(parent);
+    const ClassChoice choice = PickClass(connection, parent);
     if (choice.chosen())
         field->setText(choice.sortCode);
     field->setFocus();
 }
 
-void FillShelfPositions(QComboBox *combo)
+void FillShelfPositions(qj::db::Connection &connection, QComboBox *combo)
 {
     const QString typed = combo->currentText();
     combo->clear();
-    qj::db::Query positions(DMData->ADOConnection1);
+    qj::db::Query positions(connection);
     positions.open(QStringLiteral("select Code from Bookposi order by Code COLLATE GBK"));
     for (positions.first(); !positions.eof(); positions.next())
         combo->addItem(positions.fieldByName(QStringLiteral("Code")).asString());

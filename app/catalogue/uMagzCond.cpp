@@ -16,8 +16,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-TFrmMagzCond::TFrmMagzCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmMagzCond::TFrmMagzCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmMagzCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -69,14 +69,14 @@ TFrmMagzCond::TFrmMagzCond(QWidget *parent)
 void TFrmMagzCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillShelfPositions(CmbPosi);
+    FillShelfPositions(connection(), CmbPosi);
     EditYear->setText(QString::number(ProgramSession().businessDate.year()));
     EditCode->setFocus();
 }
 
-void TFrmMagzCond::SpeedButton1Click() { PickPublisherInto(this, EditPublisher); }
+void TFrmMagzCond::SpeedButton1Click() { PickPublisherInto(connection(), this, EditPublisher); }
 
-void TFrmMagzCond::SbtSortClick() { PickClassInto(this, EditSort); }
+void TFrmMagzCond::SbtSortClick() { PickClassInto(connection(), this, EditSort); }
 
 qj::db::SqlCondition TFrmMagzCond::BuildCondition() const
 {

@@ -1,6 +1,5 @@
 #include "ReportControls.h"
 
-#include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
@@ -15,10 +14,10 @@ QDateEdit *newDatePicker(QWidget *parent, const QString &objectName)
     return d;
 }
 
-void fillChoices(QComboBox *combo, const QString &sql)
+void fillChoices(qj::db::Connection &connection, QComboBox *combo, const QString &sql)
 {
     combo->clear();
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(connection);
     q.open(sql);
     for (q.first(); !q.eof(); q.next())
         combo->addItem(q.field(0).asString());
@@ -26,7 +25,7 @@ void fillChoices(QComboBox *combo, const QString &sql)
     combo->setEditText(QString());
 }
 
-void fillDepartments(QComboBox *combo)
+void fillDepartments(qj::db::Connection &connection, QComboBox *combo)
 {
-    fillChoices(combo, QStringLiteral("select Code from Readerdept order by Code COLLATE GBK"));
+    fillChoices(connection, combo, QStringLiteral("select Code from Readerdept order by Code COLLATE GBK"));
 }

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmOperCond::TFrmOperCond(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmOperCond::TFrmOperCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmOperCond"));
     CbxOper = addCombo(0, 0, QStringLiteral("操作员："), QStringLiteral("CbxOper"));
@@ -26,7 +26,7 @@ TFrmOperCond::TFrmOperCond(QWidget *parent)
 void TFrmOperCond::InitForm()
 {
     TFrmReportCond::InitForm();
-    fillChoices(CbxOper, QStringLiteral("select UseName from SystemUser"));
+    fillChoices(connection(), CbxOper, QStringLiteral("select UseName from SystemUser"));
 }
 
 qj::db::SqlCondition TFrmOperCond::BuildCondition() const

@@ -15,10 +15,10 @@
 
 using qj::rpt::ReportTwin;
 
-TFrmQryOverdue::TFrmQryOverdue(const ReportTwin &twin, const QString &componentName, QStringList fieldSet,
-                               QWidget *parent)
-    : TFrmReportQuery(reportProfile(componentName, QStringLiteral("逾期查询")), twin, std::move(fieldSet),
-                      parent)
+TFrmQryOverdue::TFrmQryOverdue(qj::db::Connection &connection, const ReportTwin &twin,
+                               const QString &componentName, QStringList fieldSet, QWidget *parent)
+    : TFrmReportQuery(connection, reportProfile(componentName, QStringLiteral("逾期查询")), twin,
+                      std::move(fieldSet), parent)
 {
     BtFind->setVisible(false);
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
@@ -53,7 +53,7 @@ void TFrmQryOverdue::InitForm()
         const QSignalBlocker quiet(DTPDate);
         DTPDate->setDate(ProgramSession().businessDate);
     }
-    fillDepartments(CmbDepartment);
+    fillDepartments(connection(), CmbDepartment);
     // The first search follows the selected button, as every later one does.
     qj::guarded([this] { search(); }, this);
 }
@@ -69,14 +69,14 @@ void TFrmQryOverdue::search()
     OpenWithCondition();
 }
 
-TFrmQryBorrowList::TFrmQryBorrowList(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::books(), QStringLiteral("FrmQryBorrowList"), qj::rpt::fields::bookOverdue(),
-                     parent)
+TFrmQryBorrowList::TFrmQryBorrowList(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryOverdue(connection, ReportTwin::books(), QStringLiteral("FrmQryBorrowList"),
+                     qj::rpt::fields::bookOverdue(), parent)
 {
 }
 
-TFrmQryBorrowList1::TFrmQryBorrowList1(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"),
+TFrmQryBorrowList1::TFrmQryBorrowList1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryOverdue(connection, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"),
                      qj::rpt::fields::magzOverdue(), parent)
 {
 }

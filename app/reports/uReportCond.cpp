@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFrmReportCond::TFrmReportCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmReportCond::TFrmReportCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
@@ -37,7 +37,7 @@ void TFrmReportCond::InitForm()
     for (QLineEdit *count : m_counts)
         count->setText(QStringLiteral("0"));
     if (m_department)
-        fillDepartments(m_department);
+        fillDepartments(connection(), m_department);
 }
 
 QString TFrmReportCond::periodLine(const QString &prefix) const
@@ -119,9 +119,9 @@ void TFrmReportCond::openFinder(QLineEdit *edit, bool readerFinder)
 {
     std::unique_ptr<TFrmFindCode> finder;
     if (readerFinder)
-        finder = std::make_unique<TFrmFindReader>(this);
+        finder = std::make_unique<TFrmFindReader>(connection(), this);
     else
-        finder = std::make_unique<TFrmFindBook>(this);
+        finder = std::make_unique<TFrmFindBook>(connection(), this);
     finder->SelectedCode = edit->text();
     qj::ui::execDialog(*finder);
     if (!finder->SelectedCode.isEmpty())
