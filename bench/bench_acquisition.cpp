@@ -99,7 +99,7 @@ void PreListOpened(benchmark::State &state)
 {
     dataModule();
     for (auto _ : state) {
-        TFrmBookPreData w;
+        TFrmBookPreData w(DMData->ADOConnection1);
         w.show(); // layout, the first 1000 rows counted, the first page read, the prices summed
         state.counters["rows"] = w.EditQty->text().toInt();
         state.PauseTiming();
@@ -122,7 +122,7 @@ const QString kTitlePart = QStringLiteral("概论");
 void PreTitleSearch(benchmark::State &state)
 {
     dataModule();
-    TFrmBookPreData w;
+    TFrmBookPreData w(DMData->ADOConnection1);
     w.show();
     w.Editcode->setText(kTitlePart);
     for (auto _ : state) {
@@ -159,7 +159,7 @@ void PreBulkDelete(benchmark::State &state)
 {
     dataModule();
     Answers answers;
-    TFrmBookPreData w;
+    TFrmBookPreData w(DMData->ADOConnection1);
     w.show();
     w.Editcode->setText(QStringLiteral("待删"));
     for (auto _ : state) {
@@ -196,7 +196,7 @@ void PreMovedToCatalogue(benchmark::State &state)
 {
     dataModule();
     Answers answers;
-    TFrmBookPreData w;
+    TFrmBookPreData w(DMData->ADOConnection1);
     w.show();
     w.LocateKey(QStringLiteral("Id"), QStringLiteral("500"));
     w.ChkZk->setChecked(true); // the list stays as it is: each move the same work
@@ -239,7 +239,7 @@ void DiscardListOpened(benchmark::State &state)
 {
     dataModule();
     for (auto _ : state) {
-        TFrmBookRejectData w;
+        TFrmBookRejectData w(DMData->ADOConnection1);
         w.show(); // layout, the discards counted, the first page read
         state.counters["rows"] = w.ADOqData->recordCount();
         state.PauseTiming();

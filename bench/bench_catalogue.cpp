@@ -204,7 +204,7 @@ void ListOpened(benchmark::State &state)
     dataModule();
     int statements = 0, rows = 0;
     for (auto _ : state) {
-        auto w = std::make_unique<TFrmBookData>();
+        auto w = std::make_unique<TFrmBookData>(DMData->ADOConnection1);
         w->setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
         w->show();                   // layout, the first page of the first 1000 rows
         // The rows counted and their prices summed, shown after the page; the list goes on reading
@@ -449,7 +449,7 @@ void ListSearch(benchmark::State &state)
     sizeFrom(state, 1);
     dataModule();
     const auto search = Search(state.range(0));
-    TFrmBookData w;
+    TFrmBookData w(DMData->ADOConnection1);
     w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     fill(w, search);
@@ -494,7 +494,7 @@ void FoundSetTitleClick(benchmark::State &state)
 {
     sizeFrom(state);
     dataModule();
-    TFrmBookData w;
+    TFrmBookData w(DMData->ADOConnection1);
     w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     w.Editcode->setText(kCommonWord);
@@ -552,7 +552,7 @@ void searchTyped(benchmark::State &state, const QString &text)
 {
     sizeFrom(state, 1);
     dataModule();
-    TFrmBookData w;
+    TFrmBookData w(DMData->ADOConnection1);
     w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     qj::bench::untilTotalsShown(w);
@@ -606,7 +606,7 @@ void TreeShown(benchmark::State &state)
     g_times = 1; // the classes are the same at every size
     dataModule();
     for (auto _ : state) {
-        TFrmSortSet tree;
+        TFrmSortSet tree(DMData->ADOConnection1);
         tree.show(); // the top two levels, the top classes in the grid
         state.counters["nodes"] = tree.rootNode()->childCount();
         state.PauseTiming();
@@ -634,7 +634,7 @@ void ClassOpened(benchmark::State &state)
     dataModule();
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<TFrmSortSet>();
+        auto tree = std::make_unique<TFrmSortSet>(DMData->ADOConnection1);
         tree->show();
         QTreeWidgetItem *node = tree->nodeOf(QStringLiteral("0009"));
         state.ResumeTiming();
@@ -672,7 +672,7 @@ void HundredCopiesCatalogued(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         removeCatalogued();
-        TFrmBookDataEdit d;
+        TFrmBookDataEdit d(DMData->ADOConnection1);
         d.EditMode = 1;
         d.show();
         d.ChkCopy->setChecked(true);

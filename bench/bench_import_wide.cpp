@@ -71,12 +71,7 @@ struct ReaderList {
     }
     ~ReaderList() { grid->setDataSource(nullptr); }
 
-    ImportProfile profile()
-    {
-        ImportProfile p = ImportProfile::of(grid, QStringLiteral("ReaderInfo"));
-        p.connection = &connection;
-        return p;
-    }
+    ImportProfile profile() { return ImportProfile::of(grid, QStringLiteral("ReaderInfo")); }
 };
 
 void BM_WideWorkbookToThePreview(benchmark::State &state)
@@ -87,7 +82,7 @@ void BM_WideWorkbookToThePreview(benchmark::State &state)
     int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = std::make_unique<TFrmImportData>(list.profile());
+        auto w = std::make_unique<TFrmImportData>(list.connection, list.profile());
         w->show();
         w->EdtFile->setText(file);
         QApplication::processEvents();

@@ -60,7 +60,7 @@ void BM_LabelsToPdf(benchmark::State &state, bool spine)
     Folder &f = folder();
     const QString pdf = f.dir.filePath(QStringLiteral("labels.pdf"));
     for (auto _ : state) {
-        TFrmPrintBar window;
+        TFrmPrintBar window(DMData->ADOConnection1);
         makeLabels(window, spine);
         window.RMReport1.load(qj::programPath(QStringLiteral("report/") + window.TemplateFile));
         window.RMReport1.prepare();
@@ -77,7 +77,7 @@ void BM_PlainPdfWriter(benchmark::State &state, bool spine)
 {
     Folder &f = folder();
     const QString pdf = f.dir.filePath(QStringLiteral("plain.pdf"));
-    TFrmPrintBar window;
+    TFrmPrintBar window(DMData->ADOConnection1);
     makeLabels(window, spine);
     qj::db::MemTable &table = spine ? window.TblBookmark : window.TblBarcode;
     for (auto _ : state) {

@@ -84,7 +84,7 @@ void MagzListOpened(benchmark::State &state)
 {
     sizeFrom(state, 0);
     for (auto _ : state) {
-        auto w = std::make_unique<TFrmMagzData>();
+        auto w = std::make_unique<TFrmMagzData>(DMData->ADOConnection1);
         w->setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
         w->show();                   // layout, the first page of the first 1000 issues
         // The issues counted and their prices summed, shown after the page; the rest of the
@@ -122,7 +122,7 @@ QString typed(int search) { return search == 0 ? QStringLiteral("读者") : QStr
 void MagzListSearch(benchmark::State &state)
 {
     sizeFrom(state, 1);
-    TFrmMagzData w;
+    TFrmMagzData w(DMData->ADOConnection1);
     w.setUpdatesEnabled(false); // painting, which the raw twin has no part of, left out
     w.show();
     w.Editcode->setText(typed(int(state.range(0))));

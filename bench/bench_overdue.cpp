@@ -111,7 +111,7 @@ void OverdueListAtLogin(benchmark::State &state)
     QPixmap canvas(480, 300);
     int rows = 0, statements = 0;
     for (auto _ : state) {
-        TFrmBookExceedList list;
+        TFrmBookExceedList list(DMData->ADOConnection1);
         list.resize(canvas.size());
         list.show();
         list.render(&canvas);

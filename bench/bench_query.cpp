@@ -41,7 +41,7 @@ void QueryWindow200k(benchmark::State &state)
     profile.sumFields = {QStringLiteral("ExceedFund")};
     QPixmap canvas(1000, 600);
     for (auto _ : state) {
-        TMDIBaseQuery window(profile);
+        TMDIBaseQuery window(DMData->ADOConnection1, profile);
         window.resize(1000, 600);
         window.show();
         window.OpenWithCondition();

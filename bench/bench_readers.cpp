@@ -163,7 +163,7 @@ void ReaderListOpen(benchmark::State &state)
     sizeFrom(state);
     QPixmap canvas(1000, 700);
     for (auto _ : state) {
-        auto w = std::make_unique<TFrmReaderData>();
+        auto w = std::make_unique<TFrmReaderData>(DMData->ADOConnection1);
         w->resize(canvas.size());
         w->show();
         w->render(&canvas);
@@ -192,7 +192,7 @@ void QuickSearch(benchmark::State &state, const QString &text)
 {
     sizeFrom(state);
     QPixmap canvas(1000, 700);
-    TFrmReaderData w;
+    TFrmReaderData w(DMData->ADOConnection1);
     w.resize(canvas.size());
     w.show();
     w.Editcode->setText(text);
@@ -263,7 +263,7 @@ void EditDialogOpen(benchmark::State &state)
 {
     sizeFrom(state);
     for (auto _ : state) {
-        TFrmReaderDataEdit d;
+        TFrmReaderDataEdit d(DMData->ADOConnection1);
         d.EditMode = 2;
         d.KeyField = QStringLiteral("Code");
         d.KeyValue = QStringLiteral("R000501"); // one of the readers with a photo

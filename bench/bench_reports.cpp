@@ -140,7 +140,7 @@ void report(benchmark::State &state, const char *name, const std::function<void(
 {
     g_times = int(state.range(1));
     dataModule();
-    Window w;
+    Window w(DMData->ADOConnection1);
     setUp(w);
     const SqlCondition statement = w.statement();
     printPlanOnce(name, statement);

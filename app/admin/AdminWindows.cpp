@@ -18,7 +18,7 @@ namespace {
 template <class T>
 void showModal(TFrmMain *frame)
 {
-    T window(frame);
+    T window(frame->connection(), frame);
     qj::ui::execDialog(window);
 }
 
@@ -36,8 +36,8 @@ void registerAdminWindows(TFrmMain &main)
     wire("NParameter", [frame] { showModal<TFrmParameter>(frame); });
     wire("Nupdate", [frame] { showModal<TFrmUpData>(frame); });
     wire("NClearData", [frame] { showModal<TFrmClearData>(frame); });
-    wire("NBackup", [frame] { NBackupClick(frame); });
-    wire("NRestore", [frame] { NRestoreClick(frame); });
-    wire("NCopa", [frame] { NCopaClick(frame); });
-    main.addExitHook([frame] { ExitBackupAndCompact(frame); });
+    wire("NBackup", [frame] { NBackupClick(frame->connection(), frame); });
+    wire("NRestore", [frame] { NRestoreClick(frame->connection(), frame); });
+    wire("NCopa", [frame] { NCopaClick(frame->connection(), frame); });
+    main.addExitHook([frame] { ExitBackupAndCompact(frame->connection(), frame); });
 }

@@ -42,7 +42,7 @@ QString defaultBackupName()
            QStringLiteral(".QJB");
 }
 
-BackupResult askAndBackUp(QWidget *parent)
+BackupResult askAndBackUp(qj::db::Connection &connection, QWidget *parent)
 {
     const QString folder = backupFolder();
     QString file =
@@ -54,7 +54,7 @@ BackupResult askAndBackUp(QWidget *parent)
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".QJB");
     try {
-        qj::db::backupDatabase(DMData->ADOConnection1, file);
+        qj::db::backupDatabase(connection, file);
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);
         return BackupResult::Failed;
@@ -62,13 +62,13 @@ BackupResult askAndBackUp(QWidget *parent)
     return BackupResult::Done;
 }
 
-void NBackupClick(QWidget *parent)
+void NBackupClick(qj::db::Connection &connection, QWidget *parent)
 {
     if (qj::ui::message(parent, QStringLiteral("提示！"), QStringLiteral("是否确定备份数据？"),
                         qj::ui::PromptIcon::Question, QMessageBox::Ok | QMessageBox::Cancel,
                         QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    switch (askAndBackUp(parent)) {
+    switch (askAndBackUp(connection, parent)) {
     case BackupResult::Cancelled:
         break;
     case BackupResult::Done:
@@ -85,11 +85,11 @@ namespace {
 /// A server database is restored for every workstation at once: restored under another
 /// workstation's feet, its open lists and desks would write their old rows into the restored
 /// data. True (after saying how many) while others are connected.
-bool othersAreConnected(QWidget *parent)
+bool othersAreConnected(qj::db::Connection &connection, QWidget *parent)
 {
     int others = 0;
     try {
-        others = qj::db::otherConnectionCount(DMData->ADOConnection1);
+        others = qj::db::otherConnectionCount(connection);
     } catch (const qj::db::DbError &) {
         ShowInfo(QStringLiteral("恢复不成功！"), parent);
         return true;
@@ -105,14 +105,14 @@ bool othersAreConnected(QWidget *parent)
 
 } // namespace
 
-void NRestoreClick(TFrmMain *main)
+void NRestoreClick(qj::db::Connection &connection, TFrmMain *main)
 {
     // A server database is restored in place, in one transaction; a shared file is not.
-    if (!isLocalDatabase() && !DMData->ADOConnection1.isServer()) {
+    if (!isLocalDatabase() && !connection.isServer()) {
         ShowInfo(QStringLiteral("当前使用的是共享数据库，不能在本机恢复数据！"), main);
         return;
     }
-    if (othersAreConnected(main))
+    if (othersAreConnected(connection, main))
         return;
     if (qj::ui::message(main, QStringLiteral("提示！"),
                         QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
@@ -131,9 +131,9 @@ void NRestoreClick(TFrmMain *main)
             return;
     }
     // Someone may have started the program while the file was chosen.
-    if (othersAreConnected(main))
+    if (othersAreConnected(connection, main))
         return;
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = connection;
     try {
         qj::db::restoreDatabase(c, file, compactWorkFile());
     } catch (const qj::db::DbError &) {
@@ -148,10 +148,10 @@ void NRestoreClick(TFrmMain *main)
         main->ApplyUserRights();
 }
 
-void NCopaClick(QWidget *parent)
+void NCopaClick(qj::db::Connection &connection, QWidget *parent)
 {
     // On a server the repair is the server's own VACUUM ANALYZE.
-    if (!isLocalDatabase() && !DMData->ADOConnection1.isServer()) {
+    if (!isLocalDatabase() && !connection.isServer()) {
         ShowInfo(QStringLiteral("当前使用的是共享数据库，不能在本机修复数据！"), parent);
         return;
     }
@@ -160,7 +160,7 @@ void NCopaClick(QWidget *parent)
     progress->show();
     progress->setProgress(20);
     try {
-        qj::db::compactDatabase(DMData->ADOConnection1, compactWorkFile());
+        qj::db::compactDatabase(connection, compactWorkFile());
     } catch (const qj::db::DbError &) {
         progress.reset();
         ShowInfo(QStringLiteral("数据整理出错！"), parent);
@@ -170,15 +170,15 @@ void NCopaClick(QWidget *parent)
     ShowInfo(QStringLiteral("数据整理成功！"), parent);
 }
 
-void ExitBackupAndCompact(QWidget *parent)
+void ExitBackupAndCompact(qj::db::Connection &connection, QWidget *parent)
 {
     if (!isLocalDatabase())
         return;
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = connection;
     if (!c.isOpen() && !c.open(DataPath, systemTables()))
         return;
     {
-        TFrmBackupExit window(parent);
+        TFrmBackupExit window(c, parent);
         qj::ui::execDialog(window);
     }
     try {

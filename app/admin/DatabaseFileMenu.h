@@ -9,6 +9,10 @@
 class QWidget;
 class TFrmMain;
 
+namespace qj::db {
+class Connection;
+}
+
 /// True when both names lead to one file (the same file under another path or a link counts).
 bool isSameFile(const QString &a, const QString &b);
 /// True when the database in use is the local Data/kelpo.dat beside the program.
@@ -21,17 +25,17 @@ QString defaultBackupName();
 enum class BackupResult { Cancelled, Done, Failed };
 /// The save dialog "备份数据" in the Backup folder with the default name, then the backup of the
 /// database in use into the chosen file.
-BackupResult askAndBackUp(QWidget *parent);
+BackupResult askAndBackUp(qj::db::Connection &connection, QWidget *parent);
 
 /// "数据备份": the question, the save dialog, "备份成功！" or "备份不成功！".
-void NBackupClick(QWidget *parent);
+void NBackupClick(qj::db::Connection &connection, QWidget *parent);
 /// "数据恢复": the question, the open dialog, then the checked, atomic replace of the database;
 /// "恢复成功！" or "恢复不成功！". The windows of the main window are closed first (they show
 /// the data being replaced); the settings and the operator's rights are read again after.
-void NRestoreClick(TFrmMain *main);
+void NRestoreClick(qj::db::Connection &connection, TFrmMain *main);
 /// "数据修复": the compaction with its progress window; "数据整理成功！" or "数据整理出错！".
-void NCopaClick(QWidget *parent);
+void NCopaClick(qj::db::Connection &connection, QWidget *parent);
 /// The end of the program with a local database: the exit backup window, then the compaction.
 /// Runs with the connection closed and leaves it closed; a failure changes nothing and says
 /// nothing (the program ends anyway).
-void ExitBackupAndCompact(QWidget *parent);
+void ExitBackupAndCompact(qj::db::Connection &connection, QWidget *parent);

@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmBackupExit::TFrmBackupExit(QWidget *parent)
+TFrmBackupExit::TFrmBackupExit(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmBackupExit"));
     setWindowTitle(QStringLiteral("备份数据"));
@@ -60,7 +61,7 @@ void TFrmBackupExit::BtExitClick() { accept(); }
 
 void TFrmBackupExit::BtBackupClick()
 {
-    if (askAndBackUp(this) == BackupResult::Failed)
+    if (askAndBackUp(m_connection, this) == BackupResult::Failed)
         ShowInfo(QStringLiteral("备份不成功！"), this);
     accept();
 }

@@ -3,13 +3,17 @@
 // leave at once.
 #include "app/shell/uBaseD.h"
 
+namespace qj::db {
+class Connection;
+}
+
 class QGroupBox;
 class QPushButton;
 
 class TFrmBackupExit : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmBackupExit(QWidget *parent = nullptr);
+    explicit TFrmBackupExit(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     QGroupBox *GroupBox1;  // 备份提示
@@ -19,4 +23,7 @@ public:
     /// The save dialog and the backup; says only "备份不成功！" when it fails. Closes.
     void BtBackupClick();
     void BtExitClick();
+
+private:
+    qj::db::Connection &m_connection;
 };

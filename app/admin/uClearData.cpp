@@ -1,6 +1,5 @@
 #include "uClearData.h"
 
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Clock.h"
@@ -90,8 +89,9 @@ QString clearQuestion(ClearKind kind)
     return {};
 }
 
-TFrmClearData::TFrmClearData(QWidget *parent)
+TFrmClearData::TFrmClearData(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmClearData"));
     setWindowTitle(QStringLiteral("数据清理"));
@@ -200,7 +200,7 @@ void TFrmClearData::BitBtn1Click()
     ProgressBar1->show();
     int deleted = 0;
     try {
-        deleted = clearData(DMData->ADOConnection1, kind, DateFrom->date(), DateTo->date(),
+        deleted = clearData(m_connection, kind, DateFrom->date(), DateTo->date(),
                             [this](int percent) { setProgress(percent); });
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);

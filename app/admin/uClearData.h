@@ -39,7 +39,7 @@ QString clearQuestion(ClearKind kind);
 class TFrmClearData : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmClearData(QWidget *parent = nullptr);
+    explicit TFrmClearData(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     QWidget *Panel1;
@@ -59,4 +59,5 @@ public:
 
 private:
     void setProgress(int percent);
+    qj::db::Connection &m_connection;
 };

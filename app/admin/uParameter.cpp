@@ -3,9 +3,9 @@
 #include "uUpData.h"
 
 #include "app/shell/AcctInfo.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/DbErrorBox.h"
@@ -76,8 +76,9 @@ int regenerateSearchCodes(qj::db::Connection &connection, SearchCodeKind kind,
     return count;
 }
 
-TFrmParameter::TFrmParameter(QWidget *parent)
+TFrmParameter::TFrmParameter(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmParameter"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -216,7 +217,7 @@ void TFrmParameter::buildUpgradePage(QWidget *page)
     Button1->setAutoDefault(false);
     codes->addWidget(Button1);
     layout->addLayout(codes);
-    UpData = new TUpDataPanel(TUpDataPanel::Place::SettingsPage, page);
+    UpData = new TUpDataPanel(m_connection, TUpDataPanel::Place::SettingsPage, page);
     layout->addWidget(UpData, 1);
 }
 
@@ -230,7 +231,7 @@ void TFrmParameter::InitForm()
 
 void TFrmParameter::openRow()
 {
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = m_connection;
     if (!ADOQuery1)
         ADOQuery1 = std::make_unique<qj::db::Query>(c);
     // The row the program reads its settings from.
@@ -283,7 +284,7 @@ void TFrmParameter::BtSaveClick()
         ADOQuery1->fieldByName(QString::fromLatin1(name)).setValue(value);
     ADOQuery1->post();
     // The program works with the settings just saved from now on.
-    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
+    LoadAcctInfo(m_connection, ProgramSession());
     accept();
 }
 
@@ -305,7 +306,7 @@ void TFrmParameter::Button1Click()
             continue;
         bar->setRange(0, 100);
         bar->setValue(0);
-        regenerateSearchCodes(DMData->ADOConnection1, kind, [bar](int percent) {
+        regenerateSearchCodes(m_connection, kind, [bar](int percent) {
             bar->setValue(percent);
             bar->repaint();
         });

@@ -29,7 +29,7 @@ int regenerateSearchCodes(qj::db::Connection &connection, SearchCodeKind kind,
 class TFrmParameter : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmParameter(QWidget *parent = nullptr);
+    explicit TFrmParameter(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmParameter() override;
     void InitForm() override;
 
@@ -69,4 +69,5 @@ private:
     void buildUpgradePage(QWidget *page);
     /// Opens the settings row and shows it in the controls.
     void openRow();
+    qj::db::Connection &m_connection;
 };

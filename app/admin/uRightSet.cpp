@@ -3,8 +3,8 @@
 #include "uUseradd.h"
 
 #include "app/bases/uFindCode.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -84,8 +84,9 @@ const QString ProtectedCode = QStringLiteral("Admin");
 
 } // namespace
 
-TFrmRightSet::TFrmRightSet(QWidget *parent)
+TFrmRightSet::TFrmRightSet(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmRightSet"));
     setWindowTitle(QStringLiteral("权限设置"));
@@ -201,7 +202,7 @@ void TFrmRightSet::InitForm()
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("权限设置"));
     if (!AdoQueryUser) {
-        AdoQueryUser = std::make_unique<qj::db::Query>(DMData->ADOConnection1);
+        AdoQueryUser = std::make_unique<qj::db::Query>(m_connection);
         m_model->setDataset(AdoQueryUser.get());
     }
     reopenOn(QString());
@@ -243,7 +244,7 @@ void TFrmRightSet::LoadRights()
     if (!code.isEmpty()) {
         // The same rows, in the same order, as the main window applies at login, so a module
         // with several rows shows what the menu will do.
-        qj::db::Query q(DMData->ADOConnection1);
+        qj::db::Query q(m_connection);
         q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {code});
         for (q.first(); !q.eof(); q.next()) {
             const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
@@ -279,7 +280,7 @@ void TFrmRightSet::ToolButton4Click()
         if (QCheckBox *box = checkBox(id))
             RightsBuffer[size_t(id)] = box->isChecked();
     // All 35 rows or none: an operator is never left with part of its rights.
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = m_connection;
     qj::db::TransactionGuard transaction(c);
     c.exec(QStringLiteral("Delete from UserModule where Usecode=?"), {code});
     for (int id = 0; id < ModuleCount; ++id)
@@ -291,7 +292,7 @@ void TFrmRightSet::ToolButton4Click()
 void TFrmRightSet::ToolButton1Click()
 {
     UserDialogMode = 0;
-    TFrmUseradd dialog(this);
+    TFrmUseradd dialog(m_connection, this);
     dialog.setWindowTitle(QStringLiteral("用户新增"));
     qj::ui::execDialog(dialog);
     if (!dialog.SavedUserCode.isEmpty())
@@ -304,7 +305,7 @@ void TFrmRightSet::ToolButton2Click()
     if (code.isEmpty())
         return;
     UserDialogMode = 1;
-    TFrmUseradd dialog(this);
+    TFrmUseradd dialog(m_connection, this);
     dialog.setWindowTitle(QStringLiteral("用户修改"));
     dialog.EditedUserCode = code;
     qj::ui::execDialog(dialog);
@@ -325,7 +326,7 @@ void TFrmRightSet::ToolButton3Click()
         ShowInfo(QStringLiteral("此用户不能删除！"), this);
         return;
     }
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = m_connection;
     qj::db::TransactionGuard transaction(c);
     c.exec(QStringLiteral("delete  from  UserModule  where UseCode=?"), {code});
     c.exec(QStringLiteral("delete  from  SystemUser  where UseCode=?"), {code});

@@ -17,13 +17,14 @@ class QToolButton;
 class DatasetTableModel;
 
 namespace qj::db {
+class Connection;
 class Query;
-}
+} // namespace qj::db
 
 class TFrmRightSet : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmRightSet(QWidget *parent = nullptr);
+    explicit TFrmRightSet(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmRightSet() override;
     void InitForm() override;
 
@@ -66,6 +67,7 @@ private:
     void reopenOn(const QString &code);
     void showSystemPage();
 
+    qj::db::Connection &m_connection;
     DatasetTableModel *m_model = nullptr;
     std::array<QCheckBox *, ModuleCount> m_boxes{};
     bool m_moving = false;

@@ -4,8 +4,8 @@
 
 #include "app/shell/ProgramEnd.h"
 #include "app/shell/SystemTables.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
@@ -50,8 +50,9 @@ void upgradeDatabase(qj::db::Connection &source, qj::db::Connection &target, boo
     transaction.commit();
 }
 
-TUpDataPanel::TUpDataPanel(Place place, QWidget *parent)
+TUpDataPanel::TUpDataPanel(qj::db::Connection &connection, Place place, QWidget *parent)
     : QWidget(parent)
+    , m_connection(connection)
     , m_place(place)
 {
     setObjectName(QStringLiteral("Panel1"));
@@ -144,7 +145,7 @@ bool TUpDataPanel::chooseSource(const QString &file)
 {
     adosConnection.reset();
     // Upgrading from the database in use would empty its tables before reading them.
-    if (isSameFile(file, DMData->ADOConnection1.path())) {
+    if (isSameFile(file, m_connection.path())) {
         qj::ui::message(this, AppTitle, QStringLiteral("所选数据库正在使用中，不能作为升级的原数据库！"),
                         qj::ui::PromptIcon::Error);
         return false;
@@ -176,7 +177,7 @@ bool TUpDataPanel::BitBtn1Click()
     Pb1->setValue(0);
     Pb1->show();
     try {
-        upgradeDatabase(*adosConnection, DMData->ADOConnection1, m_place == Place::Window,
+        upgradeDatabase(*adosConnection, m_connection, m_place == Place::Window,
                         [this](int index, int count) {
                             Pb1->setMaximum(std::max(count, 1));
                             Pb1->setValue(index);
@@ -193,12 +194,12 @@ bool TUpDataPanel::BitBtn1Click()
     return true;
 }
 
-TFrmUpData::TFrmUpData(QWidget *parent)
+TFrmUpData::TFrmUpData(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
 {
     setObjectName(QStringLiteral("FrmUpData"));
     setWindowTitle(QStringLiteral("数据升级"));
-    Panel1 = new TUpDataPanel(TUpDataPanel::Place::Window, this);
+    Panel1 = new TUpDataPanel(connection, TUpDataPanel::Place::Window, this);
     BitBtn2 = new QPushButton(QStringLiteral("退出"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);

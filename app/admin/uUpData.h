@@ -39,7 +39,7 @@ class TUpDataPanel : public QWidget {
     Q_OBJECT
 public:
     enum class Place { Window, SettingsPage };
-    explicit TUpDataPanel(Place place, QWidget *parent = nullptr);
+    explicit TUpDataPanel(qj::db::Connection &connection, Place place, QWidget *parent = nullptr);
     ~TUpDataPanel() override;
 
     QLabel *Label1;
@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    qj::db::Connection &m_connection;
     Place m_place;
     QHBoxLayout *m_buttons = nullptr;
 };
@@ -73,7 +74,7 @@ private:
 class TFrmUpData : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmUpData(QWidget *parent = nullptr);
+    explicit TFrmUpData(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     TUpDataPanel *Panel1;

@@ -2,9 +2,9 @@
 
 #include "app/shell/PasswordHash.h"
 #include "app/shell/uBaseD.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
@@ -32,8 +32,9 @@ bool isProtectedCode(const QString &code) { return code.compare(ProtectedCode, Q
 
 } // namespace
 
-TFrmUseradd::TFrmUseradd(QWidget *parent)
+TFrmUseradd::TFrmUseradd(qj::db::Connection &connection, QWidget *parent)
     : QDialog(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmUseradd"));
     setFont(QFont(QStringLiteral("宋体"), 9));
@@ -115,7 +116,7 @@ void TFrmUseradd::FormActivate()
         EditCode->setFocus();
         return;
     }
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(m_connection);
     q.open(QStringLiteral("select UseCode, UseName, Duty from SystemUser where UseCode=?"), {EditedUserCode});
     if (q.isEmpty())
         return;
@@ -169,7 +170,7 @@ void TFrmUseradd::BitBtn1Click()
     // the letter case of its own code, but never take another operator's. "Admin" keeps its code.
     const bool adding = UserDialogMode == 0;
     const QString code = adding || !isProtectedCode(EditedUserCode) ? EditCode->text() : EditedUserCode;
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(m_connection);
     if (adding)
         q.open(QStringLiteral("select UseCode from SystemUser where UseCode=?"), {code});
     else
@@ -190,7 +191,7 @@ void TFrmUseradd::save(const QString &code)
     const bool adding = UserDialogMode == 0;
     // The login compares the trimmed password, so the trimmed one is what is stored.
     const QString password = Editpassword->text().trimmed();
-    qj::db::Connection &c = DMData->ADOConnection1;
+    qj::db::Connection &c = m_connection;
     qj::db::TransactionGuard transaction(c);
     if (adding) {
         c.exec(QStringLiteral("insert into SystemUser(UseCode,UseName,Duty,Passwords) values(?,?,?,?)"),

@@ -4,6 +4,10 @@
 // one unless a new password is typed twice.
 #include <QDialog>
 
+namespace qj::db {
+class Connection;
+}
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +19,7 @@ extern int UserDialogMode;
 class TFrmUseradd : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmUseradd(QWidget *parent = nullptr);
+    explicit TFrmUseradd(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QWidget *Panel1;
     QLineEdit *EditCode;
@@ -41,5 +45,6 @@ protected:
 private:
     void FormActivate();
     void save(const QString &code);
+    qj::db::Connection &m_connection;
     bool m_filled = false;
 };

@@ -16,8 +16,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TFrmBaseCond::TFrmBaseCond(QWidget *parent)
+TFrmBaseCond::TFrmBaseCond(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmBaseCond"));
     setWindowTitle(QStringLiteral("查询条件"));

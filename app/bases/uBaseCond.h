@@ -10,6 +10,10 @@
 #include "app/shell/uBaseD.h"
 #include "platform/db/SqlCondition.h"
 
+namespace qj::db {
+class Connection;
+}
+
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -24,7 +28,10 @@ using qj::db::likeStart;
 class TFrmBaseCond : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmBaseCond(QWidget *parent = nullptr);
+    explicit TFrmBaseCond(qj::db::Connection &connection, QWidget *parent = nullptr);
+
+    /// The dialog's database, which its choices and pickers read.
+    qj::db::Connection &connection() const { return m_connection; }
 
     void InitForm() override;
 
@@ -55,5 +62,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    qj::db::Connection &m_connection;
     QGridLayout *m_grid = nullptr;
 };

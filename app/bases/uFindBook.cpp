@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
-std::function<void(QWidget *)> TFrmFindBook::addBookDialog;
+std::function<void(qj::db::Connection &, QWidget *)> TFrmFindBook::addBookDialog;
 
 std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
 {
@@ -27,8 +27,8 @@ std::vector<FinderMode> itemFinderModes(const QString &nameCaption)
     };
 }
 
-TFrmFindBook::TFrmFindBook(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindBook::TFrmFindBook(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindBook"));
     FinderProfile s;
@@ -55,7 +55,7 @@ void TFrmFindBook::BtAddClick()
 {
     if (!addBookDialog)
         return;
-    addBookDialog(this);
+    addBookDialog(connection(), this);
     requery();
 }
 

@@ -15,9 +15,9 @@ void setLoanFinderQueries(FinderProfile &profile, const QString &selectSql, cons
 class TFrmFindBook : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindBook(QWidget *parent = nullptr);
+    explicit TFrmFindBook(qj::db::Connection &connection, QWidget *parent = nullptr);
     void BtAddClick() override;
 
     /// Opens the book edit dialog in add mode; set by the catalogue once it exists.
-    static std::function<void(QWidget *parent)> addBookDialog;
+    static std::function<void(qj::db::Connection &connection, QWidget *parent)> addBookDialog;
 };

@@ -1,7 +1,7 @@
 #include "uFindBookSet.h"
 
-#include "app/shell/uDMData.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Keys.h"
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmFindBookSet::TFrmFindBookSet(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmFindBookSet::TFrmFindBookSet(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindBookSet"));
     setWindowTitle(QStringLiteral("图书套录"));
@@ -21,7 +21,7 @@ TFrmFindBookSet::TFrmFindBookSet(QWidget *parent)
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
 
-    m_query = std::make_unique<qj::db::Query>(DMData->ADOConnection1);
+    m_query = std::make_unique<qj::db::Query>(connection);
     AdoqOther1 = m_query.get();
     m_source = std::make_unique<qj::db::DataSource>(AdoqOther1);
 

@@ -16,7 +16,7 @@ class Query;
 class TFrmFindBookSet : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmFindBookSet(QWidget *parent = nullptr);
+    explicit TFrmFindBookSet(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmFindBookSet() override;
 
     void InitForm() override;

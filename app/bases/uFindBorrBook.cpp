@@ -2,8 +2,8 @@
 
 #include "uFindBook.h"
 
-TFrmFindBorrBook::TFrmFindBorrBook(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent)
+TFrmFindBorrBook::TFrmFindBorrBook(qj::db::Connection &connection, QWidget *parent, const QString &readerCode)
+    : TFrmFindCode(connection, parent)
     , ReaderCode(readerCode)
     , m_loanSelect(QStringLiteral(
           "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,b.ReturnDate,b.BorrowDate,"

@@ -6,7 +6,8 @@ class TFrmFindBorrBook : public TFrmFindCode {
     Q_OBJECT
 public:
     /// readerCode: only this reader's loans (the desks leave it empty).
-    explicit TFrmFindBorrBook(QWidget *parent = nullptr, const QString &readerCode = {});
+    explicit TFrmFindBorrBook(qj::db::Connection &connection, QWidget *parent = nullptr,
+                              const QString &readerCode = {});
     /// Optional reader filter, read when the finder is shown (the callers leave it empty).
     QString ReaderCode;
     void InitForm() override;

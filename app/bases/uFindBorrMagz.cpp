@@ -2,8 +2,8 @@
 
 #include "uFindBook.h"
 
-TFrmFindBorrMagz::TFrmFindBorrMagz(QWidget *parent, const QString &readerCode)
-    : TFrmFindCode(parent)
+TFrmFindBorrMagz::TFrmFindBorrMagz(qj::db::Connection &connection, QWidget *parent, const QString &readerCode)
+    : TFrmFindCode(connection, parent)
     , ReaderCode(readerCode)
     , m_loanSelect(QStringLiteral(
           "select a.Code,a.Name,a.Sortcode,a.BookIsbn,a.isout,a.islimit,a.Orderyear,a.PeriodNo,"

@@ -5,7 +5,8 @@
 class TFrmFindBorrMagz : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindBorrMagz(QWidget *parent = nullptr, const QString &readerCode = {});
+    explicit TFrmFindBorrMagz(qj::db::Connection &connection, QWidget *parent = nullptr,
+                              const QString &readerCode = {});
     /// Optional reader filter, read when the finder is shown (the callers leave it empty).
     QString ReaderCode;
     void InitForm() override;

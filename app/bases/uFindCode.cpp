@@ -1,7 +1,7 @@
 #include "uFindCode.h"
 
 #include "app/shell/ModuleRights.h"
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/ui/Keys.h"
@@ -20,16 +20,15 @@
 
 // ---- TFrmFindCode -----------------------------------------------------------------------------
 
-TFrmFindCode::TFrmFindCode(QWidget *parent)
+TFrmFindCode::TFrmFindCode(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmFindCode"));
     buildWindow();
 }
 
 TFrmFindCode::~TFrmFindCode() = default;
-
-qj::db::Connection &TFrmFindCode::connection() const { return DMData->ADOConnection1; }
 
 void TFrmFindCode::buildWindow()
 {

@@ -67,8 +67,11 @@ struct FinderProfile {
 class TFrmFindCode : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmFindCode(QWidget *parent = nullptr);
+    explicit TFrmFindCode(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmFindCode() override;
+
+    /// The finder's database, which its "增加(&A)" hands to the edit dialog it opens.
+    qj::db::Connection &connection() const { return m_connection; }
 
     void InitForm() override;
 
@@ -110,7 +113,6 @@ protected:
     void setProfile(FinderProfile profile);
     /// The finder's queries, for a finder that completes them from its fields when it is shown.
     FinderProfile &specQueries() { return m_profile; }
-    qj::db::Connection &connection() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormKeyDown(QKeyEvent *event) override;
 
@@ -120,6 +122,7 @@ private:
     void search(const QString &text);
     void chooseCurrent();
 
+    qj::db::Connection &m_connection;
     FinderProfile m_profile;
     DatasetTableModel *m_model = nullptr;
     std::unique_ptr<qj::db::Query> m_query;

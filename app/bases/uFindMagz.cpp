@@ -4,10 +4,10 @@
 
 #include "app/shell/ModuleRights.h"
 
-std::function<void(QWidget *)> TFrmFindMagz::addMagzDialog;
+std::function<void(qj::db::Connection &, QWidget *)> TFrmFindMagz::addMagzDialog;
 
-TFrmFindMagz::TFrmFindMagz(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindMagz::TFrmFindMagz(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindMagz"));
     FinderProfile s;
@@ -37,6 +37,6 @@ void TFrmFindMagz::BtAddClick()
 {
     if (!addMagzDialog)
         return;
-    addMagzDialog(this);
+    addMagzDialog(connection(), this);
     requery();
 }

@@ -7,9 +7,9 @@
 class TFrmFindMagz : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindMagz(QWidget *parent = nullptr);
+    explicit TFrmFindMagz(qj::db::Connection &connection, QWidget *parent = nullptr);
     void BtAddClick() override;
 
     /// Opens the periodical edit dialog in add mode; set by the catalogue once it exists.
-    static std::function<void(QWidget *parent)> addMagzDialog;
+    static std::function<void(qj::db::Connection &connection, QWidget *parent)> addMagzDialog;
 };

@@ -4,10 +4,10 @@
 
 #include <QLineEdit>
 
-std::function<void(QWidget *)> TFrmFindPublish::addPublisherDialog;
+std::function<void(qj::db::Connection &, QWidget *)> TFrmFindPublish::addPublisherDialog;
 
-TFrmFindPublish::TFrmFindPublish(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindPublish::TFrmFindPublish(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindPublish"));
     FinderProfile s;
@@ -42,6 +42,6 @@ void TFrmFindPublish::BtAddClick()
 {
     if (!addPublisherDialog)
         return;
-    addPublisherDialog(this);
+    addPublisherDialog(connection(), this);
     requery();
 }

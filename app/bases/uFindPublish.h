@@ -8,11 +8,11 @@
 class TFrmFindPublish : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindPublish(QWidget *parent = nullptr);
+    explicit TFrmFindPublish(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
     void BtAddClick() override;
 
     /// Opens the publisher edit dialog in add mode; set by the publisher list's register
     /// function.
-    static std::function<void(QWidget *parent)> addPublisherDialog;
+    static std::function<void(qj::db::Connection &connection, QWidget *parent)> addPublisherDialog;
 };

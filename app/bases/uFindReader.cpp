@@ -2,8 +2,8 @@
 
 #include "platform/db/SqlCondition.h"
 
-TFrmFindReader::TFrmFindReader(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindReader::TFrmFindReader(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindReader"));
     FinderProfile s;

@@ -5,5 +5,5 @@
 class TFrmFindReader : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindReader(QWidget *parent = nullptr);
+    explicit TFrmFindReader(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

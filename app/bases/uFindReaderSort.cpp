@@ -2,10 +2,10 @@
 
 #include "app/shell/ModuleRights.h"
 
-std::function<void(QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
+std::function<void(qj::db::Connection &, QWidget *)> TFrmFindReaderSort::addReaderTypeDialog;
 
-TFrmFindReaderSort::TFrmFindReaderSort(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindReaderSort::TFrmFindReaderSort(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindReaderSort"));
     FinderProfile s;
@@ -20,6 +20,6 @@ void TFrmFindReaderSort::BtAddClick()
 {
     if (!addReaderTypeDialog)
         return;
-    addReaderTypeDialog(this);
+    addReaderTypeDialog(connection(), this);
     requery();
 }

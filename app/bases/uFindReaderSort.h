@@ -8,10 +8,10 @@
 class TFrmFindReaderSort : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindReaderSort(QWidget *parent = nullptr);
+    explicit TFrmFindReaderSort(qj::db::Connection &connection, QWidget *parent = nullptr);
     void BtAddClick() override;
 
     /// Opens the reader-type edit dialog in add mode; set by the reader-type list's register
     /// function.
-    static std::function<void(QWidget *parent)> addReaderTypeDialog;
+    static std::function<void(qj::db::Connection &connection, QWidget *parent)> addReaderTypeDialog;
 };

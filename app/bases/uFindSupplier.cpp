@@ -1,7 +1,7 @@
 #include "uFindSupplier.h"
 
-TFrmFindSupplier::TFrmFindSupplier(QWidget *parent)
-    : TFrmFindCode(parent)
+TFrmFindSupplier::TFrmFindSupplier(qj::db::Connection &connection, QWidget *parent)
+    : TFrmFindCode(connection, parent)
 {
     setObjectName(QStringLiteral("FrmFindSupplier"));
     FinderProfile s;

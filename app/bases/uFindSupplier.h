@@ -6,5 +6,5 @@
 class TFrmFindSupplier : public TFrmFindCode {
     Q_OBJECT
 public:
-    explicit TFrmFindSupplier(QWidget *parent = nullptr);
+    explicit TFrmFindSupplier(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

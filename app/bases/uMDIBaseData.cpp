@@ -5,11 +5,11 @@
 #include "uSetInterface.h"
 #include "uWindowParts.h"
 
-#include "app/shell/uDMData.h"
 #include "app/shell/uMain.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJExcelExport.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMDesigner.h"
@@ -43,10 +43,11 @@ const QString kDown = QStringLiteral("▼");
 
 } // namespace
 
-TMDIBaseData::TMDIBaseData(QWidget *parent)
+TMDIBaseData::TMDIBaseData(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
-    m_data = std::make_unique<qj::db::LazyQuery>(connection());
+    m_data = std::make_unique<qj::db::LazyQuery>(m_connection);
     ADOqData = m_data.get();
     m_source = std::make_unique<qj::db::DataSource>(ADOqData);
     DSData = m_source.get();
@@ -64,8 +65,6 @@ TMDIBaseData::~TMDIBaseData()
     // The grid lets go of the data before the data goes.
     DBGrid1->setDataSource(nullptr);
 }
-
-qj::db::Connection &TMDIBaseData::connection() const { return DMData->ADOConnection1; }
 
 void TMDIBaseData::buildWindow()
 {
@@ -519,7 +518,7 @@ void TMDIBaseData::N1Click()
 
 void TMDIBaseData::N2Click()
 {
-    if (!EditTableColumns(TableCode))
+    if (!EditTableColumns(connection(), TableCode))
         qj::abortSilently();
     buildColumns(ColumnLayout::load(connection(), TableCode));
 }
@@ -621,7 +620,7 @@ void TMDIBaseData::closeEvent(QCloseEvent *event)
 // ---- wiring -----------------------------------------------------------------------------------
 
 void wireListWindow(TFrmMain &main, const QString &actionName, const QMetaObject &windowClass,
-                    const std::function<QWidget *()> &factory)
+                    const std::function<QWidget *(qj::db::Connection &)> &factory)
 {
     main.wireMdiChild(actionName, windowClass, factory);
 }

@@ -200,10 +200,11 @@ public:
     const ListProfile &profile() const { return m_profile; }
 
 protected:
-    explicit TMDIBaseData(QWidget *parent = nullptr);
+    explicit TMDIBaseData(qj::db::Connection &connection, QWidget *parent = nullptr);
     /// Derived windows describe themselves here, in their constructors.
     void setProfile(ListProfile profile);
-    qj::db::Connection &connection() const;
+    /// The list's database, which it hands to the dialogs and pickers it opens.
+    qj::db::Connection &connection() const { return m_connection; }
 
     /// Rebuilds the grid's columns from the layout's shown rows.
     void buildColumns(const ColumnLayout &layout);
@@ -225,6 +226,7 @@ private:
     void markSortedTitle();
     void relocate();
 
+    qj::db::Connection &m_connection;
     ListProfile m_profile;
     std::unique_ptr<qj::db::LazyQuery> m_data;
     std::unique_ptr<qj::db::DataSource> m_source;
@@ -240,10 +242,11 @@ private:
 /// class T in the main window's MDI area, or brings an open one forward; an open one lives under
 /// the item's module right (TFrmMain::wireMdiChild).
 void wireListWindow(TFrmMain &main, const QString &actionName, const QMetaObject &windowClass,
-                    const std::function<QWidget *()> &factory);
+                    const std::function<QWidget *(qj::db::Connection &)> &factory);
 
 template <class T>
 void wireListWindow(TFrmMain &main, const QString &actionName)
 {
-    wireListWindow(main, actionName, T::staticMetaObject, [] { return new T; });
+    wireListWindow(main, actionName, T::staticMetaObject,
+                   [](qj::db::Connection &connection) { return new T(connection); });
 }

@@ -4,10 +4,10 @@
 #include "uSetInterface.h"
 #include "uWindowParts.h"
 
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJExcelExport.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Launcher.h"
@@ -40,11 +40,12 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &text)
 
 } // namespace
 
-TMDIBaseQuery::TMDIBaseQuery(QueryProfile profile, QWidget *parent)
+TMDIBaseQuery::TMDIBaseQuery(qj::db::Connection &connection, QueryProfile profile, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
     , m_profile(std::move(profile))
-    , m_query(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
-    , m_spare(std::make_unique<qj::db::Query>(DMData->ADOConnection1))
+    , m_query(std::make_unique<qj::db::Query>(m_connection))
+    , m_spare(std::make_unique<qj::db::Query>(m_connection))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
@@ -157,7 +158,7 @@ void TMDIBaseQuery::InitForm()
 
 void TMDIBaseQuery::applyLayoutColumns()
 {
-    const ColumnLayout layout = ColumnLayout::ofModule(DMData->ADOConnection1, objectName());
+    const ColumnLayout layout = ColumnLayout::ofModule(m_connection, objectName());
     TableCode = layout.tableCode();
     if (TableCode.isEmpty())
         return; // no layout: the window's own columns (or every field) stay
@@ -232,7 +233,7 @@ void TMDIBaseQuery::OpenQuery(const QString &sql, const QVariantList &params)
     // for longer than a hung server may stay silent: it waits for the long answer limit (minutes,
     // ConSQL.ini's ReportTimeout), after which a server still silent is a lost connection.
     {
-        const qj::db::AnswerLimitRaised report(DMData->ADOConnection1, qj::db::Connection::AnswerWait::Long);
+        const qj::db::AnswerLimitRaised report(m_connection, qj::db::Connection::AnswerWait::Long);
         m_spare->open(sql, params);
     }
     std::swap(m_query, m_spare);
@@ -297,16 +298,16 @@ void TMDIBaseQuery::N2Click()
 {
     if (TableCode.isEmpty())
         return; // nothing to keep the widths in
-    saveLayout(DMData->ADOConnection1, TableCode,
+    saveLayout(m_connection, TableCode,
                columnStates(*DBGridEh1->view(), DBGridEh1->queryModel()->fieldNames()));
 }
 
 void TMDIBaseQuery::N3Click()
 {
-    if (!EditTableColumns(TableCode))
+    if (!EditTableColumns(m_connection, TableCode))
         return;
     std::vector<TXJQueryColumn> columns;
-    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, TableCode);
+    const ColumnLayout layout = ColumnLayout::load(m_connection, TableCode);
     for (const LayoutColumn &row : layout.columns())
         columns.push_back({row.field, row.title, row.width});
     DBGridEh1->setColumns(fittingTitles(std::move(columns)));

@@ -24,8 +24,9 @@ class TMDIBaseQuery;
 class TXJQueryGridPrinter;
 
 namespace qj::db {
+class Connection;
 class Query;
-}
+} // namespace qj::db
 
 struct QueryProfile {
     /// The window's component name ("FrmQryBorrow"): its object name and its ModuleTable code.
@@ -51,8 +52,11 @@ struct QueryProfile {
 class TMDIBaseQuery : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TMDIBaseQuery(QueryProfile profile, QWidget *parent = nullptr);
+    TMDIBaseQuery(qj::db::Connection &connection, QueryProfile profile, QWidget *parent = nullptr);
     ~TMDIBaseQuery() override;
+
+    /// The window's database, which it hands to the dialogs and pickers it opens.
+    qj::db::Connection &connection() const { return m_connection; }
 
     void InitForm() override;
 
@@ -129,6 +133,7 @@ private:
     std::vector<TXJQueryColumn> fittingTitles(std::vector<TXJQueryColumn> columns) const;
     void popUp(QMenu *menu, QToolButton *button);
 
+    qj::db::Connection &m_connection;
     QueryProfile m_profile;
     std::unique_ptr<qj::db::Query> m_query; // ADOQueryBill
     std::unique_ptr<qj::db::Query> m_spare; // the next search reads into this one

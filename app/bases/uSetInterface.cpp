@@ -1,7 +1,7 @@
 #include "uSetInterface.h"
 
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/Prompt.h"
@@ -23,8 +23,9 @@ QString g_tableCode;       // the layout code being edited
 bool g_lastResult = false; // the answer of the last use
 } // namespace
 
-TFrmSetInterface::TFrmSetInterface(QWidget *parent)
+TFrmSetInterface::TFrmSetInterface(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmSetInterface"));
     setWindowTitle(QStringLiteral("界面设置"));
@@ -100,7 +101,7 @@ void TFrmSetInterface::openRows()
     const auto loaded = qScopeGuard([this] { m_loading = false; });
     Adoqueryset->removeRows(0, Adoqueryset->rowCount());
     m_dirty.clear();
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(m_connection);
     q.open(QStringLiteral("select * from TableStructure where TableCode=? order by TableOrder"),
            {g_tableCode});
     for (q.first(); !q.eof(); q.next()) {
@@ -126,7 +127,7 @@ void TFrmSetInterface::openRows()
 
 void TFrmSetInterface::postRow(int row)
 {
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(m_connection);
     try {
         q.exec(QStringLiteral("update TableStructure set ColumnsName=?, IsVisible=?, "
                               "ColumnsLength=?, TableOrder=? where Id=?"),
@@ -172,10 +173,10 @@ void TFrmSetInterface::FormKeyDown(QKeyEvent *event)
     TFrmBaseD::FormKeyDown(event);
 }
 
-bool EditTableColumns(const QString &tableCode)
+bool EditTableColumns(qj::db::Connection &connection, const QString &tableCode)
 {
     g_tableCode = tableCode;
-    TFrmSetInterface dialog;
+    TFrmSetInterface dialog(connection);
     qj::ui::execDialog(dialog);
     return g_lastResult;
 }

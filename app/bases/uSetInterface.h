@@ -5,6 +5,10 @@
 
 #include <QSet>
 
+namespace qj::db {
+class Connection;
+}
+
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -13,7 +17,7 @@ class QTableView;
 class TFrmSetInterface : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmSetInterface(QWidget *parent = nullptr);
+    explicit TFrmSetInterface(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     QWidget *Panel1;
@@ -35,6 +39,7 @@ private:
     /// Writes one edited row; the grid writes a row when the operator leaves it.
     void postRow(int row);
     void postAll();
+    qj::db::Connection &m_connection;
     QSet<int> m_dirty;
     bool m_loading = false;
 };
@@ -42,4 +47,4 @@ private:
 /// Shows the column-setup dialog for a layout code; answers true when "确定" stored the rows
 /// (the caller then rebuilds its columns). Closed with the close box, it answers what the
 /// previous use answered.
-bool EditTableColumns(const QString &tableCode);
+bool EditTableColumns(qj::db::Connection &connection, const QString &tableCode);

@@ -2,10 +2,10 @@
 
 #include "uColumnLayout.h"
 
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "lib/grid/uXJGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
@@ -161,13 +161,14 @@ QString codeOf(const qj::db::Dataset &ds)
 
 } // namespace
 
-TFrmWordList::TFrmWordList(WordListProfile profile, QWidget *parent)
+TFrmWordList::TFrmWordList(qj::db::Connection &connection, WordListProfile profile, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
     , m_profile(std::move(profile))
 {
     setObjectName(m_profile.componentName);
     setWindowTitle(m_profile.caption);
-    auto data = std::make_unique<WordQuery>(connection());
+    auto data = std::make_unique<WordQuery>(m_connection);
     if (m_profile.refuseDuplicates)
         data->refuseDuplicate = [this](const QString &code) { refuseDuplicate(code); };
     m_data = std::move(data);
@@ -177,8 +178,6 @@ TFrmWordList::TFrmWordList(WordListProfile profile, QWidget *parent)
 }
 
 TFrmWordList::~TFrmWordList() { DBGrid1->setDataSource(nullptr); }
-
-qj::db::Connection &TFrmWordList::connection() const { return DMData->ADOConnection1; }
 
 void TFrmWordList::buildWindow()
 {

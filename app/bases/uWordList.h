@@ -48,8 +48,11 @@ struct WordListProfile {
 class TFrmWordList : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmWordList(WordListProfile profile, QWidget *parent = nullptr);
+    TFrmWordList(qj::db::Connection &connection, WordListProfile profile, QWidget *parent = nullptr);
     ~TFrmWordList() override;
+
+    /// The database whose word tables the window keeps.
+    qj::db::Connection &connection() const { return m_connection; }
 
     /// Colours; the first list is shown (on the first show only).
     void InitForm() override;
@@ -90,7 +93,6 @@ protected:
 
 private:
     void buildWindow();
-    qj::db::Connection &connection() const;
     /// Posts the row being edited; one with an empty Code is dropped instead.
     void postPending();
     void deleteCurrent();
@@ -98,6 +100,7 @@ private:
     void refuseDuplicate(const QString &code);
     bool gridKey(QKeyEvent *event);
 
+    qj::db::Connection &m_connection;
     WordListProfile m_profile;
     std::unique_ptr<qj::db::Query> m_data;
     std::unique_ptr<qj::db::DataSource> m_source;

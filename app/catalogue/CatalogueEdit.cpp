@@ -193,7 +193,7 @@ void TCatalogueEdit::CheckClass()
 
 void TCatalogueEdit::SpeedButton1Click()
 {
-    const ClassChoice choice = PickClass(this);
+    const ClassChoice choice = PickClass(connection(), this);
     if (choice.chosen())
         AdoqEdit->fieldByName(QStringLiteral("SortCode")).setValue(choice.sortCode);
     if (EditSort)
@@ -202,7 +202,7 @@ void TCatalogueEdit::SpeedButton1Click()
 
 void TCatalogueEdit::SpeedButton2Click()
 {
-    TFrmFindSupplier finder(this);
+    TFrmFindSupplier finder(connection(), this);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         AdoqEdit->fieldByName(QStringLiteral("Supplier")).setValue(finder.SelectedCode);

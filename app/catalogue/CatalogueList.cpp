@@ -35,8 +35,8 @@ const QString kPriceTotal = qj::db::sqlAmountOfCents(
 
 } // namespace
 
-TCatalogueList::TCatalogueList(CatalogueProfile profile, QWidget *parent)
-    : TMDIBaseData(parent)
+TCatalogueList::TCatalogueList(qj::db::Connection &connection, CatalogueProfile profile, QWidget *parent)
+    : TMDIBaseData(connection, parent)
     , m_catalogue(std::move(profile))
 {
     ListProfile p;
@@ -160,7 +160,7 @@ qj::db::SqlCondition TCatalogueList::QuickSearchCondition()
 
 void TCatalogueList::SbtSortClick()
 {
-    const ClassChoice choice = PickClass(this);
+    const ClassChoice choice = PickClass(connection(), this);
     if (choice.chosen())
         EditSort->setText(choice.sortCode);
     EditSort->setFocus();
@@ -171,7 +171,8 @@ void TCatalogueList::SbtSortClick()
 void TCatalogueList::BtExcelClick()
 {
     if (CatalogueImportHook)
-        CatalogueImportHook(DBGrid1, QStringLiteral("Share"), m_catalogue.importTable, QString());
+        CatalogueImportHook(connection(), DBGrid1, QStringLiteral("Share"), m_catalogue.importTable,
+                            QString());
     Requery();
 }
 

@@ -38,7 +38,7 @@ public:
     const CatalogueProfile &catalogue() const { return m_catalogue; }
 
 protected:
-    TCatalogueList(CatalogueProfile profile, QWidget *parent = nullptr);
+    TCatalogueList(qj::db::Connection &connection, CatalogueProfile profile, QWidget *parent = nullptr);
 
     /// The condition of a catalogue's own quick-search field (the book list's ISBN), checked
     /// after Editcode and before EditSort; empty when the field is empty.

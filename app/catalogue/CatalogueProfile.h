@@ -57,10 +57,11 @@ struct CatalogueProfile {
     static CatalogueProfile preCatalogue();
 };
 
-/// Opens the import wizard for a list ("Excel导入": its grid, the mode "Share", the table, an
-/// empty third text), as ShowImportData does. The wizard's unit sets it; until then the lists'
-/// import buttons are disabled.
-inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra)>
+/// Opens the import wizard for a list ("Excel导入": the list's database, its grid, the mode
+/// "Share", the table, an empty third text), as ShowImportData does. The wizard's unit sets it;
+/// until then the lists' import buttons are disabled.
+inline std::function<void(qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                          const QString &table, const QString &extra)>
     CatalogueImportHook;
 
 // ---- call numbers -----------------------------------------------------------------------------

@@ -25,8 +25,10 @@
 
 void wireCatalogueImport()
 {
-    CatalogueImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table,
-                             const QString &prefix) { ShowImportData(grid, mode, table, prefix); };
+    CatalogueImportHook = [](qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                             const QString &table, const QString &prefix) {
+        ShowImportData(connection, grid, mode, table, prefix);
+    };
 }
 
 void registerCatalogueWindows(TFrmMain &main)
@@ -35,7 +37,7 @@ void registerCatalogueWindows(TFrmMain &main)
     // "图书分类": the class tree to maintain the classes; what is chosen there is not used.
     if (QAction *classes = main.findAction(QStringLiteral("NBookSortSet")))
         QObject::connect(classes, &QAction::triggered, frame,
-                         [frame] { qj::guarded([frame] { PickClass(frame); }, frame); });
+                         [frame] { qj::guarded([frame] { PickClass(frame->connection(), frame); }, frame); });
     main.wireMdiChild<TFrmFirstData>(QStringLiteral("NBookWordSet"));
     wireListWindow<TFrmBookPubData>(main, QStringLiteral("N21"));
     // "图书编目", its two picture buttons and Ctrl+F2 share one action.
@@ -49,8 +51,9 @@ void registerCatalogueWindows(TFrmMain &main)
     wireListWindow<TFrmBookRejectData>(main, QStringLiteral("NBookReject"));
     wireListWindow<TFrmMagzRejectData>(main, QStringLiteral("NMagzReject"));
     if (QAction *barcode = main.findAction(QStringLiteral("NBarcode")))
-        QObject::connect(barcode, &QAction::triggered, frame,
-                         [frame] { qj::guarded([frame] { ShowPrintBar(frame); }, frame); });
+        QObject::connect(barcode, &QAction::triggered, frame, [frame] {
+            qj::guarded([frame] { ShowPrintBar(frame->connection(), frame); }, frame);
+        });
 
     wireCatalogueImport();
     TFrmFindPublish::addPublisherDialog = AddPublisher;

@@ -37,7 +37,9 @@ DiscardProfile DiscardProfile::books()
     p.nameLabel = QStringLiteral("中文名称:");
     p.publisherLabel = QStringLiteral("出版社:");
     p.publisherColumn = QStringLiteral("Publisher");
-    p.newItemFinder = [](QWidget *parent) { return std::unique_ptr<TFrmFindCode>(new TFrmFindBook(parent)); };
+    p.newItemFinder = [](qj::db::Connection &connection, QWidget *parent) {
+        return std::unique_ptr<TFrmFindCode>(new TFrmFindBook(connection, parent));
+    };
     return p;
 }
 
@@ -57,7 +59,9 @@ DiscardProfile DiscardProfile::periodicals()
     p.publisherLabel = QStringLiteral("编辑部:");
     p.publisherColumn = QStringLiteral("Writer");
     p.issueFields = true;
-    p.newItemFinder = [](QWidget *parent) { return std::unique_ptr<TFrmFindCode>(new TFrmFindMagz(parent)); };
+    p.newItemFinder = [](qj::db::Connection &connection, QWidget *parent) {
+        return std::unique_ptr<TFrmFindCode>(new TFrmFindMagz(connection, parent));
+    };
     return p;
 }
 
@@ -74,8 +78,8 @@ QString pickWith(TFrmFindCode &finder)
 
 // ---- the list ---------------------------------------------------------------------------------
 
-TDiscardList::TDiscardList(DiscardProfile profile, QWidget *parent)
-    : TMDIBaseData(parent)
+TDiscardList::TDiscardList(qj::db::Connection &connection, DiscardProfile profile, QWidget *parent)
+    : TMDIBaseData(connection, parent)
     , m_discard(std::move(profile))
 {
     ListProfile p;
@@ -147,7 +151,7 @@ void TDiscardList::DeleteRelated()
 
 void TDiscardList::SbtBookClick()
 {
-    const std::unique_ptr<TFrmFindCode> finder = m_discard.newItemFinder(this);
+    const std::unique_ptr<TFrmFindCode> finder = m_discard.newItemFinder(connection(), this);
     if (const QString code = pickWith(*finder); !code.isEmpty()) {
         EditBook->setText(code);
         EditReader->clear();
@@ -157,7 +161,7 @@ void TDiscardList::SbtBookClick()
 
 void TDiscardList::SbtReaderClick()
 {
-    TFrmFindReader finder(this);
+    TFrmFindReader finder(connection(), this);
     if (const QString code = pickWith(finder); !code.isEmpty()) {
         EditReader->setText(code);
         EditBook->clear();
@@ -293,7 +297,7 @@ void TDiscardEdit::SpeedButton1Click()
 {
     if (EditMode != 1)
         return;
-    const std::unique_ptr<TFrmFindCode> finder = m_discard.newItemFinder(this);
+    const std::unique_ptr<TFrmFindCode> finder = m_discard.newItemFinder(connection(), this);
     if (const QString code = pickWith(*finder); !code.isEmpty()) {
         AdoqEdit->fieldByName(QStringLiteral("Code")).setValue(code);
         ItemCodeLeft();
@@ -303,7 +307,7 @@ void TDiscardEdit::SpeedButton1Click()
 
 void TDiscardEdit::SpeedButton3Click()
 {
-    TFrmFindReader finder(this);
+    TFrmFindReader finder(connection(), this);
     if (const QString code = pickWith(finder); !code.isEmpty()) {
         AdoqEdit->fieldByName(QStringLiteral("RCode")).setValue(code);
         ShowReader();

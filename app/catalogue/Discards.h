@@ -31,7 +31,8 @@ struct DiscardProfile {
     /// Periodicals show the issue's "订购年:" (Orderyear) and "期号:" (PeriodNo).
     bool issueFields = false;
     /// The item finder: TFrmFindBook "选择图书" / TFrmFindMagz "选择期刊".
-    std::function<std::unique_ptr<TFrmFindCode>(QWidget *parent)> newItemFinder;
+    std::function<std::unique_ptr<TFrmFindCode>(qj::db::Connection &connection, QWidget *parent)>
+        newItemFinder;
 
     static DiscardProfile books();
     static DiscardProfile periodicals();
@@ -60,7 +61,7 @@ public:
     const DiscardProfile &discard() const { return m_discard; }
 
 protected:
-    TDiscardList(DiscardProfile profile, QWidget *parent = nullptr);
+    TDiscardList(qj::db::Connection &connection, DiscardProfile profile, QWidget *parent = nullptr);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

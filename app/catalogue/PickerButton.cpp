@@ -35,18 +35,18 @@ QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString
     return button;
 }
 
-void PickPublisherInto(QWidget *parent, QLineEdit *field)
+void PickPublisherInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field)
 {
-    TFrmFindPublish finder(parent);
+    TFrmFindPublish finder(connection, parent);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         field->setText(finder.SelectedCode);
     field->setFocus();
 }
 
-void PickClassInto(QWidget *parent, QLineEdit *field)
+void PickClassInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field)
 {
-    const ClassChoice choice = PickClass(parent);
+    const ClassChoice choice = PickClass(connection, parent);
     if (choice.chosen())
         field->setText(choice.sortCode);
     field->setFocus();

@@ -13,14 +13,18 @@ class QObject;
 class QToolButton;
 class QWidget;
 
+namespace qj::db {
+class Connection;
+}
+
 /// Moves edit into a box with a picker button after it, in the edit's place in the grid.
 QToolButton *PlaceButtonBeside(QGridLayout *grid, QLineEdit *edit, const QString &objectName,
                                const QString &hint);
 
 /// The condition dialogs' pickers: a chosen publisher or class goes into the field, which then
 /// takes the focus (nothing chosen leaves the field as it was).
-void PickPublisherInto(QWidget *parent, QLineEdit *field);
-void PickClassInto(QWidget *parent, QLineEdit *field);
+void PickPublisherInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field);
+void PickClassInto(qj::db::Connection &connection, QWidget *parent, QLineEdit *field);
 /// The picker fields of one dialog: the button beside each field and F5 in the field run its
 /// picker (guarded, over the dialog).
 class PickerKeys {

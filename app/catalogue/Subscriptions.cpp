@@ -68,8 +68,9 @@ QStringList PeriodicalFrequencies()
 
 // ---- the list ---------------------------------------------------------------------------------
 
-TSubscriptionList::TSubscriptionList(SubscriptionProfile profile, QWidget *parent)
-    : TMDIBaseData(parent)
+TSubscriptionList::TSubscriptionList(qj::db::Connection &connection, SubscriptionProfile profile,
+                                     QWidget *parent)
+    : TMDIBaseData(connection, parent)
     , m_subscription(std::move(profile))
 {
     ListProfile p;
@@ -230,7 +231,7 @@ void TSubscriptionEdit::ComputeSum()
 
 void TSubscriptionEdit::SpeedButton1Click()
 {
-    const ClassChoice choice = PickClass(this);
+    const ClassChoice choice = PickClass(connection(), this);
     if (choice.chosen())
         AdoqEdit->fieldByName(QStringLiteral("Sortcode")).setValue(choice.sortCode);
     EditSort->setFocus();
@@ -288,8 +289,9 @@ bool TSubscriptionEdit::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the condition dialog ---------------------------------------------------------------------
 
-TSubscriptionCond::TSubscriptionCond(const SubscriptionProfile &profile, QWidget *parent)
-    : TFrmBaseCond(parent)
+TSubscriptionCond::TSubscriptionCond(qj::db::Connection &connection, const SubscriptionProfile &profile,
+                                     QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(profile.condComponent);
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -321,7 +323,7 @@ void TSubscriptionCond::InitForm()
 
 void TSubscriptionCond::SbtSortClick()
 {
-    const ClassChoice choice = PickClass(this);
+    const ClassChoice choice = PickClass(connection(), this);
     if (choice.chosen())
         EditSort->setText(choice.sortCode);
     EditSort->setFocus();

@@ -58,7 +58,7 @@ public:
     const SubscriptionProfile &subscription() const { return m_subscription; }
 
 protected:
-    TSubscriptionList(SubscriptionProfile profile, QWidget *parent = nullptr);
+    TSubscriptionList(qj::db::Connection &connection, SubscriptionProfile profile, QWidget *parent = nullptr);
     /// Runs a condition dialog; true with its condition when the operator confirmed.
     bool runConditionDialog(TFrmBaseCond &dialog, qj::db::SqlCondition &condition);
 
@@ -147,7 +147,8 @@ public:
     };
 
 protected:
-    explicit TSubscriptionCond(const SubscriptionProfile &profile, QWidget *parent = nullptr);
+    explicit TSubscriptionCond(qj::db::Connection &connection, const SubscriptionProfile &profile,
+                               QWidget *parent = nullptr);
     /// The next criterion, in the order they are joined.
     void addCriterion(QWidget *field, const QString &column, Match match);
     /// The class field with its picker at (row, pair); F5 in it opens the picker.

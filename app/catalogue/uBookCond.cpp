@@ -5,8 +5,8 @@
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uSortSet.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFrmBookCond::TFrmBookCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmBookCond::TFrmBookCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmBookCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -80,7 +80,7 @@ TFrmBookCond::TFrmBookCond(QWidget *parent)
 void TFrmBookCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillCodeCombo(CmbPosi, DMData->ADOConnection1, QStringLiteral("Bookposi"));
+    FillCodeCombo(CmbPosi, connection(), QStringLiteral("Bookposi"));
     if (EditCode->isEnabled())
         EditCode->setFocus();
     else
@@ -93,9 +93,9 @@ void TFrmBookCond::DisableCopyCriteria()
         w->setEnabled(false);
 }
 
-void TFrmBookCond::SpeedButton1Click() { PickPublisherInto(this, EditPublisher); }
+void TFrmBookCond::SpeedButton1Click() { PickPublisherInto(connection(), this, EditPublisher); }
 
-void TFrmBookCond::SbtSortClick() { PickClassInto(this, EditSort); }
+void TFrmBookCond::SbtSortClick() { PickClassInto(connection(), this, EditSort); }
 
 qj::db::SqlCondition TFrmBookCond::BuildCondition() const
 {

@@ -10,7 +10,7 @@ class QToolButton;
 class TFrmBookCond : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmBookCond(QWidget *parent = nullptr);
+    explicit TFrmBookCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Fills the shelf positions and focuses the barcode field.
     void InitForm() override;

@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 
-TFrmBookData::TFrmBookData(QWidget *parent)
-    : TCatalogueList(CatalogueProfile::books(), parent)
+TFrmBookData::TFrmBookData(qj::db::Connection &connection, QWidget *parent)
+    : TCatalogueList(connection, CatalogueProfile::books(), parent)
 {
     EditIsbn = addQuickField(QStringLiteral("ISBN号："), QStringLiteral("EditIsbn"),
                              QStringLiteral("支持简拼/五笔码查询,输入后回车"));
@@ -15,12 +15,12 @@ TFrmBookData::TFrmBookData(QWidget *parent)
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookData::NewEditDialog()
 {
-    return std::make_unique<TFrmBookDataEdit>(this);
+    return std::make_unique<TFrmBookDataEdit>(connection(), this);
 }
 
 bool TFrmBookData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmBookCond dialog(this);
+    TFrmBookCond dialog(connection(), this);
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return false;
     condition = dialog.Condition;

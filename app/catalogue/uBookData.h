@@ -7,7 +7,7 @@
 class TFrmBookData : public TCatalogueList {
     Q_OBJECT
 public:
-    explicit TFrmBookData(QWidget *parent = nullptr);
+    explicit TFrmBookData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditIsbn = nullptr; ///< "ISBN号："
 

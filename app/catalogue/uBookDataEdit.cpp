@@ -3,8 +3,8 @@
 #include "app/bases/uFindBookSet.h"
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/uBookMemo.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
@@ -19,13 +19,13 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-TFrmBookDataEdit::TFrmBookDataEdit(QWidget *parent)
-    : TFrmBookDataEdit(CatalogueProfile::books(), parent)
+TFrmBookDataEdit::TFrmBookDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBookDataEdit(connection, CatalogueProfile::books(), parent)
 {
 }
 
-TFrmBookDataEdit::TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent)
-    : TCatalogueEdit(DMData->ADOConnection1, std::move(profile), ProgramSession(), parent)
+TFrmBookDataEdit::TFrmBookDataEdit(qj::db::Connection &connection, CatalogueProfile profile, QWidget *parent)
+    : TCatalogueEdit(connection, std::move(profile), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     const bool barcoded = catalogue().barcoded;
@@ -132,7 +132,7 @@ void TFrmBookDataEdit::copyCatalogue(const QString &isbn)
         CopyDescription(rows, 0);
         return;
     }
-    TFrmFindBookSet finder(this);
+    TFrmFindBookSet finder(connection(), this);
     finder.AdoqOther1->open(sql, {isbn});
     qj::ui::execDialog(finder);
     if (finder.Confirmed && !finder.AdoqOther1->isEmpty())
@@ -164,7 +164,7 @@ void TFrmBookDataEdit::EditISBNEnter()
 
 void TFrmBookDataEdit::SpeedButton3Click()
 {
-    TFrmFindPublish finder(this);
+    TFrmFindPublish finder(connection(), this);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         AdoqEdit->fieldByName(QStringLiteral("Publisher")).setValue(finder.SelectedCode);
@@ -184,9 +184,9 @@ bool TFrmBookDataEdit::eventFilter(QObject *watched, QEvent *event)
     return TCatalogueEdit::eventFilter(watched, event);
 }
 
-void AddBook(QWidget *parent)
+void AddBook(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmBookDataEdit dialog(parent);
+    TFrmBookDataEdit dialog(connection, parent);
     dialog.EditMode = 1;
     qj::ui::execDialog(dialog);
 }

@@ -11,7 +11,7 @@ class QRadioButton;
 class TFrmBookDataEdit : public TCatalogueEdit {
     Q_OBJECT
 public:
-    explicit TFrmBookDataEdit(QWidget *parent = nullptr);
+    explicit TFrmBookDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditISBN = nullptr;
     QLineEdit *EditName = nullptr;
@@ -37,7 +37,7 @@ public:
 
 protected:
     /// The dialog over another book profile (the pre-catalogue's, without barcode).
-    TFrmBookDataEdit(CatalogueProfile profile, QWidget *parent);
+    TFrmBookDataEdit(qj::db::Connection &connection, CatalogueProfile profile, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -46,4 +46,4 @@ private:
 };
 
 /// Opens the book dialog in add mode over parent (the book finder's "增加(&A)").
-void AddBook(QWidget *parent);
+void AddBook(qj::db::Connection &connection, QWidget *parent);

@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
-TFrmBookPreDataEdit::TFrmBookPreDataEdit(QWidget *parent)
-    : TFrmBookDataEdit(CatalogueProfile::preCatalogue(), parent)
+TFrmBookPreDataEdit::TFrmBookPreDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBookDataEdit(connection, CatalogueProfile::preCatalogue(), parent)
 {
 }
 

@@ -8,7 +8,7 @@
 class TFrmBookPreDataEdit : public TFrmBookDataEdit {
     Q_OBJECT
 public:
-    explicit TFrmBookPreDataEdit(QWidget *parent = nullptr);
+    explicit TFrmBookPreDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     void FormShow() override;
     void BtSaveAddClick() override;

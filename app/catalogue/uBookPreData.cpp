@@ -22,8 +22,8 @@ constexpr int kBarcodeLength = 30; // Bookinfo.Code
 
 } // namespace
 
-TFrmBookPreData::TFrmBookPreData(QWidget *parent)
-    : TCatalogueList(CatalogueProfile::preCatalogue(), parent)
+TFrmBookPreData::TFrmBookPreData(qj::db::Connection &connection, QWidget *parent)
+    : TCatalogueList(connection, CatalogueProfile::preCatalogue(), parent)
 {
     EditIsbn = addQuickField(QStringLiteral("ISBN号："), QStringLiteral("EditIsbn"),
                              QStringLiteral("支持简拼/五笔码查询,输入后回车"));
@@ -56,7 +56,7 @@ TFrmBookPreData::TFrmBookPreData(QWidget *parent)
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookPreData::NewEditDialog()
 {
-    return std::make_unique<TFrmBookPreDataEdit>(this);
+    return std::make_unique<TFrmBookPreDataEdit>(connection(), this);
 }
 
 qj::db::SqlCondition TFrmBookPreData::ownQuickCondition()
@@ -67,7 +67,7 @@ qj::db::SqlCondition TFrmBookPreData::ownQuickCondition()
 
 bool TFrmBookPreData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmBookCond dialog(this);
+    TFrmBookCond dialog(connection(), this);
     dialog.DisableCopyCriteria();
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return false;
@@ -105,7 +105,7 @@ void TFrmBookPreData::BtDelAllClick()
 
 void TFrmBookPreData::BtMarcClick()
 {
-    ShowMarcIn(this);
+    ShowMarcIn(connection(), this);
     Requery();
 }
 

@@ -9,7 +9,7 @@ class QCheckBox;
 class TFrmBookPreData : public TCatalogueList {
     Q_OBJECT
 public:
-    explicit TFrmBookPreData(QWidget *parent = nullptr);
+    explicit TFrmBookPreData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditIsbn = nullptr;   ///< "ISBN号："
     QToolButton *BtDelAll = nullptr; ///< "批量删除"

@@ -2,9 +2,9 @@
 
 #include "app/bases/uBaseCond.h"
 #include "app/bases/uFindPublish.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -14,8 +14,8 @@
 
 // ---- the list ---------------------------------------------------------------------------------
 
-TFrmBookPubData::TFrmBookPubData(QWidget *parent)
-    : TMDIBaseData(parent)
+TFrmBookPubData::TFrmBookPubData(qj::db::Connection &connection, QWidget *parent)
+    : TMDIBaseData(connection, parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmBookPubData");
@@ -47,7 +47,7 @@ bool TFrmBookPubData::CanDelete()
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookPubData::NewEditDialog()
 {
-    return std::make_unique<TFrmBookPubDataEdit>(this);
+    return std::make_unique<TFrmBookPubDataEdit>(connection(), this);
 }
 
 qj::db::SqlCondition TFrmBookPubData::QuickCondition(const QString &text)
@@ -63,8 +63,8 @@ qj::db::SqlCondition TFrmBookPubData::QuickCondition(const QString &text)
 
 // ---- the edit dialog --------------------------------------------------------------------------
 
-TFrmBookPubDataEdit::TFrmBookPubDataEdit(QWidget *parent)
-    : TFrmBaseDataEdit(DMData->ADOConnection1,
+TFrmBookPubDataEdit::TFrmBookPubDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseDataEdit(connection,
                        {QStringLiteral("FrmBookPubDataEdit"),
                         QStringLiteral("图书类别"),
                         QStringLiteral("BookPub"),
@@ -160,9 +160,9 @@ bool TFrmBookPubDataEdit::eventFilter(QObject *watched, QEvent *event)
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }
 
-void AddPublisher(QWidget *parent)
+void AddPublisher(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmBookPubDataEdit dialog(parent);
+    TFrmBookPubDataEdit dialog(connection, parent);
     dialog.EditMode = 1;
     qj::ui::execDialog(dialog);
 }

@@ -8,7 +8,7 @@
 class TFrmBookPubData : public TMDIBaseData {
     Q_OBJECT
 public:
-    explicit TFrmBookPubData(QWidget *parent = nullptr);
+    explicit TFrmBookPubData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// A publisher whose name a book carries is kept: "该出版社还有图书数据,不能删除!".
     bool CanDelete() override;
@@ -20,7 +20,7 @@ public:
 class TFrmBookPubDataEdit : public TFrmBaseDataEdit {
     Q_OBJECT
 public:
-    explicit TFrmBookPubDataEdit(QWidget *parent = nullptr);
+    explicit TFrmBookPubDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditCode = nullptr; ///< "出版社:"
     QLineEdit *EditIsbn = nullptr; ///< "Isbn:"
@@ -44,4 +44,4 @@ private:
 };
 
 /// Opens the publisher dialog in add mode over parent (the publisher finder's "增加(&A)").
-void AddPublisher(QWidget *parent);
+void AddPublisher(qj::db::Connection &connection, QWidget *parent);

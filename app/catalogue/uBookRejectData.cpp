@@ -1,18 +1,18 @@
 #include "app/catalogue/uBookRejectData.h"
 
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 
-TFrmBookRejectData::TFrmBookRejectData(QWidget *parent)
-    : TDiscardList(DiscardProfile::books(), parent)
+TFrmBookRejectData::TFrmBookRejectData(qj::db::Connection &connection, QWidget *parent)
+    : TDiscardList(connection, DiscardProfile::books(), parent)
 {
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookRejectData::NewEditDialog()
 {
-    return std::make_unique<TFrmBookRejectDataEdit>(this);
+    return std::make_unique<TFrmBookRejectDataEdit>(connection(), this);
 }
 
-TFrmBookRejectDataEdit::TFrmBookRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DMData->ADOConnection1, DiscardProfile::books(), ProgramSession(), parent)
+TFrmBookRejectDataEdit::TFrmBookRejectDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TDiscardEdit(connection, DiscardProfile::books(), ProgramSession(), parent)
 {
 }

@@ -6,12 +6,12 @@
 class TFrmBookRejectData : public TDiscardList {
     Q_OBJECT
 public:
-    explicit TFrmBookRejectData(QWidget *parent = nullptr);
+    explicit TFrmBookRejectData(qj::db::Connection &connection, QWidget *parent = nullptr);
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
 };
 
 class TFrmBookRejectDataEdit : public TDiscardEdit {
     Q_OBJECT
 public:
-    explicit TFrmBookRejectDataEdit(QWidget *parent = nullptr);
+    explicit TFrmBookRejectDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

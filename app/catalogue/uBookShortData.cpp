@@ -1,30 +1,30 @@
 #include "app/catalogue/uBookShortData.h"
 
 #include "app/bases/uFindPublish.h"
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 
 #include <QLineEdit>
 
-TFrmBookShortData::TFrmBookShortData(QWidget *parent)
-    : TSubscriptionList(SubscriptionProfile::books(), parent)
+TFrmBookShortData::TFrmBookShortData(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionList(connection, SubscriptionProfile::books(), parent)
 {
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmBookShortData::NewEditDialog()
 {
-    return std::make_unique<TFrmBookShortDataEdit>(this);
+    return std::make_unique<TFrmBookShortDataEdit>(connection(), this);
 }
 
 bool TFrmBookShortData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmBookShortCond dialog(this);
+    TFrmBookShortCond dialog(connection(), this);
     return runConditionDialog(dialog, condition);
 }
 
-TFrmBookShortDataEdit::TFrmBookShortDataEdit(QWidget *parent)
-    : TSubscriptionEdit(DMData->ADOConnection1, SubscriptionProfile::books(), ProgramSession(), parent)
+TFrmBookShortDataEdit::TFrmBookShortDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionEdit(connection, SubscriptionProfile::books(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("原文名称:"), QStringLiteral("YName"), QStringLiteral("EditYName"), 2);
     EditPublisher = addPickerEdit(
@@ -39,15 +39,15 @@ TFrmBookShortDataEdit::TFrmBookShortDataEdit(QWidget *parent)
 
 void TFrmBookShortDataEdit::SpeedButton3Click()
 {
-    TFrmFindPublish finder(this);
+    TFrmFindPublish finder(connection(), this);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         AdoqEdit->fieldByName(QStringLiteral("Publisher")).setValue(finder.SelectedCode);
     EditPublisher->setFocus();
 }
 
-TFrmBookShortCond::TFrmBookShortCond(QWidget *parent)
-    : TSubscriptionCond(SubscriptionProfile::books(), parent)
+TFrmBookShortCond::TFrmBookShortCond(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionCond(connection, SubscriptionProfile::books(), parent)
 {
     EditCode = addEdit(0, 0, QStringLiteral("登记编号："), QStringLiteral("EditCode"));
     EditName = addEdit(0, 1, QStringLiteral("中文名称："), QStringLiteral("EditName"));

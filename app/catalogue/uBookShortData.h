@@ -7,7 +7,7 @@
 class TFrmBookShortData : public TSubscriptionList {
     Q_OBJECT
 public:
-    explicit TFrmBookShortData(QWidget *parent = nullptr);
+    explicit TFrmBookShortData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
     bool ExecConditionDialog(qj::db::SqlCondition &condition) override;
@@ -16,7 +16,7 @@ public:
 class TFrmBookShortDataEdit : public TSubscriptionEdit {
     Q_OBJECT
 public:
-    explicit TFrmBookShortDataEdit(QWidget *parent = nullptr);
+    explicit TFrmBookShortDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditPublisher = nullptr;
     QToolButton *SpeedButton3 = nullptr; ///< the publisher finder
@@ -28,7 +28,7 @@ public:
 class TFrmBookShortCond : public TSubscriptionCond {
     Q_OBJECT
 public:
-    explicit TFrmBookShortCond(QWidget *parent = nullptr);
+    explicit TFrmBookShortCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditName = nullptr, *EditYName = nullptr, *EditPublisher = nullptr, *EditWriter = nullptr,
               *EditISBN = nullptr, *EditTranslator = nullptr;

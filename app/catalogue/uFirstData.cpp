@@ -23,7 +23,7 @@ WordListProfile bookWordLists()
 
 } // namespace
 
-TFrmFirstData::TFrmFirstData(QWidget *parent)
-    : TFrmWordList(bookWordLists(), parent)
+TFrmFirstData::TFrmFirstData(qj::db::Connection &connection, QWidget *parent)
+    : TFrmWordList(connection, bookWordLists(), parent)
 {
 }

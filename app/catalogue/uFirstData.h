@@ -6,5 +6,5 @@
 class TFrmFirstData : public TFrmWordList {
     Q_OBJECT
 public:
-    explicit TFrmFirstData(QWidget *parent = nullptr);
+    explicit TFrmFirstData(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

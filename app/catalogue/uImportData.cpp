@@ -1,7 +1,6 @@
 #include "app/catalogue/uImportData.h"
 
 #include "app/catalogue/ImportRows.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/uXJButtons.h"
 #include "lib/controls/uXJEdits.h"
@@ -11,6 +10,7 @@
 #include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "lib/records/ModuleSql.h"
 #include "lib/records/uDMDataBase.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -100,8 +100,9 @@ ImportProfile ImportProfile::of(TXJDBGrid *grid, const QString &table)
     return p;
 }
 
-TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
+TFrmImportData::TFrmImportData(qj::db::Connection &connection, const ImportProfile &profile, QWidget *parent)
     : TFrmDlgBase(parent)
+    , m_connection(connection)
     , m_profile(profile)
     , m_importData(std::make_unique<qj::db::MemTable>())
     , m_setFields(std::make_unique<qj::db::MemTable>(mappingFields()))
@@ -111,8 +112,6 @@ TFrmImportData::TFrmImportData(const ImportProfile &profile, QWidget *parent)
     setObjectName(QStringLiteral("FrmImportData"));
     setWindowTitle(QStringLiteral("数据导入"));
     resize(640, 440);
-    if (!m_profile.connection)
-        m_profile.connection = &DMData->ADOConnection1;
 
     Notebook = new QStackedWidget(this);
     Notebook->setObjectName(QStringLiteral("Notebook"));
@@ -621,7 +620,7 @@ void TFrmImportData::RunImport()
     };
     ImportCounts counts;
     try {
-        counts = ImportRows(*m_profile.connection, *m_importData, request);
+        counts = ImportRows(m_connection, *m_importData, request);
     } catch (const ImportRefused &e) {
         Process->setValue(0);
         if (e.cause())
@@ -759,11 +758,11 @@ void TFrmImportData::ImportToSql()
     ShowInfo(QStringLiteral("操作完成"), this);
 }
 
-bool ShowImportData(const ImportProfile &profile, QWidget *parent)
+bool ShowImportData(qj::db::Connection &connection, const ImportProfile &profile, QWidget *parent)
 {
     // Freed when it closes, as every dialog of the library.
-    auto *wizard =
-        new TFrmImportData(profile, parent ? parent : (profile.grid ? profile.grid->window() : nullptr));
+    auto *wizard = new TFrmImportData(connection, profile,
+                                      parent ? parent : (profile.grid ? profile.grid->window() : nullptr));
     QPointer<TFrmImportData> alive(wizard);
     qj::ui::execDialog(*wizard);
     const bool imported = alive && wizard->Imported();
@@ -772,12 +771,13 @@ bool ShowImportData(const ImportProfile &profile, QWidget *parent)
     return imported;
 }
 
-bool ShowImportData(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix)
+bool ShowImportData(qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                    const QString &table, const QString &prefix)
 {
     if (mode != QLatin1String("Share") && mode != QLatin1String("Rct"))
         return false;
     ImportProfile profile = ImportProfile::of(grid, table);
     profile.mode = mode;
     profile.prefix = prefix;
-    return ShowImportData(profile);
+    return ShowImportData(connection, profile);
 }

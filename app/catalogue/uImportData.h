@@ -41,7 +41,6 @@ struct ImportProfile {
     QString gridName;
     /// Runs after an import that wrote rows (the list re-queries and shows its totals).
     std::function<void()> requery;
-    qj::db::Connection *connection = nullptr; ///< nullptr: the data module's
     /// "Share" writes into the table; "Rct" appends the rows to the grid's own data set.
     QString mode = QStringLiteral("Share");
     /// Names the second path's settings in "ConnectSQL.ini"; a wizard with one opens on that path.
@@ -55,7 +54,8 @@ struct ImportProfile {
 class TFrmImportData : public qj::controls::TFrmDlgBase {
     Q_OBJECT
 public:
-    explicit TFrmImportData(const ImportProfile &profile, QWidget *parent = nullptr);
+    /// The wizard writes into the table of connection, the database of the list that opens it.
+    TFrmImportData(qj::db::Connection &connection, const ImportProfile &profile, QWidget *parent = nullptr);
     ~TFrmImportData() override;
 
     QStackedWidget *Notebook;
@@ -135,6 +135,7 @@ private:
     /// Whether a cell of the wizard's grids has its drop-down list open.
     bool cellListOpen() const;
 
+    qj::db::Connection &m_connection;
     ImportProfile m_profile;
     QString m_templateFile;
     std::unique_ptr<qj::db::MemTable> m_importData;
@@ -149,7 +150,8 @@ private:
 };
 
 /// Opens the wizard for a list modally; true when it wrote rows (the profile's requery has run).
-bool ShowImportData(const ImportProfile &profile, QWidget *parent = nullptr);
+bool ShowImportData(qj::db::Connection &connection, const ImportProfile &profile, QWidget *parent = nullptr);
 /// The list windows' form: the grid, the mode ("Share": write into the table; "Rct": append to
 /// the grid's data set), the table and the parameter prefix of the second path.
-bool ShowImportData(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix);
+bool ShowImportData(qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                    const QString &table, const QString &prefix);

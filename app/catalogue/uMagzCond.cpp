@@ -4,7 +4,6 @@
 #include "app/catalogue/CatalogueProfile.h"
 #include "app/catalogue/PickerButton.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -18,8 +17,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-TFrmMagzCond::TFrmMagzCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmMagzCond::TFrmMagzCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmMagzCond"));
     BtConfirm->setText(QStringLiteral("确定(&C)"));
@@ -71,14 +70,14 @@ TFrmMagzCond::TFrmMagzCond(QWidget *parent)
 void TFrmMagzCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillCodeCombo(CmbPosi, DMData->ADOConnection1, QStringLiteral("Bookposi"));
+    FillCodeCombo(CmbPosi, connection(), QStringLiteral("Bookposi"));
     EditYear->setText(QString::number(ProgramSession().businessDate.year()));
     EditCode->setFocus();
 }
 
-void TFrmMagzCond::SpeedButton1Click() { PickPublisherInto(this, EditPublisher); }
+void TFrmMagzCond::SpeedButton1Click() { PickPublisherInto(connection(), this, EditPublisher); }
 
-void TFrmMagzCond::SbtSortClick() { PickClassInto(this, EditSort); }
+void TFrmMagzCond::SbtSortClick() { PickClassInto(connection(), this, EditSort); }
 
 qj::db::SqlCondition TFrmMagzCond::BuildCondition() const
 {

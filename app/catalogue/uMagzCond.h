@@ -11,7 +11,7 @@ class QToolButton;
 class TFrmMagzCond : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmMagzCond(QWidget *parent = nullptr);
+    explicit TFrmMagzCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Fills the shelf positions, sets the year of the business date, focuses the barcode field.
     void InitForm() override;

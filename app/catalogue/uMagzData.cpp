@@ -4,19 +4,19 @@
 #include "app/catalogue/uMagzDataEdit.h"
 #include "platform/ui/Prompt.h"
 
-TFrmMagzData::TFrmMagzData(QWidget *parent)
-    : TCatalogueList(CatalogueProfile::periodicals(), parent)
+TFrmMagzData::TFrmMagzData(qj::db::Connection &connection, QWidget *parent)
+    : TCatalogueList(connection, CatalogueProfile::periodicals(), parent)
 {
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmMagzData::NewEditDialog()
 {
-    return std::make_unique<TFrmMagzDataEdit>(this);
+    return std::make_unique<TFrmMagzDataEdit>(connection(), this);
 }
 
 bool TFrmMagzData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmMagzCond dialog(this);
+    TFrmMagzCond dialog(connection(), this);
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return false;
     condition = dialog.Condition;

@@ -7,7 +7,7 @@
 class TFrmMagzData : public TCatalogueList {
     Q_OBJECT
 public:
-    explicit TFrmMagzData(QWidget *parent = nullptr);
+    explicit TFrmMagzData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
     /// TFrmMagzCond; the list re-opens on its condition.

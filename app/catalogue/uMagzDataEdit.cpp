@@ -3,8 +3,8 @@
 #include "app/catalogue/PickerButton.h"
 #include "app/catalogue/uMagzMemo.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -29,8 +29,8 @@ QLabel *labelOf(QGridLayout *grid, int row, int pair)
 QString businessYear(const Session &session) { return QString::number(session.businessDate.year()); }
 } // namespace
 
-TFrmMagzDataEdit::TFrmMagzDataEdit(QWidget *parent)
-    : TCatalogueEdit(DMData->ADOConnection1, CatalogueProfile::periodicals(), ProgramSession(), parent)
+TFrmMagzDataEdit::TFrmMagzDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TCatalogueEdit(connection, CatalogueProfile::periodicals(), ProgramSession(), parent)
 {
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     EditCode = addEdit(0, 0, s("期刊编号:(条形码)"), s("Code"), s("EditCode"));
@@ -163,9 +163,9 @@ bool TFrmMagzDataEdit::eventFilter(QObject *watched, QEvent *event)
     return TCatalogueEdit::eventFilter(watched, event);
 }
 
-void AddMagz(QWidget *parent)
+void AddMagz(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmMagzDataEdit dialog(parent);
+    TFrmMagzDataEdit dialog(connection, parent);
     dialog.EditMode = 1;
     qj::ui::execDialog(dialog);
 }

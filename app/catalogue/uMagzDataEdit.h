@@ -12,7 +12,7 @@ class QRadioButton;
 class TFrmMagzDataEdit : public TCatalogueEdit {
     Q_OBJECT
 public:
-    explicit TFrmMagzDataEdit(QWidget *parent = nullptr);
+    explicit TFrmMagzDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditISBN = nullptr; ///< "ISSN号:"
     QLineEdit *EditName = nullptr;
@@ -47,4 +47,4 @@ private:
 };
 
 /// Opens the periodical dialog in add mode over parent (the periodical finder's "增加(&A)").
-void AddMagz(QWidget *parent);
+void AddMagz(qj::db::Connection &connection, QWidget *parent);

@@ -1,28 +1,28 @@
 #include "app/catalogue/uMagzOrderData.h"
 
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-TFrmMagzOrderData::TFrmMagzOrderData(QWidget *parent)
-    : TSubscriptionList(SubscriptionProfile::periodicals(), parent)
+TFrmMagzOrderData::TFrmMagzOrderData(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionList(connection, SubscriptionProfile::periodicals(), parent)
 {
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmMagzOrderData::NewEditDialog()
 {
-    return std::make_unique<TFrmMagzOrderDataEdit>(this);
+    return std::make_unique<TFrmMagzOrderDataEdit>(connection(), this);
 }
 
 bool TFrmMagzOrderData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmMagzOrderCond dialog(this);
+    TFrmMagzOrderCond dialog(connection(), this);
     return runConditionDialog(dialog, condition);
 }
 
-TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(QWidget *parent)
-    : TSubscriptionEdit(DMData->ADOConnection1, SubscriptionProfile::periodicals(), ProgramSession(), parent)
+TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionEdit(connection, SubscriptionProfile::periodicals(), ProgramSession(), parent)
 {
     addEdit(3, 0, QStringLiteral("编辑部:"), QStringLiteral("Writer"), QStringLiteral("EditWriter"));
     CmbPubfreq =
@@ -38,8 +38,8 @@ TFrmMagzOrderDataEdit::TFrmMagzOrderDataEdit(QWidget *parent)
     resize(620, 520);
 }
 
-TFrmMagzOrderCond::TFrmMagzOrderCond(QWidget *parent)
-    : TSubscriptionCond(SubscriptionProfile::periodicals(), parent)
+TFrmMagzOrderCond::TFrmMagzOrderCond(qj::db::Connection &connection, QWidget *parent)
+    : TSubscriptionCond(connection, SubscriptionProfile::periodicals(), parent)
 {
     EditCode = addEdit(0, 0, QStringLiteral("登记编号："), QStringLiteral("EditCode"));
     EditName = addEdit(0, 1, QStringLiteral("期刊名称："), QStringLiteral("EditName"));

@@ -6,7 +6,7 @@
 class TFrmMagzOrderData : public TSubscriptionList {
     Q_OBJECT
 public:
-    explicit TFrmMagzOrderData(QWidget *parent = nullptr);
+    explicit TFrmMagzOrderData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
     bool ExecConditionDialog(qj::db::SqlCondition &condition) override;
@@ -15,7 +15,7 @@ public:
 class TFrmMagzOrderDataEdit : public TSubscriptionEdit {
     Q_OBJECT
 public:
-    explicit TFrmMagzOrderDataEdit(QWidget *parent = nullptr);
+    explicit TFrmMagzOrderDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QComboBox *CmbPubfreq = nullptr; ///< "出版周期:"
 };
@@ -23,7 +23,7 @@ public:
 class TFrmMagzOrderCond : public TSubscriptionCond {
     Q_OBJECT
 public:
-    explicit TFrmMagzOrderCond(QWidget *parent = nullptr);
+    explicit TFrmMagzOrderCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditName = nullptr, *EditPublisher = nullptr, *EditWriter = nullptr, *EditISBN = nullptr,
               *EditPubNo = nullptr, *EditPostNo = nullptr, *EditLinkMan = nullptr, *EditTel = nullptr;

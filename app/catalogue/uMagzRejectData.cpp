@@ -1,18 +1,18 @@
 #include "app/catalogue/uMagzRejectData.h"
 
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 
-TFrmMagzRejectData::TFrmMagzRejectData(QWidget *parent)
-    : TDiscardList(DiscardProfile::periodicals(), parent)
+TFrmMagzRejectData::TFrmMagzRejectData(qj::db::Connection &connection, QWidget *parent)
+    : TDiscardList(connection, DiscardProfile::periodicals(), parent)
 {
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmMagzRejectData::NewEditDialog()
 {
-    return std::make_unique<TFrmMagzRejectDataEdit>(this);
+    return std::make_unique<TFrmMagzRejectDataEdit>(connection(), this);
 }
 
-TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(QWidget *parent)
-    : TDiscardEdit(DMData->ADOConnection1, DiscardProfile::periodicals(), ProgramSession(), parent)
+TFrmMagzRejectDataEdit::TFrmMagzRejectDataEdit(qj::db::Connection &connection, QWidget *parent)
+    : TDiscardEdit(connection, DiscardProfile::periodicals(), ProgramSession(), parent)
 {
 }

@@ -6,12 +6,12 @@
 class TFrmMagzRejectData : public TDiscardList {
     Q_OBJECT
 public:
-    explicit TFrmMagzRejectData(QWidget *parent = nullptr);
+    explicit TFrmMagzRejectData(qj::db::Connection &connection, QWidget *parent = nullptr);
     std::unique_ptr<TFrmBaseDataEdit> NewEditDialog() override;
 };
 
 class TFrmMagzRejectDataEdit : public TDiscardEdit {
     Q_OBJECT
 public:
-    explicit TFrmMagzRejectDataEdit(QWidget *parent = nullptr);
+    explicit TFrmMagzRejectDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

@@ -1,8 +1,8 @@
 #include "app/catalogue/uMarcIn.h"
 
 #include "app/catalogue/MarcBooks.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/office/ReadError.h"
 #include "platform/ui/Clock.h"
@@ -20,8 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmMarcIn::TFrmMarcIn(QWidget *parent)
+TFrmMarcIn::TFrmMarcIn(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmMarcIn"));
     setWindowTitle(QStringLiteral("从Marc数据导入"));
@@ -117,7 +118,7 @@ void TFrmMarcIn::BtConfirmClick()
     }
     ImportCounts counts;
     try {
-        counts = storeMarcBooks(DMData->ADOConnection1, books, qj::clockToday());
+        counts = storeMarcBooks(m_connection, books, qj::clockToday());
     } catch (const qj::db::DbError &e) {
         qj::ui::logDbError(e);
         refuse(QStringLiteral("存盘失败：") + qj::ui::dbErrorText(e));
@@ -129,8 +130,8 @@ void TFrmMarcIn::BtConfirmClick()
     accept();
 }
 
-bool ShowMarcIn(QWidget *parent)
+bool ShowMarcIn(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmMarcIn dialog(parent);
+    TFrmMarcIn dialog(connection, parent);
     return qj::ui::execDialog(dialog) == QDialog::Accepted && dialog.importedCount() > 0;
 }

@@ -3,6 +3,10 @@
 // when the file is damaged anywhere, none.
 #include "app/shell/uBaseD.h"
 
+namespace qj::db {
+class Connection;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +15,7 @@ class QToolButton;
 class TFrmMarcIn : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmMarcIn(QWidget *parent = nullptr);
+    explicit TFrmMarcIn(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     /// "确定(&C)": reads the whole file first; a damaged or missing file, or one without
@@ -31,9 +35,10 @@ public:
     int importedCount() const { return m_imported; }
 
 private:
+    qj::db::Connection &m_connection;
     int m_imported = 0;
 };
 
 /// Opens the MARC import dialog modally; true when it imported records (the caller then
 /// re-queries its list).
-bool ShowMarcIn(QWidget *parent);
+bool ShowMarcIn(qj::db::Connection &connection, QWidget *parent);

@@ -2,8 +2,8 @@
 
 #include "app/bases/uFindCode.h"
 #include "app/catalogue/uBarHelp.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/reports/RMDesigner.h"
 #include "platform/ui/AppPaths.h"
@@ -86,8 +86,9 @@ QComboBox *kindCombo(QWidget *parent, const QString &name)
 
 } // namespace
 
-TFrmPrintBar::TFrmPrintBar(QWidget *parent)
+TFrmPrintBar::TFrmPrintBar(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmPrintBar"));
     setWindowTitle(QStringLiteral("打印条码书标"));
@@ -308,7 +309,7 @@ void TFrmPrintBar::BtmakeClick()
 bool TFrmPrintBar::addSpineLabels(const QString &from, const QString &to, bool periodical)
 {
     const SpineSource &source = spineSource(periodical);
-    qj::db::Query items(DMData->ADOConnection1);
+    qj::db::Query items(m_connection);
     items.open(spineSelect(source) + QStringLiteral(" where Code>=? and Code<=? order by Code LIMIT ?"),
                {from, to, int(MaxLabels + 1)});
     if (items.recordCount() > MaxLabels) {
@@ -341,7 +342,7 @@ void TFrmPrintBar::AddReprintLabel()
     }
     if (Rbb2->isChecked()) {
         const SpineSource &source = spineSource(Cbxtypeb->currentIndex() == 1);
-        qj::db::Query item(DMData->ADOConnection1);
+        qj::db::Query item(m_connection);
         item.open(spineSelect(source) + QStringLiteral(" where Code=?"), {code});
         if (item.isEmpty()) {
             QApplication::beep(); // not in the catalogue: no label
@@ -419,8 +420,8 @@ void TFrmPrintBar::SbtHelpClick()
     qj::ui::execDialog(help);
 }
 
-void ShowPrintBar(QWidget *parent)
+void ShowPrintBar(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmPrintBar window(parent);
+    TFrmPrintBar window(connection, parent);
     qj::ui::execDialog(window);
 }

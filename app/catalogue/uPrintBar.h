@@ -16,13 +16,17 @@ class QTableView;
 class QToolButton;
 class DatasetTableModel;
 
+namespace qj::db {
+class Connection;
+}
+
 class TFrmPrintBar : public TFrmBaseD {
     Q_OBJECT
 public:
     /// More labels than this are refused: a slip of a digit would otherwise fill the printer.
     static constexpr qint64 MaxLabels = 100000;
 
-    explicit TFrmPrintBar(QWidget *parent = nullptr);
+    explicit TFrmPrintBar(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     /// "生成": checks the numbers (filled, digits, start not after end, same length, at most 18
@@ -75,8 +79,9 @@ private:
     /// Loads report/<TemplateFile>; false, after a message naming it, when it is missing.
     bool loadTemplate();
     bool addSpineLabels(const QString &from, const QString &to, bool periodical);
+    qj::db::Connection &m_connection;
     DatasetTableModel *m_gridModel = nullptr;
 };
 
 /// Opens the label window modally.
-void ShowPrintBar(QWidget *parent);
+void ShowPrintBar(qj::db::Connection &connection, QWidget *parent);

@@ -4,9 +4,9 @@
 #include "app/bases/uFindCode.h"
 #include "app/shell/ModuleRights.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/controls/CharacterLimit.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/DbErrorBox.h"
@@ -75,15 +75,16 @@ std::optional<QString> NewClassKey(qj::db::Connection &connection, const QString
 
 // ---- TFrmSortSet ------------------------------------------------------------------------------
 
-TFrmSortSet::TFrmSortSet(QWidget *parent)
+TFrmSortSet::TFrmSortSet(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmSortSet"));
     setWindowTitle(QStringLiteral("中图分类简表"));
     setSizeGripEnabled(true);
-    m_one = std::make_unique<qj::db::Query>(connection());
-    m_sort = std::make_unique<qj::db::Query>(connection());
-    m_list = std::make_unique<qj::db::Query>(connection());
+    m_one = std::make_unique<qj::db::Query>(m_connection);
+    m_sort = std::make_unique<qj::db::Query>(m_connection);
+    m_list = std::make_unique<qj::db::Query>(m_connection);
     ADOQuery1 = m_one.get();
     AdoQuerySort = m_sort.get();
     ADOqSortList = m_list.get();
@@ -91,8 +92,6 @@ TFrmSortSet::TFrmSortSet(QWidget *parent)
 }
 
 TFrmSortSet::~TFrmSortSet() = default;
-
-qj::db::Connection &TFrmSortSet::connection() const { return DMData->ADOConnection1; }
 
 void TFrmSortSet::buildWindow()
 {
@@ -544,9 +543,9 @@ bool TFrmSortSetEdit::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the picker -------------------------------------------------------------------------------
 
-ClassChoice PickClass(QWidget *parent)
+ClassChoice PickClass(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmSortSet picker(parent);
+    TFrmSortSet picker(connection, parent);
     qj::ui::execDialog(picker);
     return {picker.SelectedSortCode, picker.SelectedClassKey};
 }

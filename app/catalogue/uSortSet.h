@@ -55,8 +55,11 @@ std::optional<QString> NewClassKey(qj::db::Connection &connection, const QString
 class TFrmSortSet : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmSortSet(QWidget *parent = nullptr);
+    explicit TFrmSortSet(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmSortSet() override;
+
+    /// The database whose classes the picker shows and keeps.
+    qj::db::Connection &connection() const { return m_connection; }
 
     /// Clears the code chosen, rebuilds the tree (root and the top two levels), shows the top
     /// classes in the grid, sets the colours and opens the root.
@@ -104,7 +107,6 @@ protected:
 
 private:
     void buildWindow();
-    qj::db::Connection &connection() const;
     void loadTree();
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &code,
                              const QString &name);
@@ -120,6 +122,7 @@ private:
     void chooseNode(bool withKey);
     void removeNode(QTreeWidgetItem *node);
 
+    qj::db::Connection &m_connection;
     QTreeWidgetItem *m_root = nullptr;
     QHash<QString, QTreeWidgetItem *> m_nodes;
     std::unique_ptr<qj::db::Query> m_one;
@@ -153,4 +156,4 @@ protected:
 };
 
 /// Runs the class picker over parent and hands back what was chosen (nothing when cancelled).
-ClassChoice PickClass(QWidget *parent);
+ClassChoice PickClass(qj::db::Connection &connection, QWidget *parent);

@@ -33,9 +33,9 @@ void registerCirculationWindows(TFrmMain &main)
             [&] {
                 std::unique_ptr<TFrmReaderFine> desk;
                 if (periodical)
-                    desk = std::make_unique<TFrmReaderFine1>(frame);
+                    desk = std::make_unique<TFrmReaderFine1>(frame->connection(), frame);
                 else
-                    desk = std::make_unique<TFrmReaderFine>(frame);
+                    desk = std::make_unique<TFrmReaderFine>(frame->connection(), frame);
                 qj::ui::execDialog(*desk);
             },
             frame);
@@ -48,7 +48,9 @@ void registerCirculationWindows(TFrmMain &main)
     wireListWindow<TFrmReaderData>(main, QStringLiteral("NReaderSet"));
     wireListWindow<TFrmReaderTypeData>(main, QStringLiteral("NReaderSortSet"));
     main.wireMdiChild<TFrmReaderFirstData>(QStringLiteral("NReaderWordSet"));
-    TFrmFindReaderSort::addReaderTypeDialog = [](QWidget *parent) { addReaderType(parent); };
+    TFrmFindReaderSort::addReaderTypeDialog = [](qj::db::Connection &connection, QWidget *parent) {
+        addReaderType(connection, parent);
+    };
 
     // The overdue lists open by themselves at login, yet they are the "逾期列表" of each kind:
     // an operator without that right does not keep them after a change of operator.

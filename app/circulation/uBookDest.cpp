@@ -2,7 +2,7 @@
 
 #include "app/bases/uFindCode.h"
 #include "app/circulation/uReaderDetail.h"
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/ui/Keys.h"
@@ -18,13 +18,14 @@
 
 using qj::circ::ListProfile;
 
-TFrmBookDest::TFrmBookDest(QWidget *parent)
-    : TFrmBookDest(ListProfile::books(), parent)
+TFrmBookDest::TFrmBookDest(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBookDest(connection, ListProfile::books(), parent)
 {
 }
 
-TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
+TFrmBookDest::TFrmBookDest(qj::db::Connection &connection, const ListProfile &profile, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
     , m_profile(profile)
 {
     setObjectName(QStringLiteral("FrmBookDest"));
@@ -79,14 +80,12 @@ TFrmBookDest::TFrmBookDest(const ListProfile &profile, QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { BtLookClick(); });
     EditCode->installEventFilter(this);
     bindKeyDown(DBGrid1);
-    AdoqDest = std::make_unique<qj::db::Query>(connection());
+    AdoqDest = std::make_unique<qj::db::Query>(m_connection);
     m_model->setDataset(AdoqDest.get());
     resize(p ? 560 : 480, 340);
 }
 
 TFrmBookDest::~TFrmBookDest() = default;
-
-qj::db::Connection &TFrmBookDest::connection() const { return DMData->ADOConnection1; }
 
 void TFrmBookDest::InitForm()
 {
@@ -152,7 +151,7 @@ void TFrmBookDest::BtLookClick()
     if (AdoqDest->isEmpty())
         return;
     const int row = std::max(0, DBGrid1->currentIndex().row());
-    showReaderCard(this, AdoqDest->value(row, QStringLiteral("Rcode")).toString());
+    showReaderCard(m_connection, this, AdoqDest->value(row, QStringLiteral("Rcode")).toString());
 }
 
 void TFrmBookDest::BtCloseClick() { reject(); }

@@ -20,7 +20,7 @@ class Query;
 class TFrmBookDest : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmBookDest(QWidget *parent = nullptr);
+    explicit TFrmBookDest(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmBookDest() override;
     void InitForm() override;
 
@@ -44,11 +44,12 @@ public:
     void BtCloseClick();
 
 protected:
-    TFrmBookDest(const qj::circ::ListProfile &profile, QWidget *parent);
-    qj::db::Connection &connection() const;
+    TFrmBookDest(qj::db::Connection &connection, const qj::circ::ListProfile &profile, QWidget *parent);
+    qj::db::Connection &connection() const { return m_connection; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    qj::db::Connection &m_connection;
     const qj::circ::ListProfile &m_profile;
     DatasetTableModel *m_model;
 };

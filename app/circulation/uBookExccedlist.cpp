@@ -2,8 +2,8 @@
 
 #include "app/bases/uFindCode.h"
 #include "app/circulation/uReaderDetail.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/db/LazyQuery.h"
 
 #include <QCloseEvent>
@@ -15,13 +15,15 @@
 
 using qj::circ::ListProfile;
 
-TFrmBookExceedList::TFrmBookExceedList(QWidget *parent)
-    : TFrmBookExceedList(ListProfile::books(), parent)
+TFrmBookExceedList::TFrmBookExceedList(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBookExceedList(connection, ListProfile::books(), parent)
 {
 }
 
-TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *parent)
+TFrmBookExceedList::TFrmBookExceedList(qj::db::Connection &connection, const ListProfile &profile,
+                                       QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
     , m_profile(profile)
 {
     setObjectName(QStringLiteral("FrmBookExceedList"));
@@ -58,7 +60,7 @@ TFrmBookExceedList::TFrmBookExceedList(const ListProfile &profile, QWidget *pare
     connect(BtLook, &QPushButton::clicked, this, [this] { BtLookClick(); });
     connect(BtClose, &QPushButton::clicked, this, [this] { BtCloseClick(); });
     bindKeyDown(DBGrid1);
-    AdoqDest = std::make_unique<qj::db::LazyQuery>(DMData->ADOConnection1);
+    AdoqDest = std::make_unique<qj::db::LazyQuery>(m_connection);
     m_model->setDataset(AdoqDest.get());
     resize(p ? 500 : 480, 300);
 }
@@ -98,7 +100,7 @@ void TFrmBookExceedList::BtLookClick()
     if (!AdoqDest->isActive() || AdoqDest->isEmpty())
         return;
     const int row = std::max(0, DBGrid1->currentIndex().row());
-    showReaderCard(this, AdoqDest->value(row, QStringLiteral("Rcode")).toString());
+    showReaderCard(m_connection, this, AdoqDest->value(row, QStringLiteral("Rcode")).toString());
 }
 
 void TFrmBookExceedList::BtCloseClick()

@@ -12,13 +12,14 @@ class QTableView;
 class DatasetTableModel;
 
 namespace qj::db {
+class Connection;
 class LazyQuery;
-}
+} // namespace qj::db
 
 class TFrmBookExceedList : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmBookExceedList(QWidget *parent = nullptr);
+    explicit TFrmBookExceedList(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmBookExceedList() override;
     void InitForm() override;
 
@@ -30,10 +31,11 @@ public:
     void BtCloseClick();
 
 protected:
-    TFrmBookExceedList(const qj::circ::ListProfile &profile, QWidget *parent);
+    TFrmBookExceedList(qj::db::Connection &connection, const qj::circ::ListProfile &profile, QWidget *parent);
     void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
+    qj::db::Connection &m_connection;
     const qj::circ::ListProfile &m_profile;
     DatasetTableModel *m_model;
     bool m_opened = false;

@@ -5,7 +5,7 @@
 class TFrmBorrowBill : public TMDIBase {
     Q_OBJECT
 public:
-    explicit TFrmBorrowBill(QWidget *parent = nullptr);
+    explicit TFrmBorrowBill(qj::db::Connection &connection, QWidget *parent = nullptr);
 
 protected:
     std::unique_ptr<TFrmFindCode> newItemFinder() override;

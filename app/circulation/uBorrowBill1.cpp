@@ -6,8 +6,8 @@
 
 #include <QLabel>
 
-TFrmBorrowBill1::TFrmBorrowBill1(QWidget *parent)
-    : TMDIBase(qj::circ::DeskProfile::periodicals(), parent)
+TFrmBorrowBill1::TFrmBorrowBill1(qj::db::Connection &connection, QWidget *parent)
+    : TMDIBase(connection, qj::circ::DeskProfile::periodicals(), parent)
 {
     setObjectName(QStringLiteral("FrmBorrowBill1"));
     setWindowTitle(QStringLiteral("借还期刊"));
@@ -16,15 +16,15 @@ TFrmBorrowBill1::TFrmBorrowBill1(QWidget *parent)
 
 std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newItemFinder()
 {
-    return std::make_unique<TFrmFindMagz>(this);
+    return std::make_unique<TFrmFindMagz>(connection(), this);
 }
 
 std::unique_ptr<TFrmFindCode> TFrmBorrowBill1::newLoanFinder()
 {
-    return std::make_unique<TFrmFindBorrMagz>(this);
+    return std::make_unique<TFrmFindBorrMagz>(connection(), this);
 }
 
 std::unique_ptr<TFrmBookDest> TFrmBorrowBill1::newReservationList()
 {
-    return std::make_unique<TFrmMagzDest>(this);
+    return std::make_unique<TFrmMagzDest>(connection(), this);
 }

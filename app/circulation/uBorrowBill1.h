@@ -6,7 +6,7 @@
 class TFrmBorrowBill1 : public TMDIBase {
     Q_OBJECT
 public:
-    explicit TFrmBorrowBill1(QWidget *parent = nullptr);
+    explicit TFrmBorrowBill1(qj::db::Connection &connection, QWidget *parent = nullptr);
 
 protected:
     std::unique_ptr<TFrmFindCode> newItemFinder() override;

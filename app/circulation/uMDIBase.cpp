@@ -9,8 +9,8 @@
 #include "app/circulation/uBookDest.h"
 #include "app/circulation/uReaderDetail.h"
 #include "app/shell/uCodes.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Launcher.h"
@@ -57,9 +57,10 @@ void setTextColor(QWidget *w, const QColor &c)
 }
 } // namespace
 
-TMDIBase::TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent)
+TMDIBase::TMDIBase(qj::db::Connection &connection, const qj::circ::DeskProfile &profile, QWidget *parent)
     : TFrmBaseD(parent)
-    , m_engine(std::make_unique<qj::circ::DeskEngine>(DMData->ADOConnection1, profile, ProgramSession(),
+    , m_connection(connection)
+    , m_engine(std::make_unique<qj::circ::DeskEngine>(connection, profile, ProgramSession(),
                                                       static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     buildWindow();
@@ -383,7 +384,7 @@ int TMDIBase::currentRow() const
 
 void TMDIBase::SetupGridColumns(const QString &code)
 {
-    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, code);
+    const ColumnLayout layout = ColumnLayout::load(m_connection, code);
     KeyColumn = layout.keyField();
     std::vector<DatasetColumn> columns;
     for (const LayoutColumn &c : layout.columns())
@@ -486,9 +487,9 @@ void TMDIBase::BtHelpClick()
 
 void TMDIBase::BtInterfaceClick()
 {
-    if (!EditTableColumns(ModeTable))
+    if (!EditTableColumns(m_connection, ModeTable))
         return;
-    const ColumnLayout layout = ColumnLayout::load(DMData->ADOConnection1, ModeTable);
+    const ColumnLayout layout = ColumnLayout::load(m_connection, ModeTable);
     std::vector<DatasetColumn> columns;
     for (const LayoutColumn &c : layout.columns())
         columns.push_back({c.field, c.title, c.width});
@@ -498,7 +499,7 @@ void TMDIBase::BtInterfaceClick()
 
 void TMDIBase::SbtReaderClick()
 {
-    TFrmFindReader finder(this);
+    TFrmFindReader finder(connection(), this);
     qj::ui::execDialog(finder);
     if (finder.SelectedCode.isEmpty())
         return;
@@ -510,7 +511,7 @@ void TMDIBase::SbtReaderinfoClick()
 {
     if (EditRCode->text().isEmpty())
         return;
-    showReaderCard(this, EditRCode->text());
+    showReaderCard(m_connection, this, EditRCode->text());
 }
 
 void TMDIBase::N1Click()

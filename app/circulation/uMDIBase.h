@@ -35,6 +35,8 @@ public:
     bool mayClose() override;
 
     qj::circ::DeskEngine &engine() { return *m_engine; }
+    /// The desk's database, which it hands to its finders and lists.
+    qj::db::Connection &connection() const { return m_connection; }
 
     // Fields of the desk.
     QString HelpTopic;
@@ -76,7 +78,7 @@ public:
     int currentRow() const;
 
 protected:
-    TMDIBase(const qj::circ::DeskProfile &profile, QWidget *parent = nullptr);
+    TMDIBase(qj::db::Connection &connection, const qj::circ::DeskProfile &profile, QWidget *parent = nullptr);
     void closeEvent(QCloseEvent *event) override; // FormClose
     bool eventFilter(QObject *watched, QEvent *event) override;
     /// Keys of the window and of every control (the key table of the desks).
@@ -87,6 +89,7 @@ protected:
     virtual std::unique_ptr<TFrmFindCode> newLoanFinder() = 0;
     virtual std::unique_ptr<TFrmBookDest> newReservationList() = 0;
 
+    qj::db::Connection &m_connection;
     std::unique_ptr<qj::circ::DeskEngine> m_engine;
     DatasetTableModel *m_model = nullptr;
 

@@ -1,7 +1,7 @@
 #include "app/circulation/uMagzDest.h"
 
-TFrmMagzDest::TFrmMagzDest(QWidget *parent)
-    : TFrmBookDest(qj::circ::ListProfile::periodicals(), parent)
+TFrmMagzDest::TFrmMagzDest(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBookDest(connection, qj::circ::ListProfile::periodicals(), parent)
 {
     setObjectName(QStringLiteral("FrmMagzDest"));
 }

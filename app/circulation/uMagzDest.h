@@ -5,5 +5,5 @@
 class TFrmMagzDest : public TFrmBookDest {
     Q_OBJECT
 public:
-    explicit TFrmMagzDest(QWidget *parent = nullptr);
+    explicit TFrmMagzDest(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

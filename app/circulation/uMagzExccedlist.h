@@ -5,5 +5,5 @@
 class TFrmMagzExceedList : public TFrmBookExceedList {
     Q_OBJECT
 public:
-    explicit TFrmMagzExceedList(QWidget *parent = nullptr);
+    explicit TFrmMagzExceedList(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

@@ -1,7 +1,6 @@
 #include "app/circulation/uPrintReaderCard.h"
 
 #include "app/shell/AcctInfo.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -92,8 +91,9 @@ QString TFrmPrintReaderCard::defaultNotes()
                           "负。");
 }
 
-TFrmPrintReaderCard::TFrmPrintReaderCard(QWidget *parent)
+TFrmPrintReaderCard::TFrmPrintReaderCard(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmPrintReaderCard"));
     setWindowTitle(QStringLiteral("打印借书证"));
@@ -155,7 +155,7 @@ TFrmPrintReaderCard::~TFrmPrintReaderCard() { RMDBDataSet1->setDataSet(nullptr);
 void TFrmPrintReaderCard::setReaders(qj::db::Dataset *list)
 {
     RMDBDataSet1->setDataSet(nullptr);
-    m_cards = std::make_unique<ReaderCardRows>(DMData->ADOConnection1, list);
+    m_cards = std::make_unique<ReaderCardRows>(m_connection, list);
     RMDBDataSet1->setDataSet(m_cards.get());
 }
 
@@ -163,7 +163,7 @@ void TFrmPrintReaderCard::InitForm()
 {
     TFrmBaseD::InitForm();
     setBackground(this, dialogColor());
-    qj::db::Query settings(DMData->ADOConnection1);
+    qj::db::Query settings(m_connection);
     settings.open(QStringLiteral("select CorpName,Rcardmemo from AcctInfo order by Id limit 1"));
     const QString stored =
         settings.isEmpty() ? QString() : settings.fieldByName(QStringLiteral("Rcardmemo")).asString();
@@ -216,7 +216,7 @@ void TFrmPrintReaderCard::SbtDesignClick()
 
 void TFrmPrintReaderCard::BtExitClick()
 {
-    qj::db::Connection &connection = DMData->ADOConnection1;
+    qj::db::Connection &connection = m_connection;
     EnsureAcctInfo(connection);
     const QVariant row = connection.scalar(QStringLiteral("select Id from AcctInfo order by Id limit 1"));
     connection.exec(QStringLiteral("update AcctInfo set Rcardmemo=? where Id=?"),

@@ -15,6 +15,7 @@ class TRMDBDataSet;
 class TRMReport;
 
 namespace qj::db {
+class Connection;
 class Dataset;
 class Query;
 } // namespace qj::db
@@ -22,7 +23,7 @@ class Query;
 class TFrmPrintReaderCard : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmPrintReaderCard(QWidget *parent = nullptr);
+    explicit TFrmPrintReaderCard(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmPrintReaderCard() override;
 
     /// The readers to print: the rows of the reader list, in its order.
@@ -59,6 +60,7 @@ private:
     /// itself, printing first prepares them.
     bool loadCards();
 
+    qj::db::Connection &m_connection;
     std::unique_ptr<qj::db::Dataset> m_cards;
     std::unique_ptr<TRMDBDataSet> m_reportData;
     std::unique_ptr<TRMReport> m_report;

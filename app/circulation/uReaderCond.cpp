@@ -1,7 +1,7 @@
 #include "app/circulation/uReaderCond.h"
 
 #include "app/bases/CodeCombo.h"
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmReaderCond::TFrmReaderCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmReaderCond::TFrmReaderCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmReaderCond"));
     setWindowTitle(QStringLiteral("读者查询"));
@@ -32,8 +32,8 @@ TFrmReaderCond::TFrmReaderCond(QWidget *parent)
 void TFrmReaderCond::InitForm()
 {
     TFrmBaseCond::InitForm();
-    FillCodeCombo(CmbSort, DMData->ADOConnection1, QStringLiteral("ReaderType"));
-    FillCodeCombo(CmbDepartment, DMData->ADOConnection1, QStringLiteral("Readerdept"));
+    FillCodeCombo(CmbSort, connection(), QStringLiteral("ReaderType"));
+    FillCodeCombo(CmbDepartment, connection(), QStringLiteral("Readerdept"));
     EditCode->setFocus();
 }
 

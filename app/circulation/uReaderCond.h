@@ -7,7 +7,7 @@
 class TFrmReaderCond : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmReaderCond(QWidget *parent = nullptr);
+    explicit TFrmReaderCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Fills the type and department choices and focuses the code.
     void InitForm() override;

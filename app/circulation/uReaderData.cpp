@@ -23,8 +23,8 @@ QString TFrmReaderData::listColumns()
                           "BorrowDate,Photo,Py,Wb,Wbh");
 }
 
-TFrmReaderData::TFrmReaderData(QWidget *parent)
-    : TMDIBaseData(parent)
+TFrmReaderData::TFrmReaderData(qj::db::Connection &connection, QWidget *parent)
+    : TMDIBaseData(connection, parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmReaderData");
@@ -100,12 +100,12 @@ void TFrmReaderData::DeleteRelated()
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmReaderData::NewEditDialog()
 {
-    return std::make_unique<TFrmReaderDataEdit>(this);
+    return std::make_unique<TFrmReaderDataEdit>(connection(), this);
 }
 
 bool TFrmReaderData::ExecConditionDialog(qj::db::SqlCondition &condition)
 {
-    TFrmReaderCond dialog(this);
+    TFrmReaderCond dialog(connection(), this);
     if (qj::ui::execDialog(dialog) != QDialog::Accepted)
         return false;
     condition = dialog.Condition;
@@ -134,13 +134,14 @@ void TFrmReaderData::AfterQuery()
 void TFrmReaderData::BtExcelClick()
 {
     if (ReaderImportHook)
-        ReaderImportHook(DBGrid1, QStringLiteral("Share"), QStringLiteral("ReaderInfo"), QString());
+        ReaderImportHook(connection(), DBGrid1, QStringLiteral("Share"), QStringLiteral("ReaderInfo"),
+                         QString());
     Requery();
 }
 
 void TFrmReaderData::SBtCardClick()
 {
-    TFrmPrintReaderCard cards(this);
+    TFrmPrintReaderCard cards(connection(), this);
     cards.setReaders(ADOqData);
     qj::ui::execDialog(cards);
 }

@@ -11,16 +11,18 @@ class QLineEdit;
 class QToolButton;
 class TXJDBGrid;
 
-/// Opens the import wizard for the reader list (its grid, the mode "Share", the table
-/// "ReaderInfo", an empty third text): readers come from a workbook or a table, matched by card
-/// number. The wizard's unit sets it; until then "从Excel导入" is seen but disabled.
-inline std::function<void(TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra)>
+/// Opens the import wizard for the reader list (the list's database, its grid, the mode "Share",
+/// the table "ReaderInfo", an empty third text): readers come from a workbook or a table,
+/// matched by card number. The wizard's unit sets it; until then "从Excel导入" is seen but
+/// disabled.
+inline std::function<void(qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                          const QString &table, const QString &extra)>
     ReaderImportHook;
 
 class TFrmReaderData : public TMDIBaseData {
     Q_OBJECT
 public:
-    explicit TFrmReaderData(QWidget *parent = nullptr);
+    explicit TFrmReaderData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     bool CanDelete() override;
     /// The reader's book and periodical loan rows (returned loans, reservations) go with them.

@@ -4,7 +4,6 @@
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindReaderSort.h"
 #include "app/bases/uWindowParts.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -25,9 +24,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmReaderDataEdit::TFrmReaderDataEdit(QWidget *parent)
+TFrmReaderDataEdit::TFrmReaderDataEdit(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseDataEdit(
-          DMData->ADOConnection1,
+          connection,
           {QStringLiteral("FrmReaderDataEdit"), QStringLiteral("读者信息"), QStringLiteral("Readerinfo")},
           parent)
 {
@@ -287,7 +286,7 @@ void TFrmReaderDataEdit::SaveRelated()
 
 void TFrmReaderDataEdit::SpeedButton1Click()
 {
-    TFrmFindReaderSort finder(this);
+    TFrmFindReaderSort finder(connection(), this);
     qj::ui::execDialog(finder);
     if (!finder.SelectedCode.isEmpty())
         setField("SortCode", finder.SelectedCode);

@@ -18,7 +18,7 @@ class TDBImage;
 class TFrmReaderDataEdit : public TFrmBaseDataEdit {
     Q_OBJECT
 public:
-    explicit TFrmReaderDataEdit(QWidget *parent = nullptr);
+    explicit TFrmReaderDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Number, name and type are filled, the number is not another reader's and the type is
     /// on file; otherwise says why and answers false.

@@ -1,6 +1,6 @@
 #include "app/circulation/uReaderDetail.h"
 
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Prompt.h"
@@ -25,8 +25,9 @@ int heightForLines(const QPlainTextEdit *edit, int lines)
 }
 } // namespace
 
-TFrmReaderDetail::TFrmReaderDetail(QWidget *parent)
+TFrmReaderDetail::TFrmReaderDetail(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmReaderDetail"));
     setWindowTitle(QStringLiteral("读者信息"));
@@ -95,7 +96,7 @@ void TFrmReaderDetail::SpeedButton1Click()
 
 void TFrmReaderDetail::openReader(const QString &code)
 {
-    ADOqReader = std::make_unique<qj::db::Query>(DMData->ADOConnection1);
+    ADOqReader = std::make_unique<qj::db::Query>(m_connection);
     ADOqReader->open(QStringLiteral("select * from Readerinfo where Code=?"), {code});
     if (ADOqReader->isEmpty())
         return;
@@ -107,11 +108,11 @@ void TFrmReaderDetail::openReader(const QString &code)
     MemoAddr->setPlainText(text("Addr"));
 }
 
-void showReaderCard(QWidget *parent, const QString &readerCode)
+void showReaderCard(qj::db::Connection &connection, QWidget *parent, const QString &readerCode)
 {
     if (readerCode.isEmpty())
         return;
-    TFrmReaderDetail card(parent);
+    TFrmReaderDetail card(connection, parent);
     card.openReader(readerCode);
     if (card.ADOqReader && !card.ADOqReader->isEmpty()) {
         auto text = [&](const char *f) {

@@ -10,13 +10,14 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qj::db {
+class Connection;
 class Query;
-}
+} // namespace qj::db
 
 class TFrmReaderDetail : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmReaderDetail(QWidget *parent = nullptr);
+    explicit TFrmReaderDetail(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmReaderDetail() override;
 
     /// Opens the reader's row and fills the card; the caller adds the phone lines to Memo1.
@@ -30,11 +31,14 @@ public:
     QLineEdit *EditCode, *EditName, *EditDept, *Editmail;
     QPlainTextEdit *Memo1, *MemoAddr;
     QPushButton *SpeedButton1, *BtClose;
+
+private:
+    qj::db::Connection &m_connection;
 };
 
 /// Shows the card of a reader with the three telephone lines, modally (the desks' F7, the
 /// lists' "联系"). Nothing happens for an empty code.
-void showReaderCard(QWidget *parent, const QString &readerCode);
+void showReaderCard(qj::db::Connection &connection, QWidget *parent, const QString &readerCode);
 
 /// The "mailto:" address of a stored e-mail text, percent-encoded whole: a "?" or "&" in the
 /// text adds no subject, header or attachment to the mail.

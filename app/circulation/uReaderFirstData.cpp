@@ -22,7 +22,7 @@ WordListProfile readerWordLists()
 
 } // namespace
 
-TFrmReaderFirstData::TFrmReaderFirstData(QWidget *parent)
-    : TFrmWordList(readerWordLists(), parent)
+TFrmReaderFirstData::TFrmReaderFirstData(qj::db::Connection &connection, QWidget *parent)
+    : TFrmWordList(connection, readerWordLists(), parent)
 {
 }

@@ -6,5 +6,5 @@
 class TFrmReaderFirstData : public TFrmWordList {
     Q_OBJECT
 public:
-    explicit TFrmReaderFirstData(QWidget *parent = nullptr);
+    explicit TFrmReaderFirstData(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

@@ -4,8 +4,8 @@
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 
-TFrmReaderTypeData::TFrmReaderTypeData(QWidget *parent)
-    : TMDIBaseData(parent)
+TFrmReaderTypeData::TFrmReaderTypeData(qj::db::Connection &connection, QWidget *parent)
+    : TMDIBaseData(connection, parent)
 {
     ListProfile p;
     p.componentName = QStringLiteral("FrmReaderTypeData");
@@ -38,5 +38,5 @@ bool TFrmReaderTypeData::CanDelete()
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmReaderTypeData::NewEditDialog()
 {
-    return std::make_unique<TFrmReaderTypeDataEdit>(this);
+    return std::make_unique<TFrmReaderTypeDataEdit>(connection(), this);
 }

@@ -7,7 +7,7 @@
 class TFrmReaderTypeData : public TMDIBaseData {
     Q_OBJECT
 public:
-    explicit TFrmReaderTypeData(QWidget *parent = nullptr);
+    explicit TFrmReaderTypeData(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// A type that readers still have is refused ("该类型还有读者数据,不能删除!").
     bool CanDelete() override;

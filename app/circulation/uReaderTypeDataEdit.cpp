@@ -2,7 +2,6 @@
 
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uWindowParts.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -14,9 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmReaderTypeDataEdit::TFrmReaderTypeDataEdit(QWidget *parent)
+TFrmReaderTypeDataEdit::TFrmReaderTypeDataEdit(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseDataEdit(
-          DMData->ADOConnection1,
+          connection,
           {QStringLiteral("FrmReaderTypeDataEdit"), QStringLiteral("读者类别"), QStringLiteral("ReaderType")},
           parent)
 {
@@ -98,9 +97,9 @@ bool TFrmReaderTypeDataEdit::eventFilter(QObject *watched, QEvent *event)
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }
 
-QString addReaderType(QWidget *parent)
+QString addReaderType(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmReaderTypeDataEdit dialog(parent);
+    TFrmReaderTypeDataEdit dialog(connection, parent);
     dialog.EditMode = 1;
     qj::ui::execDialog(dialog);
     return dialog.SavedCode;

@@ -10,7 +10,7 @@ class QLineEdit;
 class TFrmReaderTypeDataEdit : public TFrmBaseDataEdit {
     Q_OBJECT
 public:
-    explicit TFrmReaderTypeDataEdit(QWidget *parent = nullptr);
+    explicit TFrmReaderTypeDataEdit(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// The name is filled, and in add mode not taken; otherwise says why and answers false.
     bool CanSave() override;
@@ -41,4 +41,4 @@ private:
 };
 
 /// Runs the dialog in add mode (the reader-type finder's "增加(&A)"); answers the name saved last.
-QString addReaderType(QWidget *parent);
+QString addReaderType(qj::db::Connection &connection, QWidget *parent);

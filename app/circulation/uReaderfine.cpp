@@ -1,9 +1,9 @@
 #include "app/circulation/uReaderfine.h"
 
 #include "app/bases/uFindReader.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -32,16 +32,16 @@ const QColor kFixed(157, 231, 255);
 
 } // namespace
 
-TFrmReaderFine::TFrmReaderFine(QWidget *parent)
-    : TFrmReaderFine(FineProfile::books(), parent)
+TFrmReaderFine::TFrmReaderFine(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReaderFine(connection, FineProfile::books(), parent)
 {
     setObjectName(QStringLiteral("FrmReaderFine"));
 }
 
-TFrmReaderFine::TFrmReaderFine(const FineProfile &profile, QWidget *parent)
+TFrmReaderFine::TFrmReaderFine(qj::db::Connection &connection, const FineProfile &profile, QWidget *parent)
     : TFrmBaseD(parent)
-    , m_desk(std::make_unique<FineDesk>(DMData->ADOConnection1, profile,
-                                        static_cast<qj::circ::DeskQuestions &>(*this)))
+    , m_connection(connection)
+    , m_desk(std::make_unique<FineDesk>(connection, profile, static_cast<qj::circ::DeskQuestions &>(*this)))
 {
     setWindowTitle(QStringLiteral("罚款管理"));
     buildWindow();
@@ -279,7 +279,7 @@ void TFrmReaderFine::EditCodeKeyPress() { loadReader(EditCode->text(), LoadedBy:
 
 void TFrmReaderFine::SbtReaderClick()
 {
-    TFrmFindReader finder(this);
+    TFrmFindReader finder(m_connection, this);
     qj::ui::execDialog(finder);
     if (finder.SelectedCode.isEmpty())
         return;

@@ -16,7 +16,7 @@ class TXJQueryGrid;
 class TFrmReaderFine : public TFrmBaseD, private qj::circ::OperatorQuestions {
     Q_OBJECT
 public:
-    explicit TFrmReaderFine(QWidget *parent = nullptr);
+    explicit TFrmReaderFine(qj::db::Connection &connection, QWidget *parent = nullptr);
     ~TFrmReaderFine() override;
 
     void InitForm() override; // FormShow
@@ -49,7 +49,7 @@ public:
     void BtCancelClick();
 
 protected:
-    TFrmReaderFine(const qj::circ::FineProfile &profile, QWidget *parent);
+    TFrmReaderFine(qj::db::Connection &connection, const qj::circ::FineProfile &profile, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,5 +63,6 @@ private:
     /// acceptable (then, refusing aloud, with the message and the focus back in the field).
     bool showReduction(bool refuseAloud);
 
+    qj::db::Connection &m_connection;
     std::unique_ptr<qj::circ::FineDesk> m_desk;
 };

@@ -1,7 +1,7 @@
 #include "app/circulation/uReaderfine1.h"
 
-TFrmReaderFine1::TFrmReaderFine1(QWidget *parent)
-    : TFrmReaderFine(qj::circ::FineProfile::periodicals(), parent)
+TFrmReaderFine1::TFrmReaderFine1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReaderFine(connection, qj::circ::FineProfile::periodicals(), parent)
 {
     setObjectName(QStringLiteral("FrmReaderFine1"));
 }

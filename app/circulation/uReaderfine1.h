@@ -6,5 +6,5 @@
 class TFrmReaderFine1 : public TFrmReaderFine {
     Q_OBJECT
 public:
-    explicit TFrmReaderFine1(QWidget *parent = nullptr);
+    explicit TFrmReaderFine1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

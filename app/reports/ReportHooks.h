@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace qj::db {
+class Connection;
+}
+
 /// A class chosen in the class picker: its code and, where the way of choosing tells it, its key.
 struct PickedClass {
     QString sortCode; ///< empty when nothing was chosen
@@ -15,11 +19,12 @@ struct PickedClass {
 };
 
 struct ReportHooks {
-    /// The class picker, modal over parent.
-    std::function<PickedClass(QWidget *parent)> pickClass;
-    /// "预约查询" of books and of periodicals: every reservation, oldest first, modal over owner.
-    std::function<void(QWidget *owner)> bookReservations;
-    std::function<void(QWidget *owner)> periodicalReservations;
+    /// The class picker on the classes of connection, modal over parent.
+    std::function<PickedClass(qj::db::Connection &connection, QWidget *parent)> pickClass;
+    /// "预约查询" of books and of periodicals: every reservation of connection, oldest first,
+    /// modal over owner.
+    std::function<void(qj::db::Connection &connection, QWidget *owner)> bookReservations;
+    std::function<void(qj::db::Connection &connection, QWidget *owner)> periodicalReservations;
 };
 
 /// Filled in by the composition root.

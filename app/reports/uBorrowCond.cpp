@@ -41,8 +41,8 @@ QStringList isbnSearchForms(const QString &typed)
     return forms;
 }
 
-TFrmBorrowCond::TFrmBorrowCond(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmBorrowCond::TFrmBorrowCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmBorrowCond"));
     EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"),

@@ -13,7 +13,7 @@ QStringList isbnSearchForms(const QString &typed);
 class TFrmBorrowCond : public TFrmReportCond {
     Q_OBJECT
 public:
-    explicit TFrmBorrowCond(QWidget *parent = nullptr);
+    explicit TFrmBorrowCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditRcode, *EditBcode, *EditIsbn;
     QRadioButton *Rb1, *Rb2, *Rb3;

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmBorrowOrderCond::TFrmBorrowOrderCond(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmBorrowOrderCond::TFrmBorrowOrderCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmBorrowOrderCond"));
     addPeriod(0, QStringLiteral("借书日期：从"));

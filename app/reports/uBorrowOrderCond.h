@@ -6,7 +6,7 @@
 class TFrmBorrowOrderCond : public TFrmReportCond {
     Q_OBJECT
 public:
-    explicit TFrmBorrowOrderCond(QWidget *parent = nullptr);
+    explicit TFrmBorrowOrderCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Set by the periodical ranking: the overdue count tested is the periodical one.
     bool Periodical = false;

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmBorrowOrderCond1::TFrmBorrowOrderCond1(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmBorrowOrderCond1::TFrmBorrowOrderCond1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmBorrowOrderCond1"));
     EditQty = addCount(0, QStringLiteral("借阅次数  大于等于："), QStringLiteral("EditQty"));

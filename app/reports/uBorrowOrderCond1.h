@@ -5,7 +5,7 @@
 class TFrmBorrowOrderCond1 : public TFrmReportCond {
     Q_OBJECT
 public:
-    explicit TFrmBorrowOrderCond1(QWidget *parent = nullptr);
+    explicit TFrmBorrowOrderCond1(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// The period of the loans counted ("BorrowDate>=? and BorrowDate<=?").
     qj::db::SqlCondition DateCondition;

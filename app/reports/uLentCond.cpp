@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmLentCond::TFrmLentCond(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmLentCond::TFrmLentCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmLentCond"));
     EditRcode = addCodeEdit(0, QStringLiteral("读者编号："), QStringLiteral("EditRcode"),

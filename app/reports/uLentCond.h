@@ -6,7 +6,7 @@
 class TFrmLentCond : public TFrmReportCond {
     Q_OBJECT
 public:
-    explicit TFrmLentCond(QWidget *parent = nullptr);
+    explicit TFrmLentCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditRcode, *EditBcode;
     QComboBox *CmbDepartment;

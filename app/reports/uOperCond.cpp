@@ -2,15 +2,14 @@
 
 #include "app/bases/CodeCombo.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
-TFrmOperCond::TFrmOperCond(QWidget *parent)
-    : TFrmReportCond(parent)
+TFrmOperCond::TFrmOperCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmReportCond(connection, parent)
 {
     setObjectName(QStringLiteral("FrmOperCond"));
     CbxOper = addCombo(0, 0, QStringLiteral("操作员："), QStringLiteral("CbxOper"));
@@ -27,7 +26,7 @@ TFrmOperCond::TFrmOperCond(QWidget *parent)
 void TFrmOperCond::InitForm()
 {
     TFrmReportCond::InitForm();
-    FillComboChoices(CbxOper, DMData->ADOConnection1, QStringLiteral("select UseName from SystemUser"));
+    FillComboChoices(CbxOper, connection(), QStringLiteral("select UseName from SystemUser"));
 }
 
 qj::db::SqlCondition TFrmOperCond::BuildCondition() const

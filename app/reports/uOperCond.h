@@ -5,7 +5,7 @@
 class TFrmOperCond : public TFrmReportCond {
     Q_OBJECT
 public:
-    explicit TFrmOperCond(QWidget *parent = nullptr);
+    explicit TFrmOperCond(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     QComboBox *CbxOper;

@@ -11,9 +11,11 @@ using qj::rpt::DailyKind;
 using qj::rpt::ReportTwin;
 namespace fields = qj::rpt::fields;
 
-TFrmQryDaily::TFrmQryDaily(DailyKind kind, const ReportTwin &twin, const QString &componentName,
-                           const QString &caption, QStringList fieldSet, QWidget *parent)
+TFrmQryDaily::TFrmQryDaily(qj::db::Connection &connection, DailyKind kind, const ReportTwin &twin,
+                           const QString &componentName, const QString &caption, QStringList fieldSet,
+                           QWidget *parent)
     : TFrmReportQuery(
+          connection,
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
               p.find = [](TMDIBaseQuery &w) { return static_cast<TFrmQryDaily &>(w).find(); };
@@ -47,50 +49,53 @@ bool TFrmQryDaily::find()
     return true;
 }
 
-TFrmQryDayIn::TFrmQryDayIn(QWidget *parent)
-    : TFrmQryDaily(DailyKind::NewItems, ReportTwin::books(), QStringLiteral("FrmQryDayIn"),
+TFrmQryDayIn::TFrmQryDayIn(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::NewItems, ReportTwin::books(), QStringLiteral("FrmQryDayIn"),
                    QStringLiteral("每日进书"), fields::newItems(false), parent)
 {
 }
 
-TFrmQryDayIn1::TFrmQryDayIn1(QWidget *parent)
-    : TFrmQryDaily(DailyKind::NewItems, ReportTwin::periodicals(), QStringLiteral("FrmQryDayIn1"),
+TFrmQryDayIn1::TFrmQryDayIn1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::NewItems, ReportTwin::periodicals(), QStringLiteral("FrmQryDayIn1"),
                    QStringLiteral("每日进书"), fields::newItems(true), parent)
 {
 }
 
-TFrmQryDayBorrow::TFrmQryDayBorrow(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Loans, ReportTwin::books(), QStringLiteral("FrmQryDayBorrow"),
+TFrmQryDayBorrow::TFrmQryDayBorrow(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Loans, ReportTwin::books(), QStringLiteral("FrmQryDayBorrow"),
                    QStringLiteral("每日借阅"), fields::bookLoans(), parent)
 {
 }
 
-TFrmQryDayBorrow1::TFrmQryDayBorrow1(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Loans, ReportTwin::periodicals(), QStringLiteral("FrmQryDayBorrow1"),
-                   QStringLiteral("每日借阅"), fields::magzDayLoans(), parent)
+TFrmQryDayBorrow1::TFrmQryDayBorrow1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Loans, ReportTwin::periodicals(),
+                   QStringLiteral("FrmQryDayBorrow1"), QStringLiteral("每日借阅"), fields::magzDayLoans(),
+                   parent)
 {
 }
 
-TFrmQryDayLent::TFrmQryDayLent(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Returns, ReportTwin::books(), QStringLiteral("FrmQryDayLent"),
+TFrmQryDayLent::TFrmQryDayLent(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Returns, ReportTwin::books(), QStringLiteral("FrmQryDayLent"),
                    QStringLiteral("每日还书"), fields::bookLoans(), parent)
 {
 }
 
-TFrmQryDayLent1::TFrmQryDayLent1(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Returns, ReportTwin::periodicals(), QStringLiteral("FrmQryDayLent1"),
-                   QStringLiteral("每日还书"), fields::magzReturns(), parent)
+TFrmQryDayLent1::TFrmQryDayLent1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Returns, ReportTwin::periodicals(),
+                   QStringLiteral("FrmQryDayLent1"), QStringLiteral("每日还书"), fields::magzReturns(),
+                   parent)
 {
 }
 
-TFrmQryDayReject::TFrmQryDayReject(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Rejects, ReportTwin::books(), QStringLiteral("FrmQryDayReject"),
+TFrmQryDayReject::TFrmQryDayReject(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Rejects, ReportTwin::books(), QStringLiteral("FrmQryDayReject"),
                    QStringLiteral("每日报损"), fields::rejects(false), parent)
 {
 }
 
-TFrmQryDayReject1::TFrmQryDayReject1(QWidget *parent)
-    : TFrmQryDaily(DailyKind::Rejects, ReportTwin::periodicals(), QStringLiteral("FrmQryDayReject1"),
-                   QStringLiteral("每日报损"), fields::rejects(true), parent)
+TFrmQryDayReject1::TFrmQryDayReject1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryDaily(connection, DailyKind::Rejects, ReportTwin::periodicals(),
+                   QStringLiteral("FrmQryDayReject1"), QStringLiteral("每日报损"), fields::rejects(true),
+                   parent)
 {
 }

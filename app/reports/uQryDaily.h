@@ -10,8 +10,9 @@ class QDateEdit;
 class TFrmQryDaily : public TFrmReportQuery {
     Q_OBJECT
 public:
-    TFrmQryDaily(qj::rpt::DailyKind kind, const qj::rpt::ReportTwin &twin, const QString &componentName,
-                 const QString &caption, QStringList fields, QWidget *parent = nullptr);
+    TFrmQryDaily(qj::db::Connection &connection, qj::rpt::DailyKind kind, const qj::rpt::ReportTwin &twin,
+                 const QString &componentName, const QString &caption, QStringList fields,
+                 QWidget *parent = nullptr);
 
     /// Puts the business date into DTPDate and queries it.
     void InitForm() override;
@@ -28,47 +29,47 @@ private:
 class TFrmQryDayIn : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayIn(QWidget *parent = nullptr);
+    explicit TFrmQryDayIn(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayIn1 : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayIn1(QWidget *parent = nullptr);
+    explicit TFrmQryDayIn1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayBorrow : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayBorrow(QWidget *parent = nullptr);
+    explicit TFrmQryDayBorrow(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayBorrow1 : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayBorrow1(QWidget *parent = nullptr);
+    explicit TFrmQryDayBorrow1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayLent : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayLent(QWidget *parent = nullptr);
+    explicit TFrmQryDayLent(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayLent1 : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayLent1(QWidget *parent = nullptr);
+    explicit TFrmQryDayLent1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayReject : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayReject(QWidget *parent = nullptr);
+    explicit TFrmQryDayReject(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryDayReject1 : public TFrmQryDaily {
     Q_OBJECT
 public:
-    explicit TFrmQryDayReject1(QWidget *parent = nullptr);
+    explicit TFrmQryDayReject1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

@@ -9,9 +9,10 @@
 
 using qj::rpt::ReportTwin;
 
-TFrmQryHoldings::TFrmQryHoldings(const ReportTwin &twin, const QString &componentName, const QString &caption,
-                                 QWidget *parent)
+TFrmQryHoldings::TFrmQryHoldings(qj::db::Connection &connection, const ReportTwin &twin,
+                                 const QString &componentName, const QString &caption, QWidget *parent)
     : TFrmQryPerClass(
+          connection,
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
               p.sumFields = {QStringLiteral("BookQty"), QStringLiteral("BookSum")};
@@ -54,14 +55,14 @@ bool TFrmQryHoldings::find()
     return true;
 }
 
-TFrmQryBookDataS::TFrmQryBookDataS(QWidget *parent)
-    : TFrmQryHoldings(ReportTwin::books(), QStringLiteral("FrmQryBookDataS"),
+TFrmQryBookDataS::TFrmQryBookDataS(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryHoldings(connection, ReportTwin::books(), QStringLiteral("FrmQryBookDataS"),
                       QStringLiteral("馆藏图书分类统计"), parent)
 {
 }
 
-TFrmQryMagzDataS::TFrmQryMagzDataS(QWidget *parent)
-    : TFrmQryHoldings(ReportTwin::periodicals(), QStringLiteral("FrmQryMagzDataS"),
+TFrmQryMagzDataS::TFrmQryMagzDataS(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryHoldings(connection, ReportTwin::periodicals(), QStringLiteral("FrmQryMagzDataS"),
                       QStringLiteral("馆藏期刊分类统计"), parent)
 {
 }

@@ -10,8 +10,8 @@ class QLabel;
 class TFrmQryHoldings : public TFrmQryPerClass {
     Q_OBJECT
 public:
-    TFrmQryHoldings(const qj::rpt::ReportTwin &twin, const QString &componentName, const QString &caption,
-                    QWidget *parent = nullptr);
+    TFrmQryHoldings(qj::db::Connection &connection, const qj::rpt::ReportTwin &twin,
+                    const QString &componentName, const QString &caption, QWidget *parent = nullptr);
 
     /// The counts of the classes and state of the last search (the first: top level, every state).
     qj::db::SqlCondition statement() const override;
@@ -27,11 +27,11 @@ private:
 class TFrmQryBookDataS : public TFrmQryHoldings {
     Q_OBJECT
 public:
-    explicit TFrmQryBookDataS(QWidget *parent = nullptr);
+    explicit TFrmQryBookDataS(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryMagzDataS : public TFrmQryHoldings {
     Q_OBJECT
 public:
-    explicit TFrmQryMagzDataS(QWidget *parent = nullptr);
+    explicit TFrmQryMagzDataS(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

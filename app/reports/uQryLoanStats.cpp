@@ -27,9 +27,10 @@ QLabel *newLabel(QWidget *parent, const QString &name, const QString &text)
 }
 } // namespace
 
-TFrmQryLoanStats::TFrmQryLoanStats(const ReportTwin &twin, const QString &componentName,
-                                   const QString &caption, QWidget *parent)
+TFrmQryLoanStats::TFrmQryLoanStats(qj::db::Connection &connection, const ReportTwin &twin,
+                                   const QString &componentName, const QString &caption, QWidget *parent)
     : TFrmQryPerClass(
+          connection,
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
               p.sumFields = {QStringLiteral("BookQty")};
@@ -115,14 +116,14 @@ bool TFrmQryLoanStats::event(QEvent *event)
     return handled;
 }
 
-TFrmQryBorrowS::TFrmQryBorrowS(QWidget *parent)
-    : TFrmQryLoanStats(ReportTwin::books(), QStringLiteral("FrmQryBorrowS"),
+TFrmQryBorrowS::TFrmQryBorrowS(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoanStats(connection, ReportTwin::books(), QStringLiteral("FrmQryBorrowS"),
                        QStringLiteral("图书借还分类统计"), parent)
 {
 }
 
-TFrmQryBorrowqS::TFrmQryBorrowqS(QWidget *parent)
-    : TFrmQryLoanStats(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowqS"),
+TFrmQryBorrowqS::TFrmQryBorrowqS(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoanStats(connection, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowqS"),
                        QStringLiteral("期刊借还分类统计"), parent)
 {
 }

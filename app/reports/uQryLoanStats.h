@@ -13,8 +13,8 @@ class QLabel;
 class TFrmQryLoanStats : public TFrmQryPerClass {
     Q_OBJECT
 public:
-    TFrmQryLoanStats(const qj::rpt::ReportTwin &twin, const QString &componentName, const QString &caption,
-                     QWidget *parent = nullptr);
+    TFrmQryLoanStats(qj::db::Connection &connection, const qj::rpt::ReportTwin &twin,
+                     const QString &componentName, const QString &caption, QWidget *parent = nullptr);
 
     /// Runs the initialisation when the window is shown.
     void InitForm() override;
@@ -45,11 +45,11 @@ private:
 class TFrmQryBorrowS : public TFrmQryLoanStats {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowS(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowS(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrowqS : public TFrmQryLoanStats {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowqS(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowqS(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

@@ -17,9 +17,11 @@ using qj::rpt::ReportTwin;
 
 namespace fields = qj::rpt::fields;
 
-TFrmQryLoans::TFrmQryLoans(LoanReport kind, const ReportTwin &twin, const QString &componentName,
-                           const QString &caption, QStringList fields, QWidget *parent)
+TFrmQryLoans::TFrmQryLoans(qj::db::Connection &connection, LoanReport kind, const ReportTwin &twin,
+                           const QString &componentName, const QString &caption, QStringList fields,
+                           QWidget *parent)
     : TFrmReportQuery(
+          connection,
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
               p.sql = QStringLiteral("select * from ") + twin.loanQuery;
@@ -76,13 +78,13 @@ bool TFrmQryLoans::find()
     std::unique_ptr<TFrmReportCond> dialog;
     switch (m_kind) {
     case LoanReport::Borrow:
-        dialog = std::make_unique<TFrmBorrowCond>(this);
+        dialog = std::make_unique<TFrmBorrowCond>(connection(), this);
         break;
     case LoanReport::Lent:
-        dialog = std::make_unique<TFrmLentCond>(this);
+        dialog = std::make_unique<TFrmLentCond>(connection(), this);
         break;
     case LoanReport::Operator:
-        dialog = std::make_unique<TFrmOperCond>(this);
+        dialog = std::make_unique<TFrmOperCond>(connection(), this);
         break;
     }
     if (qj::ui::execDialog(*dialog) != QDialog::Accepted)
@@ -91,38 +93,39 @@ bool TFrmQryLoans::find()
     return true;
 }
 
-TFrmQryBorrow::TFrmQryBorrow(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Borrow, ReportTwin::books(), QStringLiteral("FrmQryBorrow"),
+TFrmQryBorrow::TFrmQryBorrow(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Borrow, ReportTwin::books(), QStringLiteral("FrmQryBorrow"),
                    QStringLiteral("借书查询"), fields::bookLoans(), parent)
 {
 }
 
-TFrmQryBorrow1::TFrmQryBorrow1(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Borrow, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrow1"),
+TFrmQryBorrow1::TFrmQryBorrow1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Borrow, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrow1"),
                    QStringLiteral("借书查询"), fields::magzLoans(), parent)
 {
 }
 
-TFrmQryLent::TFrmQryLent(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Lent, ReportTwin::books(), QStringLiteral("FrmQryLent"),
+TFrmQryLent::TFrmQryLent(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Lent, ReportTwin::books(), QStringLiteral("FrmQryLent"),
                    QStringLiteral("还书查询"), fields::bookLoans(), parent)
 {
 }
 
-TFrmQryLent1::TFrmQryLent1(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Lent, ReportTwin::periodicals(), QStringLiteral("FrmQryLent1"),
+TFrmQryLent1::TFrmQryLent1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Lent, ReportTwin::periodicals(), QStringLiteral("FrmQryLent1"),
                    QStringLiteral("还书查询"), fields::magzReturns(), parent)
 {
 }
 
-TFrmQryOperator::TFrmQryOperator(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Operator, ReportTwin::books(), QStringLiteral("FrmQryOperator"),
+TFrmQryOperator::TFrmQryOperator(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Operator, ReportTwin::books(), QStringLiteral("FrmQryOperator"),
                    QStringLiteral("操作员查询"), fields::bookOperator(), parent)
 {
 }
 
-TFrmQryOperator1::TFrmQryOperator1(QWidget *parent)
-    : TFrmQryLoans(LoanReport::Operator, ReportTwin::periodicals(), QStringLiteral("FrmQryOperator1"),
-                   QStringLiteral("操作员查询"), fields::magzOperator(), parent)
+TFrmQryOperator1::TFrmQryOperator1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryLoans(connection, LoanReport::Operator, ReportTwin::periodicals(),
+                   QStringLiteral("FrmQryOperator1"), QStringLiteral("操作员查询"), fields::magzOperator(),
+                   parent)
 {
 }

@@ -12,8 +12,9 @@ enum class LoanReport { Borrow, Lent, Operator };
 class TFrmQryLoans : public TFrmReportQuery {
     Q_OBJECT
 public:
-    TFrmQryLoans(LoanReport kind, const qj::rpt::ReportTwin &twin, const QString &componentName,
-                 const QString &caption, QStringList fields, QWidget *parent = nullptr);
+    TFrmQryLoans(qj::db::Connection &connection, LoanReport kind, const qj::rpt::ReportTwin &twin,
+                 const QString &componentName, const QString &caption, QStringList fields,
+                 QWidget *parent = nullptr);
 
     LoanReport kind() const { return m_kind; }
     /// The period line's prefix: "借书日期: 从", or "还书日期: 从" for returns.
@@ -35,35 +36,35 @@ private:
 class TFrmQryBorrow : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrow(QWidget *parent = nullptr);
+    explicit TFrmQryBorrow(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrow1 : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrow1(QWidget *parent = nullptr);
+    explicit TFrmQryBorrow1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryLent : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryLent(QWidget *parent = nullptr);
+    explicit TFrmQryLent(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryLent1 : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryLent1(QWidget *parent = nullptr);
+    explicit TFrmQryLent1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryOperator : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryOperator(QWidget *parent = nullptr);
+    explicit TFrmQryOperator(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryOperator1 : public TFrmQryLoans {
     Q_OBJECT
 public:
-    explicit TFrmQryOperator1(QWidget *parent = nullptr);
+    explicit TFrmQryOperator1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

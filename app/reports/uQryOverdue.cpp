@@ -4,7 +4,6 @@
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportFields.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -17,10 +16,10 @@
 
 using qj::rpt::ReportTwin;
 
-TFrmQryOverdue::TFrmQryOverdue(const ReportTwin &twin, const QString &componentName, QStringList fieldSet,
-                               QWidget *parent)
-    : TFrmReportQuery(reportProfile(componentName, QStringLiteral("逾期查询")), twin, std::move(fieldSet),
-                      parent)
+TFrmQryOverdue::TFrmQryOverdue(qj::db::Connection &connection, const ReportTwin &twin,
+                               const QString &componentName, QStringList fieldSet, QWidget *parent)
+    : TFrmReportQuery(connection, reportProfile(componentName, QStringLiteral("逾期查询")), twin,
+                      std::move(fieldSet), parent)
 {
     BtFind->setVisible(false);
     DTPDate = newDatePicker(Panel1, QStringLiteral("DTPDate"));
@@ -55,7 +54,7 @@ void TFrmQryOverdue::InitForm()
         const QSignalBlocker quiet(DTPDate);
         DTPDate->setDate(ProgramSession().businessDate);
     }
-    FillCodeCombo(CmbDepartment, DMData->ADOConnection1, QStringLiteral("Readerdept"));
+    FillCodeCombo(CmbDepartment, connection(), QStringLiteral("Readerdept"));
     // The first search follows the selected button, as every later one does.
     qj::guarded([this] { search(); }, this);
 }
@@ -71,14 +70,14 @@ void TFrmQryOverdue::search()
     OpenWithCondition();
 }
 
-TFrmQryBorrowList::TFrmQryBorrowList(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::books(), QStringLiteral("FrmQryBorrowList"), qj::rpt::fields::bookOverdue(),
-                     parent)
+TFrmQryBorrowList::TFrmQryBorrowList(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryOverdue(connection, ReportTwin::books(), QStringLiteral("FrmQryBorrowList"),
+                     qj::rpt::fields::bookOverdue(), parent)
 {
 }
 
-TFrmQryBorrowList1::TFrmQryBorrowList1(QWidget *parent)
-    : TFrmQryOverdue(ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"),
+TFrmQryBorrowList1::TFrmQryBorrowList1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryOverdue(connection, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowList1"),
                      qj::rpt::fields::magzOverdue(), parent)
 {
 }

@@ -11,8 +11,8 @@ class QRadioButton;
 class TFrmQryOverdue : public TFrmReportQuery {
     Q_OBJECT
 public:
-    TFrmQryOverdue(const qj::rpt::ReportTwin &twin, const QString &componentName, QStringList fields,
-                   QWidget *parent = nullptr);
+    TFrmQryOverdue(qj::db::Connection &connection, const qj::rpt::ReportTwin &twin,
+                   const QString &componentName, QStringList fields, QWidget *parent = nullptr);
 
     /// The business date, the departments, then the search of the selected button.
     void InitForm() override;
@@ -30,11 +30,11 @@ public:
 class TFrmQryBorrowList : public TFrmQryOverdue {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowList(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowList(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrowList1 : public TFrmQryOverdue {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowList1(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowList1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

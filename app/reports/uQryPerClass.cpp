@@ -1,7 +1,7 @@
 #include "uQryPerClass.h"
 
 #include "app/reports/ReportHooks.h"
-#include "app/shell/uDMData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-TFrmQryPerClass::TFrmQryPerClass(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
-                                 QWidget *parent)
-    : TFrmReportQuery(std::move(profile), twin, std::move(fields), parent)
+TFrmQryPerClass::TFrmQryPerClass(qj::db::Connection &connection, QueryProfile profile,
+                                 const qj::rpt::ReportTwin &twin, QStringList fields, QWidget *parent)
+    : TFrmReportQuery(connection, std::move(profile), twin, std::move(fields), parent)
 {
     EditSort = new QLineEdit(Panel1);
     EditSort->setObjectName(QStringLiteral("EditSort"));
@@ -35,7 +35,7 @@ qj::rpt::ClassScope TFrmQryPerClass::chosenScope() const
 void TFrmQryPerClass::SpeedButton1Click()
 {
     const PickedClass picked =
-        ReportWindowHooks.pickClass ? ReportWindowHooks.pickClass(this) : PickedClass{};
+        ReportWindowHooks.pickClass ? ReportWindowHooks.pickClass(connection(), this) : PickedClass{};
     if (!picked.sortCode.isEmpty()) {
         EditSort->setText(picked.sortCode); // looks the key up from the code
         // Some ways of choosing hand back the code alone: the key looked up then stays.
@@ -50,7 +50,7 @@ void TFrmQryPerClass::EditSortChange()
     m_classKey.clear();
     if (EditSort->text().isEmpty())
         return;
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(connection());
     q.open(QStringLiteral("select sKey from Type where SortCode=? order by sKey LIMIT 1"),
            {EditSort->text()});
     if (!q.isEmpty())

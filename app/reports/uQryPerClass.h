@@ -11,8 +11,8 @@ class QToolButton;
 class TFrmQryPerClass : public TFrmReportQuery {
     Q_OBJECT
 public:
-    TFrmQryPerClass(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
-                    QWidget *parent = nullptr);
+    TFrmQryPerClass(qj::db::Connection &connection, QueryProfile profile, const qj::rpt::ReportTwin &twin,
+                    QStringList fields, QWidget *parent = nullptr);
 
     /// The class code; empty for the top level. Its class's key is looked up as it changes.
     QLineEdit *EditSort = nullptr;

@@ -10,9 +10,10 @@
 
 using qj::rpt::ReportTwin;
 
-TFrmQryRanking::TFrmQryRanking(RankingReport kind, const ReportTwin &twin, const QString &componentName,
-                               const QString &caption, QWidget *parent)
+TFrmQryRanking::TFrmQryRanking(qj::db::Connection &connection, RankingReport kind, const ReportTwin &twin,
+                               const QString &componentName, const QString &caption, QWidget *parent)
     : TFrmReportQuery(
+          connection,
           [&] {
               QueryProfile p = reportProfile(componentName, caption);
               p.find = [](TMDIBaseQuery &w) { return static_cast<TFrmQryRanking &>(w).find(); };
@@ -62,34 +63,34 @@ bool TFrmQryRanking::find()
         return true;
     };
     if (m_kind == RankingReport::Items) {
-        TFrmBorrowOrderCond1 dialog(this);
+        TFrmBorrowOrderCond1 dialog(connection(), this);
         return ask(dialog);
     }
-    TFrmBorrowOrderCond dialog(this);
+    TFrmBorrowOrderCond dialog(connection(), this);
     dialog.Periodical = twin().periodical;
     return ask(dialog);
 }
 
-TFrmQryBorrowOrder::TFrmQryBorrowOrder(QWidget *parent)
-    : TFrmQryRanking(RankingReport::Readers, ReportTwin::books(), QStringLiteral("FrmQryBorrowOrder"),
-                     QStringLiteral("读者排行榜"), parent)
+TFrmQryBorrowOrder::TFrmQryBorrowOrder(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryRanking(connection, RankingReport::Readers, ReportTwin::books(),
+                     QStringLiteral("FrmQryBorrowOrder"), QStringLiteral("读者排行榜"), parent)
 {
 }
 
-TFrmQryBorrowOrderq::TFrmQryBorrowOrderq(QWidget *parent)
-    : TFrmQryRanking(RankingReport::Readers, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowOrderq"),
-                     QStringLiteral("读者排行榜"), parent)
+TFrmQryBorrowOrderq::TFrmQryBorrowOrderq(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryRanking(connection, RankingReport::Readers, ReportTwin::periodicals(),
+                     QStringLiteral("FrmQryBorrowOrderq"), QStringLiteral("读者排行榜"), parent)
 {
 }
 
-TFrmQryBorrowOrder1::TFrmQryBorrowOrder1(QWidget *parent)
-    : TFrmQryRanking(RankingReport::Items, ReportTwin::books(), QStringLiteral("FrmQryBorrowOrder1"),
-                     QStringLiteral("借书排行榜"), parent)
+TFrmQryBorrowOrder1::TFrmQryBorrowOrder1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryRanking(connection, RankingReport::Items, ReportTwin::books(),
+                     QStringLiteral("FrmQryBorrowOrder1"), QStringLiteral("借书排行榜"), parent)
 {
 }
 
-TFrmQryBorrowOrderq1::TFrmQryBorrowOrderq1(QWidget *parent)
-    : TFrmQryRanking(RankingReport::Items, ReportTwin::periodicals(), QStringLiteral("FrmQryBorrowOrderq1"),
-                     QStringLiteral("借书排行榜"), parent)
+TFrmQryBorrowOrderq1::TFrmQryBorrowOrderq1(qj::db::Connection &connection, QWidget *parent)
+    : TFrmQryRanking(connection, RankingReport::Items, ReportTwin::periodicals(),
+                     QStringLiteral("FrmQryBorrowOrderq1"), QStringLiteral("借书排行榜"), parent)
 {
 }

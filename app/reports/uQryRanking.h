@@ -11,8 +11,8 @@ enum class RankingReport { Readers, Items };
 class TFrmQryRanking : public TFrmReportQuery {
     Q_OBJECT
 public:
-    TFrmQryRanking(RankingReport kind, const qj::rpt::ReportTwin &twin, const QString &componentName,
-                   const QString &caption, QWidget *parent = nullptr);
+    TFrmQryRanking(qj::db::Connection &connection, RankingReport kind, const qj::rpt::ReportTwin &twin,
+                   const QString &componentName, const QString &caption, QWidget *parent = nullptr);
 
     RankingReport kind() const { return m_kind; }
 
@@ -37,23 +37,23 @@ private:
 class TFrmQryBorrowOrder : public TFrmQryRanking {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowOrder(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowOrder(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrowOrderq : public TFrmQryRanking {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowOrderq(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowOrderq(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrowOrder1 : public TFrmQryRanking {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowOrder1(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowOrder1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };
 
 class TFrmQryBorrowOrderq1 : public TFrmQryRanking {
     Q_OBJECT
 public:
-    explicit TFrmQryBorrowOrderq1(QWidget *parent = nullptr);
+    explicit TFrmQryBorrowOrderq1(qj::db::Connection &connection, QWidget *parent = nullptr);
 };

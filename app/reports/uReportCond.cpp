@@ -6,7 +6,6 @@
 #include "app/bases/uWindowParts.h"
 #include "app/reports/ReportControls.h"
 #include "app/reports/ReportSql.h"
-#include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
@@ -22,8 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFrmReportCond::TFrmReportCond(QWidget *parent)
-    : TFrmBaseCond(parent)
+TFrmReportCond::TFrmReportCond(qj::db::Connection &connection, QWidget *parent)
+    : TFrmBaseCond(connection, parent)
 {
     BtConfirm->setText(QStringLiteral("确定(&C)"));
     BtCancel->setText(QStringLiteral("取消(&E)"));
@@ -39,7 +38,7 @@ void TFrmReportCond::InitForm()
     for (QLineEdit *count : m_counts)
         count->setText(QStringLiteral("0"));
     if (m_department)
-        FillCodeCombo(m_department, DMData->ADOConnection1, QStringLiteral("Readerdept"));
+        FillCodeCombo(m_department, connection(), QStringLiteral("Readerdept"));
 }
 
 QString TFrmReportCond::periodLine(const QString &prefix) const
@@ -121,9 +120,9 @@ void TFrmReportCond::openFinder(QLineEdit *edit, bool readerFinder)
 {
     std::unique_ptr<TFrmFindCode> finder;
     if (readerFinder)
-        finder = std::make_unique<TFrmFindReader>(this);
+        finder = std::make_unique<TFrmFindReader>(connection(), this);
     else
-        finder = std::make_unique<TFrmFindBook>(this);
+        finder = std::make_unique<TFrmFindBook>(connection(), this);
     finder->SelectedCode = edit->text();
     qj::ui::execDialog(*finder);
     if (!finder->SelectedCode.isEmpty())

@@ -13,7 +13,7 @@ class QToolButton;
 class TFrmReportCond : public TFrmBaseCond {
     Q_OBJECT
 public:
-    explicit TFrmReportCond(QWidget *parent = nullptr);
+    explicit TFrmReportCond(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     /// Sets DateTo to the business date and DateFrom to the first of its month; a derived
     /// dialog then fills its lists.

@@ -12,9 +12,9 @@ QueryProfile reportProfile(const QString &componentName, const QString &caption)
     return p;
 }
 
-TFrmReportQuery::TFrmReportQuery(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
-                                 QWidget *parent)
-    : TMDIBaseQuery(std::move(profile), parent)
+TFrmReportQuery::TFrmReportQuery(qj::db::Connection &connection, QueryProfile profile,
+                                 const qj::rpt::ReportTwin &twin, QStringList fields, QWidget *parent)
+    : TMDIBaseQuery(connection, std::move(profile), parent)
     , m_twin(twin)
     , m_fields(std::move(fields))
 {

@@ -9,8 +9,8 @@
 class TFrmReportQuery : public TMDIBaseQuery {
     Q_OBJECT
 public:
-    TFrmReportQuery(QueryProfile profile, const qj::rpt::ReportTwin &twin, QStringList fields,
-                    QWidget *parent = nullptr);
+    TFrmReportQuery(qj::db::Connection &connection, QueryProfile profile, const qj::rpt::ReportTwin &twin,
+                    QStringList fields, QWidget *parent = nullptr);
 
     void InitForm() override;
 

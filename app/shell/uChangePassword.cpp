@@ -1,9 +1,9 @@
 #include "uChangePassword.h"
 
 #include "PasswordHash.h"
-#include "uDMData.h"
 #include "uPublic.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompt.h"
@@ -17,8 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmChangePassword::TFrmChangePassword(QWidget *parent)
+TFrmChangePassword::TFrmChangePassword(qj::db::Connection &connection, QWidget *parent)
     : TFrmBaseD(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmChangePassword"));
     setWindowTitle(QStringLiteral("更改口令"));
@@ -80,7 +81,7 @@ void TFrmChangePassword::BtSaveClick()
         EditNew->setFocus();
         return;
     }
-    if (!qj::shell::checkOperatorPassword(DMData->ADOConnection1, ProgramSession().userCode,
+    if (!qj::shell::checkOperatorPassword(m_connection, ProgramSession().userCode,
                                           EditOld->text().trimmed())) {
         qj::ui::message(this, AppTitle, QStringLiteral("旧密码输入错误，请重新输入!"),
                         qj::ui::PromptIcon::None);
@@ -88,7 +89,7 @@ void TFrmChangePassword::BtSaveClick()
         return;
     }
     const QString hash = qj::shell::hashPassword(EditNew->text().trimmed());
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(m_connection);
     q.exec(QStringLiteral("update SystemUser set Passwords=? where UseCode=?"),
            {hash, ProgramSession().userCode});
     accept();

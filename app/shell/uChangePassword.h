@@ -3,13 +3,17 @@
 // the new one is stored as a new hash.
 #include "uBaseD.h"
 
+namespace qj::db {
+class Connection;
+}
+
 class QLineEdit;
 class QPushButton;
 
 class TFrmChangePassword : public TFrmBaseD {
     Q_OBJECT
 public:
-    explicit TFrmChangePassword(QWidget *parent = nullptr);
+    explicit TFrmChangePassword(qj::db::Connection &connection, QWidget *parent = nullptr);
     void InitForm() override;
 
     QWidget *Panel1;
@@ -29,4 +33,5 @@ protected:
 
 private:
     void clearEntries();
+    qj::db::Connection &m_connection;
 };

@@ -42,6 +42,10 @@ public:
     /// qj::db::kLongAnswerLimit.
     static std::chrono::milliseconds reportAnswerLimit(const QString &minutes);
 
+    /// The program's database. Every window takes the connection of the window that makes it
+    /// (a constructor parameter held as a reference) and hands it on to what it opens; the main
+    /// window hands it to the first ones. The data module outlives every window, so no window
+    /// holds a reference to a closed or freed connection.
     qj::db::Connection ADOConnection1;
 
 private:

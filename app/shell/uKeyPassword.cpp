@@ -2,9 +2,9 @@
 
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
-#include "uDMData.h"
 #include "uPublic.h"
 
+#include "platform/db/Connection.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -15,8 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmKeyPassword::TFrmKeyPassword(QWidget *parent)
+TFrmKeyPassword::TFrmKeyPassword(qj::db::Connection &connection, QWidget *parent)
     : QDialog(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("FrmKeyPassword"));
     setFont(QFont(QStringLiteral("宋体"), 9));
@@ -66,8 +67,8 @@ void TFrmKeyPassword::FormShow()
 void TFrmKeyPassword::BtOKClick()
 {
     // Checked against the hash stored now, exactly: the password of the operator's record.
-    const bool ok = qj::shell::checkOperatorPassword(DMData->ADOConnection1, ProgramSession().userCode,
-                                                     EditPass->text().trimmed());
+    const bool ok =
+        qj::shell::checkOperatorPassword(m_connection, ProgramSession().userCode, EditPass->text().trimmed());
     EditPass->clear();
     if (ok) {
         m_unlocked = true;
@@ -102,8 +103,8 @@ void TFrmKeyPassword::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void LockScreen()
+void LockScreen(qj::db::Connection &connection)
 {
-    TFrmKeyPassword lock;
+    TFrmKeyPassword lock(connection);
     qj::ui::execDialog(lock);
 }

@@ -3,13 +3,17 @@
 // operator's password lifts. Not a TFrmBaseD: Esc and the close box must not lift it.
 #include <QDialog>
 
+namespace qj::db {
+class Connection;
+}
+
 class QLineEdit;
 class QPushButton;
 
 class TFrmKeyPassword : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmKeyPassword(QWidget *parent = nullptr);
+    explicit TFrmKeyPassword(qj::db::Connection &connection, QWidget *parent = nullptr);
 
     QLineEdit *EditPass;
     QPushButton *BtOK;   // 重新进入
@@ -30,9 +34,10 @@ protected:
 
 private:
     void FormShow();
+    qj::db::Connection &m_connection;
     bool m_unlocked = false;
     bool m_leaving = false;
 };
 
 /// Locks the application until the operator's password is typed (or the program is ended).
-void LockScreen();
+void LockScreen(qj::db::Connection &connection);

@@ -469,7 +469,9 @@ qj::controls::tXJGifButton *TFrmMain::pictureButton(const QString &componentName
 
 QLabel *TFrmMain::statusPanel(int index) const { return index >= 0 && index < 3 ? m_panels[index] : nullptr; }
 
-QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory)
+qj::db::Connection &TFrmMain::connection() const { return DMData->ADOConnection1; }
+
+QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const WindowFactory &factory)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -485,7 +487,7 @@ QWidget *TFrmMain::OpenMdiChild(const QMetaObject &windowClass, const std::funct
         }
     }
 
-    QWidget *child = factory();
+    QWidget *child = factory(connection());
     const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -543,12 +545,12 @@ bool TFrmMain::runLoginSequence()
     ProgramSession().userCode = code;
     AskBusinessDate();
 
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(connection());
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {ProgramSession().userCode});
     ProgramSession().userName = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
 
-    EnsureAcctInfo(DMData->ADOConnection1);
-    LoadAcctInfo(DMData->ADOConnection1, ProgramSession());
+    EnsureAcctInfo(connection());
+    LoadAcctInfo(connection(), ProgramSession());
     setWindowTitle(ProgramSession().libraryName);
     ApplyUserRights();
 
@@ -581,7 +583,7 @@ void TFrmMain::ApplyUserRights()
 QSet<QString> TFrmMain::itemsAllowedFor(const QString &userCode) const
 {
     QSet<QString> allowed;
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(connection());
     q.open(QStringLiteral("Select * from UserModule where UseCode=? Order by ModuleId"), {userCode});
     for (q.first(); !q.eof(); q.next()) {
         const int id = q.fieldByName(QStringLiteral("ModuleId")).asInteger();
@@ -614,7 +616,7 @@ bool TFrmMain::isGovernedItem(const QString &name) const
 }
 
 void TFrmMain::wireMdiChild(const QString &actionName, const QMetaObject &windowClass,
-                            const std::function<QWidget *()> &factory)
+                            const WindowFactory &factory)
 {
     QAction *action = findAction(actionName);
     if (!action)
@@ -700,7 +702,7 @@ void TFrmMain::NChangeOperatorClick()
     const QString code = RunLogin();
     if (code.isEmpty())
         return;
-    qj::db::Query q(DMData->ADOConnection1);
+    qj::db::Query q(connection());
     q.open(QStringLiteral("Select * from SystemUser where UseCode=?"), {code});
     const QString name = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("UseName")).asString();
     const QSet<QString> allowed = itemsAllowedFor(code);
@@ -719,7 +721,7 @@ void TFrmMain::NChangeOperatorClick()
 
 void TFrmMain::NChangePasswordClick()
 {
-    TFrmChangePassword dialog(this);
+    TFrmChangePassword dialog(connection(), this);
     qj::ui::execDialog(dialog);
 }
 
@@ -746,7 +748,7 @@ void TFrmMain::N9Click() { qj::ui::openExternal(SupportPage); }
 
 void TFrmMain::N6Click() { qj::ui::openExternal(QuestionPage); }
 
-void TFrmMain::tXJGifButton8Click() { LockScreen(); }
+void TFrmMain::tXJGifButton8Click() { LockScreen(connection()); }
 
 void TFrmMain::GbtDayCheckMouseUp() { PopupMenu1->popup(QCursor::pos()); }
 
@@ -789,7 +791,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     Timer1->stop();
-    DMData->ADOConnection1.close();
+    connection().close();
     for (const auto &hook : m_exitHooks)
         qj::guarded(hook, this);
     event->accept();

@@ -24,6 +24,10 @@ class QTimer;
 class QToolButton;
 class QToolBar;
 
+namespace qj::db {
+class Connection;
+}
+
 namespace qj::controls {
 class TXJXPMenu;
 class TXjHint;
@@ -50,24 +54,30 @@ public:
     qj::controls::TXjHint *hints() const { return XjHint1; }
     /// Status bar panel 0 (product title), 1 (operator) or 2 (date line).
     QLabel *statusPanel(int index) const;
+    /// The program's database, which the main window hands to the windows it opens.
+    qj::db::Connection &connection() const;
 
     /// Opens the MDI child of class T: when a window of that class (or a descendant) is open it
     /// is brought forward and nothing is created; otherwise T is created in the MDI area.
     template <class T>
     T *OpenMdiChild()
     {
-        return static_cast<T *>(OpenMdiChild(T::staticMetaObject, [] { return new T; }));
+        return static_cast<T *>(OpenMdiChild(
+            T::staticMetaObject, [](qj::db::Connection &connection) { return new T(connection); }));
     }
-    QWidget *OpenMdiChild(const QMetaObject &windowClass, const std::function<QWidget *()> &factory);
+    /// A window made on the connection it is given.
+    using WindowFactory = std::function<QWidget *(qj::db::Connection &connection)>;
+    QWidget *OpenMdiChild(const QMetaObject &windowClass, const WindowFactory &factory);
     /// Wires a menu item (by component name) to the MDI child of a class: the item opens it
     /// (OpenMdiChild), and an open one lives under the item's module right, so a change of
     /// operator to one without that right closes it.
     void wireMdiChild(const QString &actionName, const QMetaObject &windowClass,
-                      const std::function<QWidget *()> &factory);
+                      const WindowFactory &factory);
     template <class T>
     void wireMdiChild(const QString &actionName)
     {
-        wireMdiChild(actionName, T::staticMetaObject, [] { return new T; });
+        wireMdiChild(actionName, T::staticMetaObject,
+                     [](qj::db::Connection &connection) { return new T(connection); });
     }
     /// Puts an open MDI child of a class under a menu item's module right without wiring the
     /// item to it (a window the program opens by itself, as the overdue lists at login): a

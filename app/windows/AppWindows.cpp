@@ -16,16 +16,16 @@ namespace {
 
 /// "预约查询": every reservation, oldest first, modal over its owner.
 template <class Window>
-void showReservations(QWidget *owner)
+void showReservations(qj::db::Connection &connection, QWidget *owner)
 {
-    Window window(owner);
+    Window window(connection, owner);
     window.openForReader(QString());
     qj::ui::execDialog(window);
 }
 
-PickedClass pickClass(QWidget *parent)
+PickedClass pickClass(qj::db::Connection &connection, QWidget *parent)
 {
-    TFrmSortSet picker(parent);
+    TFrmSortSet picker(connection, parent);
     qj::ui::execDialog(picker);
     return {picker.SelectedSortCode, picker.SelectedClassKey};
 }
@@ -34,9 +34,9 @@ PickedClass pickClass(QWidget *parent)
 
 void wireSubsystemHooks()
 {
-    ReaderImportHook = [](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &prefix) {
-        ShowImportData(grid, mode, table, prefix);
-    };
+    ReaderImportHook = [](qj::db::Connection &connection, TXJDBGrid *grid, const QString &mode,
+                          const QString &table,
+                          const QString &prefix) { ShowImportData(connection, grid, mode, table, prefix); };
     ReportWindowHooks.pickClass = pickClass;
     ReportWindowHooks.bookReservations = showReservations<TFrmBookDest>;
     ReportWindowHooks.periodicalReservations = showReservations<TFrmMagzDest>;

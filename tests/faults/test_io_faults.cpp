@@ -13,6 +13,7 @@
 #include "platform/db/Maintenance.h"
 #include "platform/db/Query.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/FaultyVfs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -154,7 +155,7 @@ public:
             "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay) "
             "values('B001','R001','已还','2013-04-10','2013-05-15',5,2.5,false)"));
         openDataModule(db);
-        m_desk = std::make_unique<TFrmReaderFine>();
+        m_desk = std::make_unique<TFrmReaderFine>(programDb());
         m_desk->show();
         m_desk->EditCode->setFocus();
         m_desk->EditCode->setText(QStringLiteral("R001"));
@@ -212,7 +213,7 @@ public:
         db.connection().exec(QStringLiteral(
             "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values('B001','R001','已还','2013-05-01')"));
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmClearData>();
+        m_dialog = std::make_unique<TFrmClearData>(programDb());
         m_dialog->show();
         m_dialog->Radio1->setChecked(true);
     }

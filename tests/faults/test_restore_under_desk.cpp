@@ -7,6 +7,7 @@
 #include "app/admin/DatabaseFileMenu.h"
 #include "platform/db/Maintenance.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SessionDrop.h"
 
@@ -60,7 +61,7 @@ TEST_F(RestoreUnderADesk, aDeskAwayDuringARestoreStoresNothingAndItsOperatorIsTo
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok).text(backup).button(QMessageBox::Ok);
-        NRestoreClick(nullptr);
+        NRestoreClick(programDb(), nullptr);
         ASSERT_EQ(prompt.lastMessage(), QStringLiteral("恢复成功！"));
     }
 

@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ public:
             "('M001','R001','未还','2013-05-02');"));
         copyDictionary(db);
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmReaderDataEdit>();
+        m_dialog = std::make_unique<TFrmReaderDataEdit>(programDb());
         m_dialog->EditMode = 2;
         m_dialog->KeyField = QStringLiteral("Code");
         m_dialog->KeyValue = QStringLiteral("R001");
@@ -153,7 +154,7 @@ public:
         fillLoanLibrary(db.connection(), 2);
         copyDictionary(db);
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmBookRejectDataEdit>();
+        m_dialog = std::make_unique<TFrmBookRejectDataEdit>(programDb());
         m_dialog->EditMode = 1;
         m_dialog->KeyField = QStringLiteral("Code");
         m_dialog->show();
@@ -202,7 +203,7 @@ public:
                            "insert into BookReject(Code,RCode,RejectDate,Finesum,Remarks) values "
                            "('B003','','2013-01-05',5,'破损');"));
         openDataModule(db);
-        m_list = std::make_unique<TFrmBookRejectData>();
+        m_list = std::make_unique<TFrmBookRejectData>(programDb());
         m_list->show();
         m_list->LocateKey(QStringLiteral("Code"), QStringLiteral("B003"));
         ASSERT_EQ(m_list->currentValue(QStringLiteral("Code")), QStringLiteral("B003"));
@@ -252,7 +253,7 @@ public:
     {
         ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
         openDataModule(db);
-        m_window = std::make_unique<TFrmSortSet>();
+        m_window = std::make_unique<TFrmSortSet>(programDb());
         m_window->show();
         m_window->Tvtemp->setCurrentItem(m_window->nodeOf(QStringLiteral("0009")));
         ASSERT_NE(m_window->Tvtemp->currentItem(), nullptr);
@@ -358,7 +359,7 @@ public:
             c.exec(QStringLiteral("insert into UserModule(UseCode,ModuleId,IfCheck) values('u1',?,?)"),
                    {id, id == 9});
         openDataModule(db);
-        m_window = std::make_unique<TFrmRightSet>();
+        m_window = std::make_unique<TFrmRightSet>(programDb());
         m_window->show();
         m_window->AdoQueryUser->open(QStringLiteral("select * from SystemUser order by UseCode"));
         for (int r = 0; r < m_window->AdoQueryUser->recordCount(); ++r)
@@ -408,7 +409,7 @@ public:
     {
         copyDictionary(db);
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmMarcIn>();
+        m_dialog = std::make_unique<TFrmMarcIn>(programDb());
         m_dialog->show();
         m_dialog->EditFile->setText(file());
     }
@@ -448,7 +449,7 @@ public:
         db.connection().exec(QStringLiteral("update Bookinfo set Name='中国', Py=NULL"));
         copyDictionary(db);
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmParameter>();
+        m_dialog = std::make_unique<TFrmParameter>(programDb());
         m_dialog->show();
         m_dialog->ChkBook->setChecked(true);
     }
@@ -491,7 +492,7 @@ public:
             QStringLiteral("insert into Bookinfo(Code, Name) values ('S1', '旧书'), ('S2', '旧书二');"
                            "insert into Readerinfo(Code, Name, Isstop) values ('R9', '老读者', false);"));
         openDataModule(db);
-        m_dialog = std::make_unique<TFrmParameter>();
+        m_dialog = std::make_unique<TFrmParameter>(programDb());
         m_dialog->show();
         ScriptedPrompt prompt;
         prompt.text(m_source->databasePath()); // the open dialog

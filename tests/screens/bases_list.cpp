@@ -5,6 +5,7 @@
 #include "app/bases/uFindPublish.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/bases/TestWindows.h"
 #include "tests/app/shell/ShellFixture.h"
 
@@ -42,7 +43,7 @@ TEST_F(ShellTest, ListScreensSortedBookListPublisherFinderEditDialogBookCopyFind
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(out.filePath(QStringLiteral("list-sorted.png"))));
 
-    TFrmFindPublish f;
+    TFrmFindPublish f(programDb());
     f.show();
     f.Edit1->setText(QStringLiteral("人民"));
     f.Edit1Change();
@@ -56,7 +57,7 @@ TEST_F(ShellTest, ListScreensSortedBookListPublisherFinderEditDialogBookCopyFind
     QApplication::processEvents();
     EXPECT_TRUE(d.grab().save(out.filePath(QStringLiteral("edit-dialog.png"))));
 
-    TFrmFindBookSet s;
+    TFrmFindBookSet s(programDb());
     s.AdoqOther1->open(QStringLiteral("select * from Bookinfo where Name=? order by Id"),
                        {QStringLiteral("红楼梦")});
     s.show();

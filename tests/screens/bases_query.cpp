@@ -5,6 +5,7 @@
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/office/ExportFile.h"
 #include "platform/ui/Launcher.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ TEST_F(ShellTest, QueryScreensLoansWithFooterCountPrintedPageAndWorkbook)
     p.sql = QStringLiteral("select * from QryBorrow");
     p.orderBy = QStringLiteral(" order by Id");
     p.sumFields = {QStringLiteral("RenewTimes"), QStringLiteral("ExceedDay"), QStringLiteral("ExceedFund")};
-    TMDIBaseQuery w(p);
+    TMDIBaseQuery w(programDb(), p);
     w.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"),
                    {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
     w.CaptionText = QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18");

@@ -8,6 +8,7 @@
 #include "app/catalogue/uBookShortData.h"
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/catalogue/AcquisitionTestBase.h"
 
 #include <QApplication>
@@ -41,38 +42,38 @@ TEST_F(AcquisitionTest, ScreensOfTheAcquisitionWindows)
         " ('Q001','读者','I24','读者杂志社','半月刊',8.5,24,5,204,'2013-01-02');"));
     ScriptedPrompt prompt;
 
-    TFrmBookPreData pre;
+    TFrmBookPreData pre(programDb());
     pre.resize(1100, 480);
     pre.show();
     save(pre, "precatalogue-list.png");
 
-    TFrmBookPreDataEdit preEdit;
+    TFrmBookPreDataEdit preEdit(programDb());
     preEdit.EditMode = 2;
     preEdit.RecordId = scalar(QStringLiteral("select Id from BookinfoPre where Name='红楼梦'")).toInt();
     preEdit.show();
     save(preEdit, "precatalogue-edit.png");
 
-    TFrmBookShortData orders;
+    TFrmBookShortData orders(programDb());
     orders.resize(1000, 360);
     orders.show();
     save(orders, "book-orders.png");
-    TFrmBookShortDataEdit order;
+    TFrmBookShortDataEdit order(programDb());
     order.EditMode = 2;
     order.KeyField = QStringLiteral("Code");
     order.KeyValue = QStringLiteral("D001");
     order.show();
     save(order, "book-order-edit.png");
-    TFrmMagzOrderDataEdit magzOrder;
+    TFrmMagzOrderDataEdit magzOrder(programDb());
     magzOrder.EditMode = 2;
     magzOrder.KeyField = QStringLiteral("Code");
     magzOrder.KeyValue = QStringLiteral("Q001");
     magzOrder.show();
     save(magzOrder, "magz-order-edit.png");
-    TFrmBookShortCond cond;
+    TFrmBookShortCond cond(programDb());
     cond.show();
     save(cond, "book-order-cond.png");
 
-    TFrmBookRejectDataEdit discard;
+    TFrmBookRejectDataEdit discard(programDb());
     discard.EditMode = 1;
     discard.show();
     discard.EditRcode->setText(QStringLiteral("R001"));
@@ -83,13 +84,13 @@ TEST_F(AcquisitionTest, ScreensOfTheAcquisitionWindows)
     leave(discard.EditBCode);
     discard.AdoqEdit->fieldByName(QStringLiteral("Remarks")).setValue(QStringLiteral("读者丢失"));
     save(discard, "book-discard-edit.png");
-    TFrmMagzRejectDataEdit magzDiscard;
+    TFrmMagzRejectDataEdit magzDiscard(programDb());
     magzDiscard.EditMode = 2;
     magzDiscard.KeyField = QStringLiteral("Code");
     magzDiscard.KeyValue = QStringLiteral("M003");
     magzDiscard.show();
     save(magzDiscard, "magz-discard-edit.png");
-    TFrmBookRejectData discards;
+    TFrmBookRejectData discards(programDb());
     discards.resize(1000, 360);
     discards.show();
     save(discards, "book-discards.png");

@@ -5,6 +5,7 @@
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/office/XlsxGrid.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ TEST_F(ShellTest, ImportScreensTheWizardsThreePages)
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
     {
-        TFrmImportData w(ImportProfile::of(grid, QStringLiteral("ReaderInfo")));
+        TFrmImportData w(programDb(), ImportProfile::of(grid, QStringLiteral("ReaderInfo")));
         w.show();
         w.EdtFile->setText(file);
         QCoreApplication::processEvents();

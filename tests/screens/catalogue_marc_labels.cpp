@@ -4,6 +4,7 @@
 #include "app/catalogue/uBarHelp.h"
 #include "app/catalogue/uMarcIn.h"
 #include "app/catalogue/uPrintBar.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ TEST_F(CatalogueTest, zzScreens)
     const QString out = qEnvironmentVariable("KELPO_SCREENS");
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
 
-    TFrmMarcIn marc;
+    TFrmMarcIn marc(programDb());
     marc.show();
     marc.EditFile->setText(QStringLiteral("/home/馆员/新书/2013-05.iso"));
     marc.Label1->show();
@@ -36,7 +37,7 @@ TEST_F(CatalogueTest, zzScreens)
         " ('000100', '边城', 'I246.5', '3', NULL), ('000101', '围城', 'I246.5', '4', NULL);"));
     installTemplate(QStringLiteral("PrintBar.rmf"));
     installTemplate(QStringLiteral("PrintLab.rmf"));
-    TFrmPrintBar labels;
+    TFrmPrintBar labels(programDb());
     labels.show();
     labels.EditFront->setText(QStringLiteral("A"));
     labels.EditFrom->setText(QStringLiteral("000098"));

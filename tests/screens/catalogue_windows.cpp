@@ -8,6 +8,7 @@
 #include "app/catalogue/uBookPubData.h"
 #include "app/catalogue/uFirstData.h"
 #include "app/catalogue/uSortSet.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/catalogue/CatalogueTestBase.h"
 
 #include <QApplication>
@@ -28,14 +29,14 @@ TEST_F(BookCatalogueTest, ScreensOfTheCatalogueWindows)
         EXPECT_TRUE(w.grab().save(out.filePath(QString::fromLatin1(file))));
     };
 
-    TFrmBookData list;
+    TFrmBookData list(programDb());
     list.resize(1100, 520);
     list.show();
     list.Editcode->setText(QStringLiteral("hl"));
     list.SbtFind->click();
     save(list, "book-list.png");
 
-    TFrmSortSet tree;
+    TFrmSortSet tree(programDb());
     tree.resize(720, 480);
     tree.show();
     tree.nodeOf(QStringLiteral("0009"))->setExpanded(true);
@@ -43,24 +44,24 @@ TEST_F(BookCatalogueTest, ScreensOfTheCatalogueWindows)
     tree.Tvtemp->setCurrentItem(tree.nodeOf(QStringLiteral("00090000")));
     save(tree, "class-tree.png");
 
-    TFrmBookDataEdit edit;
+    TFrmBookDataEdit edit(programDb());
     edit.EditMode = 2;
     edit.RecordId = scalar(QStringLiteral("select Id from Bookinfo where Code='B001'")).toInt();
     edit.show();
     save(edit, "book-edit.png");
 
-    TFrmBookCond cond;
+    TFrmBookCond cond(programDb());
     cond.show();
     save(cond, "book-cond.png");
 
     conn().exec(QStringLiteral("insert into Booksupplier(Code) values ('新华书店'),('人天书店')"));
-    TFrmFirstData words;
+    TFrmFirstData words(programDb());
     words.show();
     save(words, "word-lists.png");
 
     conn().exec(QStringLiteral(
         "insert into BookPub(Code,Isbn) values ('人民文学出版社','7-02'),('东湖文艺出版社','7-5998')"));
-    TFrmBookPubData publishers;
+    TFrmBookPubData publishers(programDb());
     publishers.resize(700, 400);
     publishers.show();
     save(publishers, "publishers.png");

@@ -11,6 +11,7 @@
 #include "platform/db/LazyQuery.h"
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/circulation/ReaderFixture.h"
 
 #include <QBuffer>
@@ -57,13 +58,13 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
     conn().exec(QStringLiteral("insert into Readerdept(Code) values('一班'),('二班'),('语文组')"));
     addLibrary();
 
-    TFrmReaderData list;
+    TFrmReaderData list(programDb());
     list.resize(1000, 520);
     list.show();
     QApplication::processEvents();
     EXPECT_TRUE(list.grab().save(out.filePath(QStringLiteral("readers-list.png"))));
 
-    TFrmReaderDataEdit edit;
+    TFrmReaderDataEdit edit(programDb());
     edit.EditMode = 2;
     edit.KeyField = QStringLiteral("Code");
     edit.KeyValue = QStringLiteral("R001");
@@ -72,18 +73,18 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
     EXPECT_TRUE(edit.grab().save(out.filePath(QStringLiteral("readers-edit-photo.png"))));
     edit.close();
 
-    TFrmReaderCond cond;
+    TFrmReaderCond cond(programDb());
     cond.show();
     QApplication::processEvents();
     EXPECT_TRUE(cond.grab().save(out.filePath(QStringLiteral("readers-conditions.png"))));
     cond.close();
 
-    TFrmReaderTypeData types;
+    TFrmReaderTypeData types(programDb());
     types.resize(760, 360);
     types.show();
     QApplication::processEvents();
     EXPECT_TRUE(types.grab().save(out.filePath(QStringLiteral("readers-types.png"))));
-    TFrmReaderTypeDataEdit typeEdit;
+    TFrmReaderTypeDataEdit typeEdit(programDb());
     typeEdit.EditMode = 2;
     typeEdit.KeyField = QStringLiteral("Code");
     typeEdit.KeyValue = QStringLiteral("教师");
@@ -92,13 +93,13 @@ TEST_F(ReaderTest, ReaderScreensListEditDialogConditionsTypesAndCards)
     EXPECT_TRUE(typeEdit.grab().save(out.filePath(QStringLiteral("readers-type-edit.png"))));
     typeEdit.close();
 
-    TFrmReaderFirstData words;
+    TFrmReaderFirstData words(programDb());
     words.resize(560, 400);
     words.show();
     QApplication::processEvents();
     EXPECT_TRUE(words.grab().save(out.filePath(QStringLiteral("readers-words.png"))));
 
-    TFrmPrintReaderCard cards(&list);
+    TFrmPrintReaderCard cards(programDb(), &list);
     cards.setReaders(list.ADOqData);
     cards.show();
     QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/db/Query.h"
 #include "platform/reports/RMReport.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/reports/ReportsFixture.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ insert into BookShort(Code, Name, Publisher, Writer, BookIsbn, BookPrice, RegQty
           '2013-03-18', '李明');
 )"));
 
-    TFrmQryDayIn dayIn; // showing it lays its columns out and finds the day's new items
+    TFrmQryDayIn dayIn(programDb()); // showing it lays its columns out and finds the day's new items
     dayIn.resize(1000, 400);
     dayIn.show();
     QApplication::processEvents();

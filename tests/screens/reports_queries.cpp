@@ -8,6 +8,7 @@
 #include "app/reports/uQryLoanStats.h"
 #include "app/reports/uQryLoans.h"
 #include "app/reports/uQryOverdue.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/reports/ReportsFixture.h"
 
 #include <QDir>
@@ -31,18 +32,18 @@ TEST_F(ReportsTest, ReportScreens)
         EXPECT_TRUE(w.grab().save(out.filePath(QString::fromLatin1(name)))) << name;
     };
 
-    TFrmBorrowCond cond;
+    TFrmBorrowCond cond(programDb());
     cond.show();
     cond.EditRcode->setText(QStringLiteral("R001"));
     save(cond, "borrow-condition.png");
     cond.hide();
 
-    TFrmBorrowOrderCond rank;
+    TFrmBorrowOrderCond rank(programDb());
     rank.show();
     save(rank, "ranking-condition.png");
     rank.hide();
 
-    TFrmQryBorrow borrow;
+    TFrmQryBorrow borrow(programDb());
     borrow.Condition = {QStringLiteral("BorrowDate>=? and BorrowDate<=?"),
                         {QDate(2013, 3, 1), QDate(2013, 3, 18)}};
     borrow.CaptionText = QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18");
@@ -56,18 +57,18 @@ TEST_F(ReportsTest, ReportScreens)
     borrow.OpenWithCondition();
     save(borrow, "borrow-query-no-hits.png");
 
-    TFrmQryBorrowList overdue;
+    TFrmQryBorrowList overdue(programDb());
     overdue.resize(1000, 360);
     overdue.show();
     save(overdue, "overdue-list.png");
 
-    TFrmQryBookDataS holdings;
+    TFrmQryBookDataS holdings(programDb());
     holdings.OpenWithCondition();
     holdings.resize(620, 560);
     holdings.show();
     save(holdings, "holdings.png");
 
-    TFrmQryBorrowS stats;
+    TFrmQryBorrowS stats(programDb());
     stats.resize(700, 560);
     stats.show();
     save(stats, "loan-stats.png");

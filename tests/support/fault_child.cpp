@@ -183,7 +183,7 @@ int main(int argc, char **argv)
             return 1;
         DMData = data.get();
         ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
-        tree = std::make_unique<TFrmSortSet>();
+        tree = std::make_unique<TFrmSortSet>(data->ADOConnection1);
         tree->show();
     }
     std::printf("ready\n");

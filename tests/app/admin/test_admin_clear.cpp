@@ -1,5 +1,6 @@
 // Data clearing: what each kind leaves in every table, the date range, and the rollback.
 #include "app/admin/uClearData.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDateEdit>
@@ -112,7 +113,7 @@ TEST_F(ClearTest, returnedLoansOfARangeGoBothEndsIncluded)
 TEST_F(ClearTest, theDialogProposesThePreviousMonthAndClosesOnSuccess)
 {
     ProgramSession().businessDate = QDate(2013, 5, 20);
-    TFrmClearData dialog;
+    TFrmClearData dialog(programDb());
     dialog.show();
     EXPECT_TRUE(dialog.Radio3->isChecked());
     EXPECT_EQ(dialog.DateFrom->date(), QDate(2013, 3, 31));
@@ -132,7 +133,7 @@ TEST_F(ClearTest, aFailingStatementRollsTheWholeKindBackAndKeepsTheDialogOpen)
 {
     db->failWhen(QStringLiteral("delete"), QStringLiteral("Borrowinfo1"));
     const std::map<QString, int> before = counts();
-    TFrmClearData dialog;
+    TFrmClearData dialog(programDb());
     dialog.show();
     dialog.Radio2->setChecked(true);
     ScriptedPrompt prompt;
@@ -160,7 +161,7 @@ TEST_F(ClearTest, emptyingWholeTablesAsksFirstNamingWhatGoesAndNoLeavesEverythin
     };
     for (const Case &c : cases) {
         const std::map<QString, int> before = counts();
-        TFrmClearData dialog;
+        TFrmClearData dialog(programDb());
         dialog.show();
         (dialog.*c.radio)->setChecked(true);
         {
@@ -198,7 +199,7 @@ TEST_F(ClearTest, aRangeHoldingNoReturnedLoansSaysSoAndKeepsTheDialog)
     };
     for (const Case &c : cases) {
         const std::map<QString, int> before = counts();
-        TFrmClearData dialog;
+        TFrmClearData dialog(programDb());
         dialog.show();
         dialog.DateFrom->setDate(c.from);
         dialog.DateTo->setDate(c.to);

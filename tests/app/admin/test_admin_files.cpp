@@ -8,6 +8,7 @@
 #include "platform/db/Maintenance.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/Clock.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ protected:
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok).text(backupPath(name)).button(QMessageBox::Ok);
-        NBackupClick(nullptr);
+        NBackupClick(programDb(), nullptr);
         return prompt.lastMessage();
     }
 
@@ -61,7 +62,7 @@ protected:
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok).text(file).button(QMessageBox::Ok);
-        NRestoreClick(main);
+        NRestoreClick(programDb(), main);
         return prompt.lastMessage();
     }
 
@@ -112,7 +113,7 @@ TEST_F(DatabaseFileTest, backupOffersTheComputersDateInTheBackupFolder)
     prompt.button(QMessageBox::Ok)
         .text(backupPath(QStringLiteral("Bck20130520.QJB")))
         .button(QMessageBox::Ok);
-    NBackupClick(nullptr);
+    NBackupClick(programDb(), nullptr);
     const auto &asked = prompt.requests();
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].title, QStringLiteral("提示！"));
@@ -130,7 +131,7 @@ TEST_F(DatabaseFileTest, backupOffersTheComputersDateInTheBackupFolder)
     // Cancel at the question: nothing else is asked.
     ScriptedPrompt cancelled;
     cancelled.button(QMessageBox::Cancel);
-    NBackupClick(nullptr);
+    NBackupClick(programDb(), nullptr);
 }
 
 TEST_F(DatabaseFileTest, aBackupThatCannotBeWrittenSaysSoAndLeavesNoFile)
@@ -138,7 +139,7 @@ TEST_F(DatabaseFileTest, aBackupThatCannotBeWrittenSaysSoAndLeavesNoFile)
     const QString nowhere = db->dir() + QStringLiteral("/no-such-folder/Bck.QJB");
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok).text(nowhere).button(QMessageBox::Ok);
-    NBackupClick(nullptr);
+    NBackupClick(programDb(), nullptr);
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("备份不成功！"));
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
@@ -177,7 +178,7 @@ TEST_F(DatabaseFileTest, restoreBringsBackTheBackupAndRefusesUnsoundFiles)
     main.mdiArea()->addSubWindow(child)->show();
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok).text(backupPath(QStringLiteral("good.QJB"))).button(QMessageBox::Ok);
-    NRestoreClick(&main);
+    NRestoreClick(programDb(), &main);
     EXPECT_EQ(prompt.requests()[0].text,
               QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"));
     EXPECT_EQ(prompt.requests()[0].defaultButton, QMessageBox::Cancel);
@@ -210,7 +211,7 @@ TEST_F(DatabaseFileTest, aServerIsRestoredOnlyWhileNoOtherWorkstationIsConnected
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
-        NRestoreClick(nullptr);
+        NRestoreClick(programDb(), nullptr);
         EXPECT_EQ(prompt.messages(),
                   QStringList{QStringLiteral(
                       "另有2个工作站正连接着数据库，不能恢复数据！\n请让其他工作站都退出本系统后再恢复。")});
@@ -234,7 +235,7 @@ TEST_F(DatabaseFileTest, repairCompactsEvenAfterALeftoverWorkFile)
 
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
-    NCopaClick(nullptr);
+    NCopaClick(programDb(), nullptr);
     EXPECT_EQ(prompt.lastMessage(), QStringLiteral("数据整理成功！"));
     EXPECT_FALSE(QFileInfo::exists(compactWorkFile()));
     EXPECT_LT(QFileInfo(db->databasePath()).size(), before);
@@ -277,20 +278,20 @@ TEST_F(DatabaseFileTest, aSharedDatabaseIsBackedUpButNeitherRestoredNorCompacted
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
-        NRestoreClick(nullptr);
+        NRestoreClick(programDb(), nullptr);
         EXPECT_EQ(prompt.requests().size(), 1u) << "refused before anything is asked";
         EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("共享数据库")));
     }
     {
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);
-        NCopaClick(nullptr);
+        NCopaClick(programDb(), nullptr);
         EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("共享数据库")));
     }
     {
         ScriptedPrompt prompt; // the exit asks nothing and touches nothing
         conn().close();
-        ExitBackupAndCompact(nullptr);
+        ExitBackupAndCompact(programDb(), nullptr);
     }
     EXPECT_EQ(bytesOf(shared.databasePath()), sharedBefore);
     EXPECT_EQ(bytesOf(db->databasePath()), localBefore);
@@ -338,7 +339,7 @@ TEST_F(DatabaseFileTest, aFailedExitBackupSaysSoAndTheDirectExitBacksNothingUp)
     SKIP_ON_SERVER("the program's own database file");
     for (bool direct : {false, true}) {
         ASSERT_TRUE(conn().isOpen() || conn().open(DataPath, systemTables()));
-        TFrmBackupExit window;
+        TFrmBackupExit window(programDb());
         window.show();
         ScriptedPrompt prompt;
         if (direct) {

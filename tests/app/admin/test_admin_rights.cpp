@@ -3,6 +3,7 @@
 #include "app/admin/uRightSet.h"
 #include "app/admin/uUseradd.h"
 #include "app/shell/uMain.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        window = std::make_unique<TFrmRightSet>();
+        window = std::make_unique<TFrmRightSet>(programDb());
         window->show(); // InitForm: the list on its first operator, page "系统管理"
     }
     void TearDown() override

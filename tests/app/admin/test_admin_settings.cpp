@@ -4,6 +4,7 @@
 #include "app/admin/uUpData.h"
 #include "app/shell/AcctInfo.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ TEST_F(SettingsTest, confirmWritesTheRowAndCopiesTheSevenValuesCancelWritesNothi
     for (const char *leave : {"取消", "Esc", "确认"}) {
         SCOPED_TRACE(leave);
         const QVariantList before = settingsRow();
-        TFrmParameter dialog;
+        TFrmParameter dialog(programDb());
         dialog.show();
         EXPECT_EQ(dialog.PageControl1->tabText(1), QStringLiteral("其他设置"));
         EXPECT_EQ(dialog.DBEdit1->text(), QStringLiteral("东湖图书馆"));
@@ -111,7 +112,7 @@ TEST_F(SettingsTest, theDialogEditsTheFirstRowByIdAndOnlyItsSaveChangesTheSessio
     EXPECT_EQ(ProgramSession().libraryName, QStringLiteral("东湖图书馆"));
     EXPECT_EQ(ProgramSession().newItemDays, 30);
     {
-        TFrmParameter dialog;
+        TFrmParameter dialog(programDb());
         dialog.show();
         EXPECT_EQ(dialog.DBEdit1->text(), QStringLiteral("东湖图书馆"));
         EXPECT_EQ(dialog.DBEdit6->text(), QStringLiteral("456"));
@@ -119,7 +120,7 @@ TEST_F(SettingsTest, theDialogEditsTheFirstRowByIdAndOnlyItsSaveChangesTheSessio
     }
 
     conn().exec(QStringLiteral("delete from AcctInfo"));
-    TFrmParameter dialog;
+    TFrmParameter dialog(programDb());
     dialog.show();
     EXPECT_EQ(dialog.DBEdit1->text(), AppTitle);
     EXPECT_EQ(dialog.EditDay->text(), QStringLiteral("30"));
@@ -131,7 +132,7 @@ TEST_F(SettingsTest, theDialogEditsTheFirstRowByIdAndOnlyItsSaveChangesTheSessio
 
 TEST_F(SettingsTest, theFineCheckBoxGovernsTheBookFineOnly)
 {
-    TFrmParameter dialog;
+    TFrmParameter dialog(programDb());
     dialog.show();
     EXPECT_TRUE(dialog.EditPerFine->isEnabled());
     dialog.DBChkFine->setChecked(false);
@@ -161,7 +162,7 @@ TEST_F(SettingsTest, regenerationFillsOnlyRowsWithANameAndNoPinyinCode)
                             .arg(QString::fromLatin1(table)),
                         {QString::fromLatin1(r.code), r.name, r.py, r.wb});
 
-    TFrmParameter dialog;
+    TFrmParameter dialog(programDb());
     dialog.show();
     dialog.ChkBook->setChecked(true);
     dialog.ChkReader->setChecked(true); // periodicals not ticked
@@ -191,7 +192,7 @@ TEST_F(SettingsTest, regenerationFillsOnlyRowsWithANameAndNoPinyinCode)
 
 TEST_F(SettingsTest, regenerationWithNothingTickedStillReportsSuccess)
 {
-    TFrmParameter dialog;
+    TFrmParameter dialog(programDb());
     dialog.show();
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);

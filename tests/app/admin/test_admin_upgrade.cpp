@@ -2,6 +2,7 @@
 // page, on real database files.
 #include "app/admin/uParameter.h"
 #include "app/admin/uUpData.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ TEST_F(UpgradeTest, theWindowReplacesTheDataKeepsTheDeliveredTablesAndEndsThePro
     const QByteArray before = sourceBytes();
     const QString indexes = indexNames();
     ASSERT_TRUE(indexes.contains(QStringLiteral("Bookinfo_Name"), Qt::CaseInsensitive));
-    TFrmUpData window;
+    TFrmUpData window(programDb());
     window.show();
     EXPECT_FALSE(window.Panel1->Pb1->isVisible());
     {
@@ -129,7 +130,7 @@ TEST_F(UpgradeTest, theSettingsPageAlsoCopiesThePublishersAndStaysOpen)
 {
     conn().exec(QStringLiteral("insert into AcctInfo(CorpName) values('新库')"));
     source->connection().exec(QStringLiteral("insert into AcctInfo(CorpName) values('旧馆')"));
-    TFrmParameter dialog;
+    TFrmParameter dialog(programDb());
     dialog.show();
     ASSERT_TRUE(dialog.UpData->chooseSource(source->databasePath()));
     ScriptedPrompt prompt;
@@ -154,7 +155,7 @@ TEST_F(UpgradeTest, aSourceRowBreakingATargetRuleLeavesEverythingAsItWas)
                        "create table Readerinfo (Code varchar(20), Name varchar(20));"
                        "insert into Readerinfo values ('R1', '甲'), ('r1', '乙');"));
     const QStringList before = targetState();
-    TFrmUpData window;
+    TFrmUpData window(programDb());
     window.show();
     ASSERT_TRUE(window.Panel1->chooseSource(source->databasePath()));
     ScriptedPrompt prompt;
@@ -183,7 +184,7 @@ TEST_F(UpgradeTest, theDatabaseInUseAndFilesNotOfThisSystemAreRefusedWhenChosen)
     const QStringList before = targetState();
     for (const QString &file : refused) {
         SCOPED_TRACE(file.toStdString());
-        TFrmUpData window;
+        TFrmUpData window(programDb());
         window.show();
         ScriptedPrompt prompt;
         prompt.button(QMessageBox::Ok);

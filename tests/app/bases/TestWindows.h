@@ -20,6 +20,7 @@ public:
     /// Chunk sizes of 0 keep the list's own.
     explicit TestBookList(const QString &componentName = QStringLiteral("FrmBookData"), int firstChunk = 0,
                           int largestChunk = 0)
+        : TMDIBaseData(DMData->ADOConnection1)
     {
         ListProfile p;
         p.componentName = componentName;

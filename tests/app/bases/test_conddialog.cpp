@@ -14,6 +14,7 @@ namespace {
 class TestReaderCond : public TFrmBaseCond {
 public:
     TestReaderCond()
+        : TFrmBaseCond(DMData->ADOConnection1)
     {
         EditCode = addEdit(0, 0, QStringLiteral("编  号："), QStringLiteral("EditCode"));
         EditName = addEdit(1, 0, QStringLiteral("姓  名："), QStringLiteral("EditName"));

@@ -7,6 +7,7 @@
 #include "platform/ui/DbErrorBox.h"
 #include "platform/ui/ProgramLog.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/bases/TestWindows.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/FileOnlySuites.h"
@@ -58,7 +59,7 @@ TEST_F(ShellTest, ALockedDatabaseShowsTheSentenceAndLogsTheStatement)
     other.exec(QStringLiteral("update SystemUser set UseName = UseName where UseCode = 'Lee'"));
     conn().setBusyTimeout(50);
 
-    TFrmChangePassword dialog;
+    TFrmChangePassword dialog(programDb());
     dialog.show();
     dialog.EditOld->setText(QStringLiteral("old"));
     dialog.EditNew->setText(QStringLiteral("new"));

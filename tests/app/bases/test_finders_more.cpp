@@ -5,6 +5,7 @@
 #include "app/bases/uFindReaderSort.h"
 #include "app/bases/uFindSupplier.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QLabel>
@@ -46,11 +47,11 @@ TEST_F(MoreFinders, OneColumnFindersListEverythingWithoutSearchAndReturnTheCodeO
         QStringList rows;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<TFrmFindReaderSort>(); },
+        {[] { return std::make_unique<TFrmFindReaderSort>(programDb()); },
          QStringLiteral("选择读者类别"),
          QStringLiteral("类别"),
          {QStringLiteral("学生"), QStringLiteral("教师")}},
-        {[] { return std::make_unique<TFrmFindSupplier>(); },
+        {[] { return std::make_unique<TFrmFindSupplier>(programDb()); },
          QStringLiteral("选择供应商"),
          QStringLiteral("供应商名称"),
          {QStringLiteral("新华书店"), QStringLiteral("邮局")}},
@@ -76,12 +77,12 @@ TEST_F(MoreFinders, AddOpensTheRegisteredDialogAndListsWhatItAdded)
 {
     conn().exec(QStringLiteral("delete from ReaderType"));
     ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
-    TFrmFindReaderSort types;
+    TFrmFindReaderSort types(programDb());
     types.show();
     types.BtAdd->click(); // nothing registered: nothing happens
     EXPECT_TRUE(codes(types).isEmpty());
     QWidget *openedFor = nullptr;
-    TFrmFindReaderSort::addReaderTypeDialog = [&](QWidget *parent) {
+    TFrmFindReaderSort::addReaderTypeDialog = [&](qj::db::Connection &, QWidget *parent) {
         openedFor = parent;
         conn().exec(QStringLiteral("insert into ReaderType(Code) values('新类别')"));
     };
@@ -90,9 +91,9 @@ TEST_F(MoreFinders, AddOpensTheRegisteredDialogAndListsWhatItAdded)
     EXPECT_EQ(openedFor, &types);
     EXPECT_EQ(codes(types), QStringList{QStringLiteral("新类别")});
 
-    TFrmFindPublish publishers;
+    TFrmFindPublish publishers(programDb());
     publishers.show();
-    TFrmFindPublish::addPublisherDialog = [&](QWidget *) {
+    TFrmFindPublish::addPublisherDialog = [&](qj::db::Connection &, QWidget *) {
         conn().exec(QStringLiteral("insert into BookPub(Code,Isbn) values('新社','7-999')"));
     };
     publishers.BtAdd->click();
@@ -101,7 +102,7 @@ TEST_F(MoreFinders, AddOpensTheRegisteredDialogAndListsWhatItAdded)
 
     // The supplier finder's add button is shown and does nothing.
     const int suppliers = count(QStringLiteral("Booksupplier"));
-    TFrmFindSupplier s;
+    TFrmFindSupplier s(programDb());
     s.show();
     s.BtAdd->click();
     EXPECT_EQ(count(QStringLiteral("Booksupplier")), suppliers);
@@ -120,7 +121,7 @@ TEST_F(MoreFinders, ThePublisherFinderSearchesNamesAndSpellCodesAndShowsThirtyBy
         QStringLiteral("insert into BookPub(Code,Isbn,PY) values('高等教育出版社','7-04','GDJYCBS')"));
     conn().exec(QStringLiteral("commit"));
 
-    TFrmFindPublish f;
+    TFrmFindPublish f(programDb());
     f.SelectedCode = QStringLiteral("人民");
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择出版社"));
@@ -155,7 +156,7 @@ TEST_F(MoreFinders, TheBookCopyFinderConfirmsTheChosenRowAndCancelLeavesItUnconf
         " ('B2','红楼梦(下)','978-7','人民'), ('B3','西游记','978-8','中华');"));
     enum class Way { Button, Enter, DoubleClick, Cancel, Esc };
     for (Way way : {Way::Button, Way::Enter, Way::DoubleClick, Way::Cancel, Way::Esc}) {
-        TFrmFindBookSet f;
+        TFrmFindBookSet f(programDb());
         f.AdoqOther1->open(QStringLiteral("select * from Bookinfo where BookIsbn = ? order by Id"),
                            {QStringLiteral("978-7")});
         f.show();

@@ -3,6 +3,7 @@
 #include "app/bases/uColumnLayout.h"
 #include "app/bases/uSetInterface.h"
 #include "platform/db/Dataset.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QHeaderView>
@@ -182,7 +183,7 @@ TEST_F(LayoutTest, theSetupDialogStoresEditsOnConfirmAndAnswersWhetherToRebuild)
             d.Adoqueryset->item(2, TFrmSetInterface::ColName)->setText(QStringLiteral("题名"));
             d.BitBtn1->click();
         }));
-        EXPECT_TRUE(EditTableColumns(QStringLiteral("TstBook")));
+        EXPECT_TRUE(EditTableColumns(programDb(), QStringLiteral("TstBook")));
     }
     const std::vector<Stored> afterConfirm = stored();
     EXPECT_FALSE(afterConfirm[0].visible);
@@ -196,7 +197,7 @@ TEST_F(LayoutTest, theSetupDialogStoresEditsOnConfirmAndAnswersWhetherToRebuild)
             d.Adoqueryset->item(1, TFrmSetInterface::ColLength)->setData(300, Qt::EditRole);
             d.BitBtn2->click();
         }));
-        EXPECT_FALSE(EditTableColumns(QStringLiteral("TstBook")));
+        EXPECT_FALSE(EditTableColumns(programDb(), QStringLiteral("TstBook")));
     }
     EXPECT_EQ(stored()[1].width, 90);
     {
@@ -207,7 +208,7 @@ TEST_F(LayoutTest, theSetupDialogStoresEditsOnConfirmAndAnswersWhetherToRebuild)
             QTest::keyClick(d.DBGridEh1, Qt::Key_Return);
             d.BitBtn1->click();
         }));
-        EXPECT_TRUE(EditTableColumns(QStringLiteral("TstBook")));
+        EXPECT_TRUE(EditTableColumns(programDb(), QStringLiteral("TstBook")));
     }
     EXPECT_EQ(ColumnLayout::load(conn(), QStringLiteral("TstBook")).fieldNames(),
               (QStringList{"CodeSet", "Code", "Name"}));
@@ -215,6 +216,6 @@ TEST_F(LayoutTest, theSetupDialogStoresEditsOnConfirmAndAnswersWhetherToRebuild)
         // Esc is "取消".
         ScriptedPrompt prompt;
         prompt.handle(edit([](TFrmSetInterface &d) { QTest::keyClick(d.DBGridEh1, Qt::Key_Escape); }));
-        EXPECT_FALSE(EditTableColumns(QStringLiteral("TstBook")));
+        EXPECT_FALSE(EditTableColumns(programDb(), QStringLiteral("TstBook")));
     }
 }

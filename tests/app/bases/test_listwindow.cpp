@@ -724,6 +724,8 @@ namespace {
 /// A window class of its own, as every list window is: the main window opens one per class.
 class WiredBookList : public TestBookList {
     Q_OBJECT
+public:
+    explicit WiredBookList(qj::db::Connection &) {}
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/SessionStop.h"
 
@@ -97,7 +98,7 @@ TEST_F(QueryWindowTest, TheLaunchersConditionGivesTheRowsTheirCountAndTheirSums)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TMDIBaseQuery w(loansProfile());
+        TMDIBaseQuery w(programDb(), loansProfile());
         ScriptedPrompt prompt;
         prompt.handle([&](const qj::ui::PromptRequest &request) {
             EXPECT_EQ(request.dialog, &w);
@@ -120,7 +121,7 @@ TEST_F(QueryWindowTest, TheLaunchersConditionGivesTheRowsTheirCountAndTheirSums)
 
 TEST_F(QueryWindowTest, TheLayoutRowsGiveTheColumnsAndAWindowWithoutOneKeepsItsOwn)
 {
-    TMDIBaseQuery w(loansProfile());
+    TMDIBaseQuery w(programDb(), loansProfile());
     w.show();
     EXPECT_EQ(w.TableCode, QStringLiteral("QryBorrow"));
     const std::vector<TXJQueryColumn> shown = w.DBGridEh1->visibleColumns();
@@ -163,7 +164,7 @@ TEST_F(QueryWindowTest, TheLayoutRowsGiveTheColumnsAndAWindowWithoutOneKeepsItsO
     QueryProfile own = loansProfile(QStringLiteral("FrmQryNoLayout"));
     own.columns = {{QStringLiteral("Rcode"), QStringLiteral("读者"), 70},
                    {QStringLiteral("Code"), QStringLiteral("条码"), 80}};
-    TMDIBaseQuery bare(own);
+    TMDIBaseQuery bare(programDb(), own);
     bare.show();
     bare.OpenWithCondition();
     EXPECT_TRUE(bare.TableCode.isEmpty());
@@ -186,7 +187,7 @@ TEST_F(QueryWindowTest, TheSearchReplacesTheConditionAndACancelledOneKeepsTheRow
         w.OpenWithCondition();
         return true;
     };
-    TMDIBaseQuery w(p);
+    TMDIBaseQuery w(programDb(), p);
     w.show();
     w.Condition = {QStringLiteral("Rcode=?"), {QStringLiteral("R001")}};
     w.OpenWithCondition();
@@ -225,7 +226,7 @@ TEST_F(QueryWindowTest, AReportWaitsLongerForItsAnswerButNotForever)
               " tcp_user_timeout=500\r\nReportTimeout=0.05\r\n");
     ini.close();
     ASSERT_EQ(data->open(), TDMData::CreateResult::Ok);
-    TMDIBaseQuery w(loansProfile());
+    TMDIBaseQuery w(programDb(), loansProfile());
     w.show();
     w.OpenWithCondition();
     ASSERT_EQ(w.LbQty->text(), QStringLiteral("4"));
@@ -266,7 +267,7 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     };
     const QString period = QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18");
 
-    TMDIBaseQuery titled(loansProfile());
+    TMDIBaseQuery titled(programDb(), loansProfile());
     titled.CaptionText = period;
     titled.ReportTitle = QStringLiteral("图书借阅统计");
     auto [centre, left] = headerLines(titled);
@@ -275,7 +276,7 @@ TEST_F(QueryWindowTest, PrintedPagesCarryTheLibraryTheWindowsOwnTitleAndThePerio
     EXPECT_EQ(left, (QStringList{QString(), QString(), QString(), QString(), period}));
 
     // Another window printed afterwards has no title of the first one's.
-    TMDIBaseQuery plain(loansProfile());
+    TMDIBaseQuery plain(programDb(), loansProfile());
     plain.show();
     plain.OpenWithCondition();
     auto [centre2, left2] = headerLines(plain);
@@ -317,7 +318,7 @@ TEST_F(QueryWindowTest, ExportHelpAndTheToolBarAsTheOperatorMeetsThem)
         opened << QFileInfo(r.target).fileName();
         return true;
     });
-    TMDIBaseQuery w(loansProfile());
+    TMDIBaseQuery w(programDb(), loansProfile());
     w.show();
     w.OpenWithCondition();
 

@@ -55,7 +55,7 @@ protected:
     template <class Dialog>
     std::unique_ptr<Dialog> openEdit(const QString &itemTable, const QString &code)
     {
-        auto d = std::make_unique<Dialog>();
+        auto d = std::make_unique<Dialog>(conn());
         if (code.isEmpty()) {
             d->EditMode = 1;
         } else {

@@ -13,6 +13,7 @@
 #include "app/circulation/DeskEngine.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,12 +40,14 @@ std::vector<DiscardTwin> twins()
     return {
         {"books", QStringLiteral("Bookinfo"), QStringLiteral("BookReject"), QStringLiteral("B001"),
          QStringLiteral("B002"), QStringLiteral("B003"),
-         [] { return std::make_unique<TFrmBookRejectData>(); },
-         [] { return std::make_unique<TFrmBookRejectDataEdit>(); }, qj::circ::DeskProfile::books()},
+         [] { return std::make_unique<TFrmBookRejectData>(programDb()); },
+         [] { return std::make_unique<TFrmBookRejectDataEdit>(programDb()); },
+         qj::circ::DeskProfile::books()},
         {"periodicals", QStringLiteral("Magzinfo"), QStringLiteral("MagzReject"), QStringLiteral("M001"),
          QStringLiteral("M002"), QStringLiteral("M003"),
-         [] { return std::make_unique<TFrmMagzRejectData>(); },
-         [] { return std::make_unique<TFrmMagzRejectDataEdit>(); }, qj::circ::DeskProfile::periodicals()},
+         [] { return std::make_unique<TFrmMagzRejectData>(programDb()); },
+         [] { return std::make_unique<TFrmMagzRejectDataEdit>(programDb()); },
+         qj::circ::DeskProfile::periodicals()},
     };
 }
 

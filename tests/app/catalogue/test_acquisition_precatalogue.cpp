@@ -10,6 +10,7 @@
 #include "app/catalogue/uBookPreData.h"
 #include "app/catalogue/uMarcIn.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ TEST_F(PreCatalogue, CallNumbersCountOverThePreCatalogueAndStayWhenMoved)
 {
     ScriptedPrompt prompt;
     // The catalogue already uses I242/1 to /3; the pre-catalogue has none of the class.
-    TFrmBookPreDataEdit d;
+    TFrmBookPreDataEdit d(programDb());
     d.EditMode = 1;
     d.show();
     for (const char *title : {"第一本", "第二本"}) {
@@ -79,7 +80,7 @@ TEST_F(PreCatalogue, CallNumbersCountOverThePreCatalogueAndStayWhenMoved)
     EXPECT_EQ(scalar(QStringLiteral("select Scode from BookinfoPre where Name='第二本'")).toString(),
               QStringLiteral("I242/2"));
 
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     list.LocateKey(QStringLiteral("Id"),
                    scalar(QStringLiteral("select Id from BookinfoPre where Name='第一本'")).toString());
@@ -94,7 +95,7 @@ TEST_F(PreCatalogue, CallNumbersCountOverThePreCatalogueAndStayWhenMoved)
 TEST_F(PreCatalogue, MovingARecordCopiesItsWholeDescriptionUnderTheBarcode)
 {
     const int id = addRecord(QStringLiteral("红楼梦"), QStringLiteral("I242"), QStringLiteral("7"));
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     struct Case {
         const char *barcode;
@@ -159,7 +160,7 @@ TEST_F(PreCatalogue, MovingARecordCopiesItsWholeDescriptionUnderTheBarcode)
 TEST_F(PreCatalogue, MovingFromAnEmptyListAsksNothing)
 {
     ScriptedPrompt prompt;
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     list.Btzk->click();
     list.BtDelAll->click();
@@ -211,7 +212,7 @@ TEST_F(PreCatalogue, BulkDeleteDeletesExactlyTheRowsShown)
         conn().exec(QStringLiteral("delete from BookinfoPre"));
         addManyRecords();
         ScriptedPrompt prompt;
-        TFrmBookPreData list;
+        TFrmBookPreData list(programDb());
         list.show();
         c.show(list, prompt);
         const int shown = list.ADOqData->recordCount();
@@ -227,7 +228,7 @@ TEST_F(PreCatalogue, BulkDeleteDeletesExactlyTheRowsShown)
     conn().exec(QStringLiteral("delete from BookinfoPre"));
     addManyRecords();
     ScriptedPrompt prompt;
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     prompt.button(QMessageBox::Cancel);
     list.BtDelAll->click();
@@ -239,7 +240,7 @@ TEST_F(PreCatalogue, TheConditionDialogLeavesOutTheCopyCriteria)
     addRecord(QStringLiteral("红楼梦"), QStringLiteral("I242"), QStringLiteral("1"));
     addRecord(QStringLiteral("边城"), QStringLiteral("I246"), QStringLiteral("1"));
     ScriptedPrompt prompt;
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     prompt.handle(withDialog<TFrmBookCond>([](TFrmBookCond &d) {
         for (QWidget *w :
@@ -260,7 +261,7 @@ TEST_F(PreCatalogue, TheEditDialogIsTheBookDialogWithoutBarcode)
 {
     conn().execScript(QStringLiteral("insert into BookPub(Code,Isbn) values ('五字社','7-537');"));
     ScriptedPrompt prompt;
-    TFrmBookPreDataEdit d;
+    TFrmBookPreDataEdit d(programDb());
     d.EditMode = 1;
     d.show();
     EXPECT_EQ(d.EditCode, nullptr);
@@ -294,7 +295,7 @@ TEST_F(PreCatalogue, TheEditDialogIsTheBookDialogWithoutBarcode)
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("Publisher")).asString(), QStringLiteral("五字社"));
 
     // Edit mode finds the record by Id.
-    TFrmBookPreDataEdit e;
+    TFrmBookPreDataEdit e(programDb());
     e.EditMode = 2;
     e.RecordId = scalar(QStringLiteral("select Id from BookinfoPre")).toInt();
     e.show();
@@ -315,7 +316,7 @@ TEST_F(PreCatalogue, TheListSearchesWithoutBarcodeAndImportsMarc)
     const auto wizard = std::exchange(CatalogueImportHook, {});
     const auto rewire = qScopeGuard([&] { CatalogueImportHook = wizard; });
     ScriptedPrompt prompt;
-    TFrmBookPreData list;
+    TFrmBookPreData list(programDb());
     list.show();
     EXPECT_EQ(list.EditQty->text(), QStringLiteral("2"));
     struct Case {

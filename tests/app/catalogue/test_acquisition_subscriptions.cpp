@@ -9,6 +9,7 @@
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uSortSet.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,12 +35,14 @@ struct OrderTwin {
 std::vector<OrderTwin> twins()
 {
     return {
-        {"books", QStringLiteral("BookShort"), [] { return std::make_unique<TFrmBookShortData>(); },
-         [] { return std::make_unique<TFrmBookShortDataEdit>(); },
-         [] { return std::make_unique<TFrmBookShortCond>(); }},
-        {"periodicals", QStringLiteral("MagzOrder"), [] { return std::make_unique<TFrmMagzOrderData>(); },
-         [] { return std::make_unique<TFrmMagzOrderDataEdit>(); },
-         [] { return std::make_unique<TFrmMagzOrderCond>(); }},
+        {"books", QStringLiteral("BookShort"),
+         [] { return std::make_unique<TFrmBookShortData>(programDb()); },
+         [] { return std::make_unique<TFrmBookShortDataEdit>(programDb()); },
+         [] { return std::make_unique<TFrmBookShortCond>(programDb()); }},
+        {"periodicals", QStringLiteral("MagzOrder"),
+         [] { return std::make_unique<TFrmMagzOrderData>(programDb()); },
+         [] { return std::make_unique<TFrmMagzOrderDataEdit>(programDb()); },
+         [] { return std::make_unique<TFrmMagzOrderCond>(programDb()); }},
     };
 }
 
@@ -273,14 +276,14 @@ TEST_F(Subscriptions, TheConditionJoinsTheFilledCriteria)
         }
     }
     // Each twin's own criteria.
-    TFrmBookShortCond books;
+    TFrmBookShortCond books(programDb());
     books.show();
     books.EditTranslator->setText(QStringLiteral("无"));
     books.BtConfirm->click();
     EXPECT_EQ(codes(QStringLiteral("BookShort"), books.Condition.text, books.Condition.values),
               QStringList{});
     conn().exec(QStringLiteral("update MagzOrder set Pubfreq='月刊', LinkMan='王' where Code='D002'"));
-    TFrmMagzOrderCond magz;
+    TFrmMagzOrderCond magz(programDb());
     magz.show();
     magz.Cmbpubfreq->setCurrentText(QStringLiteral("月刊"));
     magz.EditTel->setText(QStringLiteral("0351"));
@@ -295,7 +298,7 @@ TEST_F(Subscriptions, ThreeCopiesCataloguedCompleteAnOrder)
 {
     ScriptedPrompt prompt;
     conn().exec(QStringLiteral("update BookShort set BeBuy=0 where Code='D001'"));
-    TFrmBookDataEdit d;
+    TFrmBookDataEdit d(programDb());
     d.EditMode = 1;
     d.show();
     for (const char *code : {"C1", "C2", "C3"}) {
@@ -305,7 +308,7 @@ TEST_F(Subscriptions, ThreeCopiesCataloguedCompleteAnOrder)
         d.BtSaveAdd->click();
     }
     EXPECT_EQ(scalar(QStringLiteral("select BeBuy from BookShort where Code='D001'")).toInt(), 3);
-    TFrmBookShortData list;
+    TFrmBookShortData list(programDb());
     list.show();
     list.BtClear->click();
     EXPECT_EQ(codes(QStringLiteral("BookShort")), (QStringList{"D003", "D004"}));

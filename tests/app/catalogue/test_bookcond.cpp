@@ -4,6 +4,7 @@
 #include "CatalogueTestBase.h"
 
 #include "app/catalogue/uBookCond.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,7 @@ protected:
     /// The copies the dialog's condition selects after fill() set its fields.
     QStringList found(const std::function<void(TFrmBookCond &)> &fill)
     {
-        TFrmBookCond d;
+        TFrmBookCond d(programDb());
         d.show();
         fill(d);
         d.BtConfirm->click();
@@ -123,7 +124,7 @@ TEST_F(BookCond, CriteriaCombinedMustAllHold)
 
 TEST_F(BookCond, ThePreCatalogueDisablesTheCopyCriteria)
 {
-    TFrmBookCond d;
+    TFrmBookCond d(programDb());
     d.DisableCopyCriteria();
     d.show();
     EXPECT_FALSE(d.EditCode->isEnabled());

@@ -10,6 +10,7 @@
 #include "app/catalogue/uSortSet.h"
 #include "lib/grid/uXJDBGrid.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/SessionDrop.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
 {
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("图书编目"));
     EXPECT_EQ(w.BtFind->text(), QStringLiteral(" 查询(&F)"));
@@ -86,7 +87,7 @@ TEST_F(BookList, TheQuickSearchFindsByEachFieldAndTotalsWhatItFound)
 TEST_F(BookList, AFailedSearchClearsTheTotalsWithTheRows)
 {
     SessionDrop drop(*db, conn());
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     const auto search = [&w](const QString &typed) {
         w.Editcode->setText(typed);
@@ -111,7 +112,7 @@ TEST_F(BookList, AFailedSearchClearsTheTotalsWithTheRows)
 
 TEST_F(BookList, TheQuickSearchFieldsKeepOneAnotherExclusive)
 {
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     // With a barcode or title typed, the ISBN and class are not searched.
     w.Editcode->setText(QStringLiteral("B006"));
@@ -141,7 +142,7 @@ TEST_F(BookList, TheQuickSearchFieldsKeepOneAnotherExclusive)
 TEST_F(BookList, TheClassPickerSearchesTheChosenClassAtOnce)
 {
     ScriptedPrompt prompt;
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     prompt.handle(withDialog<TFrmSortSet>([](TFrmSortSet &picker) {
         picker.Tvtemp->setCurrentItem(picker.nodeOf(QStringLiteral("00110000")));
@@ -165,7 +166,7 @@ TEST_F(BookList, ItOpensOnTheFirstThousandCopiesAndSearchesEveryCopy)
         conn().exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) values(?,?,1)"),
                     {QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("批量")});
     conn().exec(QStringLiteral("commit"));
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     // A list longer than its first page shows its totals once idle time has counted it.
     const auto totalsShown = [&w] {
@@ -185,7 +186,7 @@ TEST_F(BookList, ItOpensOnTheFirstThousandCopiesAndSearchesEveryCopy)
 TEST_F(BookList, TheConditionDialogSearchesAndACancelledOneKeepsTheList)
 {
     ScriptedPrompt prompt;
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     prompt.handle(withDialog<TFrmBookCond>([](TFrmBookCond &d) {
         d.EditName->setText(QStringLiteral("hl"));
@@ -205,7 +206,7 @@ TEST_F(BookList, TheConditionDialogSearchesAndACancelledOneKeepsTheList)
 TEST_F(BookList, ACopyOnLoanIsNotDeletedAndADeleteGoesOnAtTheNextCopy)
 {
     ScriptedPrompt prompt;
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("B003"));
     prompt.button(QMessageBox::Ok);
@@ -224,7 +225,7 @@ TEST_F(BookList, ACopyOnLoanIsNotDeletedAndADeleteGoesOnAtTheNextCopy)
 TEST_F(BookList, AddAndEditReLocateTheSavedCopyAndACancelledAddStillTotals)
 {
     ScriptedPrompt prompt;
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     w.Editcode->setText(QStringLiteral("B00"));
     w.SbtFind->click();
@@ -276,7 +277,7 @@ TEST_F(BookList, ATitleClickKeepsTheTotalsOfTheCopiesFoundAndASearchTotalsThemIn
         conn().exec(QStringLiteral("insert into Bookinfo(Code,Name,BookPrice) values(?,?,1)"),
                     {QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), titles[i % 4]});
     conn().exec(QStringLiteral("commit"));
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.ADOqData->setChunkSizes(30, 60);
     w.show();
     const auto idle = [] {

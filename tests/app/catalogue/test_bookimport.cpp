@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ TEST_F(BookCatalogueTest, ExcelImportOfTheBookListAddsAndOverwritesCopies)
                                    {QStringLiteral("书名"), QStringLiteral("书名"), 80},
                                    {QStringLiteral("价格"), QStringLiteral("价格"), 80}});
 
-    TFrmBookData w;
+    TFrmBookData w(programDb());
     w.show();
     const int before = w.EditQty->text().toInt();
     ASSERT_TRUE(w.BtExcel->isEnabled());

@@ -6,6 +6,7 @@
 #include "app/bases/uFindPublish.h"
 #include "app/catalogue/uBookPubData.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(Publishers, TheQuickSearchFindsByNamePartPrefixOrSpellCodeStart)
 {
-    TFrmBookPubData w;
+    TFrmBookPubData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("出版社"));
     EXPECT_EQ(names(w), (QStringList{"人民文学出版社", "商务印书馆", "北岳文艺出版社", "50%_公司"}));
@@ -75,7 +76,7 @@ TEST_F(Publishers, TheQuickSearchFindsByNamePartPrefixOrSpellCodeStart)
 TEST_F(Publishers, APublisherWhoseNameABookCarriesIsKept)
 {
     ScriptedPrompt prompt;
-    TFrmBookPubData w;
+    TFrmBookPubData w(programDb());
     w.show();
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("北岳文艺出版社"));
     prompt.button(QMessageBox::Ok);
@@ -93,7 +94,7 @@ TEST_F(Publishers, APublisherWhoseNameABookCarriesIsKept)
 TEST_F(Publishers, TheDialogRefusesAMissingNameAndATakenPrefixKeepingWhatWasTyped)
 {
     ScriptedPrompt prompt;
-    TFrmBookPubDataEdit d;
+    TFrmBookPubDataEdit d(programDb());
     d.EditMode = 1;
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("图书类别"));
@@ -135,7 +136,7 @@ TEST_F(Publishers, TheDialogRefusesAMissingNameAndATakenPrefixKeepingWhatWasType
 
 TEST_F(Publishers, PublishersWithoutAPrefixAreNoDuplicatesOfOneAnother)
 {
-    TFrmBookPubDataEdit d;
+    TFrmBookPubDataEdit d(programDb());
     d.EditMode = 1;
     d.show();
     for (const char *name : {"甲出版社", "乙出版社"}) {
@@ -151,7 +152,7 @@ TEST_F(Publishers, PublishersWithoutAPrefixAreNoDuplicatesOfOneAnother)
 
 TEST_F(Publishers, TheNameOfAPublisherIsReadOnlyWhenEditing)
 {
-    TFrmBookPubData w;
+    TFrmBookPubData w(programDb());
     w.show();
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("商务印书馆"));
     ScriptedPrompt prompt;
@@ -183,7 +184,7 @@ TEST_F(Publishers, TheFindersAddButtonOpensTheDialog)
         finder.BtAdd->click();
         finder.BtCancel->click();
     }));
-    TFrmFindPublish finder;
+    TFrmFindPublish finder(programDb());
     qj::ui::execDialog(finder);
     TFrmFindPublish::addPublisherDialog = nullptr;
     EXPECT_EQ(count(QStringLiteral("BookPub"), QStringLiteral("Isbn='7-5998'")), 1);

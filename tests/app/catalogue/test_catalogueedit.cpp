@@ -11,6 +11,7 @@
 #include "app/catalogue/uBookMemo.h"
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uSortSet.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -168,7 +169,7 @@ const EditTwin Books{
     "新简介",
     [] {
         TFrmFindBook::addBookDialog = AddBook;
-        TFrmFindBook finder;
+        TFrmFindBook finder(programDb());
         finder.show();
         finder.BtAdd->click();
         TFrmFindBook::addBookDialog = nullptr;
@@ -220,7 +221,7 @@ const EditTwin Periodicals{
     "新目录",
     [] {
         TFrmFindMagz::addMagzDialog = AddMagz;
-        TFrmFindMagz finder;
+        TFrmFindMagz finder(programDb());
         finder.show();
         finder.BtAdd->click();
         TFrmFindMagz::addMagzDialog = nullptr;

@@ -13,6 +13,7 @@
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/circulation/uReaderDataEdit.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +41,7 @@ void PrintTo(const UnreadableCase &c, std::ostream *os)
 template <class Dialog>
 std::function<std::unique_ptr<TFrmBaseDataEdit>()> dialog()
 {
-    return [] { return std::unique_ptr<TFrmBaseDataEdit>(std::make_unique<Dialog>()); };
+    return [] { return std::unique_ptr<TFrmBaseDataEdit>(std::make_unique<Dialog>(programDb())); };
 }
 
 class EditDialogs : public AcquisitionTest, public ::testing::WithParamInterface<UnreadableCase> {};

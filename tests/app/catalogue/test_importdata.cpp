@@ -14,6 +14,7 @@
 #include "platform/text/GbkBytes.h"
 #include "platform/ui/AppPaths.h"
 #include "platform/ui/ProgramLog.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/support/FileOnlySuites.h"
 #include "tests/support/WideWorkbook.h"
@@ -446,7 +447,7 @@ TEST_F(ShellTest, TheWizardWalksItsPagesAndImportsAWorkbook)
     const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}, {"0002", "李四", "222"}});
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(list.profile());
+    TFrmImportData w(programDb(), list.profile());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("数据导入"));
     EXPECT_TRUE(w.RbBtnExcel->isChecked());
     EXPECT_EQ(w.EdtFirstRow->text(), QStringLiteral("1"));
@@ -506,7 +507,7 @@ TEST_F(ShellTest, EscInTheFieldPickListClosesTheListNotTheWizard)
     ReaderList list(conn());
     const QString file = readersWorkbook(db->dir(), {{"0001", "张三", "111"}});
     qj::test::ScriptedPrompt prompt;
-    TFrmImportData w(list.profile());
+    TFrmImportData w(programDb(), list.profile());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.EdtFile->setText(file);
@@ -551,7 +552,7 @@ TEST_F(ShellTest, AWideWorkbookReachesThePreviewWithItsTitlesBuiltAsOftenAsANarr
         qj::test::writeWideWorkbook(file, columns);
 
         qj::test::ScriptedPrompt prompt;
-        TFrmImportData w(list.profile());
+        TFrmImportData w(programDb(), list.profile());
         w.show();
         w.EdtFile->setText(file);
         const int before = w.dbgImportdata->titleBuildCount();
@@ -584,7 +585,7 @@ TEST_F(ShellTest, ALockedDatabaseStopsTheWizardWithTheSentenceEveryWindowUsesAnd
 
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(list.profile());
+    TFrmImportData w(programDb(), list.profile());
     w.EdtFile->setText(file);
     w.BtnNext->click();
     w.BtnNext->click();
@@ -621,14 +622,14 @@ TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColu
     prompt.setAnswerAllWithDefault(true);
     const QString path = qj::programPath(QStringLiteral("bmp/FrmReaderData-DBGrid1"));
     {
-        TFrmImportData w(list.profile());
+        TFrmImportData w(programDb(), list.profile());
         EXPECT_EQ(w.TemplateFile(), path);
         setSource(w, QStringLiteral("TelDay"), QStringLiteral("电话"));
         w.BtnSave->click();
     }
     ASSERT_TRUE(QFile::exists(path));
     {
-        TFrmImportData w(list.profile());
+        TFrmImportData w(programDb(), list.profile());
         ASSERT_TRUE(w.tblSetFields().locate(QStringLiteral("FieldName"), QStringLiteral("TelDay")));
         EXPECT_EQ(w.tblSetFields().fieldByName(QStringLiteral("SFieldName")).asString(),
                   QStringLiteral("电话"));
@@ -643,7 +644,7 @@ TEST_F(ShellTest, TheTemplateIsSavedPerWindowAndGridAndDeletedBackToTheGridsColu
     broken.write("h\r\n\"Co\xff\"\r\n");
     broken.close();
     prompt.clear();
-    TFrmImportData w(list.profile());
+    TFrmImportData w(programDb(), list.profile());
     EXPECT_TRUE(prompt.lastMessage().contains(QStringLiteral("导入模板有误")));
     EXPECT_EQ(w.tblSetFields().recordCount(), 4);
 }
@@ -658,7 +659,7 @@ TEST_F(ShellTest, AWorkbookThatIsNoWorkbookKeepsTheWizardOnItsFirstPage)
     f.close();
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(list.profile());
+    TFrmImportData w(programDb(), list.profile());
     w.EdtFile->setText(file);
     w.BtnNext->click();
     EXPECT_EQ(w.Notebook->currentWidget(), w.ImportType);
@@ -680,7 +681,7 @@ TEST_F(ShellTest, CancelStopsTheReadOfALargeWorkbookWhileItsBarMoves)
     const QString file = readersWorkbook(db->dir(), rows);
 
     qj::test::ScriptedPrompt prompt;
-    auto *w = new TFrmImportData(list.profile()); // frees itself once closed
+    auto *w = new TFrmImportData(programDb(), list.profile()); // frees itself once closed
     QPointer<TFrmImportData> alive(w);
     w->show();
     w->EdtFile->setText(file);
@@ -754,7 +755,7 @@ TEST_F(ShellTest, ModeRctAppendsTheRowsToTheCallersGrid)
     lines.appendRecord({QStringLiteral("K0"), QStringLiteral("旧行"), 1});
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(doc.profile());
+    TFrmImportData w(programDb(), doc.profile());
     w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
                               {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
     w.tblImportData().appendRecord({QStringLiteral("7"), QStringLiteral("3")});
@@ -788,7 +789,7 @@ TEST_F(ShellTest, ModeRctStoppedByABadValueTellsWhatItAddedAndTheRowRefused)
                      {QStringLiteral("Qty"), qj::db::FieldKind::Long, 0}});
     qj::test::ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
-    TFrmImportData w(doc.profile());
+    TFrmImportData w(programDb(), doc.profile());
     w.tblImportData().create({{QStringLiteral("编号"), qj::db::FieldKind::Text, 10},
                               {QStringLiteral("数量"), qj::db::FieldKind::Text, 10}});
     for (const char *qty : {"2", "3", "三", "5"}) // the third quantity is no number
@@ -829,7 +830,7 @@ TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
     ImportProfile profile = list.profile();
     profile.prefix = QStringLiteral("配件");
     {
-        TFrmImportData w(profile);
+        TFrmImportData w(programDb(), profile);
         w.show();
         ASSERT_EQ(w.Notebook->currentWidget(), w.Importtosql);
         w.Edtpath1->setText(file);
@@ -845,7 +846,7 @@ TEST_F(ShellTest, TheSecondPathCopiesDbaseTablesAndRunsTheProcedure)
         w.close();
     }
     { // the names come back the next time; a name that is no procedure runs nothing
-        TFrmImportData w(profile);
+        TFrmImportData w(programDb(), profile);
         w.show();
         EXPECT_EQ(w.EdtTable1->text(), QStringLiteral("零件表"));
         EXPECT_EQ(w.EdtProc->text(), QStringLiteral("Trim_Parts"));

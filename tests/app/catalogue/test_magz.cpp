@@ -10,6 +10,7 @@
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uSortSet.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +141,7 @@ TEST_F(MagzCatalogue, TheFrequencyListAndTheYear)
 TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCodeOrClass)
 {
     ScriptedPrompt prompt;
-    TFrmMagzData w;
+    TFrmMagzData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("期刊编目"));
     EXPECT_EQ(w.LbQuick->text(), QStringLiteral("条形码/名称/索刊号:"));
@@ -175,11 +176,10 @@ TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCo
 
     // Once the import wizard is there, "Excel导入" hands it the periodical table.
     QStringList asked;
-    CatalogueImportHook = [&](TXJDBGrid *, const QString &mode, const QString &table, const QString &) {
-        asked << mode << table;
-    };
+    CatalogueImportHook = [&](qj::db::Connection &, TXJDBGrid *, const QString &mode, const QString &table,
+                              const QString &) { asked << mode << table; };
     {
-        TFrmMagzData withImport;
+        TFrmMagzData withImport(programDb());
         withImport.show();
         EXPECT_TRUE(withImport.BtExcel->isEnabled());
         withImport.BtExcel->click();
@@ -191,7 +191,7 @@ TEST_F(MagzCatalogue, TheListIsInCodeOrderAndSearchesByCodeNameCallNumberSpellCo
 TEST_F(MagzCatalogue, AnIssueOnLoanIsNotDeletedAndEditsReLocateById)
 {
     ScriptedPrompt prompt;
-    TFrmMagzData w;
+    TFrmMagzData w(programDb());
     w.show();
     w.LocateKey(QStringLiteral("Code"), QStringLiteral("M001"));
     prompt.button(QMessageBox::Ok);
@@ -270,14 +270,14 @@ TEST_F(MagzCatalogue, TheConditionDialogCriteriaEndWithTheKindOfIssue)
          {"M003"}},
     };
     for (const Case &c : cases) {
-        TFrmMagzCond d;
+        TFrmMagzCond d(programDb());
         d.show();
         c.fill(d);
         d.BtConfirm->click();
         EXPECT_EQ(d.result(), QDialog::Accepted) << c.name;
         EXPECT_EQ(codesWhere(d.Condition), c.codes) << c.name;
     }
-    TFrmMagzCond d;
+    TFrmMagzCond d(programDb());
     d.show();
     EXPECT_EQ(d.EditYear->text(), QStringLiteral("2013"));
     EXPECT_TRUE(d.Rbx->isChecked());

@@ -9,6 +9,7 @@
 #include "app/bases/uFindReaderSort.h"
 #include "app/catalogue/uSortSet.h"
 #include "app/shell/ModuleRights.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -36,18 +37,19 @@ protected:
         std::function<QList<QAbstractButton *>(QDialog &)> buttons;
     };
     const std::vector<Window> windows = {
-        {"class picker", ModuleRight::BookClasses, [] { return std::make_unique<TFrmSortSet>(); },
+        {"class picker", ModuleRight::BookClasses, [] { return std::make_unique<TFrmSortSet>(programDb()); },
          [](QDialog &d) {
              auto &w = static_cast<TFrmSortSet &>(d);
              return QList<QAbstractButton *>{w.TbtAdd, w.TbtEdit, w.TbtDelete};
          }},
-        {"book finder", ModuleRight::BookCatalogue, [] { return std::make_unique<TFrmFindBook>(); },
+        {"book finder", ModuleRight::BookCatalogue,
+         [] { return std::make_unique<TFrmFindBook>(programDb()); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
         {"periodical finder", ModuleRight::PeriodicalCatalogue,
-         [] { return std::make_unique<TFrmFindMagz>(); },
+         [] { return std::make_unique<TFrmFindMagz>(programDb()); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
         {"reader-type finder", ModuleRight::ReaderTypes,
-         [] { return std::make_unique<TFrmFindReaderSort>(); },
+         [] { return std::make_unique<TFrmFindReaderSort>(programDb()); },
          [](QDialog &d) { return QList<QAbstractButton *>{static_cast<TFrmFindCode &>(d).BtAdd}; }},
     };
 };

@@ -5,6 +5,7 @@
 #include "app/shell/SystemTables.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
 
 #include <QLabel>
@@ -28,7 +29,7 @@ protected:
     /// Runs "确定(&C)" on a file; answers the one notice it shows and returns its text.
     QString import(const QString &file, bool *accepted = nullptr)
     {
-        TFrmMarcIn dialog;
+        TFrmMarcIn dialog(programDb());
         dialog.show();
         dialog.EditFile->setText(file);
         ScriptedPrompt prompt;
@@ -170,7 +171,7 @@ TEST_F(MarcInTest, aLockedDatabaseIsToldInTheSentenceEveryWindowUses)
 
 TEST_F(MarcInTest, theFileButtonAsksForAMarcFileWithoutFilter)
 {
-    TFrmMarcIn dialog;
+    TFrmMarcIn dialog(programDb());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("从Marc数据导入"));
     EXPECT_EQ(dialog.BtConfirm->text(), QStringLiteral("确定(&C)"));
     EXPECT_EQ(dialog.BtCancel->text(), QStringLiteral("取消(&E)"));

@@ -5,6 +5,7 @@
 #include "app/catalogue/uBarHelp.h"
 #include "app/catalogue/uPrintBar.h"
 #include "app/shell/uMain.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/catalogue/CatalogueFixture.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ protected:
             " ('000101', '边城', 'I246.5', '3', NULL), ('000102', '围城', 'I246.5', '4', NULL);"
             "insert into Magzinfo(Code, Name, SortCode, SortNum) values ('000100', '读者', 'Z89', "
             "'2013-05');"));
-        window = std::make_unique<TFrmPrintBar>();
+        window = std::make_unique<TFrmPrintBar>(programDb());
         window->show();
     }
     void TearDown() override

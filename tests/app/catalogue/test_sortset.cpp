@@ -4,6 +4,7 @@
 
 #include "app/catalogue/uSortSet.h"
 #include "platform/ui/Launcher.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -90,7 +91,7 @@ TEST_F(SortSet, NewClassKeysCountOnFromTheLargestSiblingAndStopAt9999)
 TEST_F(SortSet, ClassesAddedInTheTreeAreStoredUnderTheSelectedClass)
 {
     ScriptedPrompt prompt;
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     // Two top classes one after the other, then a sub-class of the first.
     prompt.handle(typeClass(QStringLiteral("W"), QStringLiteral("新类一")))
@@ -126,7 +127,7 @@ TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
     addClass(QStringLiteral("00129999"), QStringLiteral("N9"), QStringLiteral("系统科学"),
              QStringLiteral("0012"));
     ScriptedPrompt prompt;
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     const int before = count(QStringLiteral("Type"));
 
@@ -169,7 +170,7 @@ TEST_F(SortSet, AddingRefusesWithoutAParentOrWithAUsedUpCounterAndWritesNothing)
 TEST_F(SortSet, EditingRenamesTheClassButNeverToAnEmptyCodeAndLeavesTheRootAlone)
 {
     ScriptedPrompt prompt;
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     select(w, QStringLiteral("0009"));
     prompt.handle(withDialog<TFrmSortSetEdit>([](TFrmSortSetEdit &d) {
@@ -201,7 +202,7 @@ TEST_F(SortSet, DeletingAClassRemovesExactlyItsSubtreeAndNoCatalogueRecord)
     addSubClasses();
     conn().exec(QStringLiteral("insert into Bookinfo(Code,Name,SortCode) values('B1','书','I24')"));
     ScriptedPrompt prompt;
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     w.nodeOf(QStringLiteral("0009"))->setExpanded(true);
     select(w, QStringLiteral("00090000"));
@@ -230,7 +231,7 @@ TEST_F(SortSet, DeletingAClassRemovesExactlyItsSubtreeAndNoCatalogueRecord)
 TEST_F(SortSet, TheTreeHoldsOneLevelMoreThanIsOpen)
 {
     addSubClasses();
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("中图分类简表"));
     EXPECT_EQ(w.rootNode()->text(0), QStringLiteral("中图分类简表"));
@@ -308,7 +309,7 @@ TEST_F(SortSet, EveryWayOfChoosingHandsBackTheCodeAndTheKey)
             }
             EXPECT_FALSE(w.isVisible()) << c.name;
         }));
-        const ClassChoice choice = PickClass(nullptr);
+        const ClassChoice choice = PickClass(programDb(), nullptr);
         EXPECT_EQ(choice.sortCode, QString::fromLatin1(c.code)) << c.name;
         EXPECT_EQ(choice.classKey, QString::fromLatin1(c.key)) << c.name;
     }
@@ -321,7 +322,7 @@ TEST_F(SortSet, HelpOpensTheHelpFileAndF1PressesIt)
         opened << r.target;
         return true;
     });
-    TFrmSortSet w;
+    TFrmSortSet w(programDb());
     w.show();
     QTest::keyClick(w.Tvtemp, Qt::Key_F1);
     qj::ui::setLauncher({});

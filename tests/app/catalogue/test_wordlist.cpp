@@ -4,6 +4,7 @@
 
 #include "app/catalogue/uFirstData.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QAction>
 #include <QLabel>
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(WordList, EachButtonShowsItsListWithTheColumnsOfItsLayout)
 {
-    TFrmFirstData w;
+    TFrmFirstData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("图书词库"));
     EXPECT_EQ(w.Panel1->palette().color(QPalette::Window), QColor(208, 243, 255));
@@ -76,7 +77,7 @@ TEST_F(WordList, EachButtonShowsItsListWithTheColumnsOfItsLayout)
 
 TEST_F(WordList, EnterStoresEachCompletedEntryAndStartsTheNext)
 {
-    TFrmFirstData w;
+    TFrmFirstData w(programDb());
     w.show();
     button(w, "SBtPosition")->click();
     w.DBGrid1->setFocus();
@@ -97,7 +98,7 @@ TEST_F(WordList, EnterStoresEachCompletedEntryAndStartsTheNext)
 
 TEST_F(WordList, ARowWithoutACodeIsNeverStored)
 {
-    TFrmFirstData w;
+    TFrmFirstData w(programDb());
     w.show();
     button(w, "SBtPosition")->click();
     qj::db::Dataset &rows = *w.AdoqData;
@@ -135,7 +136,7 @@ TEST_F(WordList, ARowWithoutACodeIsNeverStored)
 TEST_F(WordList, F4DeletesAtOnceWhileDelAndThePopUpItemAskFirst)
 {
     ScriptedPrompt prompt;
-    TFrmFirstData w;
+    TFrmFirstData w(programDb());
     w.show();
     button(w, "SbtSize")->click(); // 16开, 32开, 64开, 大32开 by code
     w.DBGrid1->setFocus();

@@ -10,6 +10,7 @@
 #include "app/shell/uDMData.h"
 #include "platform/db/LazyQuery.h"
 #include "platform/db/Query.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/SessionDrop.h"
 
 #include <QImage>
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
 {
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.resize(820, 520);
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
@@ -96,7 +97,7 @@ TEST_F(DeskWindow, ThreeBooksTypedAtTheDeskAreListedAndCounted)
 TEST_F(DeskWindow, AReaderThatCouldNotBeReadIsNoReaderUntilOneIsRead)
 {
     qj::test::SessionDrop drop(*db, dataModule->ADOConnection1);
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     type(desk.EditRCode, QStringLiteral("R001"));
@@ -132,7 +133,7 @@ TEST_F(DeskWindow, AnEmptiedReaderCodeIsNoReaderForEntriesSavesAndTheNextReturn)
 {
     lend(QStringLiteral("B001"), QStringLiteral("R001"), QStringLiteral("2013-05-01"),
          QStringLiteral("2013-05-31"));
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     auto emptyReaderCode = [&] {
@@ -197,7 +198,7 @@ TEST_F(DeskWindow, MinimisingRestoringAndMaximisingKeepTheUnsavedBatchAndTheMode
         SCOPED_TRACE(c.rule);
         QMdiArea area;
         area.resize(1000, 700);
-        auto *desk = new TFrmBorrowBill;
+        auto *desk = new TFrmBorrowBill(programDb());
         QMdiSubWindow *sub = area.addSubWindow(desk);
         area.show();
         area.activateWindow();
@@ -250,7 +251,7 @@ TEST_F(DeskWindow, LeavingTheReaderFieldReloadsOnlyAnotherReader)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        TFrmBorrowBill desk;
+        TFrmBorrowBill desk(programDb());
         desk.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
         type(desk.EditRCode, QStringLiteral("R002"));
@@ -292,7 +293,7 @@ TEST_F(DeskWindow, DelUndoesExactlyTheRowsMarkInEveryMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
         const QString code = QString::fromUtf8(c.code);
-        TFrmBorrowBill desk;
+        TFrmBorrowBill desk(programDb());
         desk.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
         QTest::keyClick(desk.EditRCode, c.modeKey);
@@ -351,7 +352,7 @@ TEST_F(DeskWindow, AFailedReaderLoadClearsTheReaderPanelAndThePhoto)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        TFrmBorrowBill desk;
+        TFrmBorrowBill desk(programDb());
         desk.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
         type(desk.EditRCode, QStringLiteral("R002"));
@@ -375,7 +376,7 @@ TEST_F(DeskWindow, TheDepositShowsAsMoneyWithTwoDecimals)
     const std::pair<QVariant, const char *> deposits[] = {
         {2.675, "2.68"}, {50.5, "50.50"}, {100, "100.00"}, {0.00495, "0.00"}, {QVariant(), ""},
     };
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     for (const auto &[stored, shown] : deposits) {
@@ -391,7 +392,7 @@ TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
     db->connection().exec(QStringLiteral(
         "update Readerinfo set TelDay='027-87654321',TelNight='027-12345678',HandTel='13912345678' where "
         "Code='R001'"));
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     type(desk.EditRCode, QStringLiteral("R001"));
@@ -419,7 +420,7 @@ TEST_F(DeskWindow, TheContactCardShowsAllThreePhoneLines)
 
 TEST_F(DeskWindow, ModeKeysSwitchCaptionsAndColumns)
 {
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     QTest::keyClick(desk.EditRCode, Qt::Key_F10);
@@ -445,7 +446,7 @@ TEST_F(DeskWindow, AReturnSaveListsTheReservationsOfTheReturnedBooks)
          QStringLiteral("2013-05-31"));
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo(Code,Rcode,State,BorrowDate) values ('B001','R002','预约','2013-05-15')"));
-    TFrmBorrowBill desk;
+    TFrmBorrowBill desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     desk.Rb3->click();
@@ -474,7 +475,7 @@ TEST_F(DeskWindow, TheOverdueListLeavesOutLoansDueToday)
          QStringLiteral("2013-05-20"));
     lend(QStringLiteral("B003"), QStringLiteral("R001"), QStringLiteral("2013-04-01"),
          QStringLiteral("2013-05-21"));
-    TFrmBookExceedList list;
+    TFrmBookExceedList list(programDb());
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     EXPECT_EQ(list.windowTitle(), QStringLiteral("图书逾期未还"));
@@ -493,8 +494,8 @@ TEST_F(DeskWindow, TheOverdueCountTakesEveryOverdueLoanAlsoOfAnItemOrReaderGone)
         std::function<std::unique_ptr<TFrmBookExceedList>()> make;
     };
     const Twin twins[] = {
-        {"Borrowinfo", [] { return std::make_unique<TFrmBookExceedList>(); }},
-        {"Borrowinfo1", [] { return std::make_unique<TFrmMagzExceedList>(); }},
+        {"Borrowinfo", [] { return std::make_unique<TFrmBookExceedList>(programDb()); }},
+        {"Borrowinfo1", [] { return std::make_unique<TFrmMagzExceedList>(programDb()); }},
     };
     for (const Twin &t : twins) {
         SCOPED_TRACE(t.loans);
@@ -546,7 +547,7 @@ TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)
                 {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), lastDue.addDays(-(i / 2))});
         saving.commit();
     }
-    TFrmBookExceedList list;
+    TFrmBookExceedList list(programDb());
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     // The list shows its first rows without counting the loans; scrolled to its end, it counts
@@ -568,7 +569,7 @@ TEST_F(DeskWindow, ALongOverdueListOpensOnItsFirstRowsOldestDueDateFirst)
 
 TEST_F(DeskWindow, TheReservationListSearchesAllReservationsAndDeletesOne)
 {
-    TFrmBookDest dest;
+    TFrmBookDest dest(programDb());
     dest.openForReader(QStringLiteral("R001"));
     EXPECT_EQ(dest.AdoqDest->recordCount(), 0);
     dest.show();

@@ -8,6 +8,7 @@
 #include "app/bases/uFindReader.h"
 #include "app/shell/uDMData.h"
 #include "platform/db/Query.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -39,7 +40,7 @@ TEST_F(Finder, AReaderFinderPresetWithACodeShowsAtMostTwentyReadersBeginningWith
             QStringLiteral("insert into Readerinfo(Code,Name) values(?,?)"),
             {QStringLiteral("A1%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("读者")});
     db->connection().exec(QStringLiteral("insert into Readerinfo(Code,Name) values('A2','别人')"));
-    TFrmFindReader f;
+    TFrmFindReader f(programDb());
     f.SelectedCode = QStringLiteral("A1");
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择读者"));
@@ -59,7 +60,7 @@ TEST_F(Finder, NameModeFindsSearchCodesAndNamesThatContainTheText)
     db->connection().execScript(QStringLiteral(
         "insert into Readerinfo(Code,Name,Py,Wb,Wbh) values"
         " ('Z1','张三丰','ZSF','XDD','HHH'),('Z2','Mr zs','MZ','MZ','MZ'),('Z3','王五','WW','GG','HH');"));
-    TFrmFindReader f;
+    TFrmFindReader f(programDb());
     f.show();
     f.modeItems[1]->trigger();
     EXPECT_EQ(f.SearchMode, 1);
@@ -87,7 +88,7 @@ TEST_F(Finder, TypedWildcardsAndBackslashesAreSearchedAsTyped)
         {2, "%", {"PX1"}},           {2, "\\", {"P\\", "P\\1"}},
         {2, "学\\", {"P\\1"}},       {2, "系", {"P%1", "P\\1", "P_1"}},
     };
-    TFrmFindReader f;
+    TFrmFindReader f(programDb());
     f.show();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -102,7 +103,7 @@ TEST_F(Finder, TypedWildcardsAndBackslashesAreSearchedAsTyped)
 
 TEST_F(Finder, F6InTheBookFinderKeepsTheCurrentMode)
 {
-    TFrmFindBook f;
+    TFrmFindBook f(programDb());
     f.show();
     f.modeItems[1]->trigger();
     QTest::keyClick(f.Edit1, Qt::Key_F6);
@@ -114,7 +115,7 @@ TEST_F(Finder, F6InTheBookFinderKeepsTheCurrentMode)
 
 TEST_F(Finder, AnIsbnPresetListsItsCopiesAndLeavingWithExitReturnsNothing)
 {
-    TFrmFindBook f;
+    TFrmFindBook f(programDb());
     f.SelectedCode = QStringLiteral("9787020008735");
     f.show();
     EXPECT_EQ(codes(f), (QStringList{QStringLiteral("B006"), QStringLiteral("B007")}));
@@ -125,11 +126,11 @@ TEST_F(Finder, AnIsbnPresetListsItsCopiesAndLeavingWithExitReturnsNothing)
 
 TEST_F(Finder, AddingABookRunsTheShownQueryAgain)
 {
-    TFrmFindBook::addBookDialog = [this](QWidget *) {
+    TFrmFindBook::addBookDialog = [this](qj::db::Connection &, QWidget *) {
         db->connection().exec(QStringLiteral("insert into Bookinfo(Code,Name) values('B099','新书')"));
     };
     ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
-    TFrmFindBook f;
+    TFrmFindBook f(programDb());
     f.show();
     const QString shown = f.ADOQuery1->sql();
     const int before = f.ADOQuery1->recordCount();
@@ -147,7 +148,7 @@ TEST_F(Finder, TheLoanFinderListsOpenLoansAndHonoursAReaderSetBeforeItIsShown)
     lend(QStringLiteral("B002"), QStringLiteral("R002"), QStringLiteral("2013-05-01"),
          QStringLiteral("2013-05-31"));
     {
-        TFrmFindBorrBook all;
+        TFrmFindBorrBook all(programDb());
         all.show();
         EXPECT_EQ(all.windowTitle(), QStringLiteral("选择借出图书"));
         QStringList found = codes(all);
@@ -156,7 +157,7 @@ TEST_F(Finder, TheLoanFinderListsOpenLoansAndHonoursAReaderSetBeforeItIsShown)
                   (QStringList{QStringLiteral("B001"), QStringLiteral("B002"), QStringLiteral("B010")}));
         EXPECT_FALSE(all.BtAdd->isVisibleTo(&all));
     }
-    TFrmFindBorrBook one;
+    TFrmFindBorrBook one(programDb());
     one.ReaderCode = QStringLiteral("R002");
     one.show();
     QStringList found = codes(one);

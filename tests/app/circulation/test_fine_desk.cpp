@@ -5,6 +5,7 @@
 #include "app/shell/uDMData.h"
 #include "app/shell/uPublic.h"
 #include "lib/grid/uXJQueryGrid.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SessionDrop.h"
 #include "tests/support/TestDatabase.h"
@@ -79,8 +80,8 @@ protected:
     std::unique_ptr<TFrmReaderFine> newDesk()
     {
         if (periodical())
-            return std::make_unique<TFrmReaderFine1>();
-        return std::make_unique<TFrmReaderFine>();
+            return std::make_unique<TFrmReaderFine1>(programDb());
+        return std::make_unique<TFrmReaderFine>(programDb());
     }
     static void type(QLineEdit *edit, const QString &text)
     {

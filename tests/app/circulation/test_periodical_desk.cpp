@@ -6,6 +6,7 @@
 #include "app/circulation/uBorrowBill1.h"
 #include "app/circulation/uMagzDest.h"
 #include "platform/db/Query.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ TEST_F(PeriodicalDesk, LendsTwoIssuesWithTheIssueColumnsAndThePeriodicalCounters
     db->connection().execScript(QStringLiteral(
         "update Magzinfo set Orderyear='2013',PeriodNo='5',ZPeriodNo='301' where Code='B001';"
         "update Magzinfo set Orderyear='2013',PeriodNo='6',ZPeriodNo='302' where Code='B002';"));
-    TFrmBorrowBill1 desk;
+    TFrmBorrowBill1 desk(programDb());
     desk.resize(900, 520);
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
@@ -87,7 +88,7 @@ TEST_F(PeriodicalDesk, F10ChangesNeitherTheModeTheCaptionsNorTheList)
 {
     for (Qt::Key mode : {Qt::Key_F9, Qt::Key_F11}) {
         SCOPED_TRACE(mode == Qt::Key_F9 ? "borrow" : "return");
-        TFrmBorrowBill1 desk;
+        TFrmBorrowBill1 desk(programDb());
         desk.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
         QTest::keyClick(desk.EditRCode, mode);
@@ -121,7 +122,7 @@ TEST_F(PeriodicalDesk, AReturnSaveWithNothingMarkedOpensNoReservationList)
     // B010 is out to R002 and reserved by R001: a return of it would list that reservation.
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values ('B010','R001','预约','2013-05-15')"));
-    TFrmBorrowBill1 desk;
+    TFrmBorrowBill1 desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     QTest::keyClick(desk.EditRCode, Qt::Key_F11);
@@ -146,7 +147,7 @@ TEST_F(PeriodicalDesk, AReturnListsTheReservationsOfTheReturnedIssuesInThePeriod
          QStringLiteral("2013-05-31"));
     db->connection().exec(QStringLiteral(
         "insert into Borrowinfo1(Code,Rcode,State,BorrowDate) values ('B001','R002','预约','2013-05-15')"));
-    TFrmBorrowBill1 desk;
+    TFrmBorrowBill1 desk(programDb());
     desk.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
     desk.Rb3->click();

@@ -9,6 +9,7 @@
 #include "platform/reports/RMReport.h"
 #include "platform/reports/uXJRptPrev.h"
 #include "platform/ui/Launcher.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -64,7 +65,7 @@ protected:
     /// `operate` work in the card window and closes it with its close box.
     void cardsOf(const QString &search, const std::function<void(TFrmPrintReaderCard &)> &operate)
     {
-        TFrmReaderData list;
+        TFrmReaderData list(programDb());
         list.show();
         list.Editcode->setText(search);
         list.SbtFindClick();
@@ -103,7 +104,7 @@ protected:
 
 TEST_F(ReaderCards, EachSideHasItsTemplateAndEveryShowingStartsOnTheFront)
 {
-    TFrmPrintReaderCard cards;
+    TFrmPrintReaderCard cards(programDb());
     cards.show();
     EXPECT_EQ(cards.TemplateFile, QStringLiteral("ReaderCard.rmf"));
     cards.Rb2->click();
@@ -135,13 +136,13 @@ TEST_F(ReaderCards, TheFrontsOfTheListedReadersInTheListsOrderWithTheirPhotos)
         EXPECT_EQ(front.pictures, 1); // R002's photo
     });
     // Three readers sorted by name: three cards, in that order.
-    TFrmReaderData list;
+    TFrmReaderData list(programDb());
     list.show();
     list.OpenData(
         QStringLiteral("select ") + TFrmReaderData::listColumns() +
         QStringLiteral(
             " from Readerinfo where Code in ('R003','R001','R002') order by Name COLLATE GBK desc, Code"));
-    TFrmPrintReaderCard cards(&list);
+    TFrmPrintReaderCard cards(programDb(), &list);
     cards.setReaders(list.ADOqData);
     cards.show();
     const Printed three = preview(cards);
@@ -181,7 +182,7 @@ TEST_F(ReaderCards, ExitMakesTheSettingsRowWhereThereIsNoneAndLeavesTheSessionAl
     conn().exec(QStringLiteral("delete from AcctInfo"));
     ProgramSession().libraryName = QStringLiteral("城南图书馆");
     ProgramSession().newItemDays = 7;
-    TFrmPrintReaderCard cards;
+    TFrmPrintReaderCard cards(programDb());
     cards.show();
     cards.Memo1->setPlainText(QStringLiteral("按时还书"));
     cards.BtExit->click();
@@ -231,7 +232,7 @@ TEST_F(ReaderTest, TheContactCardMailsTheStoredAddressAndNothingMore)
         opened << r.target;
         return true;
     });
-    TFrmReaderDetail card;
+    TFrmReaderDetail card(programDb());
     card.openReader(QStringLiteral("R001"));
     card.show();
     EXPECT_EQ(card.palette().color(QPalette::Window), QColor(255, 242, 222));

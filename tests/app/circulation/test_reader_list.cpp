@@ -14,6 +14,7 @@
 #include "app/shell/uMain.h"
 #include "lib/controls/uXJGifButton.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
@@ -99,7 +100,7 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
             {QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("读者"),
              QByteArray(2000, 'x')});
     conn().exec(QStringLiteral("commit"));
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("读者管理"));
     EXPECT_EQ(w.KeyField, QStringLiteral("Code"));
@@ -125,13 +126,14 @@ TEST_F(ReaderList, OpensOnTheFirstThousandReadersByCodeWithoutPhotosAndSearchesA
 TEST_F(ReaderList, TheImportButtonWaitsForTheWizardThenOpensItOnThisListAndReadsTheListAgain)
 {
     QStringList calls;
-    ReaderImportHook = [&](TXJDBGrid *grid, const QString &mode, const QString &table, const QString &extra) {
+    ReaderImportHook = [&](qj::db::Connection &, TXJDBGrid *grid, const QString &mode, const QString &table,
+                           const QString &extra) {
         calls << QString::number(grid != nullptr) << mode << table << extra;
         conn().exec(
             QStringLiteral("insert into Readerinfo(Code,Name,SortCode) values('Z900','导入','学生')"));
     };
     auto reset = qScopeGuard([] { ReaderImportHook = nullptr; });
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     const int before = w.ADOqData->recordCount();
     ASSERT_TRUE(w.BtExcel->isEnabled());
@@ -192,7 +194,7 @@ TEST_F(ReaderList, SearchesFindWhatWasTypedAndShowTheCount)
           QStringLiteral("R005"), QStringLiteral("R006"), QStringLiteral("R007"), QStringLiteral("R008"),
           QStringLiteral("R009"), QStringLiteral("ZS01")}},
     };
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     for (const Search &s : searches) {
         SCOPED_TRACE(s.rule);
@@ -246,7 +248,7 @@ TEST_F(ReaderList, DeleteRefusesReadersWithItemsOutAndTakesTheRestOfTheirLoans)
         {"the question cancelled", "R001", QMessageBox::Cancel, {question}, false},
         {"returned loans and reservations go along", "R001", QMessageBox::Ok, {question}, true},
     };
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     for (const Delete &d : deletes) {
         SCOPED_TRACE(d.rule);
@@ -281,7 +283,7 @@ TEST_F(ReaderList, DeleteRefusesReadersWithItemsOutAndTakesTheRestOfTheirLoans)
 
 TEST_F(ReaderList, AddAndEditComeBackOnTheSavedReader)
 {
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     auto fillAndSave = [](std::function<void(TFrmReaderDataEdit &)> fill) {
         return [fill](const qj::ui::PromptRequest &r) {
@@ -361,7 +363,7 @@ TEST_F(ReaderList, TheMainWindowOpensEachReaderWindowOnceAndTheTypeFinderAddsTyp
 
     // "增加(&A)" of the type finder adds a type and lists it.
     ProgramSession().userCode = QStringLiteral("Admin"); // the first operator holds every right
-    TFrmFindReaderSort finder;
+    TFrmFindReaderSort finder(programDb());
     finder.show();
     const int before = finder.ADOQuery1->recordCount();
     ScriptedPrompt prompt;

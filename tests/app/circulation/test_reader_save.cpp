@@ -5,6 +5,7 @@
 #include "app/bases/uDataBinder.h"
 #include "app/bases/uFindReaderSort.h"
 #include "app/circulation/uReaderDataEdit.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -231,7 +232,7 @@ const SaveCase kSaveCases[] = {
 TEST_P(ReaderSave, FollowsTheRule)
 {
     const SaveCase &c = GetParam();
-    TFrmReaderDataEdit d;
+    TFrmReaderDataEdit d(programDb());
     if (c.editing) {
         d.EditMode = 2;
         d.KeyField = QStringLiteral("Code");
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderSave, ::testing::ValuesIn(kSaveCases),
 
 TEST_F(ReaderTest, SaveAndAddStartsTheNextReaderWithTheDefaults)
 {
-    TFrmReaderDataEdit d;
+    TFrmReaderDataEdit d(programDb());
     showActive(d);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("读者信息"));
     EXPECT_EQ(d.DTPRegDate->date(), QDate(2013, 5, 20));
@@ -286,7 +287,7 @@ TEST_F(ReaderTest, SaveAndAddStartsTheNextReaderWithTheDefaults)
 
 TEST_F(ReaderTest, TextIsCutToItsColumnAndTheDepositTakesOnlyNumbers)
 {
-    TFrmReaderDataEdit d;
+    TFrmReaderDataEdit d(programDb());
     showActive(d);
     typeInto(d.EditTelDay, QString(40, QLatin1Char('8')));
     EXPECT_EQ(d.AdoqEdit->fieldByName(QStringLiteral("TelDay")).asString().size(), 30);
@@ -297,7 +298,7 @@ TEST_F(ReaderTest, TextIsCutToItsColumnAndTheDepositTakesOnlyNumbers)
 
 TEST_F(ReaderTest, F5AndKeypadPlusInTheTypeOpenTheFinderAndItsChoiceIsTaken)
 {
-    TFrmReaderDataEdit d;
+    TFrmReaderDataEdit d(programDb());
     showActive(d);
     d.EditSort->setFocus();
     EXPECT_EQ(d.EditSort->toolTip(), QStringLiteral("点击按钮或按+/F5键选择设定数据"));
@@ -352,7 +353,7 @@ TEST_F(ReaderTest, APhotoIsChosenKeptByEditsThatDoNotTouchItAndRemovedByCancel)
         g.write("not a picture");
     }
     auto edit = [&](const std::function<void(TFrmReaderDataEdit &)> &operate) {
-        TFrmReaderDataEdit d;
+        TFrmReaderDataEdit d(programDb());
         d.EditMode = 2;
         d.KeyField = QStringLiteral("Code");
         d.KeyValue = QStringLiteral("R001");

@@ -5,6 +5,7 @@
 #include "app/circulation/uReaderTypeData.h"
 #include "app/circulation/uReaderTypeDataEdit.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 
 TEST_F(ReaderTest, ATypeIsAddedWithItsLimitsOffAndRefusedWithoutOrWithATakenName)
 {
-    TFrmReaderTypeDataEdit d;
+    TFrmReaderTypeDataEdit d(programDb());
     showActive(d);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("读者类别"));
     EXPECT_TRUE(d.EditCode->hasFocus());
@@ -72,7 +73,7 @@ TEST_F(ReaderTest, AChangedLimitReachesTheDeskWhenAReaderOfTheTypeIsNextLoaded)
     desk->loadReader(QStringLiteral("R001"));
     EXPECT_EQ(desk->maxOnLoan(), 2);
 
-    TFrmReaderTypeDataEdit d;
+    TFrmReaderTypeDataEdit d(programDb());
     d.EditMode = 2;
     d.KeyField = QStringLiteral("Code");
     d.KeyValue = QStringLiteral("学生");
@@ -92,7 +93,7 @@ TEST_F(ReaderTest, AChangedLimitReachesTheDeskWhenAReaderOfTheTypeIsNextLoaded)
 TEST_F(ReaderTest, ATypeInUseIsNotDeletedAnUnusedOneIs)
 {
     conn().exec(QStringLiteral("insert into ReaderType(Code) values('临时')"));
-    TFrmReaderTypeData w;
+    TFrmReaderTypeData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("读者类别"));
     EXPECT_FALSE(w.Panel2->isVisibleTo(&w));

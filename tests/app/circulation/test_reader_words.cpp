@@ -4,6 +4,7 @@
 
 #include "app/circulation/uReaderFirstData.h"
 #include "lib/grid/uXJDBGrid.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,7 @@ struct Keys {
 
 TEST_F(ReaderWords, TheThreeListsOnTheLeftBar)
 {
-    TFrmReaderFirstData w;
+    TFrmReaderFirstData w(programDb());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("读者词库"));
     EXPECT_EQ(w.CurrentWordTable, QStringLiteral("Readerdept"));
@@ -161,7 +162,7 @@ TEST_F(ReaderWords, TheKeysOfTheList)
         SCOPED_TRACE(c.rule);
         conn().exec(QStringLiteral("delete from Readerdept"));
         conn().exec(QStringLiteral("insert into Readerdept(Code) values('CS'),('EE')"));
-        TFrmReaderFirstData w;
+        TFrmReaderFirstData w(programDb());
         w.show();
         w.DBGrid1->setFocus();
         ScriptedPrompt prompt;
@@ -177,7 +178,7 @@ TEST_F(ReaderWords, TheKeysOfTheList)
 TEST_F(ReaderWords, OneOfTwoEqualOldEntriesChangesAlone)
 {
     conn().exec(QStringLiteral("insert into Readerdept(Code) values('EE')")); // EE twice, from older data
-    TFrmReaderFirstData w;
+    TFrmReaderFirstData w(programDb());
     w.show();
     ASSERT_TRUE(w.AdoqData->locate(QStringLiteral("Code"), QStringLiteral("EE")));
     w.AdoqData->edit();

@@ -11,6 +11,7 @@
 #include "app/reports/uQryLoans.h"
 #include "lib/gridprint/uXJQueryGridPrint.h"
 #include "platform/db/DbError.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
 {
-    TFrmQryBookDataS w;
+    TFrmQryBookDataS w(programDb());
     w.OpenWithCondition(); // the launcher's first query
     w.show();
     EXPECT_EQ(rows(w, holdingCounts), QStringLiteral("I:4/85.5 T:2/55 (22 rows)"));
@@ -97,7 +98,7 @@ TEST_F(ClassStats, holdingsCountEveryStateAndDrillDownByTheNextFourCharacters)
     EXPECT_EQ(footer(w, QStringLiteral("BookQty")), QStringLiteral("3"));
     EXPECT_EQ(footer(w, QStringLiteral("BookSum")), QStringLiteral("75.50"));
 
-    TFrmQryMagzDataS magz;
+    TFrmQryMagzDataS magz(programDb());
     magz.OpenWithCondition();
     EXPECT_EQ(rows(magz, holdingCounts), QStringLiteral("I:2/20 (22 rows)"));
 }
@@ -117,7 +118,7 @@ TEST_F(ClassStats, thePickerPutsTheCodeInAndTheKeyStaysFoundWhenThePickerGivesNo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmQryBookDataS w;
+        TFrmQryBookDataS w(programDb());
         w.OpenWithCondition();
         w.show();
         w.EditSort->setText(QStringLiteral("T"));
@@ -140,7 +141,7 @@ TEST_F(ClassStats, thePickerPutsTheCodeInAndTheKeyStaysFoundWhenThePickerGivesNo
 
 TEST_F(ClassStats, loanStatisticsCountLoansOfThePeriodBothEndsIncludedAndNoReservations)
 {
-    TFrmQryBorrowS w;
+    TFrmQryBorrowS w(programDb());
     w.show();
     EXPECT_EQ(w.DateFrom->date(), QDate(2013, 3, 1));
     EXPECT_EQ(w.DateTo->date(), QDate(2013, 3, 18));
@@ -173,13 +174,13 @@ TEST_F(ClassStats, loanStatisticsCountLoansOfThePeriodBothEndsIncludedAndNoReser
     }
     EXPECT_EQ(w.CaptionText, QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18"));
 
-    TFrmQryBorrowqS magz;
+    TFrmQryBorrowqS magz(programDb());
     magz.show();
     EXPECT_EQ(rows(magz, loanCounts), QStringLiteral("I:2/1/1 (22 rows)"));
     EXPECT_EQ(magz.ReportTitle, QStringLiteral("期刊借阅分类统计"));
 
     // The title belongs to the statistics: another query window prints none.
-    TFrmQryBorrow other;
+    TFrmQryBorrow other(programDb());
     other.setupPageHeader();
     EXPECT_TRUE(other.PrintDBGridEh1->centerLine(2).isEmpty());
     w.setupPageHeader();
@@ -188,7 +189,7 @@ TEST_F(ClassStats, loanStatisticsCountLoansOfThePeriodBothEndsIncludedAndNoReser
 
 TEST_F(ClassStats, loanStatisticsStartAgainWhenAnotherWindowOfTheProgramClosesOverThem)
 {
-    TFrmQryBorrowS w;
+    TFrmQryBorrowS w(programDb());
     w.show();
     QApplication::setActiveWindow(&w);
     auto drillDown = [&] {
@@ -233,7 +234,7 @@ TEST_F(ClassStats, loanStatisticsStartAgainWhenAnotherWindowOfTheProgramClosesOv
 
 TEST_F(ClassStats, theChartDrawsOnePointPerRowAndKeepsItsCountAcrossKinds)
 {
-    TFrmQryBorrowS w;
+    TFrmQryBorrowS w(programDb());
     w.show();
     ScriptedPrompt prompt;
     prompt.handle(withDialog<TFrmBorrowStatChart>([&](TFrmBorrowStatChart &chart) {
@@ -286,6 +287,10 @@ namespace {
 /// the first run also gets a click on " 查询(&F) " queued, as an impatient operator gives one.
 class WatchedLoanStats : public TFrmQryBorrowS {
 public:
+    WatchedLoanStats()
+        : TFrmQryBorrowS(programDb())
+    {
+    }
     qj::db::SqlCondition statement() const override
     {
         auto *self = const_cast<WatchedLoanStats *>(this);

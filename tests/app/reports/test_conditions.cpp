@@ -9,6 +9,7 @@
 #include "app/reports/uBorrowOrderCond1.h"
 #include "app/reports/uLentCond.h"
 #include "app/reports/uOperCond.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -143,7 +144,7 @@ TEST_F(ConditionDialogs, theBorrowConditionBindsEveryPieceInOrderAndFindsItsLoan
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmBorrowCond dialog;
+        TFrmBorrowCond dialog(programDb());
         confirm(dialog, c.fill);
         EXPECT_EQ(dialog.Condition.text, c.text);
         EXPECT_EQ(dialog.Condition.values, c.values);
@@ -170,7 +171,7 @@ TEST_F(ConditionDialogs, anIsbnIsSearchedInEveryFormTheConvertersReadAndOtherwis
         EXPECT_EQ(isbnSearchForms(QString::fromLatin1(c.typed)), c.forms) << c.typed;
 
     // Every stored form of the same book is found from any one of them.
-    TFrmBorrowCond dialog;
+    TFrmBorrowCond dialog(programDb());
     confirm<TFrmBorrowCond>(dialog,
                             [](TFrmBorrowCond &d) { d.EditIsbn->setText(QStringLiteral("7-1110-7575-7")); });
     EXPECT_EQ(loans(dialog.Condition), (QList<int>{1, 2, 4, 7, 11, 13}));
@@ -178,7 +179,7 @@ TEST_F(ConditionDialogs, anIsbnIsSearchedInEveryFormTheConvertersReadAndOtherwis
 
 TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
 {
-    TFrmBorrowCond borrow;
+    TFrmBorrowCond borrow(programDb());
     borrow.show();
     EXPECT_EQ(borrow.DateFrom->date(), kFirst);
     EXPECT_EQ(borrow.DateTo->date(), kToday);
@@ -192,7 +193,7 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
     borrow.show(); // shown again: each department once
     EXPECT_EQ(borrow.CmbDepartment->count(), 2);
 
-    TFrmOperCond oper;
+    TFrmOperCond oper(programDb());
     oper.show();
     EXPECT_TRUE(oper.findChild<QComboBox *>(QStringLiteral("CbxOper")));
     QStringList operators;
@@ -203,7 +204,7 @@ TEST_F(ConditionDialogs, theDialogsStartOnTheBusinessMonthAndFillTheirLists)
 
     // On the first of a month the period is that one day.
     ProgramSession().businessDate = kFirst;
-    TFrmLentCond lent;
+    TFrmLentCond lent(programDb());
     confirm<TFrmLentCond>(lent, {});
     EXPECT_EQ(lent.Condition.text, QStringLiteral("ReturnDate>=? and ReturnDate<=?"));
     EXPECT_EQ(lent.Condition.values, (QVariantList{kFirst, kFirst}));
@@ -235,7 +236,7 @@ TEST_F(ConditionDialogs, theReturnAndOperatorConditionsFindTheirLoans)
     };
     for (const auto &c : lentCases) {
         SCOPED_TRACE(c.name);
-        TFrmLentCond dialog;
+        TFrmLentCond dialog(programDb());
         confirm(dialog, c.fill);
         EXPECT_EQ(dialog.Condition.text, c.text);
         EXPECT_EQ(loans(SqlCondition(qj::rpt::returnedLoans()).andAlso(dialog.Condition)), c.found);
@@ -269,7 +270,7 @@ TEST_F(ConditionDialogs, theReturnAndOperatorConditionsFindTheirLoans)
     };
     for (const auto &c : operCases) {
         SCOPED_TRACE(c.name);
-        TFrmOperCond dialog;
+        TFrmOperCond dialog(programDb());
         confirm(dialog, c.fill);
         EXPECT_EQ(dialog.Condition.text, c.text);
         EXPECT_EQ(dialog.Condition.values, c.values);
@@ -332,7 +333,7 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmBorrowOrderCond dialog;
+        TFrmBorrowOrderCond dialog(programDb());
         dialog.Periodical = c.periodical;
         confirm<TFrmBorrowOrderCond>(dialog, [&](TFrmBorrowOrderCond &d) {
             EXPECT_EQ(d.EditQty1->text(), QStringLiteral("0"));
@@ -352,7 +353,7 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
                   c.readers);
     }
 
-    TFrmBorrowOrderCond1 items;
+    TFrmBorrowOrderCond1 items(programDb());
     confirm<TFrmBorrowOrderCond1>(items,
                                   [](TFrmBorrowOrderCond1 &d) { d.EditQty->setText(QStringLiteral("2")); });
     EXPECT_EQ(items.Condition, (SqlCondition{QStringLiteral("b.BorrowQty >= ?"), {2}}));
@@ -364,7 +365,7 @@ TEST_F(ConditionDialogs, rankingConditionsCountFromZeroAndAnEmptyCountIsZero)
 
 TEST_F(ConditionDialogs, aCountLeftEmptyShowsZeroAgain)
 {
-    TFrmBorrowOrderCond dialog;
+    TFrmBorrowOrderCond dialog(programDb());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.EditQty1->setFocus();
@@ -385,7 +386,7 @@ TEST_F(ConditionDialogs, theFinderButtonPresetsTheFinderAndTakesTheChosenCode)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmBorrowCond dialog;
+        TFrmBorrowCond dialog(programDb());
         dialog.show();
         dialog.EditRcode->setText(QStringLiteral("R00"));
         ScriptedPrompt prompt;

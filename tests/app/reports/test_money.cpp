@@ -16,6 +16,7 @@
 #include "app/reports/uQryOverdue.h"
 #include "lib/grid/uXJDBGridColumns.h"
 #include "platform/db/LazyQuery.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ struct Opened {
 template <class Window>
 Opened report(const std::function<void(Window &)> &open = {})
 {
-    auto w = std::make_shared<Window>();
+    auto w = std::make_shared<Window>(programDb());
     if (open)
         open(*w);
     else
@@ -46,7 +47,7 @@ Opened report(const std::function<void(Window &)> &open = {})
 template <class Window>
 Opened list()
 {
-    auto w = std::make_shared<Window>();
+    auto w = std::make_shared<Window>(programDb());
     w->show();
     return {w, w->ADOqData, {}};
 }
@@ -54,7 +55,7 @@ Opened list()
 template <class Window>
 Opened catalogue()
 {
-    auto w = std::make_shared<Window>();
+    auto w = std::make_shared<Window>(programDb());
     w->show();
     return {w, w->ADOqData, w->EditPrice->text()};
 }

@@ -14,6 +14,7 @@
 #include "app/reports/uQryOverdue.h"
 #include "app/reports/uQryRanking.h"
 #include "platform/ui/SilentAbort.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,7 @@ void openWith(Window &w, const SqlCondition &condition, const QString &captionTe
 
 TEST_F(ReportWindows, reservedItemsFilterRerunsTheConditionShownAlsoAfterACancelledSearch)
 {
-    TFrmQryBorrow w;
+    TFrmQryBorrow w(programDb());
     openWith(w, kMarch, QStringLiteral("借书日期: 从2013-03-01 到 2013-03-18"));
     EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{1, 2, 4, 5, 7, 8, 11, 12, 13}));
     EXPECT_EQ(w.ChkDest->text(), QStringLiteral("有预约"));
@@ -88,32 +89,32 @@ TEST_F(ReportWindows, filterBoxesOfPeriodicalsAndReturnsKeepToTheirOwnRule)
 {
     // The periodical window's reservations are periodical ones: a book reserved under M001
     // does not mark the periodical M001.
-    TFrmQryBorrow1 magz;
+    TFrmQryBorrow1 magz(programDb());
     openWith(magz, kMarch);
     magz.ChkDest->click();
     EXPECT_EQ(column(*magz.ADOQueryBill, QStringLiteral("Code")), (QStringList{"M002", "M002"}));
     EXPECT_EQ(column(*magz.ADOQueryBill, QStringLiteral("State")), (QStringList{"已还", "预约"}));
 
     // Unpaid fines: neither fines paid at the fine desk nor returns without a fine.
-    TFrmQryLent lent;
+    TFrmQryLent lent(programDb());
     openWith(lent, {QStringLiteral("ReturnDate>=? and ReturnDate<=?"), {kFirst, kToday}});
     EXPECT_EQ(ids(*lent.ADOQueryBill), (QList<int>{2, 3, 4, 11, 13}));
     EXPECT_EQ(lent.ChkDest->text(), QStringLiteral("未交罚款"));
     lent.ChkDest->click();
     EXPECT_EQ(ids(*lent.ADOQueryBill), QList<int>{3});
 
-    TFrmQryLent1 lent1;
+    TFrmQryLent1 lent1(programDb());
     openWith(lent1, {QStringLiteral("ReturnDate>=? and ReturnDate<=?"), {kFirst, kToday}});
     lent1.ChkDest->click();
     EXPECT_EQ(column(*lent1.ADOQueryBill, QStringLiteral("Code")), QStringList{"M002"});
 
-    TFrmQryOperator oper;
+    TFrmQryOperator oper(programDb());
     EXPECT_EQ(oper.ChkDest, nullptr);
 }
 
 TEST_F(ReportWindows, overdueListsFollowTheButtonsAndTheDateAndTakeTheDepartmentAtTheNextOfThem)
 {
-    TFrmQryBorrowList w;
+    TFrmQryBorrowList w(programDb());
     w.show();
     EXPECT_EQ(w.DTPDate->date(), kToday);
     EXPECT_FALSE(w.BtFind->isVisible());
@@ -131,14 +132,14 @@ TEST_F(ReportWindows, overdueListsFollowTheButtonsAndTheDateAndTakeTheDepartment
     EXPECT_EQ(ids(*w.ADOQueryBill), (QList<int>{1, 5}));
     EXPECT_EQ(w.CaptionText, QStringLiteral("日期: 2013-04-02"));
 
-    TFrmQryBorrowList1 magz;
+    TFrmQryBorrowList1 magz(programDb());
     magz.show();
     EXPECT_EQ(column(*magz.ADOQueryBill, QStringLiteral("Code")), QStringList{"M001"});
 }
 
 TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
 {
-    TFrmQryBorrowOrder readers;
+    TFrmQryBorrowOrder readers(programDb());
     readers.DateCondition = kMarch;
     openWith(readers, SqlCondition(qj::rpt::atLeastLoans(0))
                           .andAlso(qj::rpt::atLeastOverdue(qj::rpt::ReportTwin::books(), 0)));
@@ -147,7 +148,7 @@ TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
     // R001: two loans and a reservation in March; R002 none (its reservation is no loan).
     EXPECT_EQ(column(*readers.ADOQueryBill, QStringLiteral("BorrowQty")), (QStringList{"", "2", "4"}));
 
-    TFrmQryBorrowOrder1 items;
+    TFrmQryBorrowOrder1 items(programDb());
     items.DateCondition = kMarch;
     openWith(items, qj::rpt::atLeastLoans(0));
     EXPECT_EQ(column(*items.ADOQueryBill, QStringLiteral("Code")),
@@ -155,7 +156,7 @@ TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
     EXPECT_EQ(column(*items.ADOQueryBill, QStringLiteral("OrderId")),
               (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
 
-    TFrmQryBorrowOrderq magzReaders;
+    TFrmQryBorrowOrderq magzReaders(programDb());
     magzReaders.DateCondition = kMarch;
     openWith(magzReaders, qj::rpt::atLeastLoans(1));
     EXPECT_EQ(column(*magzReaders.ADOQueryBill, QStringLiteral("Code")), (QStringList{"R001", "R002"}));
@@ -177,7 +178,7 @@ TEST_F(ReportWindows, rankingsCountLoansOnlyAndNumberTheirRows)
 
 TEST_F(ReportWindows, dailyWindowsStartOnTheBusinessDateAndQueryAgainOnlyWhenAsked)
 {
-    TFrmQryDayLent w;
+    TFrmQryDayLent w(programDb());
     w.DTPDate->setDate(QDate(2013, 3, 1));
     w.OpenWithCondition(); // the launcher's query, with the picker's date
     EXPECT_EQ(ids(*w.ADOQueryBill), QList<int>{11});
@@ -198,30 +199,30 @@ TEST_F(ReportWindows, dailyWindowsStartOnTheBusinessDateAndQueryAgainOnlyWhenAsk
 TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
 {
     std::vector<std::unique_ptr<TFrmReportQuery>> windows;
-    windows.push_back(std::make_unique<TFrmQryBorrow>());
-    windows.push_back(std::make_unique<TFrmQryBorrow1>());
-    windows.push_back(std::make_unique<TFrmQryLent>());
-    windows.push_back(std::make_unique<TFrmQryLent1>());
-    windows.push_back(std::make_unique<TFrmQryOperator>());
-    windows.push_back(std::make_unique<TFrmQryOperator1>());
-    windows.push_back(std::make_unique<TFrmQryBorrowOrder>());
-    windows.push_back(std::make_unique<TFrmQryBorrowOrderq>());
-    windows.push_back(std::make_unique<TFrmQryBorrowOrder1>());
-    windows.push_back(std::make_unique<TFrmQryBorrowOrderq1>());
-    windows.push_back(std::make_unique<TFrmQryDayIn>());
-    windows.push_back(std::make_unique<TFrmQryDayIn1>());
-    windows.push_back(std::make_unique<TFrmQryDayBorrow>());
-    windows.push_back(std::make_unique<TFrmQryDayBorrow1>());
-    windows.push_back(std::make_unique<TFrmQryDayLent>());
-    windows.push_back(std::make_unique<TFrmQryDayLent1>());
-    windows.push_back(std::make_unique<TFrmQryDayReject>());
-    windows.push_back(std::make_unique<TFrmQryDayReject1>());
-    windows.push_back(std::make_unique<TFrmQryBorrowList>());
-    windows.push_back(std::make_unique<TFrmQryBorrowList1>());
-    windows.push_back(std::make_unique<TFrmQryBookDataS>());
-    windows.push_back(std::make_unique<TFrmQryMagzDataS>());
-    windows.push_back(std::make_unique<TFrmQryBorrowS>());
-    windows.push_back(std::make_unique<TFrmQryBorrowqS>());
+    windows.push_back(std::make_unique<TFrmQryBorrow>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrow1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryLent>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryLent1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryOperator>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryOperator1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowOrder>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowOrderq>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowOrder1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowOrderq1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayIn>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayIn1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayBorrow>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayBorrow1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayLent>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayLent1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayReject>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryDayReject1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowList>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowList1>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBookDataS>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryMagzDataS>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowS>(programDb()));
+    windows.push_back(std::make_unique<TFrmQryBorrowqS>(programDb()));
     using qj::db::FieldKind;
     const QHash<QString, FieldKind> kinds{
         {"BorrowDate", FieldKind::Date},  {"ReturnDate", FieldKind::Date},
@@ -248,7 +249,7 @@ TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
 
     // Without a column layout a window shows its field set, in order.
     conn().exec(QStringLiteral("delete from ModuleTable where ModuleCode='FrmQryLent'"));
-    TFrmQryLent lent;
+    TFrmQryLent lent(programDb());
     openWith(lent, {QStringLiteral("ReturnDate>=? and ReturnDate<=?"), {kFirst, kToday}});
     EXPECT_EQ(lent.DBGridEh1->queryModel()->fieldNames(), qj::rpt::fields::bookLoans());
     const int isPay = int(qj::rpt::fields::bookLoans().indexOf(QStringLiteral("IsPay")));
@@ -265,7 +266,7 @@ TEST_F(ReportWindows, everyWindowReturnsItsFieldSetWithTheKindsItShows)
 
 TEST_F(ReportWindows, aFailingQueryShowsTheErrorAndKeepsTheRowsAndTheirFilter)
 {
-    TFrmQryBorrow w;
+    TFrmQryBorrow w(programDb());
     openWith(w, kMarch);
     conn().execScript(QStringLiteral("drop view QryBorrow;"));
     ScriptedPrompt prompt;

@@ -9,6 +9,7 @@
 #include "app/reports/uQryHoldings.h"
 #include "app/reports/uQryLoanStats.h"
 #include "app/reports/uQryLoans.h"
+#include "tests/app/ProgramDatabase.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -36,7 +37,7 @@ struct WindowCase {
 template <class Window>
 std::function<std::unique_ptr<TMDIBaseQuery>()> window()
 {
-    return [] { return std::unique_ptr<TMDIBaseQuery>(std::make_unique<Window>()); };
+    return [] { return std::unique_ptr<TMDIBaseQuery>(std::make_unique<Window>(programDb())); };
 }
 
 std::unique_ptr<TMDIBaseQuery> opened(const WindowCase &c, const qj::db::SqlCondition &condition)
@@ -100,7 +101,7 @@ TEST_F(ReportLooks, ASearchWithoutHitsShowsNoRowAndSumsShowOnlyUnderRows)
 
 TEST_F(ReportLooks, EveryBarCarriesItsValueAndThePieNamesEveryClass)
 {
-    TFrmQryBorrowS stats;
+    TFrmQryBorrowS stats(programDb());
     stats.resize(700, 560);
     stats.show();
     const int classes = stats.ADOQueryBill->recordCount();

@@ -3,6 +3,7 @@
 
 #include "app/shell/uKeyPassword.h"
 #include "app/shell/uShortCut.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/support/FileOnlySuites.h"
 
 #include <QLabel>
@@ -45,7 +46,7 @@ TEST_F(LockTest, theLockLiftsOnlyWithTheOperatorsStoredPassword)
         {"injection text is a wrong password", "' or ''='", false},
         {"the right password, blanks trimmed", "  secret ", true},
     };
-    TFrmKeyPassword lock;
+    TFrmKeyPassword lock(programDb());
     lock.show();
     EXPECT_EQ(lock.windowTitle(), QStringLiteral("本系统已被  [李明]  挂起"));
     for (const auto &c : cases) {
@@ -65,7 +66,7 @@ TEST_F(LockTest, theLockLiftsOnlyWithTheOperatorsStoredPassword)
 TEST_F(LockTest, anOperatorWithAnEmptyPasswordLiftsTheLockWithABlankEntry)
 {
     ProgramSession().userCode = QStringLiteral("Admin");
-    TFrmKeyPassword lock;
+    TFrmKeyPassword lock(programDb());
     lock.show();
     EXPECT_TRUE(tryUnlock(lock, QStringLiteral("   ")));
 }
@@ -74,7 +75,7 @@ TEST_F(LockTest, theLockChecksThePasswordStoredNowAfterAChange)
 {
     conn().exec(QStringLiteral("update SystemUser set Passwords=? where UseCode='Lee'"),
                 {qj::shell::hashPassword(QStringLiteral("changed"))});
-    TFrmKeyPassword lock;
+    TFrmKeyPassword lock(programDb());
     lock.show();
     ScriptedPrompt prompt;
     prompt.button(QMessageBox::Ok);
@@ -84,7 +85,7 @@ TEST_F(LockTest, theLockChecksThePasswordStoredNowAfterAChange)
 
 TEST_F(LockTest, neitherEscNorTheCloseBoxLiftTheLockAndExitEndsTheProgram)
 {
-    TFrmKeyPassword lock;
+    TFrmKeyPassword lock(programDb());
     lock.show();
     EXPECT_FALSE(lock.windowFlags() & Qt::WindowCloseButtonHint);
     QTest::keyClick(lock.EditPass, Qt::Key_Escape);
@@ -108,7 +109,7 @@ TEST_F(LockTest, lockScreenRunsTheLockModally)
         lock->BtOK->click();
         return qj::ui::PromptAnswer{lock->result(), {}, true};
     });
-    LockScreen();
+    LockScreen(programDb());
 }
 
 KELPO_FILE_ONLY_SUITE(ShortCutWindow);

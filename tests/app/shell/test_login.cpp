@@ -5,6 +5,7 @@
 #include "app/shell/uKeyPassword.h"
 #include "app/shell/uSysDate.h"
 #include "platform/ui/Clock.h"
+#include "tests/app/ProgramDatabase.h"
 
 using qj::test::ScriptedPrompt;
 
@@ -141,7 +142,7 @@ TEST_F(LoginTable, aPasswordChangeChecksTheOldOneAndStoresOnlyAHashOfTheNew)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
-        TFrmChangePassword dialog;
+        TFrmChangePassword dialog(programDb());
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("更改口令"));
         dialog.EditOld->setText(c.old);
@@ -202,7 +203,7 @@ TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
             EXPECT_TRUE(login.EditPassword->text().isEmpty()) << "login";
         }
         {
-            TFrmChangePassword change;
+            TFrmChangePassword change(programDb());
             change.show();
             change.EditOld->setText(QStringLiteral("secret"));
             change.EditNew->setText(QStringLiteral("secret"));
@@ -216,7 +217,7 @@ TEST_F(LoginTable, thePasswordEditsAreEmptiedHoweverTheDialogCloses)
     }
     // The lock is left only by the right password or by ending the program.
     for (bool unlock : {true, false}) {
-        TFrmKeyPassword lock;
+        TFrmKeyPassword lock(programDb());
         lock.show();
         lock.EditPass->setText(QStringLiteral("secret"));
         (unlock ? lock.BtOK : lock.BtExit)->click();

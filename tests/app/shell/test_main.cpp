@@ -27,7 +27,8 @@ namespace {
 class ListChild : public TFrmBaseD {
     Q_OBJECT
 public:
-    ListChild() { resize(300, 200); }
+    // The main window hands every window it opens the program's database; these use none.
+    explicit ListChild(qj::db::Connection &) { resize(300, 200); }
     void InitForm() override
     {
         TFrmBaseD::InitForm();
@@ -38,16 +39,21 @@ public:
 
 class DerivedListChild : public ListChild {
     Q_OBJECT
+public:
+    using ListChild::ListChild;
 };
 
 class OtherChild : public TFrmBaseD {
     Q_OBJECT
+public:
+    explicit OtherChild(qj::db::Connection &) {}
 };
 
 // Stands for a desk holding rows: it asks before it closes, unless it was asked beforehand.
 class UnsavedChild : public TFrmBaseD {
     Q_OBJECT
 public:
+    explicit UnsavedChild(qj::db::Connection &) {}
     bool mayClose() override { return ConfirmExitUnsaved(this); }
 
 protected:
@@ -430,7 +436,7 @@ TEST_F(MainWindowTest, escClosesAChildWindowButNotTheMainWindow)
 
 TEST_F(MainWindowTest, initFormRunsOnEveryShow)
 {
-    ListChild child;
+    ListChild child(conn());
     child.show();
     child.hide();
     child.show();

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/office/XlsxGrid.h"
 #include "platform/ui/AppPaths.h"
+#include "tests/app/ProgramDatabase.h"
 #include "tests/app/circulation/ReaderFixture.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ TEST_F(ReaderTest, ReadersComeFromAWorkbookAndASecondImportOverwritesWithTheSave
 {
     wireSubsystemHooks();
     auto reset = qScopeGuard([] { ReaderImportHook = nullptr; });
-    TFrmReaderData w;
+    TFrmReaderData w(programDb());
     w.show();
     ScriptedPrompt prompt;
     prompt.setAnswerAllWithDefault(true);
