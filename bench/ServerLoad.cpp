@@ -27,7 +27,8 @@ public:
         m_dir = qEnvironmentVariable("KELPO_BENCH_CLUSTER");
         if (!m_dir.isEmpty())
             return;
-        m_dir = QDir::tempPath() + QStringLiteral("/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid());
+        m_dir =
+            QDir::tempPath() + QStringLiteral("/kelpo-pgbench-%1").arg(QCoreApplication::applicationPid());
         m_owned = true;
         // A server that syncs every commit, as a library's does and as the file does.
         qputenv("KELPO_PG_DURABLE", "1");

@@ -18,7 +18,7 @@ class TXJCustomDBGrid;
 namespace qj::db {
 class Dataset;
 class Query;
-}
+} // namespace qj::db
 
 /// One TableStructure row.
 struct LayoutColumn {

@@ -366,7 +366,8 @@ void TFrmSelect::BtnNextClick()
     // A number's or a date's field compared with what is neither would find nothing, or
     // everything, without a word.
     if (const UnreadableValue bad = firstUnreadableValue(rows); bad.row >= 0) {
-        ShowFrameworkMessage(bad.message(MMTCondition->value(bad.row, QStringLiteral("CFieldName")).toString()));
+        ShowFrameworkMessage(
+            bad.message(MMTCondition->value(bad.row, QStringLiteral("CFieldName")).toString()));
         MMTCondition->setRecNo(bad.row);
         focusValueCell();
         return;

@@ -284,7 +284,10 @@ QStringList Connection::tableColumns(const QString &table) const { return backen
 
 QString Connection::quoteIdentifier(const QString &name) const { return backend().quoteIdentifier(name); }
 
-QString Connection::rowAddress() const { return isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
+QString Connection::rowAddress() const
+{
+    return isServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+}
 
 // ---------------------------------------------------------------- transactions
 
