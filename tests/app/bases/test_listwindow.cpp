@@ -68,6 +68,15 @@ protected:
         return list;
     }
     int books() { return count(QStringLiteral("Bookinfo")); }
+    /// Copies up to Id 6000, more than a list holds at once, their titles in threes (ties to
+    /// order by key) and descending against the key.
+    void addLongList()
+    {
+        conn().exec(QStringLiteral(
+            "insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
+            "(select 61 union all select i+1 from n where i < 6000) "
+            "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) from n"));
+    }
 };
 
 } // namespace
@@ -478,11 +487,7 @@ TEST_F(ListWindow, TheExportOfASortedListHoldsEveryRowInItsOrder)
 // bound and reading them by a few statements rather than one a chunk.
 TEST_F(ListWindow, TheTextExportOfALongListWritesEveryRowInOrderAndHoldsOnlyItsBound)
 {
-    conn().exec(
-        QStringLiteral("insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
-                       "(select 61 union all select i+1 from n where i < 6000) "
-                       "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) "
-                       "from n"));
+    addLongList();
     qj::db::Query plain(conn());
     plain.open(QStringLiteral("select * from Bookinfo order by Id"));
     const auto codesOf = [](qj::db::Dataset &d) {
@@ -554,11 +559,7 @@ TEST_F(ListWindow, TheDialogsExportsOfALongSortedListReadItByOneSortedStatementA
 {
     if (!qj::test::canReadWorkbooks())
         GTEST_SKIP() << "no unzip tool to read the workbook back";
-    conn().exec(
-        QStringLiteral("insert into Bookinfo(Id,Code,Name) with recursive n(i) as "
-                       "(select 61 union all select i+1 from n where i < 6000) "
-                       "select i, 'C' || cast(i as varchar(10)), 'T' || cast(9000 - i / 3 as varchar(10)) "
-                       "from n"));
+    addLongList();
     qj::db::Query plain(conn());
     plain.open(QStringLiteral("select * from Bookinfo order by Id"));
     plain.sortBy({QStringLiteral("Name")});
