@@ -7,7 +7,6 @@
 #include "lib/controls/uXJFormStyle.h"
 #include "lib/controls/uXJStdCtrls.h"
 #include "lib/grid/uXJDBGrid.h"
-#include "lib/grid/uXJDBGridInplaceEdit.h"
 #include "lib/records/ModuleSql.h"
 #include "lib/records/uDMDataBase.h"
 #include "platform/db/Connection.h"
@@ -27,7 +26,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -532,25 +530,6 @@ void TFrmImportData::closeEvent(QCloseEvent *event)
         return;
     }
     TFrmDlgBase::closeEvent(event);
-}
-
-void TFrmImportData::FormKeyDown(QKeyEvent *event)
-{
-    // That Esc is the list's: the cell closes the list once the key reaches it. Closing the
-    // wizard would lose the workbook read (a large one takes a while) and the mapping made so far.
-    if (event->key() == Qt::Key_Escape && cellListOpen())
-        return;
-    TFrmDlgBase::FormKeyDown(event);
-}
-
-bool TFrmImportData::cellListOpen() const
-{
-    for (const TXJDBGrid *grid : {dbgImportdata, dbgSetFields}) {
-        const auto *cell = qobject_cast<const TXJDBGridInplaceEdit *>(grid->InplaceEditor());
-        if (cell && cell->ListVisible())
-            return true;
-    }
-    return false;
 }
 
 void TFrmImportData::BtnNextClick()

@@ -113,8 +113,6 @@ protected:
     void DoAfterShow() override;
     /// While a workbook is read, closing stops the read and closes the wizard once it stopped.
     void closeEvent(QCloseEvent *event) override;
-    /// Esc closes the wizard, but for an Esc that closes a cell's open drop-down list.
-    void FormKeyDown(QKeyEvent *event) override;
 
 private:
     void EdtFileButtonClick();
@@ -132,8 +130,6 @@ private:
     void fillDefaultMapping();
     /// Writes a mapping cell still being edited into its row.
     void postMapping();
-    /// Whether a cell of the wizard's grids has its drop-down list open.
-    bool cellListOpen() const;
 
     qj::db::Connection &m_connection;
     ImportProfile m_profile;

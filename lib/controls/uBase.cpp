@@ -4,6 +4,7 @@
 #include "uXjMsgDlg.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace qj::controls {
@@ -25,6 +26,16 @@ TXJMsgdlg &TFrmBase::GetMsgDlg()
 void TFrmBase::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // A control that takes Esc for itself (a cell's open pick list closes with it) says so
+        // as a control claims any key a shortcut would take; the key is then its own.
+        QObject *control = m_previewAt ? m_previewAt.data() : focusWidget();
+        if (control) {
+            QKeyEvent claim(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+            claim.ignore();
+            QCoreApplication::sendEvent(control, &claim);
+            if (claim.isAccepted())
+                return;
+        }
         event->accept();
         close();
     }

@@ -25,7 +25,9 @@ protected:
     /// Runs once, at creation; does nothing. (Kept for the descendants' inherited calls.)
     virtual void FormCreate() {}
     /// Sees every key typed in the form or any of its controls before the control does (the
-    /// platform's KeyPreview). Esc closes the form and is consumed; other keys pass on unchanged.
+    /// platform's KeyPreview). Esc closes the form and is consumed, unless the control with the
+    /// focus claims it (accepts it as a ShortcutOverride: an open drop-down list); other keys
+    /// pass on unchanged.
     /// An override that handles a key accepts the event to stop it.
     virtual void FormKeyDown(QKeyEvent *event);
     /// The show handler: DoBeforeShow, DressForm on the form, DoAfterShow.

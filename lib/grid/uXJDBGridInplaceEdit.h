@@ -47,7 +47,7 @@ public:
     TPopupListbox *PickList() const { return m_pickList; }
     /// The open list, if any.
     QWidget *ActiveList() const { return m_activeList; }
-    bool ListVisible() const { return m_listVisible; }
+    bool ListVisible() const override { return m_listVisible; }
     int ButtonWidth() const { return m_buttonWidth; }
     QRect ButtonRect() const;
 

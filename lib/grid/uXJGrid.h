@@ -134,6 +134,8 @@ public:
 
     /// Clears the text, then loads the mask, text and maximum length from the grid's hooks.
     virtual void UpdateContents();
+    /// Whether a drop-down list of the editor's own is open (a pick list); none in the base.
+    virtual bool ListVisible() const { return false; }
 
 protected:
     /// Sets the text 2 pixels inside the editor.

@@ -95,6 +95,12 @@ bool TXJInplaceEdit::event(QEvent *event)
     // With goTabs, Tab and Shift+Tab are the grid's keys rather than focus moves: they go
     // straight to the grid, since on their way up through the viewport the window would take
     // them for a move to the next control.
+    // An open list closes with Esc: the key is the editor's, not the window's that holds it.
+    if (event->type() == QEvent::ShortcutOverride && ListVisible() &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_grid->Options() & goTabs) &&

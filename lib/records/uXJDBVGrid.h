@@ -155,7 +155,7 @@ public:
     explicit TDBVGridInplaceEdit(TXJCustomDBVGrid *grid);
     TEditStyle EditStyle() const { return m_style; }
     QListWidget *PickList() const { return m_list; }
-    bool ListVisible() const { return m_list->isVisible(); }
+    bool ListVisible() const override { return m_list->isVisible(); }
     QRect ButtonRect() const;
     QString KeyHint() const;
     void DropDown();

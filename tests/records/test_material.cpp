@@ -96,6 +96,31 @@ TEST(NewMaterial, TheStructureNamesTheGridOfEachRow)
     d->close();
 }
 
+// Esc with a row's pick list open (价格取向) closes the list, not the dialog and what was typed
+// in it; with no list open, Esc closes the dialog as ever.
+TEST(NewMaterial, EscInAPickListClosesTheListNotTheDialog)
+{
+    RecordsDatabase db;
+    db.storeStructures();
+    QPointer<TFrmNewMaterial> d = new TFrmNewMaterial(nullptr, QStringLiteral("M003"), QString());
+    d->show();
+    d->dbvPlus->setFocus();
+    d->dbvPlus->setSelectedIndex(0);
+    d->dbvPlus->ShowEditor();
+    auto *editor = qobject_cast<TDBVGridInplaceEdit *>(d->dbvPlus->InplaceEditor());
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Down);
+    ASSERT_TRUE(editor->ListVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->ListVisible());
+    ASSERT_TRUE(d && d->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(!d || !d->isVisible());
+    if (d)
+        d->close();
+}
+
 TEST(NewMaterial, CodesAreUpperCasedAndTheLevelFollowsTheCode)
 {
     struct Case {
