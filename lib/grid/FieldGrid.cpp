@@ -23,6 +23,14 @@ void FieldGridLink::Modified(bool on)
     m_modified = on;
 }
 
+void FieldGridLink::editingChanged()
+{
+    if (!editing() && m_modified) {
+        m_modified = false;
+        m_fieldGrid->reloadEditor();
+    }
+}
+
 void FieldGridLink::updateData()
 {
     if (!m_modified)

@@ -51,6 +51,9 @@ protected:
     /// record is still the one it was typed in (else it is dropped); a refused text (DbError)
     /// stays pending.
     void updateData() override;
+    /// An edit that ended without this link's text (cancelled, or posted by another control)
+    /// leaves nothing pending: the text typed for it goes, and the editor shows the record again.
+    void editingChanged() override;
 
 private:
     FieldGrid *m_fieldGrid;
@@ -119,6 +122,12 @@ protected:
 
     bool linkActive() const { return fieldLink().active(); }
     bool editorShowing() const { return InplaceEditor() && InplaceEditor()->IsVisible(); }
+    /// An open editor shows the current field's value as it now is.
+    virtual void reloadEditor()
+    {
+        if (editorShowing())
+            InvalidateEditor();
+    }
     /// Writes the editor's pending text into the field. Text the field cannot hold is refused:
     /// the field's message is shown, the editor stays open with the text, and false returns.
     bool postEditorText();

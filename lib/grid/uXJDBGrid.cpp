@@ -87,12 +87,7 @@ void TGridDataLink::recordChanged(Field *) { m_grid->recordChanged(); }
 
 void TGridDataLink::editingChanged()
 {
-    // An edit that ended without this link's text (cancelled, or posted by someone else) leaves
-    // nothing pending: the text typed for it goes, and the editor shows the record again.
-    if (!editing() && Modified()) {
-        Modified(false);
-        m_grid->reloadEditor();
-    }
+    FieldGridLink::editingChanged();
     m_grid->invalidateIndicator();
 }
 
@@ -570,9 +565,7 @@ void TXJCustomDBGrid::recordChanged()
 
 void TXJCustomDBGrid::reloadEditor()
 {
-    if (!editorShowing())
-        return;
-    InvalidateEditor();
+    FieldGrid::reloadEditor();
     // The editor stays open while another control has the focus (a look-up made there changes
     // this record's fields): the base grid reloads it only once the focus is back, so it is
     // given the current field's value here, at the current cell.

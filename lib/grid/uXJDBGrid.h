@@ -235,7 +235,7 @@ private:
     void recordChanged();
     /// An open editor shows the current field's value as it now is (also while the focus is
     /// elsewhere).
-    void reloadEditor();
+    void reloadEditor() override;
     /// The grid takes the focus for a mouse press; false when it could not.
     bool acquireFocus(const QMouseEvent &press);
     /// Esc: the first one reverts the cell being edited, the next one the whole record.

@@ -67,13 +67,7 @@ void TVGridDataLink::dataSetScrolled(int) { m_grid->dataChanged(); }
 void TVGridDataLink::recordChanged(Field *) { m_grid->dataChanged(); }
 void TVGridDataLink::editingChanged()
 {
-    // An edit that ended without this link's text (cancelled, or posted by another control)
-    // leaves nothing pending: the text typed for it goes, and the editor shows the record again.
-    if (!editing() && Modified()) {
-        Modified(false);
-        if (m_grid->editorShowing())
-            m_grid->InvalidateEditor();
-    }
+    FieldGridLink::editingChanged();
     m_grid->InvalidateGrid();
 }
 
