@@ -294,24 +294,33 @@ std::vector<double> TXJPrintGrid::columnNeeds(const std::vector<TPrintGridColumn
     const double padMm = PrintGridLine() ? 2 * FramedTextPadding : 0;
     const TextMeasure &titles = TextMeasure::of(printedFont(GridHeadFont()));
     const TextMeasure &values = TextMeasure::of(printedFont(DataFont()));
-    const int rows = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
-    std::vector<double> needs;
+    struct Measured {
+        const qj::db::Field *field;
+        QString format;
+        double widest;
+    };
+    std::vector<Measured> measured;
     for (const TPrintGridColumn &c : columns) {
-        double widest = titles.width(c.title);
         const qj::db::Field *f = m_dataset ? m_dataset->findField(c.fieldName) : nullptr;
-        if (f) {
-            const QString format = cellFormat(f);
-            const int column = f->index();
-            for (int row = 0; row < rows; ++row) {
-                const QString text = TRMReport::fieldValueText(*f, m_dataset->valueRef(row, column), format);
-                // Most values are no wider than the widest so far, which their characters
-                // alone tell without setting the text.
-                if (!values.fits(text, widest))
-                    widest = values.width(text);
-            }
-        }
-        needs.push_back(std::ceil((widest + padMm) / 25.4 * screenPixelsPerInch()) - 1);
+        measured.push_back({f, cellFormat(f), titles.width(c.title)});
     }
+    const int rows = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    // One pass over the records, every column at once, as the printing itself reads them.
+    const qj::db::RecordWalk walk(rows > 0 ? m_dataset : nullptr);
+    for (int row = 0; row < rows; ++row)
+        for (Measured &m : measured) {
+            if (!m.field)
+                continue;
+            const QString text =
+                TRMReport::fieldValueText(*m.field, m_dataset->valueRef(row, m.field->index()), m.format);
+            // Most values' characters tell their width closely enough without setting the text;
+            // a column a fraction of a pixel wider is of no account, a text set for each of a
+            // hundred thousand codes is.
+            m.widest = std::max(m.widest, values.widthAtMost(text));
+        }
+    std::vector<double> needs;
+    for (const Measured &m : measured)
+        needs.push_back(std::ceil((m.widest + padMm) / 25.4 * screenPixelsPerInch()) - 1);
     return needs;
 }
 

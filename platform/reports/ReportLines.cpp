@@ -115,6 +115,14 @@ bool TextMeasure::fits(QStringView text, double room, bool strictly) const
     return strictly ? w < room : w <= room;
 }
 
+double TextMeasure::widthAtMost(QStringView text) const
+{
+    double low = 0, high = 0;
+    if (widthBounds(text, low, high))
+        return high + m_doubt;
+    return width(text.toString());
+}
+
 double TextMeasure::advance(char16_t c) const
 {
     if (!isAscii(c) && !(m_ideograph > 0 && isFullWidth(c)))

@@ -29,6 +29,10 @@ public:
     /// Whether the text is no wider than room (narrower, when strictly): the same answer as
     /// comparing width(text), settled from the characters' own widths when they leave no doubt.
     bool fits(QStringView text, double room, bool strictly = false) const;
+    /// A width the text takes no more than: the upper end of what its characters tell, where they
+    /// leave no doubt (within a thirty-second of the body), else its width. For the widest of many
+    /// values, most of which need no shaping of their own.
+    double widthAtMost(QStringView text) const;
     /// The height of one line: that of "W" in the font.
     double lineHeight() const { return m_lineHeight; }
 
