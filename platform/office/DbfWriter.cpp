@@ -255,7 +255,7 @@ void writeConverted(DBFHandle dbf, int row, int field, const DbfColumn &c, const
     case FieldKind::Double:
         writeNumber(dbf, row, field, c, value.toDouble());
         break;
-    case FieldKind::Currency: // money, written as shown (below)
+    case FieldKind::Currency: // money: written as shown, before this switch
         break;
     case FieldKind::Date: {
         const QDate d = value.toDate();
